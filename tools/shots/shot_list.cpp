@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "ui/common/window_registry.h"
@@ -109,6 +110,62 @@ QWidget* GridSetupShot(ShotSession& s) {
   return setup;
 }
 
+// The dn/dc window after Compute with two literature values, opened from the summary.
+QWidget* CauchyShot(ShotSession& s) {
+  QWidget* summary = GuinierRoute(s, ui::WindowId::Summary);
+  if (!s.Click(summary, "cmdFigure")) return nullptr;
+  QWidget* cauchy = s.Main().Windows().Find(ui::WindowId::Cauchy);
+  if (cauchy == nullptr) return nullptr;
+  const std::pair<const char*, const char*> typed[] = {
+      {"txtlam(1)", "4880"},    {"txtdndc(1)", ".110"}, {"txtlam(2)", "6328"},
+      {"txtdndc(2)", ".105"},   {"txtlam(3)", "4358"},  {"txtdndc(3)", ".113"},
+      {"txtDesiredLam", "5145"}};
+  for (const auto& [name, text] : typed) {
+    auto* box = cauchy->findChild<QLineEdit*>(QLatin1String(name));
+    if (box == nullptr) return nullptr;
+    box->setText(QLatin1String(text));
+  }
+  if (!s.Click(cauchy, "cmdPlot") || !s.Click(cauchy, "cmdCompute")) return nullptr;
+  return cauchy;
+}
+
+// The Zimm plot of PS200K.GAL with every model line, both sets of guides and the grid.
+QWidget* ZimmShot(ShotSession& s) {
+  QWidget* summary = GuinierRoute(s, ui::WindowId::Summary);
+  if (!s.Click(summary, "cmdZimm")) return nullptr;
+  QWidget* zimm = s.Main().Windows().Find(ui::WindowId::Zimm);
+  for (int c = 1; c < s.state.data.numConcs; ++c) s.Click(zimm, "cmdNextConc");
+  for (int a = 1; a <= s.state.data.numAngles; ++a) s.Click(zimm, "cmdNextAng");
+  if (!s.Click(zimm, "cmdGuidelineEnable")) return nullptr;
+  for (const char* option : {"optExtrap(0)", "optExtrap(1)"}) {
+    auto* button = zimm->findChild<QRadioButton*>(QLatin1String(option));
+    if (button == nullptr) return nullptr;
+    button->click();
+    ShotSession::Settle();
+  }
+  if (!s.Click(zimm, "cmdGrid")) return nullptr;
+  return zimm;
+}
+
+// The portrait window opened from the Zimm plot's small picture.
+QWidget* SeeZimmShot(ShotSession& s) {
+  QWidget* window = s.Main().Windows().Show(ui::WindowId::SeeZimm);
+  ShotSession::Settle();
+  return window;
+}
+
+// The summary with a dn/dc uncertainty typed in: the standard errors include it.
+QWidget* SummaryUncertainties(ShotSession& s) {
+  QWidget* summary = GuinierRoute(s, ui::WindowId::Summary);
+  auto* err = summary ? summary->findChild<QLineEdit*>(QStringLiteral("txtDnDcErr")) : nullptr;
+  if (err == nullptr) return nullptr;
+  err->setText(QStringLiteral("0.002"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(err, &enter);
+  ShotSession::Settle();
+  return summary;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -134,6 +191,14 @@ const std::vector<Shot>& Shots() {
        [](ShotSession& s) { return GuinierRoute(s, ui::WindowId::Summary); }},
       {"debye", {1280, 800}, "Debye window after a walk through PS200K.GAL", DebyeWalk},
       {"grid-setup", {1280, 800}, "the Debye grid setup", GridSetupShot},
+      {"cauchy", {1280, 800}, "dn/dc from three literature values", CauchyShot},
+      {"zimm", {1280, 800}, "the Zimm plot with all lines, guides and grid", ZimmShot},
+      {"zimm-fhd", {1920, 1080}, "the same on a full HD screen", ZimmShot},
+      {"see-zimm", {1280, 800}, "the portrait window", SeeZimmShot},
+      {"summary-uncertainties",
+       {1280, 800},
+       "the summary with a dn/dc uncertainty of 0.002",
+       SummaryUncertainties},
   };
   return shots;
 }

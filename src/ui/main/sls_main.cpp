@@ -1,5 +1,6 @@
 #include "ui/main/sls_main.h"
 
+#include "ui/cauchy/cauchy.h"
 #include "ui/common/window_context.h"
 #include "ui/debye/debye.h"
 #include "ui/gridsetup/grid_setup.h"
@@ -7,18 +8,26 @@
 #include "ui/ivsc/ivs_c.h"
 #include "ui/rgvsc/rgvs_c.h"
 #include "ui/summary/summary.h"
+#include "ui/zimm/see_zimm.h"
+#include "ui/zimm/zimm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -28,6 +37,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
+#include "ui/common/plot_export_menu.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/spin_button.h"
 #include "ui/main/limit_box.h"
@@ -151,6 +161,7 @@ SLSMain::SLSMain(AppState& state, Dialogs& dialogs, QWidget* parent)
       dialogs_(dialogs),
       guinierMemory_(std::make_unique<GuinierMemory>()) {
   setObjectName(QStringLiteral("SLSMain"));
+  setAcceptDrops(true);
   setWindowTitle(QLatin1String(kStartCaption));
   BuildControls();
   RegisterWindows();
@@ -373,6 +384,9 @@ QGroupBox* SLSMain::BuildInfoFrame() {
 void SLSMain::RegisterWindows() {
   // The analysis windows come back here through the registry.
   windows_.SetMainWindow(this);
+  // Every plot of every window can be saved or copied from its corner button.
+  ConnectPlotExport(this, dialogs_);
+  windows_.SetLoadHook([this](QWidget* window) { ConnectPlotExport(window, dialogs_); });
   windows_.Register(WindowId::VuData, &state_.vuDataLoaded, [this]() -> QWidget* {
     auto* viewer = new VuData(state_);
     connect(viewer, &VuData::Returned, this, &QWidget::show);
@@ -393,6 +407,12 @@ void SLSMain::RegisterWindows() {
                     [context]() -> QWidget* { return new GridSetup(context); });
   windows_.Register(WindowId::Summary, &state_.summaryLoaded,
                     [context]() -> QWidget* { return new Summary(context); });
+  windows_.Register(WindowId::Zimm, &state_.zimmLoaded,
+                    [context]() -> QWidget* { return new Zimm(context); });
+  // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.
+  windows_.Register(WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; });
+  windows_.Register(WindowId::Cauchy, nullptr,
+                    [context]() -> QWidget* { return new Cauchy(context); });
 }
 
 void SLSMain::StartUp() {
@@ -414,13 +434,44 @@ void SLSMain::StartUp() {
 }
 
 void SLSMain::OpenGal() {
+  OpenChosen([this]() {
+    FileDialogSpec request;
+    request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)"};
+    request.presetName = state_.dataFilePath;
+    return dialogs_.OpenFileName(request);
+  });
+}
+
+void SLSMain::OpenFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  OpenChosen([&absolute]() { return std::optional<std::string>(absolute.toStdString()); });
+}
+
+void SLSMain::OpenAtStart(const QStringList& files) {
+  if (files.isEmpty()) return;
+  const QString file = files.front();
+  QTimer::singleShot(0, this, [this, file]() { OpenFile(file); });
+}
+
+void SLSMain::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void SLSMain::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  event->acceptProposedAction();
+  // Opening shows message boxes; let the drop finish first.
+  const QString path = urls.front().toLocalFile();
+  QTimer::singleShot(0, this, [this, path]() { OpenFile(path); });
+}
+
+void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choose) {
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   if (state_.openCount > 1) ResetProgram();
 
-  FileDialogSpec request;
-  request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)"};
-  request.presetName = state_.dataFilePath;
-  const std::optional<std::string> chosen = dialogs_.OpenFileName(request);
+  const std::optional<std::string> chosen = choose();
   if (!chosen) return;
   state_.dataFilePath = *chosen;
 

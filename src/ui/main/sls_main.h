@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,9 @@
 #include "state/app_state.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/window_registry.h"
+
+class QDragEnterEvent;
+class QDropEvent;
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -39,9 +44,18 @@ class SLSMain : public QWidget {
  public slots:
   // The Open command: reset (after the first use), file dialog, reading, preview plots.
   void OpenGal();
+  // The Open command on a file chosen elsewhere (the command line, a drop): everything the
+  // Open command does after its dialog.
+  void OpenFile(const QString& path);
+  // The files named on the command line: the first is opened once the event loop runs, so its
+  // messages come up over the shown window.
+  void OpenAtStart(const QStringList& files);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A single local file dropped on the window is opened as if chosen in the Open dialog.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Building the window.
@@ -57,6 +71,8 @@ class SLSMain : public QWidget {
   // Opening and resetting.
   void ResetProgram();
   std::optional<std::string> ReadRawData();
+  // Open after the file is known: nothing happens for std::nullopt (a cancelled dialog).
+  void OpenChosen(const std::function<std::optional<std::string>()>& choose);
   void ForgetDataSet();
   void SetDataCommandsEnabled(bool enabled);
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "fit/results.h"
+#include "fit/uncertainty.h"
 #include "io/results_file.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -77,6 +78,7 @@ void Summary::BuildControls() {
   auto* left = new QVBoxLayout;
   left->addWidget(BuildGenInfoFrame(), 0);
   left->addWidget(BuildFinalResultsFrame(), 0);
+  left->addWidget(BuildGlobalZimmFrame(), 0);
   left->addStretch(1);
   left->addLayout(BuildCommandRow());
 
@@ -217,14 +219,16 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
     const char* plusMinusName;
     QWidget* error;
   };
+  lblMwErr_ = MakeLabel(QStringLiteral("lblMwErr"), QStringLiteral("0"), frame);
+  lblA2Err_ = MakeLabel(QStringLiteral("lblA2Err"), QStringLiteral("0"), frame);
+  lblRgErr_ = MakeLabel(QStringLiteral("lblRgErr"), QStringLiteral("0"), frame);
+  txtDnDcErr_->setToolTip(QStringLiteral(
+      "Standard error of dn/dc. When it is not 0 it is added to the uncertainties of Mw and A2."));
   const Row rows[] = {
       {"dn/dc (mL/g)", "lblDnDcLabel", txtDnDc_, "lblPlusMinus2", txtDnDcErr_},
-      {"Mw (g/mol)", "lblMwLabel", lblMw_, "lblPlusMinus3",
-       MakeLabel(QStringLiteral("lblMwErr"), QStringLiteral("0"), frame)},
-      {"A2(mL-mol/g2)", "lblA2Label", lblA2_, "Label5",
-       MakeLabel(QStringLiteral("lblA2Err"), QStringLiteral("0"), frame)},
-      {"Rg(A)", "lblRgLabel", lblRg_, "Label6",
-       MakeLabel(QStringLiteral("lblRgErr"), QStringLiteral("0"), frame)},
+      {"Mw (g/mol)", "lblMwLabel", lblMw_, "lblPlusMinus3", lblMwErr_},
+      {"A2(mL-mol/g2)", "lblA2Label", lblA2_, "Label5", lblA2Err_},
+      {"Rg(A)", "lblRgLabel", lblRg_, "Label6", lblRgErr_},
   };
 
   auto* grid = new QGridLayout(frame);
@@ -294,12 +298,106 @@ QGroupBox* Summary::BuildResByConFrame() {
   grid->addWidget(lblCovR00_, ruleRow + 1, 2);
   grid->addWidget(MakeLabel(QStringLiteral("lblPlusMinus"), QStringLiteral("+/-"), frame),
                   ruleRow + 2, 0);
-  grid->addWidget(MakeLabel(Indexed("lblRgTrueErr", 1), {}, frame), ruleRow + 2, 1);
-  grid->addWidget(MakeLabel(Indexed("lblR00", 1), {}, frame), ruleRow + 2, 2);
+  lblRgTrueErr1_ = MakeLabel(Indexed("lblRgTrueErr", 1), {}, frame);
+  lblR001_ = MakeLabel(Indexed("lblR00", 1), {}, frame);
+  grid->addWidget(lblRgTrueErr1_, ruleRow + 2, 1);
+  grid->addWidget(lblR001_, ruleRow + 2, 2);
 
   // The rows sit at the top; the space left over goes below them.
   grid->setRowStretch(ruleRow + 3, 1);
   return frame;
+}
+
+QGroupBox* Summary::BuildGlobalZimmFrame() {
+  auto* frame = new QGroupBox(QStringLiteral("Global Zimm fit (all live points)"), this);
+  frame->setObjectName(QStringLiteral("fraGlobalZimm"));
+  frame->setToolTip(QStringLiteral(
+      "A cross-check of the two-step results: one straight-plane fit c/R = a + b q\u00b2 + g c "
+      "over every reading that is not deleted, giving Mw = 1/(K a), Rg = sqrt(3 b / a) and "
+      "A2 = K g / 2. It assumes the linear Zimm model over the whole angle range."));
+  auto* grid = new QGridLayout(frame);
+  grid->setHorizontalSpacing(12);
+  lblGlobalMw_ = MakeLabel(QStringLiteral("lblGlobalMw"), QStringLiteral("-"), frame);
+  lblGlobalA2_ = MakeLabel(QStringLiteral("lblGlobalA2"), QStringLiteral("-"), frame);
+  lblGlobalRg_ = MakeLabel(QStringLiteral("lblGlobalRg"), QStringLiteral("-"), frame);
+  lblGlobalNote_ = MakeLabel(QStringLiteral("lblGlobalNote"), {}, frame);
+  lblGlobalNote_->setWordWrap(true);
+  const std::pair<const char*, QLabel*> rows[] = {
+      {"Mw (g/mol)", lblGlobalMw_}, {"A2(mL-mol/g2)", lblGlobalA2_}, {"Rg(A)", lblGlobalRg_}};
+  int r = 0;
+  for (const auto& [heading, value] : rows) {
+    grid->addWidget(new QLabel(QLatin1String(heading), frame), r, 0);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(value, r, 1);
+    ++r;
+  }
+  grid->addWidget(lblGlobalNote_, r, 0, 1, 3);
+  grid->setColumnStretch(2, 1);
+  return frame;
+}
+
+void Summary::ShowUncertainties() {
+  const AppState& s = context_.state;
+  // A typed uncertainty that is not a number (or beyond the float range) counts as none.
+  const float dnDcErr = std::fabs(
+      text::ToFloat(text::LeadingNumber(txtDnDcErr_->text().toStdString())).value_or(0.0f));
+  const fit::TwoStepUncertainties u =
+      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, dnDcErr);
+  const auto error = [](const std::optional<double>& v) {
+    if (!v) return QStringLiteral("n/a");
+    const std::optional<float> shown = text::ToFloat(*v);
+    return shown ? Shown(*shown) : QStringLiteral("n/a");
+  };
+  const bool resultsShown = s.mw != 0;
+  // Without the fits of the extrapolations the labels keep their first texts.
+  if (s.rgvsCOrder >= 1) {
+    lblRgErr_->setText(error(u.rgZeroErr));
+    lblRgTrueErr1_->setText(error(u.rgZeroErr));
+  }
+  if (s.ivsCOrder >= 1) lblR001_->setText(error(u.cOverRZeroErr));
+  lblMwErr_->setText(resultsShown ? error(u.mwErr) : QStringLiteral("0"));
+  lblA2Err_->setText(resultsShown ? error(u.a2Err) : QStringLiteral("0"));
+
+  const QString fromFit = QStringLiteral(
+      "Standard error from the scatter of the points about the c/R(q=0) vs c fit "
+      "(unweighted least squares; \"n/a\" when the fit has no spare points).");
+  const QString dnDcPart =
+      u.dnDcIncluded
+          ? QStringLiteral(" Includes the dn/dc uncertainty typed beside dn/dc (%1 goes with %2).")
+          : QStringLiteral(
+                " Does not include the uncertainty of dn/dc: type it beside dn/dc to "
+                "add it (%1 goes with %2).");
+  const QString notIncluded = QStringLiteral(
+      " Not included: the errors of the Rayleigh standard, the concentrations and the "
+      "refractive index.");
+  lblMwErr_->setToolTip(fromFit +
+                        dnDcPart.arg(QStringLiteral("Mw"), QStringLiteral("(dn/dc)\u207b\u00b2")) +
+                        notIncluded);
+  lblA2Err_->setToolTip(QString(fromFit).replace(QStringLiteral("c/R(q=0) vs c fit"),
+                                                 QStringLiteral("slope of the c/R(q=0) vs c fit")) +
+                        dnDcPart.arg(QStringLiteral("A2"), QStringLiteral("(dn/dc)\u00b2 in K")) +
+                        notIncluded);
+  const QString rgTip = QStringLiteral(
+      "Standard error of the intercept of the Rg vs c fit, from the scatter of the apparent radii "
+      "(unweighted least squares; \"n/a\" when the fit has no spare points).");
+  lblRgErr_->setToolTip(rgTip);
+  lblRgTrueErr1_->setToolTip(rgTip);
+
+  const fit::GlobalZimmFit g =
+      fit::FitGlobalZimm(s.data, resultsShown ? s.opticalK : 0, s.dnDc, dnDcErr);
+  const auto value = [&error](const std::optional<double>& v, const std::optional<double>& e) {
+    if (!v) return QStringLiteral("-");
+    const std::optional<float> shown = text::ToFloat(*v);
+    if (!shown) return QStringLiteral("-");
+    return Shown(*shown) + QStringLiteral("  +/-  ") + error(e);
+  };
+  lblGlobalMw_->setText(value(g.mw, g.mwErr));
+  lblGlobalA2_->setText(value(g.a2, g.a2Err));
+  lblGlobalRg_->setText(value(g.rg, g.rgErr));
+  QString note = QStringLiteral("%1 points.").arg(g.nPoints);
+  if (!g.message.empty()) note += QLatin1Char(' ') + Q(g.message);
+  if (!resultsShown && g.fitted) note += QStringLiteral(" Mw and A2 follow once dn/dc is entered.");
+  lblGlobalNote_->setText(note);
 }
 
 QLayout* Summary::BuildCommandRow() {
@@ -366,6 +464,7 @@ void Summary::LoadSummary() {
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
   lblFitMethod_->setText(Q(s.fitMethod + " Method"));
+  ShowUncertainties();
   context_.dialogs.LetEventsRun();
 }
 
@@ -385,11 +484,24 @@ void Summary::ComputeResults() {
   s.a2 = r.a2;
   lblMw_->setText(Shown(s.mw));
   lblA2_->setText(Shown(s.a2));
+  ShowUncertainties();
 }
 
 void Summary::SetDnDcTextQuietly(const QString& text) {
   const QSignalBlocker quiet(txtDnDc_);
   txtDnDc_->setText(text);
+}
+
+QString Summary::DnDcText() const {
+  return txtDnDc_->text();
+}
+
+void Summary::EnableZimmPlot() {
+  cmdZimm_->setEnabled(true);
+}
+
+void Summary::FocusDnDc() {
+  txtDnDc_->setFocus(Qt::OtherFocusReason);
 }
 
 void Summary::TakeDnDc() {
@@ -405,7 +517,7 @@ void Summary::TakeDnDc() {
 }
 
 void Summary::DnDcErrEntered() {
-  // The uncertainty itself enters no computation.
+  // The uncertainty goes into the standard errors of Mw and A2 only.
   if (context_.state.dnDc != 0) ComputeResults();
 }
 

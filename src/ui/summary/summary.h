@@ -40,6 +40,12 @@ class Summary : public QWidget {
   // Puts a text into the dn/dc box without taking it as dn/dc; whoever calls this stores dnDc
   // and runs ComputeResults itself.
   void SetDnDcTextQuietly(const QString& text);
+  // The dn/dc box's text as it stands.
+  QString DnDcText() const;
+  // Lets the Zimm Plot command be used (after dn/dc was taken elsewhere).
+  void EnableZimmPlot();
+  // Puts the keyboard focus into the dn/dc box.
+  void FocusDnDc();
 
   // The number of concentration rows of the results table (lblConc(1) .. lblConc(20)).
   static constexpr int kTableRows = 20;
@@ -57,6 +63,7 @@ class Summary : public QWidget {
   QGroupBox* BuildGenInfoFrame();
   QGroupBox* BuildFinalResultsFrame();
   QGroupBox* BuildResByConFrame();
+  QGroupBox* BuildGlobalZimmFrame();
   QLayout* BuildCommandRow();
   // Sizes that follow the font: the box widths, the table's columns, the buttons.
   void FitToFont();
@@ -64,6 +71,9 @@ class Summary : public QWidget {
 
   // The load steps.
   void LoadSummary();
+  // The standard errors of the two-step results and the global Zimm fit, from the state and
+  // the uncertainty typed beside dn/dc.
+  void ShowUncertainties();
 
   // Commands and entries.
   void TakeDnDc();
@@ -107,6 +117,15 @@ class Summary : public QWidget {
   QLabel* lblMw_ = nullptr;
   QLabel* lblA2_ = nullptr;
   QLabel* lblRg_ = nullptr;
+  QLabel* lblMwErr_ = nullptr;
+  QLabel* lblA2Err_ = nullptr;
+  QLabel* lblRgErr_ = nullptr;
+  QLabel* lblRgTrueErr1_ = nullptr;
+  QLabel* lblR001_ = nullptr;
+  QLabel* lblGlobalMw_ = nullptr;
+  QLabel* lblGlobalRg_ = nullptr;
+  QLabel* lblGlobalA2_ = nullptr;
+  QLabel* lblGlobalNote_ = nullptr;
   QGridLayout* resultsGrid_ = nullptr;
 
   // Index 0 unused, as in the state's per-concentration arrays.

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "fit/batch_analysis.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
+#include "plot/plot_surface.h"
 #include "support/scripted_dialogs.h"
 #include "ui/main/sls_main.h"
 
@@ -145,6 +149,113 @@ TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   ExpectSameResults(state, batch);
   EXPECT_GT(state.mw, 4.5e4f);
   EXPECT_LT(state.mw, 5.5e4f);
+}
+
+// The whole program once: the Guinier route, dn/dc from other wavelengths, and the Zimm plot with
+// every model line, both sets of guides and the grid. The model points of the plot come from the
+// results the summary shows.
+TEST(WholeProgram, GuinierRouteThenDnDcFromTheCauchyWindowThenTheFullZimmPlot) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file);
+  main.OpenGal();
+  ASSERT_EQ(state.data.numConcs, 7);
+
+  // To the summary without a dn/dc: the box keeps its 0.
+  QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0"));
+  ASSERT_NE(summary, nullptr);
+  EXPECT_FALSE(summary->findChild<QPushButton*>(QStringLiteral("cmdZimm"))->isEnabled());
+
+  // dn/dc at the measurement wavelength from two literature values.
+  Press(summary, "cmdFigure");
+  QWidget* cauchy = Window("Cauchy");
+  ASSERT_NE(cauchy, nullptr);
+  const auto type = [cauchy](const QString& name, const QString& text) {
+    auto* box = cauchy->findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr) << name.toStdString();
+    box->setText(text);
+  };
+  type(QStringLiteral("txtlam(1)"), QStringLiteral("4880"));
+  type(QStringLiteral("txtdndc(1)"), QStringLiteral(".110"));
+  type(QStringLiteral("txtlam(2)"), QStringLiteral("6328"));
+  type(QStringLiteral("txtdndc(2)"), QStringLiteral(".105"));
+  type(QStringLiteral("txtDesiredLam"), QStringLiteral("5145"));
+  Press(cauchy, "cmdPlot");
+  Press(cauchy, "cmdCompute");
+  EXPECT_EQ(cauchy->findChild<QLineEdit*>(QStringLiteral("txtDesireddndc"))->text(),
+            QStringLiteral("0.1087619"));
+  Press(cauchy, "cmdReturn");
+  QApplication::processEvents();
+  ASSERT_EQ(Window("Summary"), summary);
+  EXPECT_EQ(state.dnDc, 0.1087619f);
+  ASSERT_GT(state.mw, 0.0f);
+
+  // The same results as the batch analysis with that dn/dc.
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  fit::BatchOptions options;
+  options.dnDc = 0.1087619f;
+  fit::RunBatchAnalysis(batch, options);
+  ExpectSameResults(state, batch);
+
+  // The Zimm plot with everything on it.
+  Press(summary, "cmdZimm");
+  QApplication::processEvents();
+  QWidget* zimm = Window("Zimm");
+  ASSERT_NE(zimm, nullptr);
+  auto* plot = zimm->findChild<plot::PlotSurface*>(QStringLiteral("picZimm"));
+  ASSERT_NE(plot, nullptr);
+  const size_t pointsOnly = plot->Ops().size();
+  EXPECT_EQ(pointsOnly, 6u * static_cast<size_t>(state.data.numAngles));  // every reading live
+  for (int c = 1; c <= state.data.numConcs; ++c) Press(zimm, "cmdNextConc");
+  EXPECT_FALSE(zimm->findChild<QPushButton*>(QStringLiteral("cmdNextConc"))->isEnabled());
+  for (int a = 0; a <= state.data.numAngles; ++a) Press(zimm, "cmdNextAng");
+  EXPECT_FALSE(zimm->findChild<QPushButton*>(QStringLiteral("cmdNextAng"))->isEnabled());
+  Press(zimm, "cmdGuidelineEnable");
+  zimm->findChild<QRadioButton*>(QStringLiteral("optExtrap(0)"))->click();
+  zimm->findChild<QRadioButton*>(QStringLiteral("optExtrap(1)"))->click();
+  Press(zimm, "cmdGrid");
+
+  // Each concentration's q = 0 point: a filled circle at (k c / 1e10, 1/Mw + 2 A2 c).
+  const std::vector<plot::PlotOp>& ops = plot->Ops();
+  int modelPoints = 0;
+  for (int c = 1; c < state.data.numConcs; ++c) {
+    const double x = static_cast<float>(state.scaleConst * state.data.conc[c]) / 1e10;
+    const double y = 1.0 / state.mw + 2.0 * state.a2 * state.data.conc[c];
+    const bool found = std::any_of(ops.begin(), ops.end(), [&](const plot::PlotOp& op) {
+      return op.kind == plot::PlotOp::Kind::Circle && op.fillStyle == plot::FillStyle::Solid &&
+             std::fabs(op.x1 - x) <= 1e-12 * std::fabs(x) && std::fabs(op.y1 - y) <= 1e-9 * y;
+    });
+    EXPECT_TRUE(found) << "q = 0 point of concentration " << c;
+    modelPoints += found;
+  }
+  EXPECT_EQ(modelPoints, state.data.numConcs - 1);
+  // 100 dots per model line; the q = 0 guides drawn black, then again in grey when the c = 0
+  // guides are chosen; 18 grid lines.
+  const auto count = [&ops](plot::PlotOp::Kind kind) {
+    return std::count_if(ops.begin(), ops.end(),
+                         [kind](const plot::PlotOp& op) { return op.kind == kind; });
+  };
+  EXPECT_EQ(count(plot::PlotOp::Kind::Point),
+            100 * (state.data.numConcs - 1 + state.data.numAngles));
+  EXPECT_EQ(count(plot::PlotOp::Kind::Line),
+            2 * (state.data.numConcs - 1) + state.data.numAngles + 18);
+  for (const plot::PlotOp& op : ops) {
+    ASSERT_TRUE(std::isfinite(op.x1) && std::isfinite(op.y1) && std::isfinite(op.x2) &&
+                std::isfinite(op.y2));
+  }
+
+  // Back to the main window: the Zimm window and the summary are gone.
+  Press(zimm, "Command1");
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(state.zimmLoaded);
+  EXPECT_FALSE(state.summaryLoaded);
+  EXPECT_TRUE(state.fitMethod.empty());
 }
 
 }  // namespace

@@ -1,0 +1,591 @@
+#include "ui/cauchy/cauchy.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "fit/cauchy_fit.h"
+#include "plot/palette.h"
+#include "plot/plot_surface.h"
+#include "state/errors.h"
+#include "text/number_text.h"
+#include "ui/common/spin_button.h"
+#include "ui/summary/entry_box.h"
+#include "ui/summary/summary.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+constexpr const char* kNoPoints = "You have not entered any points yet.";
+constexpr const char* kNoPairs = "You have not typed in any pairs yet! ";
+constexpr const char* kOnePair =
+    "You must type at least two pair to estimate dn/dc at a new wavelength. ";
+constexpr const char* kBadDesired =
+    "The desired wavelength must be a number other than 0: nothing was computed.";
+
+constexpr double kYMaxOnLoad = 0.25;
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// Lambda with a subscript o, the wavelength in vacuo.
+QString LambdaNought() {
+  return QStringLiteral("\u03bb<sub>o</sub>");
+}
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QString InfoText() {
+  return QStringLiteral(
+      "For the same polymer/solvent pair you are now analyzing, enter up to 5 pairs of dn/dc "
+      "(mL/g) and wavelength (Angstroms).\n\n"
+      "Look the values up in the literature or in a reference text on polymer properties.\n\n"
+      "Then enter the wavelength you used in your measurement and hit the 'Plot' and 'Compute' "
+      "buttons.\n\n"
+      "Answer is shown and will appear in the Summary form also.");
+}
+
+bool Blank(const QString& text) {
+  return text.trimmed().isEmpty();
+}
+
+// Why a row that holds something cannot be used; empty when it can.
+struct RowCheck {
+  std::string reason;
+  double wavelength = 0;
+  double dnDc = 0;
+  double x = 0;
+  float y = 0;
+};
+
+RowCheck CheckRow(const QString& lamText, const QString& dnDcText) {
+  RowCheck check;
+  if (Blank(lamText)) {
+    check.reason = "it has no wavelength";
+    return check;
+  }
+  const std::optional<double> lam = text::StrictNumber(lamText.toStdString());
+  if (!lam) {
+    check.reason = "its wavelength is not a number";
+    return check;
+  }
+  if (*lam == 0) {
+    check.reason = "its wavelength is 0";
+    return check;
+  }
+  const double x = 1 / (*lam * *lam);
+  if (!std::isfinite(x)) {
+    check.reason = "its wavelength is too close to 0";
+    return check;
+  }
+  if (Blank(dnDcText)) {
+    check.reason = "its dn/dc is empty";
+    return check;
+  }
+  const std::optional<double> dnDc = text::StrictNumber(dnDcText.toStdString());
+  if (!dnDc) {
+    check.reason = "its dn/dc is not a number";
+    return check;
+  }
+  const std::optional<float> y = text::ToFloat(*dnDc);
+  if (!y) {
+    check.reason = "its dn/dc is too large";
+    return check;
+  }
+  check.wavelength = *lam;
+  check.dnDc = *dnDc;
+  check.x = x;
+  check.y = *y;
+  return check;
+}
+
+}  // namespace
+
+Cauchy::Cauchy(WindowContext context, QWidget* parent)
+    : QWidget(parent, Qt::Window), context_(context), baseFont_(font()) {
+  setObjectName(QStringLiteral("Cauchy"));
+  BuildControls();
+  resize(1200, 760);
+  setWindowState(Qt::WindowMaximized);
+  Load();
+}
+
+QLabel* Cauchy::MakeLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window.
+
+void Cauchy::BuildControls() {
+  auto* root = new QHBoxLayout(this);
+  root->setContentsMargins(12, 12, 12, 12);
+  root->setSpacing(16);
+  root->addWidget(BuildEntryPanel(), 0);
+  root->addWidget(BuildPlotArea(), 1);
+
+  connect(cmdPlot_, &QPushButton::clicked, this, &Cauchy::Plot);
+  connect(cmdCompute_, &QPushButton::clicked, this, &Cauchy::Compute);
+  connect(cmdClear_, &QPushButton::clicked, this, &Cauchy::Clear);
+  connect(cmdReturn_, &QPushButton::clicked, this, &Cauchy::ReturnToSummary);
+  connect(spnDnDcYMax_, &SpinButton::Up, this, [this] { SpinYMax(1.05); });
+  connect(spnDnDcYMax_, &SpinButton::Down, this, [this] { SpinYMax(0.95); });
+  // Tab leaves the box, so losing the focus covers it.
+  connect(txtMaxDnDc_, &EntryBox::EnterPressed, this, &Cauchy::TakeYMaxBox);
+  connect(txtMaxDnDc_, &EntryBox::FocusLost, this, &Cauchy::TakeYMaxBox);
+  FitToFont();
+}
+
+QWidget* Cauchy::BuildEntryPanel() {
+  auto* panel = new QWidget(this);
+
+  lblInfo_ = MakeLabel(QStringLiteral("lblInfo"), InfoText(), panel);
+  lblInfo_->setWordWrap(true);
+  lblInfo_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  lblInfo_->setMargin(8);
+  lblInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  // The column heads: the wavelength in vacuo in Angstroms, and dn/dc.
+  auto* lblLambda = MakeLabel(QStringLiteral("lblLambda"), LambdaNought(), panel);
+  lblLambda->setTextFormat(Qt::RichText);
+  auto* lblAngstrom =
+      MakeLabel(QStringLiteral("lblAngstrom"), QStringLiteral("(Angstroms)"), panel);
+  auto* lbldndc = MakeLabel(QStringLiteral("lbldndc"), QStringLiteral("dn/dc (mL/g)"), panel);
+  QFont headFont = lbldndc->font();
+  headFont.setBold(true);
+  for (QLabel* head : {lblLambda, lblAngstrom, lbldndc}) head->setFont(headFont);
+  auto* lamHead = new QHBoxLayout;
+  lamHead->setSpacing(6);
+  lamHead->addStretch(1);
+  lamHead->addWidget(lblLambda, 0, Qt::AlignBottom);
+  lamHead->addWidget(lblAngstrom, 0, Qt::AlignBottom);
+  lamHead->addStretch(1);
+
+  auto* line1 = new QFrame(panel);
+  line1->setObjectName(QStringLiteral("Line1"));
+  line1->setFrameShape(QFrame::HLine);
+  line1->setFrameShadow(QFrame::Sunken);
+  auto* line2 = new QFrame(panel);
+  line2->setObjectName(QStringLiteral("Line2"));
+  line2->setFrameShape(QFrame::VLine);
+  line2->setFrameShadow(QFrame::Sunken);
+
+  auto* grid = new QGridLayout;
+  pairGrid_ = grid;
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  grid->addLayout(lamHead, 0, 1);
+  grid->addWidget(lbldndc, 0, 3, Qt::AlignHCenter | Qt::AlignBottom);
+  grid->addWidget(line1, 1, 0, 1, 4);
+  grid->addWidget(line2, 0, 2, kRows + 2, 1);
+  for (int i = 1; i <= kRows; ++i) {
+    // The row numbers are the ones a message about a skipped row names.
+    auto* number = MakeLabel(Indexed("lblRow", i), QString::number(i), panel);
+    number->setForegroundRole(QPalette::PlaceholderText);
+    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtlam_[i] = new QLineEdit(QStringLiteral("lamval"), panel);
+    txtlam_[i]->setObjectName(Indexed("txtlam", i));
+    txtdndc_[i] = new QLineEdit(QStringLiteral("dndcval"), panel);
+    txtdndc_[i]->setObjectName(Indexed("txtdndc", i));
+    grid->addWidget(number, i + 1, 0);
+    grid->addWidget(txtlam_[i], i + 1, 1);
+    grid->addWidget(txtdndc_[i], i + 1, 3);
+  }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+
+  // The desired wavelength, then the commands, then the answer.
+  auto* label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Desired"), panel);
+  auto* label2 = MakeLabel(QStringLiteral("Label2"), LambdaNought(), panel);
+  label2->setTextFormat(Qt::RichText);
+  auto* label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("(Angstroms)"), panel);
+  txtDesiredLam_ = new QLineEdit(QStringLiteral("Enter It"), panel);
+  txtDesiredLam_->setObjectName(QStringLiteral("txtDesiredLam"));
+  auto* desired = new QHBoxLayout;
+  desired->setSpacing(6);
+  desired->addWidget(label5);
+  desired->addWidget(label2);
+  desired->addWidget(label4);
+  desired->addStretch(1);
+  desired->addWidget(txtDesiredLam_);
+
+  const auto command = [this, panel](const char* name, const char* caption) {
+    auto* b = new QPushButton(QLatin1String(caption), panel);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+  };
+  cmdPlot_ = command("cmdPlot", "&Plot");
+  cmdCompute_ = command("cmdCompute", "&Compute");
+  cmdClear_ = command("cmdClear", "&Clear");
+  cmdReturn_ = command("cmdReturn", "Return to &Summary");
+  auto* commands = new QHBoxLayout;
+  commands->setSpacing(8);
+  commands->addWidget(cmdPlot_);
+  commands->addWidget(cmdCompute_);
+  commands->addWidget(cmdClear_);
+
+  auto* label11 = MakeLabel(QStringLiteral("Label11"), QStringLiteral("dn/dc at Desired "), panel);
+  auto* label13 = MakeLabel(QStringLiteral("Label13"), LambdaNought(), panel);
+  label13->setTextFormat(Qt::RichText);
+  txtDesireddndc_ = new QLineEdit(QStringLiteral("Not Ready"), panel);
+  txtDesireddndc_->setObjectName(QStringLiteral("txtDesireddndc"));
+  // The answer is for reading; Return to Summary takes it from the summary's box.
+  txtDesireddndc_->setReadOnly(true);
+  QFont answerFont = txtDesireddndc_->font();
+  answerFont.setBold(true);
+  txtDesireddndc_->setFont(answerFont);
+  auto* answer = new QHBoxLayout;
+  answer->setSpacing(6);
+  answer->addWidget(label11);
+  answer->addWidget(label13);
+  answer->addStretch(1);
+  answer->addWidget(txtDesireddndc_);
+
+  auto* returnRow = new QHBoxLayout;
+  returnRow->addStretch(1);
+  returnRow->addWidget(cmdReturn_);
+  returnRow->addStretch(1);
+
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  column->addWidget(lblInfo_);
+  column->addSpacing(4);
+  column->addLayout(grid);
+  column->addSpacing(8);
+  column->addLayout(desired);
+  column->addLayout(commands);
+  column->addSpacing(8);
+  column->addLayout(answer);
+  column->addStretch(1);
+  column->addLayout(returnRow);
+  return panel;
+}
+
+QWidget* Cauchy::BuildPlotArea() {
+  auto* area = new QWidget(this);
+
+  picDnDc_ = new plot::PlotSurface;
+  picDnDc_->setObjectName(QStringLiteral("picDnDc"));
+  picDnDc_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  picDnDc_->setMinimumSize(320, 240);
+  picDnDc_->SetFillStyle(plot::FillStyle::Solid);
+  picDnDc_->SetFillColour(plot::PaletteColour(9));
+
+  // A thin border, so the white plot stands out from the window.
+  auto* border = new QFrame(area);
+  border->setFrameShape(QFrame::Box);
+  border->setLineWidth(1);
+  auto* borderLayout = new QVBoxLayout(border);
+  borderLayout->setContentsMargins(1, 1, 1, 1);
+  borderLayout->addWidget(picDnDc_);
+
+  // The y axis: its maximum with the spin button at the top, the caption, 0 at the bottom.
+  txtMaxDnDc_ = new EntryBox(QStringLiteral("Text1"), area);
+  txtMaxDnDc_->setObjectName(QStringLiteral("txtMaxDnDc"));
+  txtMaxDnDc_->setAlignment(Qt::AlignRight);
+  spnDnDcYMax_ = new SpinButton(area);
+  spnDnDcYMax_->setObjectName(QStringLiteral("spnDnDcYMax"));
+  auto* top = new QHBoxLayout;
+  top->setSpacing(2);
+  top->addWidget(txtMaxDnDc_);
+  top->addWidget(spnDnDcYMax_);
+
+  auto* label10 = MakeLabel(QStringLiteral("Label10"), QStringLiteral("dn/dc (mL/g)"), area);
+  label10->setAlignment(Qt::AlignCenter);
+  auto* lblYzero = MakeLabel(QStringLiteral("lblYzero"), QStringLiteral("0"), area);
+
+  // The x axis: lambda-o to the power -2, in Angstroms to the power -2; longer wavelengths to
+  // the left.
+  auto* label6 =
+      MakeLabel(QStringLiteral("Label6"), QStringLiteral("\u03bb<sub>o</sub><sup>-2</sup>"), area);
+  label6->setTextFormat(Qt::RichText);
+  auto* label8 =
+      MakeLabel(QStringLiteral("Label8"), QStringLiteral("/ Angstroms<sup>-2</sup>"), area);
+  label8->setTextFormat(Qt::RichText);
+  axisCaptions_ = {label10, label6, label8};
+  auto* xCaption = new QHBoxLayout;
+  xCaption->setSpacing(6);
+  xCaption->addStretch(1);
+  xCaption->addWidget(label6);
+  xCaption->addWidget(label8);
+  xCaption->addStretch(1);
+
+  auto* grid = new QGridLayout(area);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(4);
+  grid->addLayout(top, 0, 0, Qt::AlignTop | Qt::AlignRight);
+  grid->addWidget(label10, 1, 0, Qt::AlignCenter);
+  grid->addWidget(lblYzero, 2, 0, Qt::AlignBottom | Qt::AlignRight);
+  grid->addWidget(border, 0, 1, 3, 1);
+  grid->addLayout(xCaption, 3, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(1, 1);
+  return area;
+}
+
+void Cauchy::FitToFont() {
+  const QFontMetrics metrics = fontMetrics();
+  const int boxWidth = metrics.horizontalAdvance(QStringLiteral("-0.0000000E-00")) + 16;
+  for (int i = 1; i <= kRows; ++i) {
+    txtlam_[i]->setMinimumWidth(boxWidth);
+    txtdndc_[i]->setMinimumWidth(boxWidth);
+  }
+  txtDesiredLam_->setFixedWidth(boxWidth);
+  txtDesireddndc_->setFixedWidth(boxWidth);
+  txtMaxDnDc_->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0.000000000")) + 16);
+  spnDnDcYMax_->setFixedSize(metrics.height() + 6, txtMaxDnDc_->sizeHint().height() + 10);
+  lblInfo_->setFixedWidth(metrics.averageCharWidth() * 50);
+  // The axis captions a size above the rest, following the window's font as it grows.
+  QFont captionFont = font();
+  if (captionFont.pointSizeF() > 0) {
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.2);
+  } else {
+    captionFont.setPixelSize(static_cast<int>(std::lround(captionFont.pixelSize() * 1.2)));
+  }
+  for (QLabel* caption : axisCaptions_) caption->setFont(captionFont);
+  for (QPushButton* b : {cmdPlot_, cmdCompute_, cmdClear_, cmdReturn_}) {
+    b->setMinimumSize(0, 0);
+    b->setMinimumSize(b->sizeHint().width() + 2 * metrics.averageCharWidth(),
+                      b->sizeHint().height() + metrics.height() / 2);
+  }
+}
+
+void Cauchy::ScaleFontTo(const QSize& size) {
+  // Maximised on a large screen the window would be mostly plot with small print beside it: let
+  // the text grow with the window, from the size of a small laptop screen upwards.
+  const double byWidth = size.width() / 1280.0;
+  const double byHeight = size.height() / 800.0;
+  const double scale = std::round(std::clamp(std::min(byWidth, byHeight), 1.0, 1.4) * 10) / 10;
+  if (scale == fontScale_) return;
+  fontScale_ = scale;
+  QFont scaled = baseFont_;
+  if (baseFont_.pointSizeF() > 0) {
+    scaled.setPointSizeF(baseFont_.pointSizeF() * scale);
+  } else {
+    scaled.setPixelSize(static_cast<int>(std::lround(baseFont_.pixelSize() * scale)));
+  }
+  setFont(scaled);
+}
+
+void Cauchy::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ScaleFontTo(event->size());
+}
+
+void Cauchy::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange && lblInfo_ != nullptr) FitToFont();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading.
+
+void Cauchy::Load() {
+  const AppState& s = context_.state;
+  setWindowTitle(Q("Figure dn/dc values at other wavelengths for file:  " + s.dataFilePath));
+  for (int i = 1; i <= kRows; ++i) {
+    txtlam_[i]->clear();
+    txtdndc_[i]->clear();
+  }
+  yMax_ = kYMaxOnLoad;
+  ShowYMax();
+  picDnDc_->SetScale(kXLeft, yMax_, kXRight, 0);
+  countedRows_.clear();
+  txtDesiredLam_->setText(Q(text::DisplayForm(s.data.wavelength)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pairs and the points.
+
+std::vector<Cauchy::Pair> Cauchy::CountPairs() {
+  std::vector<Pair> pairs;
+  std::string skipped;
+  countedRows_.clear();
+  for (int i = 1; i <= kRows; ++i) {
+    const QString lam = txtlam_[i]->text();
+    const QString dnDc = txtdndc_[i]->text();
+    // A row left empty is no pair and nothing to mention; the rows below it still count.
+    if (Blank(lam) && Blank(dnDc)) continue;
+    const RowCheck check = CheckRow(lam, dnDc);
+    if (!check.reason.empty()) {
+      if (!skipped.empty()) skipped += "\r";
+      skipped += "Row " + std::to_string(i) + " was skipped: " + check.reason + ".";
+      continue;
+    }
+    pairs.push_back({i, check.wavelength, check.dnDc, check.x, check.y});
+    countedRows_.push_back(i);
+  }
+  if (!skipped.empty()) context_.dialogs.Message(skipped);
+  return pairs;
+}
+
+std::vector<Cauchy::Pair> Cauchy::CountedPairs() const {
+  std::vector<Pair> pairs;
+  for (int i : countedRows_) {
+    const RowCheck check = CheckRow(txtlam_[i]->text(), txtdndc_[i]->text());
+    if (check.reason.empty()) pairs.push_back({i, check.wavelength, check.dnDc, check.x, check.y});
+  }
+  return pairs;
+}
+
+void Cauchy::DrawPoints(const std::vector<Pair>& pairs) {
+  picDnDc_->Clear();
+  const double radius = (kXRight - kXLeft) / 100;
+  for (const Pair& p : pairs) picDnDc_->Circle(p.x, p.y, radius, plot::PaletteColour(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands.
+
+void Cauchy::Plot() {
+  const std::vector<Pair> pairs = CountPairs();
+  if (pairs.empty()) {
+    context_.dialogs.Message(kNoPoints);
+    return;
+  }
+  DrawPoints(pairs);
+  cmdPlot_->setEnabled(false);
+}
+
+void Cauchy::Compute() {
+  AppState& s = context_.state;
+  s.fitCoef = {};
+  const std::vector<Pair> pairs = CountPairs();
+  if (pairs.empty()) {
+    context_.dialogs.Message(kNoPairs);
+    return;
+  }
+  if (pairs.size() == 1) {
+    context_.dialogs.Message(kOnePair);
+    return;
+  }
+  const std::optional<double> desired = text::StrictNumber(txtDesiredLam_->text().toStdString());
+  if (!desired || *desired == 0) {
+    context_.dialogs.Message(kBadDesired);
+    return;
+  }
+
+  std::vector<fit::DnDcPair> fitPairs;
+  for (const Pair& p : pairs) fitPairs.push_back({p.wavelength, p.dnDc});
+  fit::CauchyOutcome outcome;
+  try {
+    outcome = fit::CauchyFit(fitPairs, *desired, points_, s.fitCoef, s.fitMatrix);
+  } catch (const ArithmeticError& e) {
+    // Wavelengths so short that their squares' sums leave the double range.
+    s.fitCoef = {};
+    context_.dialogs.Message(e.what());
+    return;
+  }
+  if (!outcome.fitted) {
+    context_.dialogs.Message(outcome.message);
+    return;
+  }
+
+  dnDcEstimate_ = outcome.estimate;
+  const QString shown = Q(text::DisplayForm(dnDcEstimate_));
+  txtDesireddndc_->setText(shown);
+  if (auto* summary = context_.windows.Find<Summary>(WindowId::Summary)) {
+    summary->SetDnDcTextQuietly(shown);
+  }
+
+  const double a = outcome.a;
+  const double b = outcome.b;
+  picDnDc_->Line(kXLeft, a + b * kXLeft, kXRight, a + b * kXRight);
+  picDnDc_->SetFillColour(plot::PaletteColour(4));
+  picDnDc_->Circle(1 / (*desired * *desired), dnDcEstimate_, (kXRight - kXLeft) / 50,
+                   plot::PaletteColour(4));
+  spnDnDcYMax_->setEnabled(false);
+}
+
+void Cauchy::Clear() {
+  // A new load: the registry deletes this window later and builds a fresh one.
+  context_.windows.Unload(WindowId::Cauchy);
+  context_.windows.Show(WindowId::Cauchy);
+}
+
+void Cauchy::ReturnToSummary() {
+  if (returning_) return;
+  returning_ = true;
+  AppState& s = context_.state;
+  hide();
+  auto* summary = qobject_cast<Summary*>(context_.windows.Show(WindowId::Summary));
+  if (summary == nullptr) {
+    // No summary to go back to: the main window keeps the program within reach.
+    context_.windows.ShowMain();
+    returning_ = false;
+    return;
+  }
+  // A number beyond the float range is not taken, as in the summary's own box.
+  const std::optional<float> typed =
+      text::ToFloat(text::LeadingNumber(summary->DnDcText().toStdString()));
+  if (typed) {
+    s.dnDc = *typed == 0 ? 0.0f : *typed;
+    if (s.dnDc != 0) {
+      summary->ComputeResults();
+      summary->EnableZimmPlot();
+    }
+  }
+  summary->FocusDnDc();
+  context_.dialogs.LetEventsRun();
+  returning_ = false;
+}
+
+void Cauchy::closeEvent(QCloseEvent* event) {
+  event->accept();
+  ReturnToSummary();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The y-axis maximum.
+
+void Cauchy::SpinYMax(double factor) {
+  const double next = yMax_ * factor;
+  // Far enough either way the maximum would leave the number range or reach 0: stop there.
+  if (!std::isfinite(next) || !(next > 0)) return;
+  yMax_ = next;
+  ShowYMax();
+  Rescale();
+}
+
+void Cauchy::TakeYMaxBox() {
+  const std::optional<double> typed = text::StrictNumber(txtMaxDnDc_->text().toStdString());
+  if (!typed || !(*typed > 0)) {
+    // Only a positive number can top the axis: the box goes back to the maximum in force.
+    ShowYMax();
+    return;
+  }
+  // Leaving the box without changing the maximum keeps the plot, fitted line and all.
+  if (*typed == yMax_) return;
+  yMax_ = *typed;
+  Rescale();
+}
+
+void Cauchy::ShowYMax() {
+  txtMaxDnDc_->setText(Q(text::DisplayForm(yMax_)));
+}
+
+void Cauchy::Rescale() {
+  picDnDc_->Clear();
+  picDnDc_->SetScale(kXLeft, yMax_, kXRight, 0);
+  DrawPoints(CountedPairs());
+}
+
+}  // namespace vorlane::ui
