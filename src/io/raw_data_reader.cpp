@@ -1,8 +1,8 @@
 #include "io/raw_data_reader.h"
 
 #include <cerrno>
-#include <concepts>
 #include <cmath>
+#include <concepts>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -111,10 +111,15 @@ class ItemReader {
   int itemLine_ = 1;
 };
 
+// An item as a message shows it: quoted, cut after 40 characters, and with control characters
+// (a NUL would end the message early, an escape would reach a terminal) shown as "?".
 std::string Quote(const std::string& item) {
   constexpr size_t kShown = 40;
-  if (item.size() <= kShown) return "\"" + item + "\"";
-  return "\"" + item.substr(0, kShown) + "...\"";
+  std::string shown = item.substr(0, kShown);
+  for (char& ch : shown) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F') ch = '?';
+  }
+  return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
 }
 
 class Reader {
@@ -318,7 +323,7 @@ class Reader {
         d_.rayleigh[c][a] = Store((double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) *
                                       sine * double{d_.calibration},
                                   [&] { return "the Rayleigh ratio of " + point(); });
-        if (d_.rayleigh[c][a] == 0) ZeroRayleigh(c, a);
+        if (d_.rayleigh[c][a] == 0) ZeroRayleigh(c, a, sine);
         d_.cOverR[c][a] =
             Store(double{d_.conc[c]} * double{d_.volumeCorrection} / double{d_.rayleigh[c][a]},
                   [&] { return "c/R of " + point(); });
@@ -334,7 +339,9 @@ class Reader {
     }
   }
 
-  [[noreturn]] void ZeroRayleigh(int c, int a) {
+  // Says why R came out 0: no calibration, a reading equal to the solvent's, a scattering angle
+  // whose sine is 0, or a product below the smallest float.
+  [[noreturn]] void ZeroRayleigh(int c, int a, double sine) {
     const std::string where = "concentration " + Str(c) + " at angle " + Str(a) + " (" +
                               text::DisplayForm(d_.angleDeg[a]) + " degrees)";
     if (d_.calibration == 0) {
@@ -342,9 +349,19 @@ class Reader {
                   "the Rayleigh ratio of the standard is 0, so the excess Rayleigh ratio of " +
                       where + " is 0 and c/R has no value.");
     }
-    items_.Fail(Kind::ZeroRayleigh, "the reading of " + where +
-                                        " equals the solvent reading, so its excess Rayleigh "
-                                        "ratio is 0 and c/R has no value.");
+    if (d_.intensity[c][a] == d_.solventIntensity[a]) {
+      items_.Fail(Kind::ZeroRayleigh, "the reading of " + where +
+                                          " equals the solvent reading, so its excess Rayleigh "
+                                          "ratio is 0 and c/R has no value.");
+    }
+    if (sine == 0) {
+      items_.Fail(Kind::ZeroRayleigh, "the excess Rayleigh ratio of " + where +
+                                          " is 0, since the sine of its scattering angle is 0, "
+                                          "and c/R has no value.");
+    }
+    items_.Fail(Kind::ZeroRayleigh, "the excess Rayleigh ratio of " + where +
+                                        " is too small for a 32-bit float and became 0, so c/R "
+                                        "has no value.");
   }
 
   [[noreturn]] void FailAt(int line, Kind kind, const std::string& problem) {
@@ -371,7 +388,17 @@ std::optional<float> TolueneRayleigh(float wavelength) {
 }
 
 DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask) {
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  errno = 0;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& e) {
+    // A file stream reports a failed read (an I/O error) by throwing; the system's reason is
+    // left in errno.
+    const int err = errno;
+    throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read (" +
+                                             (err != 0 ? std::strerror(err) : e.what()) + ").");
+  }
   if (in.bad()) {
     throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read.");
   }

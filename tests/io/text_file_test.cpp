@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/failing_stream.h"
 #include "state/errors.h"
 
 namespace vorlane::io {
@@ -25,39 +26,7 @@ void Spit(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Writes through to the real file until its budget of bytes is spent, then fails, as a full
-// disk does part way through a block.
-class FailingStream : public std::ostream {
- public:
-  FailingStream(const fs::path& path, std::ios::openmode mode, size_t budget)
-      : std::ostream(&buf_), buf_(path, mode, budget) {}
-
- private:
-  class Buf : public std::streambuf {
-   public:
-    Buf(const fs::path& path, std::ios::openmode mode, size_t budget)
-        : file_(path, mode | std::ios::binary), budget_(budget) {}
-    int_type overflow(int_type ch) override {
-      if (ch == traits_type::eof()) return traits_type::not_eof(ch);
-      if (budget_ == 0) return traits_type::eof();
-      --budget_;
-      file_.put(static_cast<char>(ch));
-      file_.flush();
-      return ch;
-    }
-
-   private:
-    std::ofstream file_;
-    size_t budget_;
-  };
-  Buf buf_;
-};
-
-StreamOpener FailAfter(size_t budget) {
-  return [budget](const fs::path& path, std::ios::openmode mode) {
-    return std::make_unique<FailingStream>(path, mode, budget);
-  };
-}
+using testing::FailAfter;
 
 class TextFileTest : public ::testing::Test {
  protected:
@@ -75,7 +44,7 @@ class TextFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-const std::string kOld = "first block\r\n\xE9\x00 binary tail\r\n";
+const std::string kOld("first block\r\n\xE9\x00 binary tail\r\n", 29);
 
 TEST_F(TextFileTest, AppendKeepsEarlierContents) {
   const fs::path file = dir_ / "results.txt";

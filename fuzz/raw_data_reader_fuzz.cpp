@@ -1,0 +1,66 @@
+// libFuzzer target for the raw data reader: any byte string must either read into a complete,
+// consistent data set or be refused with RawDataError. Anything else escaping the reader, a
+// crash, a hang or a sanitizer report is a finding.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "io/raw_data_reader.h"
+#include "state/app_state.h"
+#include "state/errors.h"
+
+namespace {
+
+using vorlane::DataSet;
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "raw data reader: %s\n", what);
+  std::abort();
+}
+
+bool Finite(float v) {
+  return std::isfinite(v);
+}
+
+// What a data set the reader returns must hold: counts within the arrays, every derived value
+// a finite float, and no solution point with a Rayleigh ratio of 0 (c/R would have no value).
+void CheckComplete(const DataSet& d) {
+  if (d.numAngles < 1 || d.numAngles > vorlane::kMaxAngles) Broken("number of angles");
+  if (d.numConcs < 1 || d.numConcs > vorlane::kMaxConcs) Broken("number of concentrations");
+  if (d.calibration == 0 && d.numConcs > 1) Broken("zero calibration accepted");
+  for (int a = 1; a <= d.numAngles; ++a) {
+    if (!Finite(d.angleRad[a]) || !Finite(d.sinSqHalf[a]) || !Finite(d.q[a])) {
+      Broken("angle values not finite");
+    }
+    for (int c = 1; c < d.numConcs; ++c) {
+      if (!Finite(d.rayleigh[c][a]) || !Finite(d.cOverR[c][a])) Broken("point not finite");
+      if (d.rayleigh[c][a] == 0) Broken("zero Rayleigh ratio accepted");
+      if (d.cOverR[c][a] < d.cOverRMin || d.cOverR[c][a] > d.cOverRMax) Broken("c/R limits");
+    }
+  }
+  for (int c = 0; c < d.numConcs; ++c) {
+    if (d.conc[c] > d.maxConc) Broken("maxConc");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const vorlane::io::InputCallback answers = vorlane::io::FixedRayleighAnswers(3.208e-5f);
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  try {
+    const DataSet d = vorlane::io::ReadRawData(in, "FUZZ.GAL", answers);
+    CheckComplete(d);
+    // The summary shown after a successful read must be formed for any counts.
+    if (vorlane::io::OpenSummaryText("FUZZ.GAL", d).empty()) Broken("empty summary");
+  } catch (const vorlane::RawDataError& e) {
+    // A refusal must say what is wrong.
+    if (e.what()[0] == '\0') Broken("refusal without a message");
+    if (e.line() < 0) Broken("negative line number");
+  }
+  return 0;
+}
