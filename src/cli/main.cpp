@@ -40,6 +40,7 @@ struct Texts {
   std::string rgOrder;
   std::string crOrder;
   std::string dnDc;
+  std::string dnDcErr;
   std::string standardRayleigh;
   std::vector<std::string> killConc;
   std::vector<std::string> killAngle;
@@ -93,6 +94,11 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   if (!t.dnDc.empty()) {
     o.dnDc = cli::FloatValue(t.dnDc, "--dndc");
     if (*o.dnDc == 0) throw cli::OptionError("--dndc: a dn/dc of 0 gives no molecular weight");
+  }
+  if (!t.dnDcErr.empty()) {
+    if (t.dnDc.empty()) throw cli::OptionError("--dndc-err: needs --dndc");
+    o.dnDcErr = cli::FloatValue(t.dnDcErr, "--dndc-err");
+    if (o.dnDcErr < 0) throw cli::OptionError("--dndc-err: an uncertainty cannot be negative");
   }
   o.killConcs = cli::IndexListValue(t.killConc, "--kill-conc");
   o.killAngles = cli::IndexListValue(t.killAngle, "--kill-angle");
@@ -177,6 +183,9 @@ int Analyze(int argc, char** argv) {
       ->type_name("N");
   app.add_option("--dndc", t.dnDc, "dn/dc in mL/g; without it Mw and A2 are not computed")
       ->type_name("X");
+  app.add_option("--dndc-err", t.dnDcErr,
+                 "Standard error of dn/dc in mL/g, added to the uncertainties of Mw and A2")
+      ->type_name("NUMBER");
   app.add_option("--standard-rayleigh", t.standardRayleigh,
                  "Rayleigh ratio (cm^-1) of the standard when the file does not give toluene at "
                  "a tabled wavelength")

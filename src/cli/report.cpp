@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "fit/uncertainty.h"
 #include "text/number_text.h"
 
 namespace vorlane::cli {
@@ -94,11 +95,34 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   line("  " + Padded("0", kWidth) + Padded(DisplayForm(s.rgZero), kWidth + 4) +
        DisplayForm(s.cOverRZero) + "   (extrapolated)");
   line("");
+  const fit::TwoStepUncertainties u =
+      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  const auto err = [](const std::optional<double>& v) {
+    return v ? "   +- " + DisplayForm(static_cast<float>(*v)) : std::string("   +- n/a");
+  };
   line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
+  line("     standard error" + err(u.rgZeroErr));
   if (run.options.dnDc) {
     line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g)");
+    line("     standard error" + err(u.mwErr) +
+         (u.dnDcIncluded ? "   (with the dn/dc error)" : "   (without the dn/dc error)"));
     line("A2 = " + DisplayForm(s.a2) + " mL mol g^-2");
+    line("     standard error" + err(u.a2Err));
   }
+  const fit::GlobalZimmFit g =
+      fit::FitGlobalZimm(d, run.options.dnDc ? s.opticalK : 0, s.dnDc, run.options.dnDcErr);
+  line("");
+  line("Global Zimm fit over " + std::to_string(g.nPoints) + " live points (cross-check):");
+  const auto value = [&err](const std::optional<double>& v, const std::optional<double>& e,
+                            const char* unit) {
+    return v ? DisplayForm(static_cast<float>(*v)) + unit + err(e) : std::string("-");
+  };
+  line("  Rg = " + value(g.rg, g.rgErr, " Angstrom"));
+  if (run.options.dnDc) {
+    line("  Mw = " + value(g.mw, g.mwErr, " g/mol"));
+    line("  A2 = " + value(g.a2, g.a2Err, " mL mol g^-2"));
+  }
+  if (!g.message.empty()) line("  " + g.message);
   if (!outcome.messages.empty()) {
     line("");
     line("Messages:");
@@ -142,6 +166,41 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     j["mw"] = nullptr;
     j["a2"] = nullptr;
   }
+  // Standard errors of the unweighted fits; null where a fit has no spare points.
+  const fit::TwoStepUncertainties u =
+      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  const auto orNull = [](const std::optional<double>& v) -> nlohmann::json {
+    if (v) return *v;
+    return nullptr;
+  };
+  nlohmann::json rgAppErr = nlohmann::json::array();
+  for (int c = 0; c < numConcs; ++c) {
+    rgAppErr.push_back(s.rgAppErr[c] > 0 ? nlohmann::json(s.rgAppErr[c]) : nlohmann::json());
+  }
+  j["rgAppErr"] = rgAppErr;
+  j["rgZeroErr"] = orNull(u.rgZeroErr);
+  j["cOverRZeroErr"] = orNull(u.cOverRZeroErr);
+  j["cOverRSlopeErr"] = orNull(u.cOverRSlopeErr);
+  j["mwErr"] = run.options.dnDc ? orNull(u.mwErr) : nlohmann::json();
+  j["a2Err"] = run.options.dnDc ? orNull(u.a2Err) : nlohmann::json();
+  j["dnDcErr"] = run.options.dnDcErr;
+
+  const fit::GlobalZimmFit g =
+      fit::FitGlobalZimm(d, run.options.dnDc ? s.opticalK : 0, s.dnDc, run.options.dnDcErr);
+  nlohmann::json global;
+  global["nPoints"] = g.nPoints;
+  global["alpha"] = g.fitted ? nlohmann::json(g.alpha) : nlohmann::json();
+  global["beta"] = g.fitted ? nlohmann::json(g.beta) : nlohmann::json();
+  global["gamma"] = g.fitted ? nlohmann::json(g.gamma) : nlohmann::json();
+  global["mw"] = orNull(g.mw);
+  global["rg"] = orNull(g.rg);
+  global["a2"] = orNull(g.a2);
+  global["mwErr"] = orNull(g.mwErr);
+  global["rgErr"] = orNull(g.rgErr);
+  global["a2Err"] = orNull(g.a2Err);
+  global["message"] = g.message;
+  j["globalZimm"] = global;
+
   j["messages"] = fit::MessageTexts(outcome);
   // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -67,6 +67,7 @@ class Run {
   BatchOutcome operator()() {
     ApplyDeletions();
     s_.rgApp = {};
+    s_.rgAppErr = {};
     s_.rq0 = {};
     // The right edge of a plot that shows every angle; the curves are not used here, but the
     // fits draw them over this width.
@@ -113,11 +114,13 @@ class Run {
           case S::Fitted:
           case S::CurveFailed:
             s_.rgApp[c] = g.rgApp;
+            s_.rgAppErr[c] = g.rgAppErr;
             s_.rq0[c] = g.rq0;
             break;
           case S::NoPoints:
           case S::Overdetermined:
             s_.rgApp[c] = 0;
+            s_.rgAppErr[c] = 0;
             s_.rq0[c] = 0;
             break;
         }
@@ -165,6 +168,7 @@ class Run {
     const AxisLimits lim = RgVsCLimits(d_, s_.rgApp);
     s_.xMin = lim.xMin;
     s_.xMax = lim.xMax;
+    s_.rgvsCOrder = o_.rgOrder;
     try {
       const ConcFitOutcome r = RgVsCFit(d_, s_.rgApp, o_.rgOrder, s_.xMin, s_.xMax,
                                         s_.fitData.rgPoints, s_.fitCoef, s_.fitMatrix);

@@ -30,6 +30,7 @@ struct BatchOptions {
   int16_t rgOrder = 1;
   int16_t cOverROrder = 1;
   std::optional<float> dnDc;  // without it Mw and A2 are left alone
+  float dnDcErr = 0;          // the uncertainty of dn/dc; used by the reports only
   // Deletions made before anything is fitted.
   std::vector<int> killConcs;
   std::vector<int> killAngles;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fit/poly_fit.h"
+#include "fit/uncertainty.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -78,6 +79,11 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
   if (coef[2] < 0) {
     const std::optional<float> rg = text::ToFloat(1e8 * std::sqrt(-3 * coef[2]));
     out.rgApp = rg.value_or(0);
+    if (out.rgApp > 0) {
+      out.rgAppErr =
+          text::ToFloat(GuinierRgError(points, static_cast<int16_t>(n), order).value_or(0))
+              .value_or(0);
+    }
   }
 
   const double step = (double{xMax} - double{xMin}) * 1e10 / 100;

@@ -20,6 +20,9 @@ struct GuinierOutcome {
   Status status = Status::Fitted;
   float rgApp = 0;  // Angstrom
   float rq0 = 0;    // cm^-1
+  // The standard error of rgApp from the fit's residuals; 0 without an estimate (as many points
+  // as coefficients) or without an Rg.
+  float rgAppErr = 0;
   int16_t nPoints = 0;
   std::string message;
   std::vector<PlotPoint> curve;  // x = q^2 / 1e10, y = ln R

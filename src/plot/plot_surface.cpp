@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QStyle>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,9 @@
 namespace vorlane::plot {
 
 namespace {
+
+constexpr int kExportButtonSize = 18;
+constexpr int kExportButtonInset = 2;
 
 // Anything mapped further than this from the drawing area is treated as a mistake in the
 // scale rather than a drawing; QPainter's fixed-point paths misbehave far beyond it.
@@ -140,6 +145,21 @@ bool UserScale::IsValid() const {
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
   // The background is painted with the drawings, so Qt need not clear the area first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+
+  exportButton_ = new QToolButton(this);
+  exportButton_->setObjectName(QStringLiteral("cmdExportPlot"));
+  exportButton_->setToolTip(QStringLiteral("Save or copy this plot"));
+  exportButton_->setFixedSize(kExportButtonSize, kExportButtonSize);
+  exportButton_->setIconSize(QSize(kExportButtonSize - 4, kExportButtonSize - 4));
+  exportButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  if (exportButton_->icon().isNull()) exportButton_->setText(QStringLiteral("..."));
+  // Its own background keeps it readable on a dark plot.
+  exportButton_->setAutoFillBackground(true);
+  // The windows' keyboard order stays as it was.
+  exportButton_->setFocusPolicy(Qt::NoFocus);
+  exportButton_->hide();
+  connect(exportButton_, &QToolButton::clicked, this, &PlotSurface::ExportRequested);
+  PlaceExportButton();
 }
 
 void PlotSurface::SetScale(double left, double top, double right, double bottom) {
@@ -267,6 +287,11 @@ QPointF PlotSurface::ToUser(const QPointF& pixel) const {
   return {x.ToUser(pixel.x()), y.ToUser(pixel.y())};
 }
 
+void PlotSurface::SetAxisCaptions(const QString& x, const QString& y) {
+  xCaption_ = x;
+  yCaption_ = y;
+}
+
 QSize PlotSurface::sizeHint() const {
   return {320, 240};
 }
@@ -298,6 +323,27 @@ void PlotSurface::mouseReleaseEvent(QMouseEvent* event) {
   const QPointer<PlotSurface> alive(this);
   emit MouseUp(user.x(), user.y(), button);
   if (click && alive) emit Clicked(user.x(), user.y(), button);
+}
+
+void PlotSurface::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceExportButton();
+}
+
+void PlotSurface::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  PlaceExportButton();
+  exportButton_->show();
+  exportButton_->raise();
+}
+
+void PlotSurface::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  exportButton_->hide();
+}
+
+void PlotSurface::PlaceExportButton() {
+  exportButton_->move(width() - kExportButtonSize - kExportButtonInset, kExportButtonInset);
 }
 
 PlotOp PlotSurface::NewOp(PlotOp::Kind kind) const {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+class QToolButton;
+
 namespace vorlane::plot {
 
 enum class FillStyle { Solid, Transparent };
@@ -84,6 +86,15 @@ class PlotSurface : public QWidget {
   // Converts a widget pixel position to user coordinates of the current scale.
   QPointF ToUser(const QPointF& pixel) const;
 
+  // What the axes show, written beside them when the plot is exported; not drawn on screen.
+  void SetAxisCaptions(const QString& x, const QString& y);
+  QString XCaption() const { return xCaption_; }
+  QString YCaption() const { return yCaption_; }
+
+  // The small button in the top-right corner that asks for the export menu. It shows while the
+  // mouse is over the plot, so it hides no part of the plot otherwise.
+  QToolButton* ExportButton() const { return exportButton_; }
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -91,15 +102,21 @@ class PlotSurface : public QWidget {
   void MouseDown(double x, double y, Qt::MouseButton button);
   void MouseUp(double x, double y, Qt::MouseButton button);
   void Clicked(double x, double y, Qt::MouseButton button);
+  // The export button was pressed.
+  void ExportRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   PlotOp NewOp(PlotOp::Kind kind) const;
   void Add(PlotOp op);
+  void PlaceExportButton();
 
   UserScale scale_;
   std::vector<PlotOp> ops_;
@@ -110,6 +127,9 @@ class PlotSurface : public QWidget {
   FillStyle fillStyle_ = FillStyle::Transparent;
   QColor background_ = Qt::white;
   bool pressed_ = false;
+  QString xCaption_;
+  QString yCaption_;
+  QToolButton* exportButton_ = nullptr;
 };
 
 }  // namespace vorlane::plot

@@ -37,6 +37,7 @@ void ClearForReset(AppState& state) {
   state.cOverRZero = 0;
   state.cOverRSlope = 0;
   state.ivsCOrder = 0;
+  state.rgvsCOrder = 0;
   state.smallRg = 0;
   state.largeRg = 0;
   state.rgStep = 0;

@@ -147,12 +147,14 @@ struct AppState {
   ConcInts guinierHigh{};
   ConcFloats rgApp{};  // Angstrom; > 0 marks a usable result
   ConcFloats rq0{};    // cm^-1
+  ConcFloats rgAppErr{};  // standard error of a Guinier rgApp; 0 when there is none
 
   // Concentration extrapolation.
   float rgZero = 0;
   float cOverRZero = 0;
   float cOverRSlope = 0;
   int16_t ivsCOrder = 0;
+  int16_t rgvsCOrder = 0;  // order of the last Rg vs c fit
 
   // Debye grid settings; 0 means not set.
   float smallRg = 0;

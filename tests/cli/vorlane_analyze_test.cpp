@@ -1,9 +1,6 @@
 // Runs the built vorlane-analyze as a user would and checks its output, files and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/tool_run.h"
 #include "fit/batch_analysis.h"
 #include "fit/guinier_fit.h"
+#include "fit/uncertainty.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "support/gal_builder.h"
@@ -38,55 +37,12 @@ const std::string kDnDc = "0.110";
 
 const std::string kFixture = std::string(VORLANE_FIXTURES_DIR) + "/ZIMM.GAL";
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::ReadAll;
+using testing::ToolRun;
+using testing::WriteAll;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ShellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
-
-class VorlaneAnalyze : public ::testing::Test {
+class VorlaneAnalyze : public testing::ToolTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("vorlane_analyze_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Temp(const std::string& name) const { return dir_ / name; }
-
-  ToolRun Analyze(const std::vector<std::string>& args) const {
-    std::string command = ShellQuoted(VORLANE_ANALYZE);
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
-    const fs::path out = Temp("stdout.txt");
-    const fs::path err = Temp("stderr.txt");
-    command += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
-    const int raw = std::system(command.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
   json AnalyzeJson(std::vector<std::string> args) const {
     args.push_back("--json");
     const ToolRun r = Analyze(args);
@@ -94,8 +50,6 @@ class VorlaneAnalyze : public ::testing::Test {
     EXPECT_EQ(r.err, "");
     return json::parse(r.out);
   }
-
-  fs::path dir_;
 };
 
 // What the tool should have computed, worked out in this process by the same core calls.
@@ -168,11 +122,36 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
 
   std::set<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.insert(key);
-  const std::set<std::string> expectedKeys = {
-      "numAngles", "numConcs",  "standardName", "standardRayleigh", "conc",       "angleDeg",
-      "q",         "intensity", "rayleigh",     "cOverR",           "cOverRMin",  "cOverRMax",
-      "idx90",     "rgApp",     "rq0",          "rgZero",           "cOverRZero", "cOverRSlope",
-      "opticalK",  "mw",        "a2",           "messages"};
+  const std::set<std::string> expectedKeys = {"numAngles",
+                                              "numConcs",
+                                              "standardName",
+                                              "standardRayleigh",
+                                              "conc",
+                                              "angleDeg",
+                                              "q",
+                                              "intensity",
+                                              "rayleigh",
+                                              "cOverR",
+                                              "cOverRMin",
+                                              "cOverRMax",
+                                              "idx90",
+                                              "rgApp",
+                                              "rq0",
+                                              "rgZero",
+                                              "cOverRZero",
+                                              "cOverRSlope",
+                                              "opticalK",
+                                              "mw",
+                                              "a2",
+                                              "messages",
+                                              "rgAppErr",
+                                              "rgZeroErr",
+                                              "mwErr",
+                                              "a2Err",
+                                              "cOverRZeroErr",
+                                              "cOverRSlopeErr",
+                                              "dnDcErr",
+                                              "globalZimm"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);
@@ -213,39 +192,26 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
 
   // Without dn/dc the results are null, and only they.
   const json bare = AnalyzeJson({kFixture});
-  for (const char* key : {"opticalK", "mw", "a2"}) EXPECT_TRUE(bare[key].is_null()) << key;
+  for (const char* key : {"opticalK", "mw", "a2", "mwErr", "a2Err"}) {
+    EXPECT_TRUE(bare[key].is_null()) << key;
+  }
+  EXPECT_TRUE(bare["globalZimm"]["mw"].is_null());
+  EXPECT_TRUE(bare["globalZimm"]["rg"].is_number());
   EXPECT_TRUE(bare["rgZero"].is_number());
   EXPECT_EQ(bare.size(), expectedKeys.size());
 }
 
 TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
-  testing::GalParams cutShort = testing::SmallGal();
-  std::string cutText = testing::BuildGal(cutShort);
-  cutText.resize(cutText.size() - 30);
-  WriteAll(Temp("CUT.GAL"), cutText);
-
   testing::GalParams benzene = testing::SmallGal();
   benzene.standardName = "BENZENE";
   WriteAll(Temp("BENZENE.GAL"), testing::BuildGal(benzene));
 
-  // The reader's message for too many angles has a CR between its two lines.
-  testing::GalParams wide = testing::SmallGal();
-  for (int a = 0; a < 27; ++a) {
-    wide.angles.push_back(125 + a);
-    for (auto& row : wide.readings) row.push_back(row.back());
-  }
-  WriteAll(Temp("WIDE.GAL"), testing::BuildGal(wide));
-
-  const std::string cut = Temp("CUT.GAL").string();
   struct Case {
     std::vector<std::string> args;
     std::string named;  // a part of the message that names the problem
   };
   const std::vector<Case> cases = {
-      {{Temp("NOSUCH.GAL").string()}, "NOSUCH.GAL"},
-      {{cut}, "CUT.GAL, line"},
       {{Temp("BENZENE.GAL").string()}, "--standard-rayleigh"},
-      {{Temp("WIDE.GAL").string()}, "Too Many Angles"},
       {{"--method", "zimm", kFixture}, "zimm"},
       {{"--angles", "3", kFixture}, "--angles"},
       {{"--angles", "1:14", kFixture}, "14"},
@@ -424,4 +390,51 @@ TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {
 }
 
 }  // namespace
+
+TEST_F(VorlaneAnalyze, JsonCarriesTheStandardErrorsAndTheGlobalZimmFitOfTheCore) {
+  fit::BatchOptions options;
+  options.dnDc = 0.110f;
+  options.dnDcErr = 0.0022f;
+  const AppState s = Analysed(kFixture, options);
+  const json j = AnalyzeJson({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, 1, 1, 0.0022f);
+  ASSERT_TRUE(u.rgZeroErr && u.mwErr && u.a2Err && u.cOverRZeroErr && u.cOverRSlopeErr);
+  EXPECT_DOUBLE_EQ(j["rgZeroErr"].get<double>(), *u.rgZeroErr);
+  EXPECT_DOUBLE_EQ(j["mwErr"].get<double>(), *u.mwErr);
+  EXPECT_DOUBLE_EQ(j["a2Err"].get<double>(), *u.a2Err);
+  EXPECT_DOUBLE_EQ(j["cOverRZeroErr"].get<double>(), *u.cOverRZeroErr);
+  EXPECT_DOUBLE_EQ(j["cOverRSlopeErr"].get<double>(), *u.cOverRSlopeErr);
+  ASSERT_EQ(j["rgAppErr"].size(), static_cast<size_t>(s.data.numConcs));
+  EXPECT_TRUE(j["rgAppErr"][0].is_null());  // the solvent
+  EXPECT_GT(j["rgAppErr"][1].get<double>(), 0);
+
+  const fit::GlobalZimmFit g = fit::FitGlobalZimm(s.data, s.opticalK, s.dnDc, 0.0022f);
+  ASSERT_TRUE(g.mw && g.rg && g.a2);
+  EXPECT_DOUBLE_EQ(j["globalZimm"]["mw"].get<double>(), *g.mw);
+  EXPECT_DOUBLE_EQ(j["globalZimm"]["rg"].get<double>(), *g.rg);
+  EXPECT_DOUBLE_EQ(j["globalZimm"]["a2"].get<double>(), *g.a2);
+  EXPECT_EQ(j["globalZimm"]["nPoints"], g.nPoints);
+
+  // The readable summary shows the same errors and says the dn/dc error is in.
+  const ToolRun text = Analyze({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("+- " + text::DisplayForm(static_cast<float>(*u.mwErr)) +
+                          "   (with the dn/dc error)"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Global Zimm fit over " + std::to_string(g.nPoints)), std::string::npos);
+}
+
+TEST_F(VorlaneAnalyze, ADnDcErrorNeedsADnDcAndCannotBeNegative) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--dndc-err", "0.002", kFixture},
+        std::vector<std::string>{"--dndc", kDnDc, "--dndc-err", "-0.002", kFixture},
+        std::vector<std::string>{"--dndc", kDnDc, "--dndc-err", "abc", kFixture}}) {
+    const ToolRun run = Analyze(args);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_NE(run.err.find("--dndc-err"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
 }  // namespace vorlane

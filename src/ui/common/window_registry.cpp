@@ -42,6 +42,7 @@ QWidget* WindowRegistry::Load(WindowId id) {
   }
   entry.window = entry.factory ? entry.factory() : nullptr;
   if (entry.window && entry.loadedFlag != nullptr) *entry.loadedFlag = true;
+  if (entry.window && loadHook_) loadHook_(entry.window.data());
   return entry.window.data();
 }
 

@@ -27,6 +27,7 @@ enum class WindowId {
 class WindowRegistry {
  public:
   using Factory = std::function<QWidget*()>;
+  using LoadHook = std::function<void(QWidget*)>;
 
   // loadedFlag points into AppState (nullptr for windows without a flag); the factory builds the
   // window, whose constructor runs its load steps and sets the flag.
@@ -41,6 +42,9 @@ class WindowRegistry {
   W* Find(WindowId id) const {
     return qobject_cast<W*>(Find(id));
   }
+
+  // Called with each window right after its factory has built it, before it is shown.
+  void SetLoadHook(LoadHook hook) { loadHook_ = std::move(hook); }
 
   // Load (if needed) and show; hide without unloading.
   QWidget* Show(WindowId id);
@@ -69,6 +73,7 @@ class WindowRegistry {
   };
   std::map<WindowId, Entry> entries_;
   QPointer<QWidget> main_;
+  LoadHook loadHook_;
 };
 
 }  // namespace vorlane::ui

@@ -419,6 +419,7 @@ void Debye::Connect() {
 
 void Debye::Load() {
   state_.rgApp = {};
+  state_.rgAppErr = {};
   state_.rq0 = {};
   state_.debyeLoaded = true;
   setWindowTitle(Q("Debye Coil Fit:  " + state_.dataFilePath));
@@ -714,6 +715,7 @@ void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out) {
   using Status = fit::DebyeOutcome::Status;
   const auto store = [this, conc](float rgApp, float rq0) {
     state_.rgApp[conc] = rgApp;
+    state_.rgAppErr[conc] = 0;  // a grid search gives no standard error
     state_.rq0[conc] = rq0;
   };
   switch (out.status) {

@@ -407,6 +407,7 @@ void Guinier::Connect() {
 void Guinier::Load() {
   const DataSet& d = state_.data;
   state_.rgApp = {};
+  state_.rgAppErr = {};
   state_.rq0 = {};
   state_.guinierLoaded = true;
 
@@ -526,10 +527,11 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
   txtFirstAng_->setText(Q(text::DisplayForm(firstAngle)));
   txtLastAng_->setText(Q(text::DisplayForm(lastAngle)));
   const bool stored = conc >= 0 && conc < kConcExtent;
-  const auto store = [this, conc, stored](float rgApp, float rq0) {
+  const auto store = [this, conc, stored](float rgApp, float rq0, float rgAppErr = 0) {
     if (!stored) return;
     state_.rgApp[conc] = rgApp;
     state_.rq0[conc] = rq0;
+    state_.rgAppErr[conc] = rgAppErr;
   };
   try {
     const fit::GuinierOutcome out =
@@ -539,7 +541,7 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
     switch (out.status) {
       case Status::Fitted:
       case Status::CurveFailed:
-        store(out.rgApp, out.rq0);
+        store(out.rgApp, out.rq0, out.rgAppErr);
         if (QLineEdit* box = RgBox(conc)) box->setText(Q(text::SignBlankForm(out.rgApp)));
         // The curve stops where it leaves the number range; the message says so.
         for (const fit::PlotPoint& p : out.curve) {

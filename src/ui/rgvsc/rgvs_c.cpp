@@ -78,6 +78,7 @@ void RgvsC::Load() {
 }
 
 void RgvsC::FitAndDraw(int16_t order) {
+  state_.rgvsCOrder = order;
   fit::ConcFitOutcome outcome;
   try {
     outcome = fit::RgVsCFit(state_.data, state_.rgApp, order, state_.xMin, state_.xMax,

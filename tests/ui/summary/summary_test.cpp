@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "fit/batch_analysis.h"
+#include "fit/uncertainty.h"
+#include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
@@ -629,6 +632,65 @@ TEST_F(SummaryTest, ClosingTheWindowReturnsLikeTheButton) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(summary.isNull());
   mainWindow.hide();
+}
+
+// The standard errors and the global Zimm fit shown beside the two-step results of a sample.
+TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
+  AppState analysed;
+  LoadDataSet(analysed, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
+  fit::RunBatchAnalysis(analysed, fit::BatchOptions{});
+  state = analysed;
+  Open();
+  const auto shown = [](const std::optional<double>& v) {
+    EXPECT_TRUE(v.has_value());
+    return text::DisplayForm(static_cast<float>(v.value_or(0)));
+  };
+  const fit::TwoStepUncertainties before = fit::ComputeUncertainties(state, 1, 1, 0);
+  EXPECT_EQ(Text("lblRgErr"), shown(before.rgZeroErr));
+  EXPECT_EQ(Text("lblRgTrueErr(1)"), shown(before.rgZeroErr));
+  EXPECT_EQ(Text("lblMwErr"), "0");  // no Mw yet
+  EXPECT_EQ(Text("lblGlobalMw"), "-");
+  EXPECT_NE(Text("lblGlobalRg"), "-");
+  EXPECT_NE(Text("lblGlobalNote").find("once dn/dc is entered"), std::string::npos);
+
+  Type("txtDnDc", QStringLiteral("0.110"), Leave::ByEnter);
+  const fit::TwoStepUncertainties plain = fit::ComputeUncertainties(state, 1, 1, 0);
+  EXPECT_EQ(Text("lblMwErr"), shown(plain.mwErr));
+  EXPECT_EQ(Text("lblA2Err"), shown(plain.a2Err));
+  const QLabel* mwErr = Find(QStringLiteral("lblMwErr"));
+  EXPECT_TRUE(
+      mwErr->toolTip().contains(QStringLiteral("Does not include the uncertainty of dn/dc")));
+
+  // A dn/dc uncertainty, entered with Enter, widens Mw and A2 but not Rg.
+  Type("txtDnDcErr", QStringLiteral("0.0022"), Leave::ByEnter);
+  const fit::TwoStepUncertainties withDnDc = fit::ComputeUncertainties(state, 1, 1, 0.0022f);
+  EXPECT_EQ(Text("lblMwErr"), shown(withDnDc.mwErr));
+  EXPECT_GT(*withDnDc.mwErr, *plain.mwErr);
+  EXPECT_EQ(Text("lblRgErr"), shown(before.rgZeroErr));
+  EXPECT_TRUE(mwErr->toolTip().contains(QStringLiteral("Includes the dn/dc uncertainty")));
+
+  const fit::GlobalZimmFit global =
+      fit::FitGlobalZimm(state.data, state.opticalK, state.dnDc, 0.0022f);
+  EXPECT_EQ(Text("lblGlobalMw"),
+            text::DisplayForm(static_cast<float>(*global.mw)) + "  +/-  " + shown(global.mwErr));
+  EXPECT_EQ(Text("lblGlobalNote"), std::to_string(global.nPoints) + " points.");
+}
+
+TEST_F(SummaryTest, WithoutSparePointsTheErrorsReadNotAvailable) {
+  // Two usable radii and two c/R values: straight lines through them leave nothing to estimate.
+  state.rgvsCOrder = 1;
+  state.ivsCOrder = 1;
+  state.rgApp[3] = 0;
+  Open();
+  EXPECT_EQ(Text("lblRgErr"), "n/a");
+  EXPECT_EQ(Text("lblR00(1)"), "n/a");
+  Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
+  EXPECT_EQ(Text("lblMwErr"), "n/a");
+  EXPECT_EQ(Text("lblA2Err"), "n/a");
+  // The example's c/R table is all zeros: the global fit says why it gives no Mw.
+  EXPECT_NE(Text("lblGlobalNote").find("not positive (no Mw, no Rg)"), std::string::npos)
+      << Text("lblGlobalNote");
+  EXPECT_EQ(Text("lblGlobalMw"), "-");
 }
 
 }  // namespace

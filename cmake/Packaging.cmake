@@ -1,0 +1,39 @@
+# Installation and the Debian package: the program, the batch tool, the desktop entry with its
+# icon and file type, and the sample data files.
+include(GNUInstallDirs)
+
+if(TARGET vorlane)
+  install(TARGETS vorlane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane-gal.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+endif()
+install(TARGETS vorlane-analyze RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+file(GLOB VORLANE_SAMPLE_FILES ${PROJECT_SOURCE_DIR}/samples/*.GAL ${PROJECT_SOURCE_DIR}/samples/*.md)
+install(FILES ${VORLANE_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlane/samples)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlane)
+set(CPACK_PACKAGE_VENDOR "Vorlane developers")
+set(CPACK_PACKAGE_CONTACT "Vorlane developers <vorlane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Static light scattering analysis: Mw, Rg and A2 of polymers in dilute solution")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vorlane reads a photometer's raw data file, turns the readings into excess Rayleigh ratios, \
+extrapolates them to zero angle (Guinier or Debye) and zero concentration, and gives the \
+weight-average molecular weight, the radius of gyration and the second virial coefficient, \
+with a Zimm plot, a results file and worksheet exports. vorlane-analyze runs the same analysis \
+from the command line.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows need a Qt platform plugin; the package that brings the X11 one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

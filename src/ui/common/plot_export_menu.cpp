@@ -1,0 +1,209 @@
+#include "ui/common/plot_export_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "plot/plot_export.h"
+#include "plot/plot_surface.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+constexpr int kMinPngWidth = 100;
+constexpr int kMaxPngWidth = 10000;
+const char kMenuName[] = "mnuExportPlot";
+
+struct FormatInfo {
+  const char* extension;
+  const char* dialogTitle;
+  const char* filter;
+};
+
+FormatInfo Info(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Png:
+      return {"png", "Save Plot as PNG", "PNG image (*.png)"};
+    case ExportFormat::Svg:
+      return {"svg", "Save Plot as SVG", "SVG drawing (*.svg)"};
+    case ExportFormat::Pdf:
+      return {"pdf", "Save Plot as PDF", "PDF document (*.pdf)"};
+    case ExportFormat::Clipboard:
+      break;
+  }
+  return {"", "", ""};
+}
+
+// Keeps an object name usable as part of a file name on any system.
+QString FileNamePart(const QString& name) {
+  QString part;
+  for (const QChar ch : name) {
+    const bool keep = ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('-') ||
+                      ch == QLatin1Char('(') || ch == QLatin1Char(')');
+    part += keep ? ch : QLatin1Char('_');
+  }
+  return part;
+}
+
+void PopUpMenu(plot::PlotSurface& surface, QMenu& menu) {
+  // Below the button, right edges aligned, so the menu opens over the plot rather than past it.
+  const QToolButton* button = surface.ExportButton();
+  const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+  menu.popup(corner - QPoint(menu.sizeHint().width(), 0));
+}
+
+QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs) {
+  auto* menu = new QMenu(&surface);
+  menu->setObjectName(QLatin1String(kMenuName));
+  struct Command {
+    const char* name;
+    const char* text;
+    ExportFormat format;
+  };
+  static constexpr Command kCommands[] = {
+      {"actExportPng", "Save as &PNG...", ExportFormat::Png},
+      {"actExportSvg", "Save as &SVG...", ExportFormat::Svg},
+      {"actExportPdf", "Save as P&DF...", ExportFormat::Pdf},
+      {"actCopyPlot", "&Copy to Clipboard", ExportFormat::Clipboard},
+  };
+  QPointer<plot::PlotSurface> target(&surface);
+  for (const Command& command : kCommands) {
+    QAction* action = menu->addAction(QString::fromLatin1(command.text));
+    action->setObjectName(QLatin1String(command.name));
+    const ExportFormat format = command.format;
+    QObject::connect(action, &QAction::triggered, menu, [target, &dialogs, format] {
+      if (target) ExportPlot(*target, dialogs, format);
+    });
+  }
+  return menu;
+}
+
+}  // namespace
+
+void SetStandardCaptions(plot::PlotSurface& surface) {
+  if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
+  // The plots' axes in the units of their user scales.
+  struct Captions {
+    const char* plot;
+    const char* x;
+    const char* y;
+  };
+  static const Captions kCaptions[] = {
+      {"picISin", "\u03b8 / degrees", "I sin\u03b8 / I90"},
+      {"picAngDep", "sin\u00b2(\u03b8/2)", "c/R / g mL\u207b\u00b9 cm"},
+      {"picConcDep", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm"},
+      {"picGuinier", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "ln(R / cm\u207b\u00b9)"},
+      {"picDebye", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "R / cm\u207b\u00b9"},
+      {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5"},
+      {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm"},
+      {"picZimm", "(q\u00b2 + k c) / 10\u00b9\u2070 cm\u207b\u00b2", "Kc/R / mol g\u207b\u00b9"},
+      {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9"},
+  };
+  for (const Captions& c : kCaptions) {
+    if (surface.objectName() == QLatin1String(c.plot)) {
+      surface.SetAxisCaptions(QString::fromUtf8(c.x), QString::fromUtf8(c.y));
+      return;
+    }
+  }
+}
+
+void ConnectPlotExport(QWidget* root, Dialogs& dialogs) {
+  if (root == nullptr) return;
+  QList<plot::PlotSurface*> surfaces = root->findChildren<plot::PlotSurface*>();
+  if (auto* self = qobject_cast<plot::PlotSurface*>(root)) surfaces.prepend(self);
+  for (plot::PlotSurface* surface : surfaces) {
+    // The menu marks a plot that is connected already.
+    if (PlotExportMenu(*surface) != nullptr) continue;
+    SetStandardCaptions(*surface);
+    QMenu* menu = MakeMenu(*surface, dialogs);
+    QObject::connect(surface, &plot::PlotSurface::ExportRequested, menu,
+                     [surface, menu] { PopUpMenu(*surface, *menu); });
+  }
+}
+
+QMenu* PlotExportMenu(const plot::PlotSurface& surface) {
+  return surface.findChild<QMenu*>(QLatin1String(kMenuName), Qt::FindDirectChildrenOnly);
+}
+
+std::string ExportFileName(const plot::PlotSurface& surface, ExportFormat format) {
+  QStringList parts;
+  const QWidget* window = surface.window();
+  if (window != &surface && !window->objectName().isEmpty()) {
+    parts << FileNamePart(window->objectName());
+  }
+  if (!surface.objectName().isEmpty()) parts << FileNamePart(surface.objectName());
+  if (parts.isEmpty()) parts << QStringLiteral("plot");
+  return (parts.join(QLatin1Char('-')) + QLatin1Char('.') + QLatin1String(Info(format).extension))
+      .toStdString();
+}
+
+std::optional<int> PngWidth(const std::string& typed) {
+  const QString text = QString::fromStdString(typed).trimmed();
+  // Digits only: no sign, point or exponent in a count of pixels.
+  if (text.isEmpty() || text.size() > 9) return std::nullopt;
+  for (const QChar ch : text) {
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+  }
+  const int width = text.toInt();
+  if (width < kMinPngWidth || width > kMaxPngWidth) return std::nullopt;
+  return width;
+}
+
+QSize PngSize(const plot::PlotSurface& surface, int width) {
+  const QSize base = plot::DefaultExportSize(surface);
+  const double height = std::round(double(width) * base.height() / base.width());
+  return {width, std::max(1, static_cast<int>(height))};
+}
+
+void ExportPlot(plot::PlotSurface& surface, Dialogs& dialogs, ExportFormat format) {
+  if (format == ExportFormat::Clipboard) {
+    plot::CopyToClipboard(surface);
+    return;
+  }
+  const FormatInfo info = Info(format);
+  FileDialogSpec request;
+  request.title = info.dialogTitle;
+  request.filters = {info.filter};
+  request.presetName = ExportFileName(surface, format);
+  request.defaultExtension = info.extension;
+  request.mustExist = false;
+  const std::optional<std::string> chosen = dialogs.OpenFileName(request);
+  if (!chosen || chosen->empty()) return;
+  const QString path = QString::fromStdString(*chosen);
+
+  QString error;
+  bool written = false;
+  switch (format) {
+    case ExportFormat::Png: {
+      const int suggested =
+          std::clamp(2 * plot::DefaultExportSize(surface).width(), kMinPngWidth, kMaxPngWidth);
+      const std::optional<std::string> typed =
+          dialogs.Input("Width of the picture in pixels (100 to 10000):", "Save as PNG",
+                        std::to_string(suggested));
+      if (!typed) return;
+      const std::optional<int> width = PngWidth(*typed);
+      if (!width) {
+        dialogs.Message("The width must be a whole number from 100 to 10000.");
+        return;
+      }
+      written = plot::ExportPng(surface, path, PngSize(surface, *width), &error);
+      break;
+    }
+    case ExportFormat::Svg:
+      written = plot::ExportSvg(surface, path, &error);
+      break;
+    case ExportFormat::Pdf:
+      written = plot::ExportPdf(surface, path, &error);
+      break;
+    case ExportFormat::Clipboard:
+      return;
+  }
+  if (!written) dialogs.Message("The plot was not saved.\r" + error.toStdString());
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build and checks what it holds and that the
+# programs in it run: check_package.sh BUILD_DIR
+set -euo pipefail
+build_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" > "$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack did not build the package"; }
+deb=$(ls "$work"/out/*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no .deb was made"
+
+contents=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/vorlane ./usr/bin/vorlane-analyze \
+            ./usr/share/applications/vorlane.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/vorlane.svg \
+            ./usr/share/mime/packages/vorlane-gal.xml \
+            ./usr/share/vorlane/samples/PS200K.GAL ./usr/share/vorlane/samples/README.md; do
+  grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
+done
+if grep -q "_CPack_Packages\|/tests/\|\.a\$" <<<"$contents"; then fail "build leftovers in the package"; fi
+
+[ "$(dpkg-deb -f "$deb" Package)" = vorlane ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+  grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+desktop=$work/root/usr/share/applications/vorlane.desktop
+grep -q '^Exec=vorlane %f$' "$desktop" || fail "desktop entry Exec line"
+grep -q '^Icon=vorlane$' "$desktop" || fail "desktop entry Icon line"
+grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/vorlane.svg" || fail "icon is not SVG"
+
+# The installed programs run from the package's own files.
+"$work/root/usr/bin/vorlane-analyze" "$work/root/usr/share/vorlane/samples/PS200K.GAL" --dndc 0.110 \
+  > "$work/analyze.txt" || fail "vorlane-analyze did not run"
+grep -q '^Mw = ' "$work/analyze.txt" || fail "vorlane-analyze gave no Mw"
+QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/vorlane" --help > "$work/help.txt" 2>&1 ||
+  fail "vorlane --help did not run"
+grep -q 'file' "$work/help.txt" || fail "vorlane --help does not mention the file argument"
+echo "package $(basename "$deb") holds $(wc -l <<<"$contents") entries; all checks passed"
