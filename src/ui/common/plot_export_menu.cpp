@@ -180,8 +180,9 @@ void ExportPlot(plot::PlotSurface& surface, Dialogs& dialogs, ExportFormat forma
   bool written = false;
   switch (format) {
     case ExportFormat::Png: {
+      // The plot's own size unless the user asks for more.
       const int suggested =
-          std::clamp(2 * plot::DefaultExportSize(surface).width(), kMinPngWidth, kMaxPngWidth);
+          std::clamp(plot::DefaultExportSize(surface).width(), kMinPngWidth, kMaxPngWidth);
       const std::optional<std::string> typed =
           dialogs.Input("Width of the picture in pixels (100 to 10000):", "Save as PNG",
                         std::to_string(suggested));

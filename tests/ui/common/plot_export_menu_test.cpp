@@ -70,13 +70,34 @@ TEST_F(PlotExportMenuTest, PngAsksTheFileAndTheWidthAndKeepsThePlotsShape) {
   EXPECT_FALSE(file->file.mustExist);
   const auto* width = FirstShown(Kind::Input);
   ASSERT_NE(width, nullptr);
-  EXPECT_EQ(width->defaultText, "400");  // twice the plot's width
+  EXPECT_EQ(width->defaultText, "200");  // the plot's width
   EXPECT_TRUE(dialogs.Messages().empty());
   EXPECT_TRUE(dialogs.AllAnswered());
 
   QImage image;
   ASSERT_TRUE(image.load(Path("zimm.png"), "PNG"));
   EXPECT_EQ(image.size(), QSize(500, 375));
+}
+
+TEST_F(PlotExportMenuTest, PngAtTheOfferedWidthHasThePlotsSizeAndIsNotBlank) {
+  dialogs.QueueFile(Path("plain.png").toStdString());
+  dialogs.QueueInput("200");  // what the box offers
+  ExportPlot(*plot, dialogs, ExportFormat::Png);
+  const auto* width = FirstShown(Kind::Input);
+  ASSERT_NE(width, nullptr);
+  ASSERT_EQ(width->defaultText, "200");
+
+  QImage image;
+  ASSERT_TRUE(image.load(Path("plain.png"), "PNG"));
+  EXPECT_EQ(image.size(), plot->size());
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    }
+  }
+  EXPECT_GT(red, 50);  // the line is in the picture
 }
 
 TEST_F(PlotExportMenuTest, SvgAndPdfAskOnlyTheFile) {
