@@ -115,7 +115,7 @@ RowCheck CheckRow(const QString& lamText, const QString& dnDcText) {
 }  // namespace
 
 Cauchy::Cauchy(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), baseFont_(font()) {
+    : QWidget(parent, Qt::Window), context_(context), fontScaler_(*this, 1.4) {
   setObjectName(QStringLiteral("Cauchy"));
   BuildControls();
   resize(1200, 760);
@@ -368,26 +368,9 @@ void Cauchy::FitToFont() {
   }
 }
 
-void Cauchy::ScaleFontTo(const QSize& size) {
-  // Maximised on a large screen the window would be mostly plot with small print beside it: let
-  // the text grow with the window, from the size of a small laptop screen upwards.
-  const double byWidth = size.width() / 1280.0;
-  const double byHeight = size.height() / 800.0;
-  const double scale = std::round(std::clamp(std::min(byWidth, byHeight), 1.0, 1.4) * 10) / 10;
-  if (scale == fontScale_) return;
-  fontScale_ = scale;
-  QFont scaled = baseFont_;
-  if (baseFont_.pointSizeF() > 0) {
-    scaled.setPointSizeF(baseFont_.pointSizeF() * scale);
-  } else {
-    scaled.setPixelSize(static_cast<int>(std::lround(baseFont_.pixelSize() * scale)));
-  }
-  setFont(scaled);
-}
-
 void Cauchy::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ScaleFontTo(event->size());
+  fontScaler_.Resized(event->size());
 }
 
 void Cauchy::changeEvent(QEvent* event) {

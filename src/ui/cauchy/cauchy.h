@@ -9,6 +9,7 @@
 
 #include "state/app_state.h"
 #include "ui/common/window_context.h"
+#include "ui/common/window_font_scaler.h"
 
 class QCloseEvent;
 class QEvent;
@@ -69,7 +70,6 @@ class Cauchy : public QWidget {
   QWidget* BuildEntryPanel();
   QWidget* BuildPlotArea();
   void FitToFont();
-  void ScaleFontTo(const QSize& size);
 
   // The load steps.
   void Load();
@@ -105,8 +105,7 @@ class Cauchy : public QWidget {
   FitPoints points_;
   float dnDcEstimate_ = 0;
   bool returning_ = false;
-  QFont baseFont_;
-  double fontScale_ = 1.0;
+  WindowFontScaler fontScaler_;
 
   QLabel* lblInfo_ = nullptr;
   // Index 0 unused, as the boxes are numbered from 1.

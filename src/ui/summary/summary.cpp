@@ -25,6 +25,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/common/qt_dialogs.h"
+#include "ui/common/window_font_scaler.h"
 #include "ui/summary/entry_box.h"
 
 namespace vorlane::ui {
@@ -59,7 +60,7 @@ std::string ResultsNameFor(const std::string& dataFilePath) {
 }  // namespace
 
 Summary::Summary(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), baseFont_(font()) {
+    : QWidget(parent, Qt::Window), context_(context), fontScaler_(*this, 1.5) {
   setObjectName(QStringLiteral("Summary"));
   setWindowTitle(QStringLiteral("Summary and Results"));
   BuildControls();
@@ -107,26 +108,9 @@ void Summary::FitToFont() {
   }
 }
 
-void Summary::ScaleFontTo(const QSize& size) {
-  // A maximised summary on a large screen is mostly empty at the desktop's font size: let the
-  // text grow with the window, from the size of a small laptop screen upwards.
-  const double byWidth = size.width() / 1280.0;
-  const double byHeight = size.height() / 800.0;
-  const double scale = std::round(std::clamp(std::min(byWidth, byHeight), 1.0, 1.5) * 10) / 10;
-  if (scale == fontScale_) return;
-  fontScale_ = scale;
-  QFont scaled = baseFont_;
-  if (baseFont_.pointSizeF() > 0) {
-    scaled.setPointSizeF(baseFont_.pointSizeF() * scale);
-  } else {
-    scaled.setPixelSize(static_cast<int>(std::lround(baseFont_.pixelSize() * scale)));
-  }
-  setFont(scaled);
-}
-
 void Summary::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ScaleFontTo(event->size());
+  fontScaler_.Resized(event->size());
 }
 
 void Summary::changeEvent(QEvent* event) {

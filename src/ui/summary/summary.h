@@ -10,6 +10,7 @@
 
 #include "state/app_state.h"
 #include "ui/common/window_context.h"
+#include "ui/common/window_font_scaler.h"
 
 class QCloseEvent;
 class QEvent;
@@ -67,7 +68,6 @@ class Summary : public QWidget {
   QLayout* BuildCommandRow();
   // Sizes that follow the font: the box widths, the table's columns, the buttons.
   void FitToFont();
-  void ScaleFontTo(const QSize& size);
 
   // The load steps.
   void LoadSummary();
@@ -93,8 +93,7 @@ class Summary : public QWidget {
   // The name the save dialog last returned here, preset when the data file gives none.
   std::string lastSaveName_;
   bool returned_ = false;
-  QFont baseFont_;
-  double fontScale_ = 1.0;
+  WindowFontScaler fontScaler_;
 
   QPushButton* cmdSave_ = nullptr;
   QPushButton* cmdZimm_ = nullptr;
