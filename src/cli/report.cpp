@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "fit/concentration_fit.h"
 #include "fit/uncertainty.h"
 #include "text/number_text.h"
 
@@ -72,6 +73,13 @@ nlohmann::json Rows(const Table& table, int numConcs, int numAngles) {
   return rows;
 }
 
+std::string EdgeWords(const fit::DebyeGridEdge& edge, float rgApp, const fit::DebyeGrid& grid) {
+  fit::DebyeOutcome best;
+  best.edge = edge;
+  best.rgApp = rgApp;
+  return fit::GridEdgeAdvice(best, grid);
+}
+
 }  // namespace
 
 std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
@@ -87,13 +95,23 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   constexpr size_t kWidth = 16;
   line("  " + Padded("c (g/mL)", kWidth) + Padded("Rg,app (Angstrom)", kWidth + 4) + "c/R(q=0)");
   for (int c = 1; c < NumConcs(d); ++c) {
-    const std::string cOverR =
-        s.rq0[c] != 0 ? DisplayForm(static_cast<float>(double{d.conc[c]} / double{s.rq0[c]})) : "-";
+    const std::optional<double> atZero = fit::COverRAtZeroAngle(d, s.rq0, c);
+    const std::string cOverR = atZero ? DisplayForm(static_cast<float>(*atZero)) : "-";
     line("  " + Padded(DisplayForm(d.conc[c]), kWidth) +
          Padded(DisplayForm(s.rgApp[c]), kWidth + 4) + cOverR);
   }
   line("  " + Padded("0", kWidth) + Padded(DisplayForm(s.rgZero), kWidth + 4) +
        DisplayForm(s.cOverRZero) + "   (extrapolated)");
+  for (int c = 1; c < NumConcs(d); ++c) {
+    if (!(s.rgApp[c] > 0)) {
+      line("  Concentration " + std::to_string(c) + " has no Rg,app and is left out of Rg vs c" +
+           (s.rgAppReason[c].empty() ? "." : ": " + OneLine(s.rgAppReason[c]) + "."));
+    }
+    const std::string edge = run.options.method == fit::AngularMethod::Debye
+                                 ? EdgeWords(outcome.gridEdge[c], s.rgApp[c], run.options.grid)
+                                 : std::string();
+    if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
+  }
   line("");
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
@@ -154,6 +172,34 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
   j["idx90"] = d.idx90;
   j["rgApp"] = Row(s.rgApp, 0, numConcs - 1);
   j["rq0"] = Row(s.rq0, 0, numConcs - 1);
+  // c/R at zero angle as the c/R(q=0) vs c fit takes it, refractive-index correction included.
+  nlohmann::json cOverRq0 = nlohmann::json::array();
+  nlohmann::json reasons = nlohmann::json::array();
+  for (int c = 0; c < numConcs; ++c) {
+    const std::optional<double> v = c >= 1 ? fit::COverRAtZeroAngle(d, s.rq0, c) : std::nullopt;
+    const std::optional<float> shown = v ? text::ToFloat(*v) : std::nullopt;
+    cOverRq0.push_back(shown ? nlohmann::json(*shown) : nlohmann::json());
+    const bool noRadius = c >= 1 && !(s.rgApp[c] > 0);
+    reasons.push_back(noRadius ? nlohmann::json(s.rgAppReason[c]) : nlohmann::json());
+  }
+  j["cOverRq0"] = cOverRq0;
+  j["rgAppReason"] = reasons;
+  if (run.options.method == fit::AngularMethod::Debye) {
+    // Per concentration, the borders of the grid its best point lies on (empty when inside).
+    nlohmann::json edges = nlohmann::json::array();
+    for (int c = 0; c < numConcs; ++c) {
+      const fit::DebyeGridEdge& e = outcome.gridEdge[c];
+      nlohmann::json names = nlohmann::json::array();
+      if (e.rgLow) names.push_back("rgLow");
+      if (e.rgHigh) names.push_back("rgHigh");
+      if (e.bandLow) names.push_back("bandLow");
+      if (e.bandHigh) names.push_back("bandHigh");
+      edges.push_back(names);
+    }
+    j["gridEdge"] = edges;
+  } else {
+    j["gridEdge"] = nullptr;
+  }
   j["rgZero"] = s.rgZero;
   j["cOverRZero"] = s.cOverRZero;
   j["cOverRSlope"] = s.cOverRSlope;

@@ -69,6 +69,7 @@ class Run {
     s_.rgApp = {};
     s_.rgAppErr = {};
     s_.rq0 = {};
+    s_.rgAppReason = {};
     // The right edge of a plot that shows every angle; the curves are not used here, but the
     // fits draw them over this width.
     const double qLast = d_.q[std::clamp<int>(d_.numAngles, 0, kAngleExtent - 1)];
@@ -124,9 +125,11 @@ class Run {
             s_.rq0[c] = 0;
             break;
         }
+        s_.rgAppReason[c] = g.noRgReason;
         if (g.status != S::Fitted) Say(Step::Angular, conc, g.message);
       } catch (const ArithmeticError& e) {
         // Nothing stored: the concentration keeps the zeros it was created with.
+        s_.rgAppReason[c] = e.what();
         Say(Step::Angular, conc, e.what());
       }
     }
@@ -157,8 +160,11 @@ class Run {
           case S::Cancelled:
             break;
         }
+        if (!(s_.rgApp[c] > 0)) s_.rgAppReason[c] = r.message;
+        out_.gridEdge[c] = r.edge;
         if (r.status != S::Fitted && !r.message.empty()) Say(Step::Angular, conc, r.message);
       } catch (const ArithmeticError& e) {
+        s_.rgAppReason[c] = e.what();
         Say(Step::Angular, conc, e.what());
       }
     }
@@ -183,10 +189,12 @@ class Run {
           Say(Step::RgVsC, 0, r.message);
           break;
         case S::NoPoints:
+          s_.rgZero = 0;
           Say(Step::RgVsC, 0, r.message);
           break;
       }
     } catch (const ArithmeticError& e) {
+      s_.rgZero = 0;
       Say(Step::RgVsC, 0, e.what());
     }
   }
@@ -207,9 +215,14 @@ class Run {
         s_.cOverRSlope = slope;
         out_.cOverRFitted = true;
       } else {
+        s_.cOverRZero = 0;
+        s_.cOverRSlope = 0;
         Say(Step::COverRVsC, 0, r.message);
       }
     } catch (const ArithmeticError& e) {
+      // No fit of these points: nothing of an earlier one may reach Mw.
+      s_.cOverRZero = 0;
+      s_.cOverRSlope = 0;
       Say(Step::COverRVsC, 0, e.what());
     }
   }
@@ -218,9 +231,10 @@ class Run {
     s_.dnDc = *o_.dnDc;
     const fit::Results r =
         ComputeResults(d_.solventRI, s_.dnDc, d_.wavelength, s_.cOverRZero, s_.cOverRSlope);
+    // Mw and A2 belong to these fits or are 0; K is kept for the global fit either way.
     s_.opticalK = r.opticalK;
-    s_.mw = r.mw;
-    s_.a2 = r.a2;
+    s_.mw = r.mwFormed ? r.mw : 0;
+    s_.a2 = r.mwFormed ? r.a2 : 0;
     out_.resultsComputed = r.mwFormed;
     if (!r.mwFormed) Say(Step::Results, 0, r.message);
   }

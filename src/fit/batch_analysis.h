@@ -1,6 +1,7 @@
 // The whole analysis of a read data set in one call, as the windows would run it step by step.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -57,9 +58,11 @@ struct BatchMessage {
 
 struct BatchOutcome {
   std::vector<BatchMessage> messages;  // in the order the steps produced them
-  bool rgFitted = false;               // rgZero comes from a fit
-  bool cOverRFitted = false;           // cOverRZero and cOverRSlope come from a fit
-  bool resultsComputed = false;        // dn/dc was given and Mw could be formed
+  // Debye only: where each concentration's best grid point lies on the grid's border.
+  std::array<DebyeGridEdge, kConcExtent> gridEdge{};
+  bool rgFitted = false;         // rgZero comes from a fit
+  bool cOverRFitted = false;     // cOverRZero and cOverRSlope come from a fit
+  bool resultsComputed = false;  // dn/dc was given and Mw could be formed
 };
 
 // Throws BatchOptionError for the first option that the data set cannot take: an index out of

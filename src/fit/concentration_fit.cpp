@@ -56,6 +56,11 @@ int LastSolution(const DataSet& d) {
 
 }  // namespace
 
+std::optional<double> COverRAtZeroAngle(const DataSet& d, const ConcFloats& rq0, int c) {
+  if (c < 0 || c >= kConcExtent || rq0[c] == 0) return std::nullopt;
+  return double{d.conc[c]} * double{d.volumeCorrection} / double{rq0[c]};
+}
+
 ConcFitOutcome RgVsCFit(const DataSet& d, const ConcFloats& rgApp, int16_t order, float xMin,
                         float xMax, FitPoints& points, FitCoefficients& coef, FitMatrix& matrix) {
   coef = {};
@@ -72,7 +77,8 @@ ConcFitOutcome COverRVsCFit(const DataSet& d, const ConcFloats& rq0, int16_t ord
   coef = {};
   int n = 0;
   for (int c = 1; c <= LastSolution(d); ++c) {
-    if (rq0[c] != 0) AddPoint(points, n, d.conc[c], double{d.conc[c]} / double{rq0[c]});
+    if (const std::optional<double> y = COverRAtZeroAngle(d, rq0, c))
+      AddPoint(points, n, d.conc[c], *y);
   }
   return FitGathered(n, order, xMin, xMax, points, coef, matrix);
 }
@@ -97,8 +103,9 @@ AxisLimits COverRVsCLimits(const DataSet& d, const ConcFloats& rq0) {
   lim.xMax = static_cast<float>(1.3 * double{d.maxConc});
   lim.xMin = 0;
   for (int c = 1; c <= LastSolution(d); ++c) {
-    if (rq0[c] == 0) continue;
-    const std::optional<float> v = text::ToFloat(double{d.conc[c]} / double{rq0[c]});
+    const std::optional<double> cOverR = COverRAtZeroAngle(d, rq0, c);
+    if (!cOverR) continue;
+    const std::optional<float> v = text::ToFloat(*cOverR);
     if (!v) continue;
     if (*v > lim.yMax) lim.yMax = *v;
     if (lim.yMin > *v) lim.yMin = *v;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,17 @@ struct ConcFitOutcome {
 
 inline constexpr const char* kSelectMore = "You must select more concentrations!  ";
 
+// c/R at zero angle of solution c, formed like every c/R of the data set: conc * volumeCorrection
+// / rq0 in double, the product first, so that the refractive-index correction reaches Mw and A2.
+// std::nullopt when rq0[c] is 0 (no zero-angle ratio to divide by).
+std::optional<double> COverRAtZeroAngle(const DataSet& data, const ConcFloats& rq0, int c);
+
 // Rg,app against c over the concentrations with rgApp > 0. rgZero is coef[1] when Fitted.
 ConcFitOutcome RgVsCFit(const DataSet& data, const ConcFloats& rgApp, int16_t order, float xMin,
                         float xMax, FitPoints& points, FitCoefficients& coef, FitMatrix& matrix);
 
-// c/R(q=0) against c over the concentrations with rq0 != 0. cOverRZero is coef[1] and
-// cOverRSlope coef[2] when Fitted.
+// c/R(q=0) (COverRAtZeroAngle) against c over the concentrations with rq0 != 0. cOverRZero is
+// coef[1] and cOverRSlope coef[2] when Fitted.
 ConcFitOutcome COverRVsCFit(const DataSet& data, const ConcFloats& rq0, int16_t order, float xMin,
                             float xMax, FitPoints& points, FitCoefficients& coef,
                             FitMatrix& matrix);
@@ -48,7 +54,7 @@ struct AxisLimits {
 AxisLimits RgVsCLimits(const DataSet& data, const ConcFloats& rgApp);
 
 // c/R(q=0) vs c: x from 0 to 1.3 maxConc; y from 0.1 times the smallest to 2 times the largest
-// c/rq0 over the concentrations with rq0 != 0 (start 100000000 and 0).
+// c/R(q=0) over the concentrations with rq0 != 0 (start 100000000 and 0).
 AxisLimits COverRVsCLimits(const DataSet& data, const ConcFloats& rq0);
 
 // The name of a polynomial order 1..5 ("Linear" .. "Pentaic"), empty otherwise.

@@ -395,7 +395,41 @@ void DrawCurve(float rgApp, float rq0, float xMax, std::vector<PlotPoint>& curve
   }
 }
 
+// Where the best point lies on the border: the first or last Rg the float counter reaches, or the
+// lowest or highest trial R(q=0) of the band.
+DebyeGridEdge EdgeOf(const ScanInput& in, const ScanResult& scan) {
+  DebyeGridEdge edge;
+  float lastRg = in.grid.smallRg;
+  for (int64_t k = 1; k < in.rgCount; ++k) lastRg = lastRg + in.grid.rgStep;
+  const float lowRg = std::min(in.grid.smallRg, lastRg);
+  const float highRg = std::max(in.grid.smallRg, lastRg);
+  edge.rgLow = scan.rg == lowRg;
+  edge.rgHigh = scan.rg == highRg;
+  if (in.rows > 0) {
+    const auto [lowest, highest] =
+        std::minmax_element(in.trial.begin(), in.trial.begin() + in.rows);
+    edge.bandLow = scan.r0 == *lowest;
+    edge.bandHigh = scan.r0 == *highest;
+  }
+  return edge;
+}
+
 }  // namespace
+
+std::string GridEdgeAdvice(const DebyeOutcome& out, const DebyeGrid& grid) {
+  const DebyeGridEdge& e = out.edge;
+  if (!e.Any()) return {};
+  std::string advice = "At the edge of the grid: widen ";
+  if (e.rgLow || e.rgHigh) {
+    const char* side = e.rgLow && e.rgHigh ? "on both sides of " : e.rgLow ? "below " : "above ";
+    advice += std::string("the Rg range ") + side + text::DisplayForm(out.rgApp) + " A";
+    if (e.bandLow || e.bandHigh) advice += " and ";
+  }
+  if (e.bandLow || e.bandHigh) {
+    advice += "the R(q=0) band beyond +/-" + text::DisplayForm(std::fabs(grid.intBand)) + "%";
+  }
+  return advice + "; the best fit may lie outside it.";
+}
 
 double DebyeP(double u) {
   double p;
@@ -499,6 +533,7 @@ DebyeOutcome DebyeGridFit(const DataSet& data, int16_t conc, const DebyeGrid& gr
     out.rgApp = scan.rg;
     out.rq0 = scan.r0;
     out.bestMerit = scan.merit;
+    out.edge = EdgeOf(in, scan);
   }
   out.evaluated = scan.evaluated;
   if (scan.end == ScanResult::End::Failed) {

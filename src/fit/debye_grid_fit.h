@@ -23,6 +23,16 @@ struct DebyeGrid {
 // about 1e-162).
 double DebyeP(double u);
 
+// Where the best grid point lies on the border of the grid, so that the true minimum of the
+// merit may lie outside it.
+struct DebyeGridEdge {
+  bool rgLow = false;     // at the smallest Rg tried
+  bool rgHigh = false;    // at the largest Rg tried
+  bool bandLow = false;   // at the lowest trial R(q=0) of the band
+  bool bandHigh = false;  // at the highest trial R(q=0)
+  bool Any() const { return rgLow || rgHigh || bandLow || bandHigh; }
+};
+
 struct DebyeOutcome {
   enum class Status {
     Fitted,    // the scan ran; rgApp and rq0 hold the best grid point
@@ -41,7 +51,12 @@ struct DebyeOutcome {
                                  // while drawing the curve)
   std::string message;           // text to show for NoPoints, ZeroStep and Failed
   std::vector<PlotPoint> curve;  // 100 points (q^2 / 1e10, R) when Fitted
+  DebyeGridEdge edge;            // where the best point lies, when the scan found one
 };
+
+// The words for a best point on the edge of the grid ("At the edge of the grid: widen ..."),
+// naming what to widen; empty when the point lies inside or there is none.
+std::string GridEdgeAdvice(const DebyeOutcome& outcome, const DebyeGrid& grid);
 
 // Called now and then with the fraction of the grid done; returning false cancels the scan.
 using DebyeProgress = std::function<bool(double fraction)>;

@@ -22,6 +22,7 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
   if (conc < 1 || conc >= d.numConcs) {
     out.status = GuinierOutcome::Status::NoPoints;
     out.message = SkippedMessage(conc);
+    out.noRgReason = "no reading to fit";
     return out;
   }
 
@@ -50,11 +51,14 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
   if (n == 0) {
     out.status = GuinierOutcome::Status::NoPoints;
     out.message = SkippedMessage(conc);
+    out.noRgReason = "no live reading in the angle range";
     return out;
   }
   if (!(order < n - 1)) {
     out.status = GuinierOutcome::Status::Overdetermined;
     out.message = kOverdetermined;
+    out.noRgReason =
+        "too few points (" + std::to_string(n) + ") for a fit of order " + std::to_string(order);
     return out;
   }
 
@@ -73,6 +77,7 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
     out.rq0 = 0;
     out.message = "R(q=0) = e^" + text::DisplayForm(coef[1]) +
                   " is beyond the range of numbers; the fit does not describe the data.";
+    out.noRgReason = "R(q=0) is beyond the range of numbers";
     return out;
   }
   out.rq0 = *rq0;
@@ -83,7 +88,13 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
       out.rgAppErr =
           text::ToFloat(GuinierRgError(points, static_cast<int16_t>(n), order).value_or(0))
               .value_or(0);
+    } else {
+      out.noRgReason = "the radius is beyond the range of numbers";
     }
+  } else if (order < 1) {
+    out.noRgReason = "a fit of order 0 has no slope";
+  } else {
+    out.noRgReason = "ln R does not fall with q^2 (the slope is not negative)";
   }
 
   const double step = (double{xMax} - double{xMin}) * 1e10 / 100;

@@ -24,6 +24,9 @@ struct GuinierOutcome {
   // as coefficients) or without an Rg.
   float rgAppErr = 0;
   int16_t nPoints = 0;
+  // Why rgApp is 0 (no points, too few for the order, order 0, a slope that is not negative,
+  // a radius beyond the number range); empty when there is a radius.
+  std::string noRgReason;
   std::string message;
   std::vector<PlotPoint> curve;  // x = q^2 / 1e10, y = ln R
 };

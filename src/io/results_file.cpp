@@ -3,8 +3,10 @@
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <optional>
 #include <sstream>
 
+#include "fit/concentration_fit.h"
 #include "text/number_text.h"
 
 namespace vorlane::io {
@@ -75,8 +77,8 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   for (int c = 1; c < d.numConcs; ++c) {
     std::string row =
         PrintForm(d.conc[c]) + "  " + PrintForm(s.rgApp[c]) + "  " + PrintForm(s.rq0[c]);
-    if (s.rq0[c] != 0) {
-      row += PrintForm(static_cast<float>(double{d.conc[c]} / double{s.rq0[c]}));
+    if (const std::optional<double> cOverR = fit::COverRAtZeroAngle(d, s.rq0, c)) {
+      row += PrintForm(static_cast<float>(*cOverR));
     }
     line(row);
   }

@@ -145,9 +145,11 @@ struct AppState {
   // Angular extrapolation.
   ConcInts guinierLow{};
   ConcInts guinierHigh{};
-  ConcFloats rgApp{};  // Angstrom; > 0 marks a usable result
-  ConcFloats rq0{};    // cm^-1
+  ConcFloats rgApp{};     // Angstrom; > 0 marks a usable result
+  ConcFloats rq0{};       // cm^-1
   ConcFloats rgAppErr{};  // standard error of a Guinier rgApp; 0 when there is none
+  // Why a solution has no apparent radius (rgApp 0) after its angular fit; empty otherwise.
+  std::array<std::string, kConcExtent> rgAppReason{};
 
   // Concentration extrapolation.
   float rgZero = 0;

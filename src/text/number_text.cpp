@@ -307,6 +307,15 @@ std::optional<double> StrictNumber(std::string_view text) {
   return prefix.value;
 }
 
+std::optional<int16_t> FitOrderFromText(std::string_view text) {
+  const std::size_t start = SkipBlanks(text);
+  const Prefix prefix = ScanNumber(text.substr(start));
+  if (prefix.length == 0 || prefix.overflow) return std::nullopt;
+  const double value = prefix.value;
+  if (!(value >= 0 && value <= kMaxTypedOrder) || value != std::floor(value)) return std::nullopt;
+  return static_cast<int16_t>(value);
+}
+
 std::optional<float> ToFloat(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   // Halfway between FLT_MAX and the next power of two, 2^128 - 2^103: from there on rounding

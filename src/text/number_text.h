@@ -54,6 +54,13 @@ std::optional<double> LeadingNumberChecked(std::string_view text);
 // Otherwise, or beyond the double range, std::nullopt. "" -> nullopt.
 std::optional<double> StrictNumber(std::string_view text);
 
+// The polynomial order a fit-order box holds: its text must start (after blanks) with a whole
+// number from 0 to kMaxTypedOrder by the leading-numeric-prefix rule ("2", " 3 ", "4th" are
+// taken). A text without a leading number ("zz", ""), a fraction ("2.5") or a number outside the
+// range gives std::nullopt, so that a typo is never read as order 0.
+inline constexpr int kMaxTypedOrder = 5;
+std::optional<int16_t> FitOrderFromText(std::string_view text);
+
 // Rounds to the nearest float; std::nullopt when the double is finite but beyond the float
 // range (or not finite). Values below the smallest float become 0 or a denormal as usual.
 std::optional<float> ToFloat(double value);

@@ -151,7 +151,10 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "cOverRZeroErr",
                                               "cOverRSlopeErr",
                                               "dnDcErr",
-                                              "globalZimm"};
+                                              "globalZimm",
+                                              "cOverRq0",
+                                              "rgAppReason",
+                                              "gridEdge"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);
@@ -189,6 +192,14 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   ExpectSameFloat(j["mw"], s.mw, "mw");
   ExpectSameFloat(j["a2"], s.a2, "a2");
   EXPECT_EQ(j["messages"], json::array({"Concentration #4 apparently skipped earlier."}));
+  // c/R at zero angle as the c/R(q=0) vs c fit takes it; a reason only where there is no radius.
+  EXPECT_TRUE(j["cOverRq0"][0].is_null());
+  EXPECT_TRUE(j["cOverRq0"][4].is_null());
+  EXPECT_EQ(j["cOverRq0"][1].get<float>(),
+            static_cast<float>(double{d.conc[1]} * double{d.volumeCorrection} / double{s.rq0[1]}));
+  EXPECT_TRUE(j["rgAppReason"][1].is_null());
+  EXPECT_EQ(j["rgAppReason"][4], "no live reading in the angle range");
+  EXPECT_TRUE(j["gridEdge"].is_null());  // Guinier: no grid
 
   // Without dn/dc the results are null, and only they.
   const json bare = AnalyzeJson({kFixture});

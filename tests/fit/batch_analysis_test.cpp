@@ -343,7 +343,7 @@ TEST(BatchAnalysis, CollectsTheMessagesOfEveryStepInOrder) {
   EXPECT_GT(s.rgApp[3], 0);
 }
 
-TEST(BatchAnalysis, EverySolutionSkippedLeavesRgAndCOverRAsTheyWere) {
+TEST(BatchAnalysis, EverySolutionSkippedLeavesNoEarlierRgOrCOverRBehind) {
   const Polymer p;
   AppState s = Loaded(ZimmGal(p));
   s.rgZero = 7;
@@ -355,9 +355,13 @@ TEST(BatchAnalysis, EverySolutionSkippedLeavesRgAndCOverRAsTheyWere) {
   ASSERT_EQ(out.messages.size(), 7u);
   EXPECT_EQ(out.messages[5].text, kSelectMore);
   EXPECT_EQ(out.messages[6].text, kSelectMore);
-  EXPECT_EQ(s.rgZero, 7);
-  EXPECT_EQ(s.cOverRZero, 8);
-  EXPECT_EQ(s.cOverRSlope, 9);
+  // Values from before the run belong to no fit of these points.
+  EXPECT_EQ(s.rgZero, 0);
+  EXPECT_EQ(s.cOverRZero, 0);
+  EXPECT_EQ(s.cOverRSlope, 0);
+  for (int c = 1; c <= 5; ++c) {
+    EXPECT_EQ(s.rgAppReason[c], "no live reading in the angle range") << c;
+  }
 }
 
 TEST(BatchAnalysis, AngularFailuresBecomeMessagesOfTheirConcentration) {

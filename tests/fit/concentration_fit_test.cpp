@@ -13,6 +13,7 @@ struct Workspace {
 
 DataSet Concs(std::initializer_list<float> solutions) {
   DataSet d;
+  d.volumeCorrection = 1;  // solvent and standard alike, as toluene in toluene
   d.numConcs = static_cast<int16_t>(solutions.size() + 1);
   int c = 1;
   for (float v : solutions) {

@@ -21,6 +21,8 @@ inline AppState WriterState() {
   d.standardRI = 1.496f;
   d.solventRI = 1.496f;
   d.volumeExponent = 2;
+  d.riRatio = 1;
+  d.volumeCorrection = 1;  // toluene in toluene
   d.lowTemp = 25;
   d.highTemp = 25.5f;
   d.darkCount = 0;

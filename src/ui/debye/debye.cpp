@@ -24,6 +24,7 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
+#include "ui/common/rg_box_mark.h"
 #include "ui/common/spin_button.h"
 #include "ui/guinier/guinier_geometry.h"
 #include "ui/rgvsc/rgvs_c.h"
@@ -421,6 +422,7 @@ void Debye::Load() {
   state_.rgApp = {};
   state_.rgAppErr = {};
   state_.rq0 = {};
+  state_.rgAppReason = {};
   state_.debyeLoaded = true;
   setWindowTitle(Q("Debye Coil Fit:  " + state_.dataFilePath));
 
@@ -459,8 +461,7 @@ void Debye::Unload() {
 
 void Debye::Continue() {
   Unload();
-  if (context_.windows.Show(WindowId::RgvsC) == nullptr) context_.windows.ShowMain();
-  if (auto* rgvsC = context_.windows.Find<RgvsC>(WindowId::RgvsC)) rgvsC->DrawPoints(0);
+  ShowRgVsCForNewRadii(context_.windows);
 }
 
 void Debye::ReturnToMain() {
@@ -625,7 +626,7 @@ void Debye::DebyeGridFit(int16_t conc) {
   picClock_->raise();
   context_.dialogs.LetEventsRun();
 
-  const fit::DebyeGrid grid{state_.smallRg, state_.largeRg, state_.rgStep, state_.intBand};
+  const fit::DebyeGrid grid = CurrentGrid();
   const std::optional<int64_t> rgCount = fit::DebyeRgCount(grid);
   const double work =
       rgCount ? static_cast<double>(*rgCount) * 100.0 * LivePoints(state_.data, conc) : 0;
@@ -634,7 +635,8 @@ void Debye::DebyeGridFit(int16_t conc) {
     return;
   }
   ApplyOutcome(conc,
-               fit::DebyeGridFit(state_.data, conc, grid, state_.xMax, state_.fitData.debyePoints));
+               fit::DebyeGridFit(state_.data, conc, grid, state_.xMax, state_.fitData.debyePoints),
+               grid);
   EndFit();
 }
 
@@ -684,11 +686,13 @@ void Debye::FinishBackgroundFit(const std::shared_ptr<Job>& job, const fit::Deby
   if (out.status == fit::DebyeOutcome::Status::Cancelled) {
     state_.rgApp[job->conc] = 0;
     state_.rq0[job->conc] = 0;
+    state_.rgAppReason[job->conc] = "the fit was cancelled";
+    ShowRgApp(RgBox(job->conc), 0, state_.rgAppReason[job->conc]);
     lblInfo_->setText(Q("The fit of concentration #" + text::DisplayForm(job->conc) +
                         " was cancelled; it has no result.  Click Next Conc. to go on."));
   } else {
     state_.fitData.debyePoints = job->points;
-    ApplyOutcome(job->conc, out);
+    ApplyOutcome(job->conc, out, job->grid);
   }
   EndFit();
 }
@@ -711,37 +715,48 @@ void Debye::EndFit() {
   emit FitFinished();
 }
 
-void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out) {
+void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::DebyeGrid& grid) {
   using Status = fit::DebyeOutcome::Status;
-  const auto store = [this, conc](float rgApp, float rq0) {
+  // What is stored is what the concentration's box shows, with the reason when there is no
+  // radius.
+  const auto store = [this, conc](float rgApp, float rq0, const std::string& reason) {
     state_.rgApp[conc] = rgApp;
     state_.rgAppErr[conc] = 0;  // a grid search gives no standard error
     state_.rq0[conc] = rq0;
+    state_.rgAppReason[conc] = rgApp > 0 ? std::string() : reason;
+    ShowRgApp(RgBox(conc), rgApp, reason);
   };
   switch (out.status) {
     case Status::Fitted:
     case Status::Failed:
       // A fault keeps what the scan had stored until then.
-      store(out.rgApp, out.rq0);
-      if (out.rgShown) {
-        if (QLineEdit* box = RgBox(conc)) box->setText(Q(text::SignBlankForm(out.rgApp)));
-      }
+      store(out.rgApp, out.rq0, out.message);
       for (const fit::PlotPoint& p : out.curve) {
         picDebye_->Point(p.x, p.y, PaletteColour(kCurveColour));
       }
       if (out.status == Status::Failed) context_.dialogs.Message(out.message);
       break;
     case Status::NoPoints:
-      store(0, 0);
+      store(0, 0, out.message);
       context_.dialogs.Message(out.message);
       break;
     case Status::ZeroStep:
       context_.dialogs.Message(out.message);
       break;
     case Status::Cancelled:
-      store(0, 0);
+      store(0, 0, "the fit was cancelled");
       break;
   }
+  // The scan keeps to its grid; a best point on its border may not be the best fit.
+  const std::string edge = fit::GridEdgeAdvice(out, grid);
+  if (!edge.empty()) {
+    lblInfo_->setText(Q("Concentration #" + text::DisplayForm(conc) + ":  Rg,app " +
+                        text::DisplayForm(out.rgApp) + " A.  " + edge));
+  }
+}
+
+fit::DebyeGrid Debye::CurrentGrid() const {
+  return {state_.smallRg, state_.largeRg, state_.rgStep, state_.intBand};
 }
 
 }  // namespace vorlane::ui

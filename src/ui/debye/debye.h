@@ -111,7 +111,9 @@ class Debye : public QWidget {
   // The grid fit.
   void StartBackgroundFit(int16_t conc, const fit::DebyeGrid& grid);
   void FinishBackgroundFit(const std::shared_ptr<Job>& job, const fit::DebyeOutcome& out);
-  void ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out);
+  void ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::DebyeGrid& grid);
+  // The grid the settings describe now.
+  fit::DebyeGrid CurrentGrid() const;
   void EndFit();
   void StopWorker();
 

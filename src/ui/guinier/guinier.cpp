@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
+#include "ui/common/fit_order_text.h"
+#include "ui/common/rg_box_mark.h"
 #include "ui/common/spin_button.h"
 #include "ui/guinier/guinier_geometry.h"
 #include "ui/guinier/leave_box.h"
@@ -397,6 +400,7 @@ void Guinier::Connect() {
 
   // Every change of the text counts, the program's own writes included.
   connect(txtFitOrder_, &QLineEdit::textChanged, this, &Guinier::FitOrderChanged);
+  connect(txtFitOrder_, &QLineEdit::editingFinished, this, &Guinier::FitOrderLeft);
   connect(spnFitOrder_, &SpinButton::Up, this, [this] { SpinFitOrder(1); });
   connect(spnFitOrder_, &SpinButton::Down, this, [this] { SpinFitOrder(-1); });
 }
@@ -409,6 +413,7 @@ void Guinier::Load() {
   state_.rgApp = {};
   state_.rgAppErr = {};
   state_.rq0 = {};
+  state_.rgAppReason = {};
   state_.guinierLoaded = true;
 
   picGuinier_->Clear();
@@ -445,9 +450,7 @@ void Guinier::Unload() {
 
 void Guinier::Continue() {
   Unload();
-  // Without an Rg vs c window to go to, the main window comes back rather than nothing at all.
-  if (context_.windows.Show(WindowId::RgvsC) == nullptr) context_.windows.ShowMain();
-  if (auto* rgvsC = context_.windows.Find<RgvsC>(WindowId::RgvsC)) rgvsC->DrawPoints(0);
+  ShowRgVsCForNewRadii(context_.windows);
 }
 
 void Guinier::ReturnToMain() {
@@ -527,11 +530,16 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
   txtFirstAng_->setText(Q(text::DisplayForm(firstAngle)));
   txtLastAng_->setText(Q(text::DisplayForm(lastAngle)));
   const bool stored = conc >= 0 && conc < kConcExtent;
-  const auto store = [this, conc, stored](float rgApp, float rq0, float rgAppErr = 0) {
+  // Whatever is stored is what the concentration's box shows, with the reason when there is no
+  // radius: the next steps use the stored value.
+  const auto store = [this, conc, stored](float rgApp, float rq0, float rgAppErr,
+                                          const std::string& reason) {
     if (!stored) return;
     state_.rgApp[conc] = rgApp;
     state_.rq0[conc] = rq0;
     state_.rgAppErr[conc] = rgAppErr;
+    state_.rgAppReason[conc] = rgApp > 0 ? std::string() : reason;
+    ShowRgApp(RgBox(conc), rgApp, reason);
   };
   try {
     const fit::GuinierOutcome out =
@@ -541,8 +549,7 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
     switch (out.status) {
       case Status::Fitted:
       case Status::CurveFailed:
-        store(out.rgApp, out.rq0, out.rgAppErr);
-        if (QLineEdit* box = RgBox(conc)) box->setText(Q(text::SignBlankForm(out.rgApp)));
+        store(out.rgApp, out.rq0, out.rgAppErr, out.noRgReason);
         // The curve stops where it leaves the number range; the message says so.
         for (const fit::PlotPoint& p : out.curve) {
           picGuinier_->Point(p.x, p.y, PaletteColour(kCurveColour));
@@ -550,17 +557,18 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
         if (out.status == Status::CurveFailed) context_.dialogs.Message(out.message);
         break;
       case Status::NoPoints:
-        store(0, 0);
+        store(0, 0, 0, out.noRgReason);
         context_.dialogs.Message(out.message);
         break;
       case Status::Overdetermined:
         context_.dialogs.Message(out.message);
-        store(0, 0);
+        store(0, 0, 0, out.noRgReason);
         break;
     }
   } catch (const ArithmeticError& e) {
-    // Whatever was stored and shown before the fault stays.
+    // A fit that failed has no result for this range: nothing of an earlier range may stay.
     context_.dialogs.Message(e.what());
+    store(0, 0, 0, e.what());
   }
 }
 
@@ -648,8 +656,7 @@ void Guinier::LowerQLimit() {
   lowSet_ = true;
   memory_.lowPoint = point;
   if (solution) {
-    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c],
-               OrderFromText(txtFitOrder_->text().toStdString()));
+    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c], orderInForce_);
   }
 }
 
@@ -670,8 +677,7 @@ void Guinier::UpperQLimit() {
   highSet_ = true;
   memory_.highPoint = point;
   if (solution) {
-    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c],
-               OrderFromText(txtFitOrder_->text().toStdString()));
+    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c], orderInForce_);
   }
 }
 
@@ -683,6 +689,14 @@ void Guinier::MakeAllSame() {
     state_.guinierHigh[state_.curConc] = memory_.highPoint;
   }
   allSet_ = true;
+  // Every concentration is refitted with a straight line below: the order box says so, without
+  // refitting on its own.
+  orderInForce_ = 1;
+  {
+    const QSignalBlocker quiet(txtFitOrder_);
+    txtFitOrder_->setText(QStringLiteral("1"));
+  }
+  lblFitType_->setText(QStringLiteral("Linear"));
 
   picGuinier_->Clear();
   txtXmax_->setText(QStringLiteral("15"));
@@ -768,14 +782,32 @@ void Guinier::AfterLimitSpin() {
 // Fit order.
 
 void Guinier::FitOrderChanged() {
+  // Text that is no order (a typo, or a box emptied while typing) changes nothing here; leaving
+  // the box puts the order in force back.
+  const std::optional<int16_t> order = text::FitOrderFromText(txtFitOrder_->text().toStdString());
+  if (!order) return;
+  orderInForce_ = *order;
+  lblFitType_->setText(Q(OrderLabel(*order)));
   RefitForOrder(false);
 }
 
-// Refits the concentration under analysis with the box's order and, once every concentration
+void Guinier::FitOrderLeft() {
+  const QString typed = txtFitOrder_->text();
+  if (text::FitOrderFromText(typed.toStdString())) return;
+  {
+    const QSignalBlocker quiet(txtFitOrder_);
+    txtFitOrder_->setText(Q(text::DisplayForm(orderInForce_)));
+  }
+  lblFitType_->setText(Q(OrderLabel(orderInForce_)));
+  context_.dialogs.Beep();
+  lblInfo_->setText(Q(OrderRefusedText(typed.toStdString(), orderInForce_)));
+}
+
+// Refits the concentration under analysis with the order in force and, once every concentration
 // has its range, all of them, each after a message naming its range.
 void Guinier::RefitForOrder(bool upMessages) {
   const DataSet& d = state_.data;
-  const int16_t order = OrderFromText(txtFitOrder_->text().toStdString());
+  const int16_t order = orderInForce_;
   const int16_t current = state_.curConc;
   if (IsSolution(current)) {
     GuinierFit(current, state_.guinierLow[current], state_.guinierHigh[current], order);
@@ -787,31 +819,26 @@ void Guinier::RefitForOrder(bool upMessages) {
     message += "GuinierLow: " + std::to_string(state_.guinierLow[c]) +
                " GuinierHigh:  " + std::to_string(state_.guinierHigh[c]);
     context_.dialogs.Message(message);
-    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c],
-               OrderFromText(txtFitOrder_->text().toStdString()));
+    GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c], orderInForce_);
   }
 }
 
 void Guinier::SpinFitOrder(int direction) {
-  const std::optional<double> number = text::StrictNumber(txtFitOrder_->text().toStdString());
-  if (!number) {
-    // Not a number: back to a straight line.
+  // A box that holds no order steps from the order in force.
+  const double number =
+      text::FitOrderFromText(txtFitOrder_->text().toStdString()).value_or(orderInForce_);
+  // Each write that changes the text to an order refits on its own, the passing value included.
+  const double stepped = number + direction;
+  txtFitOrder_->setText(Q(text::DisplayForm(stepped)));
+  double order = stepped;
+  if (stepped > 5) {
+    order = 5;
+    txtFitOrder_->setText(QStringLiteral("5"));
+  } else if (stepped < 1) {
+    order = 1;
     txtFitOrder_->setText(QStringLiteral("1"));
-    lblFitType_->setText(QStringLiteral("Linear"));
-  } else {
-    // Each write that changes the text refits on its own, the passing value included.
-    const double stepped = *number + direction;
-    txtFitOrder_->setText(Q(text::DisplayForm(stepped)));
-    double order = stepped;
-    if (stepped > 5) {
-      order = 5;
-      txtFitOrder_->setText(QStringLiteral("5"));
-    } else if (stepped < 1) {
-      order = 1;
-      txtFitOrder_->setText(QStringLiteral("1"));
-    }
-    if (const char* name = FitTypeName(order)) lblFitType_->setText(QLatin1String(name));
   }
+  if (const char* name = FitTypeName(order)) lblFitType_->setText(QLatin1String(name));
   RefitForOrder(direction > 0);
 }
 

@@ -104,6 +104,7 @@ class Guinier : public QWidget {
 
   // Fit order.
   void FitOrderChanged();
+  void FitOrderLeft();
   void SpinFitOrder(int direction);
   void RefitForOrder(bool upMessages);
 
@@ -123,6 +124,8 @@ class Guinier : public QWidget {
   bool highSet_ = false;
   bool allSet_ = false;
   bool unloaded_ = false;
+  // The order of the fits, as the order box last held it; a box holding no order leaves it.
+  int16_t orderInForce_ = 1;
 
   QLabel* lblInfo_ = nullptr;
   QPushButton* cmdAnalyze_ = nullptr;

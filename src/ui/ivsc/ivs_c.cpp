@@ -19,8 +19,6 @@ namespace vorlane::ui {
 
 namespace {
 
-constexpr const char* kHint = "Adjust polynomial order reasonably to make the best intercept.";
-
 ConcWindowNames IvsCNames() {
   return {"IvsC",
           QStringLiteral("c/R(q=0) vs. c"),
@@ -38,7 +36,6 @@ ConcWindowNames IvsCNames() {
 IvsC::IvsC(WindowContext context, QWidget* parent)
     : ConcExtrapolationWindow(context, IvsCNames(),
                               new AxisCaption(QStringLiteral("c/R(q=0)"), "lblIzero"), parent) {
-  connect(txtPolyOrder_, &QLineEdit::textChanged, this, &IvsC::StoreOrder);
   connect(goAhead_, &QPushButton::clicked, this, &IvsC::ComputeMw);
   connect(spin1_, &SpinButton::Up, this, [this] { Spin(1); });
   connect(spin1_, &SpinButton::Down, this, [this] { Spin(-1); });
@@ -47,8 +44,18 @@ IvsC::IvsC(WindowContext context, QWidget* parent)
 
 void IvsC::Load() {
   state_.ivsCLoaded = true;
+  SetUpPlot();
+  // The order box of a new window holds a straight line.
+  FitAndDraw(text::FitOrderFromText(txtPolyOrder_->text().toStdString()).value_or(1));
+}
+
+void IvsC::Refit() {
+  SetUpPlot();
+  FitAndDraw(state_.ivsCOrder);
+}
+
+void IvsC::SetUpPlot() {
   plot_->Clear();
-  StoreOrder();
   lblFitMethod_->setText(QString::fromStdString(state_.fitMethod + " Method"));
 
   // With no concentration taking part the axis keeps 0 at the top and 1e7 at the bottom: it
@@ -59,35 +66,35 @@ void IvsC::Load() {
   yMax_ = limits.yMax;
   yMin_ = limits.yMin;
   ShowLimits();
-  txtInfo_->setPlainText(QLatin1String(kHint));
-  FitAndDraw(state_.ivsCOrder);
-}
-
-void IvsC::StoreOrder() {
-  // A number beyond the 16-bit range leaves the last order; the load reads a fresh box anyway.
-  const std::optional<int16_t> order =
-      text::RoundToInt16(text::LeadingNumber(txtPolyOrder_->text().toStdString()));
-  if (order) state_.ivsCOrder = *order;
+  ShowInfo({});
 }
 
 void IvsC::FitAndDraw(int16_t order) {
+  state_.ivsCOrder = order;
+  // A fit that is refused leaves no intercept and no slope: nothing of an earlier fit may reach
+  // Mw and A2.
+  const auto noFit = [this](const std::string& why) {
+    state_.cOverRZero = 0;
+    state_.cOverRSlope = 0;
+    ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", why);
+  };
   fit::ConcFitOutcome outcome;
   try {
     outcome = fit::COverRVsCFit(state_.data, state_.rq0, order, state_.xMin, state_.xMax,
                                 state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
   } catch (const ArithmeticError& e) {
-    // Like a refused fit: the earlier intercept and slope stay.
+    noFit(e.what());
     dialogs_.Message(e.what());
     return;
   }
   if (outcome.status != fit::ConcFitOutcome::Status::Fitted) {
     dialogs_.Message(outcome.message);
+    noFit(outcome.message);
     return;
   }
   state_.cOverRZero = static_cast<float>(state_.fitCoef[1]);
-  result_->setText(QString::fromStdString("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) +
-                                          " cgs units"));
   state_.cOverRSlope = static_cast<float>(state_.fitCoef[2]);
+  ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
   DrawCurve(outcome.curve);
 }
 
@@ -97,9 +104,9 @@ void IvsC::DrawPoints() {
   for (state_.curConc = 1; state_.curConc < state_.data.numConcs; ++state_.curConc) {
     const int c = state_.curConc;
     if (c >= kConcExtent) break;
-    const float rq0 = state_.rq0[c];
-    if (rq0 > 0)
-      plot_->Circle(state_.data.conc[c], double{state_.data.conc[c]} / rq0, radius, black);
+    if (!(state_.rq0[c] > 0)) continue;
+    if (const std::optional<double> y = fit::COverRAtZeroAngle(state_.data, state_.rq0, c))
+      plot_->Circle(state_.data.conc[c], *y, radius, black);
   }
 }
 
@@ -109,10 +116,17 @@ void IvsC::Spin(int step) {
   FitAndDraw(order);
 }
 
+void IvsC::FitTypedOrder(int16_t order) {
+  DrawPoints();
+  FitAndDraw(order);
+}
+
 void IvsC::ComputeMw() {
   // The registry hides this window and deletes it later, once this handler has returned.
   WindowRegistry& windows = windows_;
   windows.Unload(WindowId::IvsC);
+  // The summary is always loaded afresh, so that it shows these fits and nothing older.
+  if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);
   windows.Show(WindowId::Summary);
 }
 

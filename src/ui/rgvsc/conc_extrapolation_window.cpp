@@ -1,5 +1,6 @@
 #include "ui/rgvsc/conc_extrapolation_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
+#include "ui/common/fit_order_text.h"
 #include "ui/common/spin_button.h"
 #include "ui/rgvsc/axis_caption.h"
 
@@ -78,6 +81,8 @@ ConcExtrapolationWindow::ConcExtrapolationWindow(WindowContext context,
   root->addWidget(BuildFitPanel(names), 0);
 
   connect(command1_, &QPushButton::clicked, this, &ConcExtrapolationWindow::ReturnToMain);
+  connect(txtPolyOrder_, &QLineEdit::textChanged, this, &ConcExtrapolationWindow::OrderTyped);
+  connect(txtPolyOrder_, &QLineEdit::editingFinished, this, &ConcExtrapolationWindow::OrderLeft);
 
   resize(1100, 720);
   setWindowState(Qt::WindowMaximized);
@@ -226,25 +231,51 @@ void ConcExtrapolationWindow::ShowLimits() {
 }
 
 int16_t ConcExtrapolationWindow::StepOrder(int step) {
-  const std::optional<double> typed = text::StrictNumber(txtPolyOrder_->text().toStdString());
-  if (!typed) {
-    // Nothing to step from: start again at a straight line.
-    txtPolyOrder_->setText(QStringLiteral("1"));
-    lblFitType_->setText(Q(fit::OrderName(1)));
-    return 1;
+  // The spin's own writes refit once, below, through its caller; not through the box.
+  const QSignalBlocker quiet(txtPolyOrder_);
+  const int16_t from =
+      text::FitOrderFromText(txtPolyOrder_->text().toStdString()).value_or(OrderInForce());
+  const int16_t order = static_cast<int16_t>(std::clamp(from + step, 1, 5));
+  txtPolyOrder_->setText(Q(text::DisplayForm(order)));
+  lblFitType_->setText(Q(OrderLabel(order)));
+  return order;
+}
+
+void ConcExtrapolationWindow::OrderTyped() {
+  // Text that is no order (a typo, a box emptied while typing) changes nothing until the box is
+  // left; a new order refits at once.
+  const std::optional<int16_t> order = text::FitOrderFromText(txtPolyOrder_->text().toStdString());
+  if (!order || *order == OrderInForce()) return;
+  lblFitType_->setText(Q(OrderLabel(*order)));
+  FitTypedOrder(*order);
+}
+
+void ConcExtrapolationWindow::OrderLeft() {
+  const std::string typed = txtPolyOrder_->text().toStdString();
+  if (text::FitOrderFromText(typed)) return;
+  {
+    const QSignalBlocker quiet(txtPolyOrder_);
+    txtPolyOrder_->setText(Q(text::DisplayForm(OrderInForce())));
   }
-  txtPolyOrder_->setText(Q(text::DisplayForm(*typed + step)));
-  const double stepped = text::LeadingNumber(txtPolyOrder_->text().toStdString());
-  if (stepped > 5) {
-    txtPolyOrder_->setText(QStringLiteral("5"));
-  } else if (stepped < 1) {
-    txtPolyOrder_->setText(QStringLiteral("1"));
-  }
-  const double number = text::LeadingNumber(txtPolyOrder_->text().toStdString());
-  const std::string name = fit::OrderName(number);
-  if (!name.empty()) lblFitType_->setText(Q(name));
-  // Held to 1..5 above, so the rounding always succeeds.
-  return text::RoundToInt16(number).value_or(1);
+  lblFitType_->setText(Q(OrderLabel(OrderInForce())));
+  dialogs_.Beep();
+  ShowInfo(OrderRefusedText(typed, OrderInForce()));
+}
+
+void ConcExtrapolationWindow::ShowInfo(const std::string& note) {
+  std::string text = "Adjust polynomial order reasonably to make the best intercept.";
+  if (!note.empty()) text += "\n" + note;
+  txtInfo_->setPlainText(Q(text));
+}
+
+void ConcExtrapolationWindow::ShowResult(const std::string& text, const std::string& why) {
+  result_->setText(Q(text));
+  result_->setToolTip(Q(why));
+  QPalette palette = result_->palette();
+  palette.setColor(QPalette::Text, why.empty()
+                                       ? QApplication::palette(result_).color(QPalette::Text)
+                                       : QColor(200, 0, 0));
+  result_->setPalette(palette);
 }
 
 void ConcExtrapolationWindow::DrawCurve(const std::vector<fit::PlotPoint>& curve) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fit/plot_point.h"
@@ -51,10 +52,20 @@ class ConcExtrapolationWindow : public QWidget {
   // and sets the plot's user scale from them (y grows upwards when yMax > yMin).
   void ShowLimits();
 
-  // One press of the spin button (step +1 or -1) on the order box: the box's number plus the
+  // One press of the spin button (step +1 or -1) on the order box: the box's order plus the
   // step goes back into the box, then the box is held to 1..5 and the label names the order.
-  // A box that does not hold a number is set back to order 1. Returns the order to fit.
+  // A box that holds no order steps from the order in force. Returns the order to fit.
   int16_t StepOrder(int step);
+
+  // The order of the fit shown now.
+  virtual int16_t OrderInForce() const = 0;
+  // Refits with an order typed into the order box (0..5), as a spin to it would.
+  virtual void FitTypedOrder(int16_t order) = 0;
+
+  // The hint of the information box with, after it, the given note (if any).
+  void ShowInfo(const std::string& note);
+  // The result box: its text, and a tooltip saying why when the fit left no value.
+  void ShowResult(const std::string& text, const std::string& why);
 
   // The fitted curve as single points in palette colour 8.
   void DrawCurve(const std::vector<fit::PlotPoint>& curve);
@@ -87,6 +98,8 @@ class ConcExtrapolationWindow : public QWidget {
   QLineEdit* txtYmax_ = nullptr;
 
  private:
+  void OrderTyped();
+  void OrderLeft();
   QWidget* BuildPlotArea(const ConcWindowNames& names, QWidget* yCaption);
   QWidget* BuildFitPanel(const ConcWindowNames& names);
 };

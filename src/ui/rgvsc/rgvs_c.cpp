@@ -20,8 +20,6 @@ namespace vorlane::ui {
 
 namespace {
 
-constexpr const char* kHint = "Adjust polynomial order reasonably to make the best intercept.";
-
 // "Rg  /  A" with "app" set low after "Rg" and the ring over the "A": Rg,app over Angstrom.
 QWidget* RgCaption() {
   auto* caption = new AxisCaption(QStringLiteral("Rg  /  A"), "lblRg");
@@ -57,6 +55,16 @@ RgvsC::RgvsC(WindowContext context, QWidget* parent)
 
 void RgvsC::Load() {
   state_.rgvsCLoaded = true;
+  SetUpPlot();
+  FitAndDraw(1);
+}
+
+void RgvsC::Refit() {
+  SetUpPlot();
+  FitAndDraw(state_.rgvsCOrder);
+}
+
+void RgvsC::SetUpPlot() {
   plot_->Clear();
   lblFitMethod_->setText(QString::fromStdString(state_.fitMethod + " Method"));
 
@@ -73,20 +81,35 @@ void RgvsC::Load() {
     yMin_ = 0;
   }
   ShowLimits();
-  txtInfo_->setPlainText(QLatin1String(kHint));
-  FitAndDraw(1);
+  ShowInfo(LeftOutNote());
+}
+
+std::string RgvsC::LeftOutNote() const {
+  std::string note;
+  for (int c = 1; c < state_.data.numConcs && c < kConcExtent; ++c) {
+    if (state_.rgApp[c] > 0) continue;
+    std::string why = state_.rgAppReason[c];
+    while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+    note += (note.empty() ? "Left out (no Rg,app): #" : "; #") + std::to_string(c);
+    if (!why.empty()) note += " (" + why + ")";
+  }
+  return note.empty() ? note : note + ".";
 }
 
 void RgvsC::FitAndDraw(int16_t order) {
   state_.rgvsCOrder = order;
+  // A fit that is refused leaves no intercept: nothing of an earlier fit may reach the summary.
+  const auto noFit = [this](const std::string& why) {
+    state_.rgZero = 0;
+    ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", why);
+  };
   fit::ConcFitOutcome outcome;
   try {
     outcome = fit::RgVsCFit(state_.data, state_.rgApp, order, state_.xMin, state_.xMax,
                             state_.fitData.rgPoints, state_.fitCoef, state_.fitMatrix);
   } catch (const ArithmeticError& e) {
     state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
-    // No fit was made, so there is no intercept to keep.
-    state_.rgZero = 0;
+    noFit(e.what());
     dialogs_.Message(e.what());
     return;
   }
@@ -94,18 +117,15 @@ void RgvsC::FitAndDraw(int16_t order) {
 
   switch (outcome.status) {
     case fit::ConcFitOutcome::Status::NoPoints:
-      dialogs_.Message(outcome.message);
-      return;
     case fit::ConcFitOutcome::Status::Overdetermined:
       dialogs_.Message(outcome.message);
-      state_.rgZero = 0;
+      noFit(outcome.message);
       return;
     case fit::ConcFitOutcome::Status::Fitted:
       break;
   }
   state_.rgZero = static_cast<float>(state_.fitCoef[1]);
-  result_->setText(
-      QString::fromStdString("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang."));
+  ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", {});
   DrawCurve(outcome.curve);
 }
 
@@ -123,8 +143,25 @@ void RgvsC::GoAhead() {
   // The registry hides this window and deletes it later, once this handler has returned.
   WindowRegistry& windows = windows_;
   windows.Unload(WindowId::RgvsC);
+  // A window kept from an earlier visit shows the values of now, not of then.
+  const bool kept = windows.Find(WindowId::IvsC) != nullptr;
   windows.Show(WindowId::IvsC);
-  if (IvsC* next = windows.Find<IvsC>(WindowId::IvsC)) next->DrawPoints();
+  if (IvsC* next = windows.Find<IvsC>(WindowId::IvsC)) {
+    if (kept) next->Refit();
+    next->DrawPoints();
+  }
+}
+
+void ShowRgVsCForNewRadii(WindowRegistry& windows) {
+  const bool kept = windows.Find(WindowId::RgvsC) != nullptr;
+  if (windows.Show(WindowId::RgvsC) == nullptr) {
+    windows.ShowMain();
+    return;
+  }
+  if (auto* rgvsC = windows.Find<RgvsC>(WindowId::RgvsC)) {
+    if (kept) rgvsC->Refit();
+    rgvsC->DrawPoints(0);
+  }
 }
 
 }  // namespace vorlane::ui

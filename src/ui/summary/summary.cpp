@@ -19,6 +19,7 @@
 #include <exception>
 #include <optional>
 
+#include "fit/concentration_fit.h"
 #include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "io/results_file.h"
@@ -333,12 +334,14 @@ void Summary::ShowUncertainties() {
     return shown ? Shown(*shown) : QStringLiteral("n/a");
   };
   const bool resultsShown = s.mw != 0;
-  // Without the fits of the extrapolations the labels keep their first texts.
+  // Without the fits of the extrapolations the labels keep their first texts; an error beside a
+  // value of 0 (a refused fit) would belong to no value.
   if (s.rgvsCOrder >= 1) {
-    lblRgErr_->setText(error(u.rgZeroErr));
-    lblRgTrueErr1_->setText(error(u.rgZeroErr));
+    const QString rgErr = s.rgZero != 0 ? error(u.rgZeroErr) : QString();
+    lblRgErr_->setText(s.rgZero != 0 ? rgErr : QStringLiteral("0"));
+    lblRgTrueErr1_->setText(rgErr);
   }
-  if (s.ivsCOrder >= 1) lblR001_->setText(error(u.cOverRZeroErr));
+  if (s.ivsCOrder >= 1) lblR001_->setText(s.cOverRZero != 0 ? error(u.cOverRZeroErr) : QString());
   lblMwErr_->setText(resultsShown ? error(u.mwErr) : QStringLiteral("0"));
   lblA2Err_->setText(resultsShown ? error(u.a2Err) : QStringLiteral("0"));
 
@@ -413,6 +416,12 @@ void Summary::LoadSummary() {
   AppState& s = context_.state;
   const DataSet& d = s.data;
   s.summaryLoaded = true;
+  // The boxes start at "0": so do the values behind them. Mw, A2 and K of an earlier analysis
+  // belong to other fits and must not reach this one's uncertainties, file or Zimm plot.
+  s.dnDc = 0;
+  s.opticalK = 0;
+  s.mw = 0;
+  s.a2 = 0;
 
   // The loop counter is the shared curConc, left one past the last row as the other windows
   // expect of it.
@@ -421,9 +430,9 @@ void Summary::LoadSummary() {
     if (c > kTableRows) continue;
     lblConc_[c]->setText(Shown(d.conc[c]));
     lblRgapp_[c]->setText(Shown(s.rgApp[c]));
-    if (s.rq0[c] != 0) {
+    if (const std::optional<double> atZero = fit::COverRAtZeroAngle(d, s.rq0, c)) {
       // Beyond the float range there is no c/R to show; the row keeps its dashes.
-      if (const std::optional<float> cOverR = text::ToFloat(double{d.conc[c]} / double{s.rq0[c]}))
+      if (const std::optional<float> cOverR = text::ToFloat(*atZero))
         lblCovR0C_[c]->setText(Shown(*cOverR));
     }
   }
@@ -457,9 +466,16 @@ void Summary::ComputeResults() {
   const fit::Results r =
       fit::ComputeResults(s.data.solventRI, s.dnDc, s.data.wavelength, s.cOverRZero, s.cOverRSlope);
   if (!r.mwFormed) {
-    // Nothing of this run is stored or shown: Mw, A2 and K stay those of the last run that
-    // could form them, and no label shows an infinite value. No intercept is by far the usual
-    // cause (no c/R(q=0) vs c fit yet); for anything else the core says what went wrong.
+    // No Mw for this dn/dc and these fits: nothing of an earlier run may stay on screen, in the
+    // file or in the Zimm plot. No intercept is by far the usual cause (no c/R(q=0) vs c fit);
+    // for anything else the core says what went wrong.
+    s.opticalK = 0;
+    s.mw = 0;
+    s.a2 = 0;
+    lblMw_->setText(Shown(s.mw));
+    lblA2_->setText(Shown(s.a2));
+    cmdZimm_->setEnabled(false);
+    ShowUncertainties();
     context_.dialogs.Message(s.cOverRZero == 0 ? kMwNotComputed : r.message);
     return;
   }
@@ -481,7 +497,8 @@ QString Summary::DnDcText() const {
 }
 
 void Summary::EnableZimmPlot() {
-  cmdZimm_->setEnabled(true);
+  // The plot draws the model of Mw: without one formed for these fits there is nothing to show.
+  cmdZimm_->setEnabled(context_.state.mw != 0);
 }
 
 void Summary::FocusDnDc() {
@@ -497,7 +514,7 @@ void Summary::TakeDnDc() {
   s.dnDc = *typed == 0 ? 0.0f : *typed;  // "-0" is 0, not a negative zero in the results file
   if (s.dnDc == 0) return;
   ComputeResults();
-  cmdZimm_->setEnabled(true);
+  EnableZimmPlot();
 }
 
 void Summary::DnDcErrEntered() {
@@ -540,7 +557,7 @@ void Summary::SaveToDisk() {
 }
 
 void Summary::ZimmPlot() {
-  if (context_.state.dnDc == 0) return;
+  if (context_.state.dnDc == 0 || context_.state.mw == 0) return;
   ShowZimmWindow();
 }
 

@@ -123,6 +123,11 @@ class DebyeTest : public ::testing::Test {
   QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
   QString Text(const char* name) const { return Child<QLineEdit>(name)->text(); }
   QString RgText(int c) const { return Text(("txtRgApp(" + std::to_string(c) + ")").c_str()); }
+  std::string RgTip(int c) const {
+    return Child<QLineEdit>(("txtRgApp(" + std::to_string(c) + ")").c_str())
+        ->toolTip()
+        .toStdString();
+  }
   std::string Info() const { return Child<QLabel>("lblInfo")->text().toStdString(); }
   bool Shown(const char* name) const { return !Child(name)->isHidden(); }
   plot::PlotSurface* Plot() const { return Child<plot::PlotSurface>("picDebye"); }
@@ -382,7 +387,9 @@ TEST_F(DebyeTest, AGridStartingAtRgZeroStopsAtTheFirstEvaluation) {
   const fit::DebyeOutcome d = Direct(state, 1);
   EXPECT_EQ(state.rgApp[1], 0);
   EXPECT_EQ(state.rq0[1], 1);
-  EXPECT_EQ(RgText(1), "0 ");  // the scan never finished: the box keeps its text
+  // The scan never finished: the box shows the 0 that is stored, and why.
+  EXPECT_EQ(RgText(1), " 0");
+  EXPECT_NE(RgTip(1).find("Division by zero"), std::string::npos);
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{d.message});
   EXPECT_NE(d.message.find("Division by zero"), std::string::npos);
 }
@@ -409,7 +416,9 @@ TEST_F(DebyeTest, AConcentrationWithEveryReadingDeletedIsSkipped) {
                                                          "earlier."});
   EXPECT_EQ(state.rgApp[1], 0);
   EXPECT_EQ(state.rq0[1], 0);
-  EXPECT_EQ(RgText(1), "0 ");
+  EXPECT_EQ(RgText(1), " 0");
+  EXPECT_NE(RgTip(1).find("apparently skipped"), std::string::npos);
+  EXPECT_EQ(state.rgAppReason[1], "Concentration #1 apparently skipped earlier.");
   EXPECT_TRUE(Ops(PlotOp::Kind::Point).empty());
 }
 

@@ -201,6 +201,11 @@ class GuinierTest : public ::testing::Test {
   QLineEdit* Box(const char* name) const { return Child<QLineEdit>(name); }
   QString Text(const char* name) const { return Box(name)->text(); }
   QString RgText(int c) const { return Text(("txtRgApp(" + std::to_string(c) + ")").c_str()); }
+  std::string RgTip(int c) const {
+    return Child<QLineEdit>(("txtRgApp(" + std::to_string(c) + ")").c_str())
+        ->toolTip()
+        .toStdString();
+  }
   bool Shown(const char* name) const { return !Child(name)->isHidden(); }
   plot::PlotSurface* Plot() const { return Child<plot::PlotSurface>("picGuinier"); }
   ui::SpinButton* Spin(const char* name) const { return Child<ui::SpinButton>(name); }
@@ -548,7 +553,7 @@ TEST_F(GuinierTest, LowerLimitOnTheFirstAngleRedrawsNothingButRefits) {
   ExpectFitted(1, 1, 8, 1);
 }
 
-TEST_F(GuinierTest, AnUpperLimitBelowTheLowerLeavesNothingToFit) {
+TEST_F(GuinierTest, AnUpperLimitBelowTheLowerLeavesNothingToFitAndTheBoxShowsTheStoredZero) {
   Use(Read(LineGal(2)));
   OpenGuinier();
   Press("cmdAnalyze");
@@ -566,13 +571,16 @@ TEST_F(GuinierTest, AnUpperLimitBelowTheLowerLeavesNothingToFit) {
             std::vector<std::string>{"Concentration #2 apparently skipped earlier."});
   EXPECT_EQ(state.rgApp[2], 0);
   EXPECT_EQ(state.rq0[2], 0);
-  EXPECT_EQ(RgText(2), shown);
+  // The radius of the earlier range is gone from the state, so it is gone from the box too.
+  EXPECT_NE(RgText(2), shown);
+  EXPECT_EQ(RgText(2), " 0");
+  EXPECT_NE(RgTip(2).find("no live reading in the angle range"), std::string::npos);
   EXPECT_EQ(Text("txtFirstAng"), "5");
   EXPECT_EQ(Text("txtLastAng"), "3");
   EXPECT_TRUE(OpsOf(Plot(), PlotOp::Kind::Point, before).empty());
 }
 
-TEST_F(GuinierTest, TwoLivePointsAreRefusedForAStraightLine) {
+TEST_F(GuinierTest, TwoLivePointsAreRefusedForAStraightLineAndTheBoxSaysWhy) {
   Use(Read(LineGal(2)));
   OpenGuinier();
   state.data.intensity[1][4] = -state.data.intensity[1][4];
@@ -588,7 +596,10 @@ TEST_F(GuinierTest, TwoLivePointsAreRefusedForAStraightLine) {
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kOverdetermined});
   EXPECT_EQ(state.rgApp[1], 0);
   EXPECT_EQ(state.rq0[1], 0);
-  EXPECT_EQ(RgText(1), shown);
+  EXPECT_NE(RgText(1), shown);
+  EXPECT_EQ(RgText(1), " 0");
+  EXPECT_NE(RgTip(1).find("too few points (2) for a fit of order 1"), std::string::npos);
+  EXPECT_EQ(state.rgAppReason[1], "too few points (2) for a fit of order 1");
   EXPECT_TRUE(OpsOf(Plot(), PlotOp::Kind::Point, before).empty());
 }
 
@@ -626,7 +637,9 @@ TEST_F(GuinierTest, MakeAllSameAppliesTheLastLimitsToAllAndRefitsStraight) {
   EXPECT_EQ(Text("txtYmax"), "0");
   EXPECT_EQ(Text("txtYmin"), "-20");
   EXPECT_EQ(window->Memory().yMinGuinier, yMinBefore);
-  EXPECT_EQ(Text("txtFitOrder"), "3");
+  // Every concentration was refitted with a straight line, and the order box says so.
+  EXPECT_EQ(Text("txtFitOrder"), "1");
+  EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Linear");
   for (const char* name : {"Spin1", "Spin2"}) {
     EXPECT_TRUE(Shown(name)) << name;
     EXPECT_TRUE(Child(name)->isEnabled()) << name;
@@ -835,15 +848,20 @@ TEST_F(GuinierTest, YSpinsAfterMakeAllSameRedrawAllOnTheStoredLowerLimit) {
 // ---------------------------------------------------------------------------------------------
 // The fit order.
 
-TEST_F(GuinierTest, TypedOrdersRefitAtOnceAndLeaveTheTypeAlone) {
+TEST_F(GuinierTest, TypedOrdersRefitAtOnceAndTheLabelNamesThem) {
   Use(Read(LineGal(2)));
   OpenGuinier();
   Press("cmdAnalyze");
   const size_t before = OpsOf(Plot(), PlotOp::Kind::Point).size();
-  TypeOrder(QStringLiteral("2.5"));  // "2", "2.", "2.5": orders 2, 2 and 2 (halves to even)
-  EXPECT_EQ(OpsOf(Plot(), PlotOp::Kind::Point).size(), before + 300);
+  TypeOrder(QStringLiteral("2"));
+  EXPECT_EQ(OpsOf(Plot(), PlotOp::Kind::Point).size(), before + 100);
   ExpectFitted(1, 1, 8, 2);
-  EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Linear");
+  EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Quadratic");
+  // An order 0 typed on purpose is taken: a level line, no radius, and the label says so.
+  TypeOrder(QStringLiteral("0"));
+  EXPECT_EQ(state.rgApp[1], 0);
+  EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Constant");
+  EXPECT_NE(RgTip(1).find("order 0"), std::string::npos);
 
   // The next step goes back to a straight line, refitting once more on the way.
   Press("cmdAnalyze");
@@ -852,12 +870,50 @@ TEST_F(GuinierTest, TypedOrdersRefitAtOnceAndLeaveTheTypeAlone) {
   ExpectFitted(2, 1, 8, 1);
 }
 
-TEST_F(GuinierTest, OrderSpinAtFivePassesThroughSix) {
+TEST_F(GuinierTest, TextThatIsNoOrderLeavesTheOrderInForceAndIsPutBackOnLeavingTheBox) {
+  Use(Read(LineGal(2)));
+  OpenGuinier();
+  Press("cmdAnalyze");
+  TypeOrder(QStringLiteral("2"));
+  ExpectFitted(1, 1, 8, 2);
+  // "zz" once turned into order 0: a level line, Rg,app 0 and an outlier in c/R vs c. Each text
+  // is typed key by key, so an order on the way ("1" of "1e9") is taken as typing goes.
+  struct Case {
+    const char* typed;
+    int inForce;
+  };
+  for (const Case& k : {Case{"zz", 2}, Case{"", 2}, Case{"2.5", 2}, Case{"6", 2}, Case{"-1", 2},
+                        Case{"1e9", 1}, Case{"-1e9", 2}, Case{"two", 2}}) {
+    SCOPED_TRACE(k.typed);
+    TypeOrder(QStringLiteral("2"));
+    dialogs.shown.clear();
+    QLineEdit* box = Box("txtFitOrder");
+    box->clear();
+    QTest::keyClicks(box, QString::fromLatin1(k.typed));
+    ExpectFitted(1, 1, 8, k.inForce);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(Text("txtFitOrder"), QString::number(k.inForce));
+    EXPECT_EQ(Child<QLabel>("lblFitType")->text(), k.inForce == 2 ? "Quadratic" : "Linear");
+    ExpectFitted(1, 1, 8, k.inForce);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
+    EXPECT_NE(Child<QLabel>("lblInfo")->text().toStdString().find("is not a fit order"),
+              std::string::npos);
+  }
+  // A spin from a box that holds no order steps from the order in force.
+  TypeOrder(QStringLiteral("2"));
+  TypeOrder(QStringLiteral("zz"));
+  SpinUp("spnFitOrder");
+  EXPECT_EQ(Text("txtFitOrder"), "3");
+  ExpectFitted(1, 1, 8, 3);
+}
+
+TEST_F(GuinierTest, OrderSpinAtFiveStaysAtFiveWithoutTryingSix) {
   Use(Read(LineGal(2, {20, 25, 30, 35, 40, 45, 50, 55})));
   OpenGuinier();
   Press("cmdAnalyze");
   PickAngle(2);
-  Press("cmdLow");  // seven points: order 6 is one too many
+  Press("cmdLow");  // seven points: order 6 would be one too many
   for (int press = 1; press <= 4; ++press) SpinUp("spnFitOrder");
   ASSERT_EQ(Text("txtFitOrder"), "5");
   ASSERT_TRUE(dialogs.shown.empty());
@@ -869,8 +925,8 @@ TEST_F(GuinierTest, OrderSpinAtFivePassesThroughSix) {
   SpinUp("spnFitOrder");
   EXPECT_EQ(Text("txtFitOrder"), "5");
   EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Pentaic");
-  // Order 6 refused, then order 5 fitted twice.
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kOverdetermined});
+  // The passing "6" is no order: nothing is refused, and order 5 is fitted twice.
+  EXPECT_TRUE(dialogs.shown.empty());
   const std::vector<PlotOp> points = OpsOf(Plot(), PlotOp::Kind::Point);
   ASSERT_EQ(points.size(), before + 200);
   ExpectCurve({points.end() - 200, points.end() - 100}, five.out);
@@ -914,26 +970,6 @@ TEST_F(GuinierTest, OrderSpinNamesTheOrder) {
     EXPECT_EQ(Text("txtFitOrder"), QString::number(order));
     EXPECT_EQ(Child<QLabel>("lblFitType")->text(), names[order - 1]);
   }
-}
-
-TEST_F(GuinierTest, OrderSpinOnTextThatIsNotANumberGoesBackToAStraightLine) {
-  Use(Read(LineGal(2)));
-  OpenGuinier();
-  Press("cmdAnalyze");
-  TypeOrder(QStringLiteral("two"));
-  ASSERT_EQ(state.rgApp[1], 0);  // "two" reads as order 0, a level line
-  SpinUp("spnFitOrder");
-  SCOPED_TRACE("up");
-  EXPECT_EQ(Text("txtFitOrder"), "1");
-  EXPECT_EQ(Child<QLabel>("lblFitType")->text(), "Linear");
-  ExpectFitted(1, 1, 8, 1);
-  ExpectCurve(LastCurve(), DirectFit(state, 1, 1, 8, 1).out);
-
-  TypeOrder(QStringLiteral("3x"));
-  SpinDown("spnFitOrder");
-  EXPECT_EQ(Text("txtFitOrder"), "1");
-  ExpectFitted(1, 1, 8, 1);
-  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(GuinierTest, OnceAllAreSetAnOrderChangeRefitsEveryConcentrationAfterItsMessage) {
@@ -1073,34 +1109,23 @@ TEST_F(GuinierTest, PicksAndLimitsWithoutAConcentrationAreRecordedOnly) {
   }
 }
 
-TEST_F(GuinierTest, AnOverflowingFitIsReportedAndStoresNothing) {
+TEST_F(GuinierTest, AnOverflowingFitIsReportedAndLeavesNoRadiusOfTheEarlierOrder) {
   UseSample("PS200K.GAL");
   OpenGuinier();
   Press("cmdAnalyze");
-  const float rgApp = state.rgApp[1];
-  const QString shown = RgText(1);
+  ASSERT_GT(state.rgApp[1], 0);
   const Direct direct = DirectFit(state, 1, 1, 13, 5);
   ASSERT_TRUE(direct.error) << "order 5 over all angles was expected to overflow";
   const size_t before = Plot()->Ops().size();
 
   TypeOrder(QStringLiteral("5"));
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{*direct.error});
-  EXPECT_EQ(state.rgApp[1], rgApp);
-  EXPECT_EQ(RgText(1), shown);
+  // The straight line's radius belongs to another order: the box and the state show none.
+  EXPECT_EQ(state.rgApp[1], 0);
+  EXPECT_EQ(state.rq0[1], 0);
+  EXPECT_EQ(RgText(1), " 0");
+  EXPECT_EQ(state.rgAppReason[1], *direct.error);
   EXPECT_EQ(Plot()->Ops().size(), before);
-}
-
-TEST_F(GuinierTest, FarOrdersAreKeptInRange) {
-  Use(Read(LineGal(1)));
-  OpenGuinier();
-  Press("cmdAnalyze");
-  TypeOrder(QStringLiteral("1e9"));
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kOverdetermined});
-  dialogs.shown.clear();
-  TypeOrder(QStringLiteral("-1e9"));
-  // A negative order leaves every coefficient 0: R(q=0) = 1, no radius.
-  EXPECT_EQ(state.rq0[1], 1.0f);
-  EXPECT_EQ(state.rgApp[1], 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------

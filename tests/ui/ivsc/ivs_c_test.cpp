@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <ostream>
@@ -53,6 +54,7 @@ class IvsCTest : public ::testing::Test {
 
   // Solutions 1..n with their concentrations and zero-angle Rayleigh ratios.
   void SetSolutions(const std::vector<float>& conc, const std::vector<float>& rq0) {
+    state.data.volumeCorrection = 1;  // the solvent is the standard
     state.data.numConcs = static_cast<int16_t>(conc.size() + 1);
     state.data.maxConc = 0;
     for (size_t i = 0; i < conc.size(); ++i) {
@@ -198,9 +200,9 @@ TEST_F(IvsCTest, ANegativeRq0IsFittedButNotDrawnAndAZeroOneIsNeither) {
   EXPECT_EQ(state.curConc, 6);
 }
 
-TEST_F(IvsCTest, TwoConcentrationsAreOverdeterminedAndKeepTheEarlierResults) {
+TEST_F(IvsCTest, TwoConcentrationsAreOverdeterminedAndLeaveNoEarlierInterceptOrSlope) {
   SetSolutions({0.001f, 0.002f}, {2e-4f, 3e-4f});
-  state.cOverRZero = 0.5f;
+  state.cOverRZero = 0.5f;  // from an earlier analysis
   state.cOverRSlope = 7;
   ui::IvsC* window = Load();
   ASSERT_NE(window, nullptr);
@@ -208,10 +210,32 @@ TEST_F(IvsCTest, TwoConcentrationsAreOverdeterminedAndKeepTheEarlierResults) {
   EXPECT_EQ(dialogs.Messages(),
             std::vector<std::string>{"Problem is Overdetermined; Decrease Polynomial Degree."});
   EXPECT_EQ(dialogs.shown.at(0).title, "Vorlane");
-  EXPECT_EQ(state.cOverRZero, 0.5f);
-  EXPECT_EQ(state.cOverRSlope, 7);
-  EXPECT_EQ(Text(window, "txtCovRzeroAandC"), "c/R(q=0, c=0) = ");
+  EXPECT_EQ(state.cOverRZero, 0);
+  EXPECT_EQ(state.cOverRSlope, 0);
+  EXPECT_EQ(Text(window, "txtCovRzeroAandC"), "c/R(q=0,c=0) = 0 cgs units");
+  EXPECT_EQ(Child<QLineEdit>(window, "txtCovRzeroAandC")->toolTip().toStdString(),
+            "Problem is Overdetermined; Decrease Polynomial Degree.");
   EXPECT_TRUE(Plot(window)->Ops().empty());
+}
+
+TEST_F(IvsCTest, TheRefractiveIndexCorrectionIsPartOfEveryCOverRAtZeroAngle) {
+  SetThreeOnALine();
+  state.data.volumeCorrection = 1.25f;  // a solvent of lower index than the standard
+  ui::IvsC* window = Load();
+  ASSERT_NE(window, nullptr);
+  // The line 4 + 1000 c scales with the correction: intercept 5, slope 1250.
+  EXPECT_NEAR(state.cOverRZero, 5, 1e-4);
+  EXPECT_NEAR(state.cOverRSlope, 1250, 0.1);
+  window->DrawPoints();
+  std::vector<PlotOp> circles;
+  for (const PlotOp& op : Plot(window)->Ops()) {
+    if (op.kind == PlotOp::Kind::Circle) circles.push_back(op);
+  }
+  ASSERT_EQ(circles.size(), 3u);
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_EQ(circles[c - 1].y1, double{state.data.conc[c]} * double{1.25f} / double{state.rq0[c]});
+  }
+  EXPECT_NEAR(Plot(window)->Scale().top, 2 * 1.25 * 7, 1e-4);
 }
 
 TEST_F(IvsCTest, WithoutAConcentrationTheYAxisRunsDownwards) {
@@ -272,10 +296,9 @@ struct OrderCase {
   const char* name;
   const char* typed;
   int step;
-  // Every text the box passes through, with ivsCOrder as it stood after that change.
-  std::vector<std::pair<QString, int16_t>> changes;
+  int16_t typedOrder;  // the order in force once the text is in the box
+  int16_t spunOrder;   // and after the spin
   const char* fitType;
-  int16_t order;
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os) {
@@ -284,41 +307,65 @@ void PrintTo(const OrderCase& c, std::ostream* os) {
 
 class IvsCOrder : public IvsCTest, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(IvsCOrder, EveryChangeOfTheBoxSetsIvsCOrder) {
+TEST_P(IvsCOrder, ATypedOrderRefitsAtOnceAndTextThatIsNoOrderChangesNothing) {
   const OrderCase& c = GetParam();
   SetSolutions({0.001f, 0.002f, 0.003f, 0.004f, 0.005f, 0.006f, 0.007f},
                {2.0e-4f, 3.1e-4f, 3.9e-4f, 4.3e-4f, 4.9e-4f, 5.2e-4f, 5.4e-4f});
   ui::IvsC* window = Load();
   ASSERT_NE(window, nullptr);
   auto* box = Child<QLineEdit>(window, "txtPolyOrder");
+  const auto expectFit = [&](int16_t order) {
+    FitCoefficients coef{};
+    CoreFit(order, coef);
+    EXPECT_EQ(state.ivsCOrder, order);
+    EXPECT_EQ(state.cOverRZero, static_cast<float>(coef[1]));
+    EXPECT_EQ(state.cOverRSlope, static_cast<float>(coef[2]));
+  };
 
-  // Typing alone sets the order and fits nothing.
   const size_t drawn = Plot(window)->Ops().size();
   box->setText(QLatin1String(c.typed));
-  EXPECT_EQ(state.ivsCOrder, text::RoundToInt16(text::LeadingNumber(c.typed)).value_or(-1));
-  EXPECT_EQ(Plot(window)->Ops().size(), drawn);
+  expectFit(c.typedOrder);
+  // A new order redraws the points and its curve; anything else draws nothing.
+  EXPECT_EQ(Plot(window)->Ops().size(), drawn + (c.typedOrder != 1 ? 7 + 100 : 0));
 
-  std::vector<std::pair<QString, int16_t>> changes;
-  QObject::connect(box, &QLineEdit::textChanged,
-                   [&](const QString& t) { changes.emplace_back(t, state.ivsCOrder); });
   Spin(window, c.step);
-  EXPECT_EQ(changes, c.changes);
+  expectFit(c.spunOrder);
+  EXPECT_EQ(Text(window, "txtPolyOrder"), QString::number(c.spunOrder));
   EXPECT_EQ(Caption(window, "lblFitType"), c.fitType);
   EXPECT_TRUE(dialogs.Messages().empty());
-  FitCoefficients coef{};
-  CoreFit(c.order, coef);
-  EXPECT_EQ(state.cOverRZero, static_cast<float>(coef[1]));
-  EXPECT_EQ(state.cOverRSlope, static_cast<float>(coef[2]));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IvsC, IvsCOrder,
-    ::testing::Values(OrderCase{"UpAtFive", "5", 1, {{"6", 6}, {"5", 5}}, "Pentaic", 5},
-                      OrderCase{"DownAtOne", "1", -1, {{"0", 0}, {"1", 1}}, "Linear", 1},
-                      OrderCase{"DownFromThree", "3", -1, {{"2", 2}}, "Quadratic", 2},
-                      OrderCase{"UpFromTyped2_5", "2.5", 1, {{"3.5", 4}}, "Linear", 4},
-                      OrderCase{"UpFromWord", "two", 1, {{"1", 1}}, "Linear", 1}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(IvsC, IvsCOrder,
+                         ::testing::Values(OrderCase{"UpAtFive", "5", 1, 5, 5, "Pentaic"},
+                                           OrderCase{"DownAtOne", "1", -1, 1, 1, "Linear"},
+                                           OrderCase{"DownFromThree", "3", -1, 3, 2, "Quadratic"},
+                                           OrderCase{"UpFromTyped2_5", "2.5", 1, 1, 2, "Quadratic"},
+                                           OrderCase{"UpFromWord", "two", 1, 1, 2, "Quadratic"},
+                                           OrderCase{"UpFromSix", "6", 1, 1, 2, "Quadratic"}),
+                         [](const ::testing::TestParamInfo<OrderCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(IvsCTest, TextThatIsNoOrderIsPutBackToTheOrderInForceWhenTheBoxIsLeft) {
+  SetThreeOnALine();
+  ui::IvsC* window = Load();
+  ASSERT_NE(window, nullptr);
+  auto* box = Child<QLineEdit>(window, "txtPolyOrder");
+  box->clear();
+  QTest::keyClicks(box, QStringLiteral("zz"));
+  EXPECT_EQ(state.ivsCOrder, 1);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(Text(window, "txtPolyOrder"), "1");
+  EXPECT_EQ(state.ivsCOrder, 1);
+  EXPECT_NEAR(state.cOverRZero, 4, 1e-4);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
+  EXPECT_NE(Child<QPlainTextEdit>(window, "txtInfo")
+                ->toPlainText()
+                .toStdString()
+                .find("\"zz\" is not a fit order"),
+            std::string::npos);
+}
 
 TEST_F(IvsCTest, ComputeMwUnloadsThisWindowAndShowsTheSummary) {
   SetThreeOnALine();

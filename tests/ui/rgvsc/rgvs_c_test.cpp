@@ -60,6 +60,7 @@ class RgvsCTest : public ::testing::Test {
 
   // Solutions 1..n with their concentrations and apparent radii; the solvent is index 0.
   void SetSolutions(const std::vector<float>& conc, const std::vector<float>& rgApp) {
+    state.data.volumeCorrection = 1;  // the solvent is the standard
     state.data.numConcs = static_cast<int16_t>(conc.size() + 1);
     state.data.maxConc = 0;
     for (size_t i = 0; i < conc.size(); ++i) {
@@ -251,7 +252,9 @@ TEST_F(RgvsCTest, TwoUsableRadiiAreOverdeterminedForALineAndClearRgZero) {
             std::vector<std::string>{"Problem is Overdetermined; Decrease Polynomial Degree."});
   EXPECT_EQ(dialogs.shown.at(0).title, "Vorlane");
   EXPECT_EQ(state.rgZero, 0);
-  EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = ");
+  EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = 0 Ang.");
+  EXPECT_EQ(Child<QLineEdit>(window, "txtRgTrue")->toolTip().toStdString(),
+            "Problem is Overdetermined; Decrease Polynomial Degree.");
   EXPECT_TRUE(OpsOf(Plot(window), PlotOp::Kind::Point).empty());
 }
 
@@ -273,7 +276,8 @@ TEST_F(RgvsCTest, OrderFiveNeedsSevenUsableRadii) {
   EXPECT_NE(coef[6], 0) << "a fifth-order fit has six coefficients";
   ExpectCurve(Plot(window), before, core.curve);
 
-  // With one radius fewer the same order is refused and the intercept goes.
+  // With one radius fewer the same order is refused and the intercept goes, from the state and
+  // from the box.
   state.rgApp[4] = 0;
   const QString shown = Text(window, "txtRgTrue");
   Spin(window, 1);
@@ -281,7 +285,8 @@ TEST_F(RgvsCTest, OrderFiveNeedsSevenUsableRadii) {
   EXPECT_EQ(dialogs.Messages(),
             std::vector<std::string>{"Problem is Overdetermined; Decrease Polynomial Degree."});
   EXPECT_EQ(state.rgZero, 0);
-  EXPECT_EQ(Text(window, "txtRgTrue"), shown);
+  EXPECT_NE(Text(window, "txtRgTrue"), shown);
+  EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = 0 Ang.");
   EXPECT_EQ(Plot(window)->Ops().size(), before + core.curve.size());
 }
 
@@ -289,9 +294,8 @@ struct SpinCase {
   const char* name;
   const char* typed;
   int step;
-  std::vector<QString> changes;  // every text the order box passes through
-  const char* fitType;           // the label afterwards
-  int16_t order;                 // the order fitted
+  const char* fitType;  // the label afterwards
+  int16_t order;        // the order fitted
 };
 
 void PrintTo(const SpinCase& c, std::ostream* os) {
@@ -300,24 +304,22 @@ void PrintTo(const SpinCase& c, std::ostream* os) {
 
 class RgvsCSpin : public RgvsCTest, public ::testing::WithParamInterface<SpinCase> {};
 
-TEST_P(RgvsCSpin, StepsTheOrderBoxAndRefitsOverTheEarlierCurves) {
+TEST_P(RgvsCSpin, StepsFromTheOrderInForceAndRefitsOverTheEarlierCurves) {
   const SpinCase& c = GetParam();
   SetSevenSolutions();
   ui::RgvsC* window = Open();
   ASSERT_NE(window, nullptr);
-  // The label reads "Quadratic" before the spin, so a kept caption shows.
-  Spin(window, 1);
+  Spin(window, 1);  // order 2 in force
   ASSERT_EQ(Caption(window, "lblFitType"), "Quadratic");
   auto* box = Child<QLineEdit>(window, "txtPolyOrder");
   box->setText(QLatin1String(c.typed));
 
-  std::vector<QString> changes;
-  QObject::connect(box, &QLineEdit::textChanged, [&](const QString& t) { changes.push_back(t); });
   const size_t before = Plot(window)->Ops().size();
   Spin(window, c.step);
 
-  EXPECT_EQ(changes, c.changes);
+  EXPECT_EQ(Text(window, "txtPolyOrder"), QString::number(c.order));
   EXPECT_EQ(Caption(window, "lblFitType"), c.fitType);
+  EXPECT_EQ(state.rgvsCOrder, c.order);
   EXPECT_TRUE(dialogs.Messages().empty());
   FitCoefficients coef{};
   const fit::ConcFitOutcome core = CoreFit(c.order, coef);
@@ -329,19 +331,16 @@ TEST_P(RgvsCSpin, StepsTheOrderBoxAndRefitsOverTheEarlierCurves) {
 
 INSTANTIATE_TEST_SUITE_P(
     RgvsC, RgvsCSpin,
-    ::testing::Values(SpinCase{"UpFromOne", "1", 1, {"2"}, "Quadratic", 2},
-                      SpinCase{"DownFromFour", "4", -1, {"3"}, "Cubic", 3},
-                      // 3.5 names no order; it rounds to the even 4.
-                      SpinCase{"UpFromTyped2_5", "2.5", 1, {"3.5"}, "Quadratic", 4},
-                      // 2.5 rounds to the even 2, not up to 3.
-                      SpinCase{"UpFromTyped1_5", "1.5", 1, {"2.5"}, "Quadratic", 2},
-                      SpinCase{"DownFromTyped1_5", "1.5", -1, {"0.5", "1"}, "Linear", 1},
-                      SpinCase{"UpAtFive", "5", 1, {"6", "5"}, "Pentaic", 5},
-                      SpinCase{"DownAtOne", "1", -1, {"0", "1"}, "Linear", 1},
-                      // Text that is no number starts again at a straight line.
-                      SpinCase{"UpFromWord", "abc", 1, {"1"}, "Linear", 1},
-                      SpinCase{"DownFromEmpty", "", -1, {"1"}, "Linear", 1},
-                      SpinCase{"UpFromNumberAndWord", "2x", 1, {"1"}, "Linear", 1}),
+    ::testing::Values(SpinCase{"UpFromOne", "1", 1, "Quadratic", 2},
+                      SpinCase{"DownFromFour", "4", -1, "Cubic", 3},
+                      SpinCase{"UpAtFive", "5", 1, "Pentaic", 5},
+                      SpinCase{"DownAtOne", "1", -1, "Linear", 1},
+                      // Text that is no order steps from the order in force, 2.
+                      SpinCase{"UpFromTyped2_5", "2.5", 1, "Cubic", 3},
+                      SpinCase{"DownFromTyped1_5", "1.5", -1, "Linear", 1},
+                      SpinCase{"UpFromWord", "abc", 1, "Cubic", 3},
+                      SpinCase{"DownFromEmpty", "", -1, "Linear", 1},
+                      SpinCase{"UpFromNumberAndWord", "2x", 1, "Cubic", 3}),
     [](const ::testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
 
 TEST_F(RgvsCTest, WithoutAUsableRadiusThePlotGetsADefaultScaleAndTheFitSaysSo) {
@@ -365,8 +364,8 @@ TEST_F(RgvsCTest, WithoutAUsableRadiusThePlotGetsADefaultScaleAndTheFitSaysSo) {
     ASSERT_NE(window, nullptr);
 
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{fit::kSelectMore});
-    EXPECT_EQ(state.rgZero, 42) << "nothing was fitted";
-    EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = ");
+    EXPECT_EQ(state.rgZero, 0) << "nothing was fitted: no intercept of an earlier fit stays";
+    EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = 0 Ang.");
     EXPECT_EQ(Text(window, "txtYmax"), "1");
     EXPECT_EQ(Text(window, "txtYmin"), "0");
     const plot::UserScale& scale = Plot(window)->Scale();
@@ -417,10 +416,12 @@ TEST_F(RgvsCTest, AnArithmeticFaultInTheFitIsShownAndLeavesNoIntercept) {
   ASSERT_FALSE(reason.empty()) << "the data must make the core fit fail";
 
   Child<QLineEdit>(window, "txtPolyOrder")->setText(QStringLiteral("4"));
+  dialogs.shown.clear();
   const size_t before = Plot(window)->Ops().size();
   Spin(window, 1);
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{reason});
   EXPECT_EQ(state.rgZero, 0);
+  EXPECT_EQ(Text(window, "txtRgTrue"), "Rg(c=0) = 0 Ang.");
   EXPECT_EQ(Plot(window)->Ops().size(), before);
 }
 
@@ -522,6 +523,68 @@ TEST_F(RgvsCTest, ReturnOnlyHidesTheWindowAndShowingItAgainKeepsWhatItShowed) {
   EXPECT_EQ(Text(window, "txtPolyOrder"), "2");
   EXPECT_EQ(Plot(window)->Ops().size(), drawn);
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RgvsCTest, ContinueAfterTheRadiiChangedRefitsAKeptWindowWithItsOrder) {
+  SetSevenSolutions();
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  Spin(window, 1);  // the user's pick: a quadratic
+  Child<QPushButton>(window, "Command1")->click();
+  ASSERT_EQ(windows.Find(WindowId::RgvsC), window);
+
+  // Another range in the Guinier window gives other radii; one concentration has none.
+  for (int c = 1; c <= 7; ++c) state.rgApp[c] = 300 - 10.0f * static_cast<float>(c);
+  state.rgApp[3] = 0;
+  state.rgAppReason[3] = "a fit of order 0 has no slope";
+  ui::ShowRgVsCForNewRadii(windows);
+
+  EXPECT_EQ(windows.Find(WindowId::RgvsC), window);
+  EXPECT_TRUE(window->isVisible());
+  FitCoefficients coef{};
+  const fit::ConcFitOutcome core = CoreFit(2, coef);
+  ASSERT_EQ(core.status, fit::ConcFitOutcome::Status::Fitted);
+  EXPECT_EQ(state.rgvsCOrder, 2);
+  EXPECT_EQ(state.rgZero, static_cast<float>(coef[1]));
+  EXPECT_EQ(Text(window, "txtPolyOrder"), "2");
+  EXPECT_EQ(Text(window, "txtRgTrue").toStdString(),
+            "Rg(c=0) = " + text::DisplayForm(state.rgZero) + " Ang.");
+  // The plot shows the points of now, on axes made for them: six black circles.
+  EXPECT_EQ(OpsOf(Plot(window), PlotOp::Kind::Circle).size(), 6u);
+  EXPECT_EQ(Text(window, "txtYmax").toStdString(), text::DisplayForm(1.5f * 290.0f));
+  EXPECT_NE(Child<QPlainTextEdit>(window, "txtInfo")
+                ->toPlainText()
+                .toStdString()
+                .find("Left out (no Rg,app): #3 (a fit of order 0 has no slope)."),
+            std::string::npos);
+}
+
+TEST_F(RgvsCTest, ForwardToAKeptIvsCWindowRefitsItForTheRatiosOfNow) {
+  SetSolutions({0.001f, 0.002f, 0.003f, 0.004f}, {150, 160, 172, 180});
+  Child<QPushButton>(Open(), "cmdGoAhead")->click();
+  auto* ivsC = windows.Find<ui::IvsC>(WindowId::IvsC);
+  ASSERT_NE(ivsC, nullptr);
+  ivsC->findChild<ui::SpinButton*>(QStringLiteral("Spin1"))->UpButton()->click();
+  ASSERT_EQ(state.ivsCOrder, 2);
+  ivsC->findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // hidden, kept
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // New zero-angle ratios, as another route would give: the kept window must not show the old
+  // intercept.
+  for (int c = 1; c <= 4; ++c) state.rq0[c] = 2e-4f * static_cast<float>(c);
+  const float before = state.cOverRZero;
+  Child<QPushButton>(Open(), "cmdGoAhead")->click();
+  ASSERT_EQ(windows.Find<ui::IvsC>(WindowId::IvsC), ivsC);
+
+  FitPoints points;
+  FitCoefficients coef{};
+  FitMatrix matrix;
+  fit::COverRVsCFit(state.data, state.rq0, 2, state.xMin, state.xMax, points, coef, matrix);
+  EXPECT_EQ(state.ivsCOrder, 2);
+  EXPECT_EQ(state.cOverRZero, static_cast<float>(coef[1]));
+  EXPECT_NE(state.cOverRZero, before);
+  EXPECT_EQ(ivsC->findChild<QLineEdit*>(QStringLiteral("txtCovRzeroAandC"))->text().toStdString(),
+            "c/R(q=0,c=0) = " + text::DisplayForm(state.cOverRZero) + " cgs units");
 }
 
 TEST_F(RgvsCTest, ControlsCarryTheirNamesAndCaptions) {

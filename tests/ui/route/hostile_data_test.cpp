@@ -107,7 +107,13 @@ class HostileData : public ::testing::TestWithParam<const char*> {
     ExpectEveryPlotFinite("dn/dc");
     Press(cauchy, "cmdReturn");
 
-    if (!Press(summary, "cmdZimm")) return;
+    if (!Press(summary, "cmdZimm")) {
+      // Without an Mw of these fits there is no model to draw: back to the main window.
+      EXPECT_EQ(state.mw, 0);
+      ASSERT_TRUE(Press(summary, "cmdReturn"));
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return;
+    }
     reached = "Zimm";
     QWidget* zimm = Visible("Zimm");
     ASSERT_NE(zimm, nullptr);
@@ -137,12 +143,15 @@ TEST_P(HostileData, EveryWindowOpensAndDrawsNothingAtInfinity) {
   if (QWidget* viewer = Visible("VuData")) viewer->close();
   QApplication::processEvents();
 
+  // Where Mw cannot be formed (every solution at one concentration, or none left) the route
+  // ends at the summary: the Zimm plot needs an Mw of the fits on screen.
+  const std::string last = std::string(GetParam()) == "DECADES.GAL" ? "Zimm" : "Summary";
   WalkRoute("cmdGuinier", "Guinier");
   if (HasFatalFailure()) return;
-  EXPECT_EQ(reached, "Zimm") << "the Guinier route stopped early";
+  EXPECT_EQ(reached, last) << "the Guinier route stopped early";
   ASSERT_TRUE(main->isVisible());
   WalkRoute("cmdDebye", "Debye");
-  EXPECT_EQ(reached, "Zimm") << "the Debye route stopped early";
+  EXPECT_EQ(reached, last) << "the Debye route stopped early";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileData,

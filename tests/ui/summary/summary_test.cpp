@@ -57,6 +57,9 @@ AppState ExampleState() {
   d.standardRI = 1.496f;
   d.solventRI = 1.5f;
   d.volumeExponent = 2;
+  // As the reader derives them: the solvent's index is not the standard's.
+  d.riRatio = d.standardRI / d.solventRI;
+  d.volumeCorrection = static_cast<float>(std::pow(double{d.riRatio}, 2));
   d.numAngles = 2;
   d.numConcs = 4;
   d.angleDeg[1] = 45;
@@ -190,16 +193,23 @@ TEST_F(SummaryTest, LoadFillsTheLabelsFromTheState) {
   EXPECT_GT(dialogs.eventsRun, eventsBefore);
   EXPECT_EQ(summary->windowTitle().toStdString(), "Summary and Results");
 
+  // c/R at zero angle carries the refractive-index correction, as every c/R does.
+  const float vc = state.data.volumeCorrection;
+  ASSERT_LT(vc, 0.999f);
+  const std::string cOverR1 =
+      text::DisplayForm(static_cast<float>(double{0.00025f} * double{vc} / double{2.5e-6f}));
+  const std::string cOverR3 =
+      text::DisplayForm(static_cast<float>(double{0.0015f} * double{vc} / double{3e-6f}));
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"lblConc(1)", "0.00025"},
       {"lblRgapp(1)", "150.5"},
-      {"lblCovR0C(1)", "100"},
+      {"lblCovR0C(1)", cOverR1.c_str()},
       {"lblConc(2)", "0.0005"},
       {"lblRgapp(2)", "148"},
       {"lblCovR0C(2)", kDashes},  // rq0 of 0: no c/R
       {"lblConc(3)", "0.0015"},
       {"lblRgapp(3)", "3.208E-05"},
-      {"lblCovR0C(3)", "500"},
+      {"lblCovR0C(3)", cOverR3.c_str()},
       {"lblConc(4)", kDashes},
       {"lblRgapp(4)", kDashes},
       {"lblCovR0C(4)", kDashes},
@@ -265,8 +275,10 @@ TEST_F(SummaryTest, LoadFillsTheLabelsFromTheState) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(SummaryTest, ANewLoadStartsFromZeroWhateverWasComputedBefore) {
+TEST_F(SummaryTest, ANewLoadStartsFromZeroAndKeepsNothingOfAnEarlierAnalysis) {
+  // What an earlier analysis left behind.
   state.dnDc = 0.2f;
+  state.opticalK = 3e-7f;
   state.mw = 5000;
   state.a2 = 1e-4f;
   Open();
@@ -274,8 +286,42 @@ TEST_F(SummaryTest, ANewLoadStartsFromZeroWhateverWasComputedBefore) {
   EXPECT_EQ(Text("lblMw"), "0");
   EXPECT_EQ(Text("lblA2"), "0");
   EXPECT_FALSE(Button("cmdZimm")->isEnabled());
-  EXPECT_EQ(state.dnDc, 0.2f);  // the stored results are kept until a reset
-  EXPECT_EQ(state.mw, 5000.0f);
+  // The values behind the boxes are those the boxes show.
+  EXPECT_EQ(state.dnDc, 0);
+  EXPECT_EQ(state.opticalK, 0);
+  EXPECT_EQ(state.mw, 0);
+  EXPECT_EQ(state.a2, 0);
+}
+
+TEST_F(SummaryTest, AReloadShowsNoUncertaintyOrGlobalMwOfAnEarlierAnalysis) {
+  AppState analysed;
+  LoadDataSet(analysed, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
+  fit::RunBatchAnalysis(analysed, fit::BatchOptions{});
+  state = analysed;
+  Open();
+  Type("txtDnDc", QStringLiteral("0.110"), Leave::ByEnter);
+  ASSERT_NE(Text("lblMwErr"), "0");
+  ASSERT_NE(Text("lblGlobalMw"), "-");
+
+  // Back to the main window and on through the windows again: a new load of the summary.
+  Button("cmdReturn")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Open();
+  EXPECT_EQ(Text("lblMw"), "0");
+  EXPECT_EQ(Text("lblMwErr"), "0");
+  EXPECT_EQ(Text("lblA2Err"), "0");
+  EXPECT_EQ(Text("lblGlobalMw"), "-");
+  EXPECT_EQ(Text("lblGlobalA2"), "-");
+  EXPECT_NE(Text("lblGlobalRg"), "-");  // Rg needs no dn/dc: it belongs to the data shown
+
+  // Save to Disk writes no Mw or A2 of the earlier analysis beside this one's Rg.
+  const std::string path = TempPath("reloaded.txt");
+  dialogs.QueueFile(path);
+  Button("cmdSave")->click();
+  const std::string block = ReadAll(path);
+  EXPECT_NE(block.find("Molecular Wt:   0 "), std::string::npos) << block;
+  EXPECT_NE(block.find("Virial Coefficient/mL-mol-g^-2:   0 "), std::string::npos);
+  EXPECT_NE(block.find("(dn/dc)/mL-g^-1:  0\r"), std::string::npos);
 }
 
 TEST_F(SummaryTest, WorkedExampleByEnterOrByLeavingTheBox) {
@@ -426,27 +472,33 @@ TEST_F(SummaryTest, TheDnDcWindowCanFillTheBoxWithoutTakingIt) {
   EXPECT_EQ(Text("lblMw"), "108726.9");
 }
 
-TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndTheResultsKept) {
+TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndNoEarlierResultStays) {
+  RegisterStandIns();
   Open();
   Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
-  const float opticalK = state.opticalK;
+  ASSERT_TRUE(Button("cmdZimm")->isEnabled());
 
   state.cOverRZero = 0;  // no c/R(q=0) vs c fit
   Type("txtDnDc", QStringLiteral("0.2"), Leave::ByEnter);
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kMwNotComputed});
   EXPECT_EQ(state.dnDc, 0.2f);
-  EXPECT_EQ(text::DisplayForm(state.mw), "108726.9");
-  EXPECT_EQ(text::DisplayForm(state.a2), "9.197352E-05");
-  EXPECT_EQ(state.opticalK, opticalK);
-  EXPECT_EQ(Text("lblMw"), "108726.9");
-  EXPECT_EQ(Text("lblA2"), "9.197352E-05");
-  EXPECT_TRUE(Button("cmdZimm")->isEnabled());
+  // The Mw of dn/dc 0.1 belongs to no dn/dc now on screen: nothing of it stays.
+  EXPECT_EQ(state.mw, 0);
+  EXPECT_EQ(state.a2, 0);
+  EXPECT_EQ(state.opticalK, 0);
+  EXPECT_EQ(Text("lblMw"), "0");
+  EXPECT_EQ(Text("lblA2"), "0");
+  EXPECT_EQ(Text("lblMwErr"), "0");
+  // The Zimm plot draws the model of Mw: without one it cannot be opened.
+  EXPECT_FALSE(Button("cmdZimm")->isEnabled());
+  summary->EnableZimmPlot();
+  EXPECT_FALSE(Button("cmdZimm")->isEnabled());
+  dialogs.shown.clear();
 
   // The same in a fresh window: nothing infinite, the labels keep their "0".
   windows.Unload(WindowId::Summary);
   state = ExampleState();
   state.cOverRZero = 0;
-  dialogs.shown.clear();
   Open();
   Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kMwNotComputed});
@@ -454,6 +506,8 @@ TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndTheResultsKept) {
   EXPECT_EQ(state.a2, 0.0f);
   EXPECT_EQ(Text("lblMw"), "0");
   EXPECT_EQ(Text("lblA2"), "0");
+  EXPECT_FALSE(Button("cmdZimm")->isEnabled());
+  EXPECT_EQ(windows.Find(WindowId::Zimm), nullptr);
 }
 
 TEST_F(SummaryTest, AnOpticalConstantThatCannotBeFormedIsReported) {
