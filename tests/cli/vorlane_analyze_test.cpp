@@ -374,11 +374,35 @@ TEST_F(VorlaneAnalyze, ReadableSummaryShowsTheAnalysisInDisplayForm) {
         << r.out;
   }
   EXPECT_NE(r.out.find("Concentration #3 apparently skipped earlier."), std::string::npos);
+  EXPECT_NE(r.out.find("  Concentration 3 has no Rg,app and is left out of Rg vs c: no live "
+                       "reading in the angle range.\n"),
+            std::string::npos)
+      << r.out;
 
   const ToolRun bare = Analyze({kFixture});
   ASSERT_EQ(bare.status, 0) << bare.err;
   EXPECT_EQ(bare.out.find("Mw"), std::string::npos);
   EXPECT_EQ(bare.out.find("A2"), std::string::npos);
+}
+
+TEST_F(VorlaneAnalyze, ADebyeBestPointOnTheEdgeOfTheGridIsNamedInBothOutputs) {
+  // The fixture's radii all lie above 120 A.
+  const std::vector<std::string> args = {"--method", "debye", "--grid", "50:120:1:20", kFixture};
+  std::vector<std::string> withJson = args;
+  const json j = AnalyzeJson(withJson);
+  ASSERT_EQ(j["gridEdge"].size(), 6u);
+  EXPECT_EQ(j["gridEdge"][0], json::array());  // the solvent is not fitted
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(j["gridEdge"][c], json::array({"rgHigh"})) << c;
+  const ToolRun r = Analyze(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  Concentration 1: At the edge of the grid: widen the Rg range above 120 "
+                       "A; the best fit may lie outside it.\n"),
+            std::string::npos)
+      << r.out;
+
+  // A grid that holds the best points says nothing of edges.
+  const json inside = AnalyzeJson({"--method", "debye", "--grid", "100:200:0.5:2", kFixture});
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(inside["gridEdge"][c], json::array()) << c;
 }
 
 TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {

@@ -9,6 +9,7 @@
 
 #include "fit/concentration_fit.h"
 #include "fit/guinier_fit.h"
+#include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "support/gal_builder.h"
 
@@ -130,6 +131,53 @@ TEST(BatchAnalysis, RecoversMwRgAndA2FromZimmData) {
     EXPECT_EQ(s.rgApp[0], 0);
     EXPECT_EQ(s.rgApp[6], 0);
   }
+}
+
+// The samples, made with known Mw and A2; PMMA500K and PS1200K in solvents that are not the
+// standard. The two-step Mw and the global Zimm fit are independent routes to the same number
+// as long as q Rg stays within the straight-line range (PS1200K reaches 1.6 and is left out).
+TEST(BatchAnalysis, SamplesInAnySolventGiveTheirMwByBothRoutes) {
+  struct Case {
+    const char* file;
+    float dnDc;
+    double mw;
+    double a2;
+  };
+  const Case cases[] = {
+      {"PS200K.GAL", 0.110f, 2.0e5, 4.5e-4},
+      {"PMMA500K.GAL", 0.114f, 5.0e5, 3.0e-4},
+      {"PS50K.GAL", 0.111f, 5.0e4, 5.5e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    AppState s;
+    LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/" + c.file, {}));
+    BatchOptions o;
+    o.dnDc = c.dnDc;
+    ASSERT_TRUE(RunBatchAnalysis(s, o).resultsComputed);
+    const GlobalZimmFit g = FitGlobalZimm(s.data, s.opticalK, s.dnDc, 0);
+    ASSERT_TRUE(g.mw.has_value());
+    EXPECT_LT(RelativeError(s.mw, *g.mw), 0.02) << s.mw << " vs " << *g.mw;
+    EXPECT_LT(RelativeError(s.mw, c.mw), 0.03) << s.mw;
+    EXPECT_LT(RelativeError(s.a2, c.a2), 0.05) << s.a2;
+  }
+}
+
+TEST(BatchAnalysis, DebyeGridEdgesAreReportedPerConcentration) {
+  const Polymer p;
+  AppState s = Loaded(ZimmGal(p));
+  BatchOptions o;
+  o.method = AngularMethod::Debye;
+  o.grid = {50, 120, 1, 20};  // every radius lies above 120 A
+  const BatchOutcome out = RunBatchAnalysis(s, o);
+  for (int c = 1; c <= 5; ++c) {
+    EXPECT_EQ(s.rgApp[c], 120) << c;
+    EXPECT_TRUE(out.gridEdge[c].rgHigh) << c;
+    EXPECT_FALSE(out.gridEdge[c].rgLow) << c;
+  }
+  o.grid = FineGrid();
+  const BatchOutcome inside = RunBatchAnalysis(s, o);
+  for (int c = 1; c <= 5; ++c) EXPECT_FALSE(inside.gridEdge[c].Any()) << c;
 }
 
 TEST(BatchAnalysis, StoresTheSettingsTheWindowsWouldStore) {

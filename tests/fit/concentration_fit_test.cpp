@@ -102,6 +102,31 @@ TEST(RgVsC, LimitsFollowTheRunningRule) {
   EXPECT_EQ(RgVsCLimits(d, rg).yMin, 9.0f);
 }
 
+TEST(COverRAtZeroAngle, CarriesTheRefractiveIndexCorrectionLikeEveryCOverR) {
+  DataSet d = Concs({0.001f, 0.002f, 0.003f, 0.004f});
+  ConcFloats rq0{};
+  rq0[1] = 1e-5f;
+  rq0[2] = 0;
+  rq0[3] = 3.3e-5f;
+  rq0[4] = 4.1e-5f;
+  // Toluene in toluene: exactly the plain quotient, so nothing changes bit for bit.
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 1), double{0.001f} / double{1e-5f});
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 3), double{0.003f} / double{3.3e-5f});
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 2), std::nullopt);
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 0), std::nullopt);  // the solvent has no rq0
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, kConcExtent), std::nullopt);
+
+  // 2-butanone against toluene: (1.496 / 1.3815)^2 = 1.173, the product formed first.
+  d.volumeCorrection = 1.172654f;
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 3), double{0.003f} * double{1.172654f} / double{3.3e-5f});
+  Workspace w;
+  const ConcFitOutcome out = COverRVsCFit(d, rq0, 1, 0, 0.004f, w.points, w.coef, w.matrix);
+  ASSERT_EQ(out.status, ConcFitOutcome::Status::Fitted);
+  EXPECT_EQ(w.points.y[1], double{0.001f} * double{1.172654f} / double{1e-5f});
+  const AxisLimits lim = COverRVsCLimits(d, rq0);
+  EXPECT_EQ(lim.yMax, static_cast<float>(2.0 * static_cast<float>(*COverRAtZeroAngle(d, rq0, 1))));
+}
+
 TEST(COverRVsC, NegativeRq0IsFittedAndScannedButNotAPlotPoint) {
   const DataSet d = Concs({0.001f, 0.002f, 0.003f});
   ConcFloats rq0{};

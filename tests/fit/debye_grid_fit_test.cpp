@@ -168,6 +168,55 @@ TEST(DebyeGridFit, DataOnTheGridGiveBackTheirRgAndR0) {
   }
 }
 
+TEST(DebyeGridFit, ABestPointOnTheBorderOfTheGridIsFlagged) {
+  struct Case {
+    const char* name;
+    DebyeGrid grid;
+    float rg;            // the data's radius
+    float r1Factor;      // the lowest-angle reading scaled by this (an outlier above 1)
+    DebyeGridEdge edge;  // expected
+  };
+  const Case cases[] = {
+      {"inside", {50, 2000, 5, 50}, 300, 1, {}},
+      {"radius above the grid", {50, 200, 5, 50}, 300, 1, {false, true, false, false}},
+      {"radius below the grid", {400, 1000, 5, 50}, 300, 1, {true, false, false, false}},
+      // Downward scans: the first value tried is the largest.
+      {"largest of a downward scan", {400, 300, -25, 50}, 400, 1, {false, true, false, false}},
+      {"smallest of a downward scan", {400, 300, -25, 50}, 300, 1, {true, false, false, false}},
+      // The last value the float counter reaches, not the decimal limit.
+      {"float counter's last value",
+       {50, 90, 0.8f, 50},
+       89.20008087158203f,
+       1,
+       {false, true, false, false}},
+      // R(q=0) lies above a narrow band round the lowest reading.
+      {"band too narrow", {50, 2000, 5, 1}, 300, 1, {false, false, false, true}},
+      // An outlier at the lowest angle centres the band above R(q=0); with the radius held to
+      // the grid, the lowest trial is the best.
+      {"band above R(q=0)", {50, 300, 5, 5}, 300, 3, {false, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Synthetic s = OnGrid(c.rg, 50, 60);
+    s.data.rayleigh[1][1] *= c.r1Factor;
+    const DebyeOutcome out = Fit(s.data, c.grid);
+    ASSERT_EQ(out.status, Status::Fitted) << out.message;
+    EXPECT_EQ(out.edge.rgLow, c.edge.rgLow);
+    EXPECT_EQ(out.edge.rgHigh, c.edge.rgHigh);
+    EXPECT_EQ(out.edge.bandLow, c.edge.bandLow);
+    EXPECT_EQ(out.edge.bandHigh, c.edge.bandHigh);
+    EXPECT_EQ(GridEdgeAdvice(out, c.grid).empty(), !c.edge.Any());
+  }
+
+  // The words name what to widen.
+  const Synthetic s = OnGrid(300, 50, 60);
+  const DebyeGrid narrow{50, 200, 5, 1};
+  const DebyeOutcome out = Fit(s.data, narrow);
+  EXPECT_EQ(GridEdgeAdvice(out, narrow),
+            "At the edge of the grid: widen the Rg range above 200 A and the R(q=0) band beyond "
+            "+/-1%; the best fit may lie outside it.");
+}
+
 TEST(DebyeGridFit, DeletedConcentrationIsReportedAsSkipped) {
   struct Case {
     float intensity;  // every reading of concentration 3

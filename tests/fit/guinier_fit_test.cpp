@@ -118,6 +118,36 @@ TEST(GuinierFit, OrderZeroAndBelow) {
   for (const PlotPoint& p : negative.curve) EXPECT_EQ(p.y, 0.0f);
 }
 
+TEST(GuinierFit, EveryFitWithoutARadiusSaysWhy) {
+  const DataSet falling = GuinierData(1e-5, 200);
+  const DataSet rising = GuinierData(1e-5, 200, +1);
+  DataSet deleted = GuinierData(1e-5, 200);
+  for (int a = 1; a <= 8; ++a) deleted.intensity[2][a] = -100;
+  struct Case {
+    const char* name;
+    const DataSet* data;
+    int conc, first, last, order;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"fitted", &falling, 1, 1, 8, 1, ""},
+      {"order 0", &falling, 1, 1, 8, 0, "a fit of order 0 has no slope"},
+      {"negative order", &falling, 1, 1, 8, -1, "a fit of order 0 has no slope"},
+      {"rising", &rising, 1, 1, 8, 1, "ln R does not fall with q^2 (the slope is not negative)"},
+      {"too few points", &falling, 1, 1, 2, 1, "too few points (2) for a fit of order 1"},
+      {"deleted", &deleted, 2, 1, 8, 1, "no live reading in the angle range"},
+      {"empty range", &falling, 1, 5, 4, 1, "no live reading in the angle range"},
+      {"no such solution", &falling, 7, 1, 8, 1, "no reading to fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    const GuinierOutcome out = Fit(*c.data, c.conc, c.first, c.last, c.order, w);
+    EXPECT_EQ(out.noRgReason, c.reason);
+    EXPECT_EQ(out.rgApp > 0, c.reason.empty());
+  }
+}
+
 TEST(GuinierFit, SingularFitStoresROfOneAndNoRadius) {
   DataSet d = GuinierData(1e-5, 200);
   for (int a = 1; a <= 8; ++a) d.q[a] = 1e5f;  // every x equal

@@ -236,6 +236,40 @@ TEST(LeadingNumber, Table) {
   EXPECT_EQ(LeadingNumber("1e-320"), 1e-320);  // a denormal is no underflow
 }
 
+TEST(FitOrderFromText, TakesOnlyAWholeOrderFromZeroToFive) {
+  struct Case {
+    const char* text;
+    std::optional<int16_t> order;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"1", 1},
+      {" 3 ", 3},
+      {"5", 5},
+      {"4th", 4},
+      {"2.", 2},
+      {"2.0", 2},
+      {"+2", 2},
+      {"-0", 0},
+      {"2e0", 2},
+      {"zz", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"two", std::nullopt},
+      {"2.5", std::nullopt},
+      {"6", std::nullopt},
+      {"-1", std::nullopt},
+      {"1e9", std::nullopt},
+      {"-1e9", std::nullopt},
+      {".", std::nullopt},
+      {"1e400", std::nullopt},
+      {"x2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitOrderFromText(c.text), c.order) << '"' << c.text << '"';
+  }
+}
+
 TEST(LeadingNumber, BeyondTheDoubleRange) {
   for (const char* text :
        {"1e400", " 1000e306x", "-1e400",

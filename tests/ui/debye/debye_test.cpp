@@ -394,6 +394,28 @@ TEST_F(DebyeTest, AGridStartingAtRgZeroStopsAtTheFirstEvaluation) {
   EXPECT_NE(d.message.find("Division by zero"), std::string::npos);
 }
 
+TEST_F(DebyeTest, ABestPointOnTheEdgeOfTheGridIsNamedInTheInformationLine) {
+  UseFile(Fixture("ZIMM.GAL"));  // radii near 150 A
+  OpenDebye();
+  state.smallRg = 50;
+  state.largeRg = 120;
+  state.rgStep = 1;
+  state.intBand = 20;
+  Press("cmdAnalyze");
+  EXPECT_EQ(state.rgApp[1], 120);
+  EXPECT_EQ(Info(),
+            "Concentration #1:  Rg,app 120 A.  At the edge of the grid: widen the Rg range above "
+            "120 A; the best fit may lie outside it.");
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  // Inside the grid the line keeps describing the search.
+  state.largeRg = 400;
+  Press("cmdAnalyze");
+  EXPECT_GT(state.rgApp[2], 120);
+  EXPECT_LT(state.rgApp[2], 400);
+  EXPECT_EQ(Info().rfind("Current Search:", 0), 0u) << Info();
+}
+
 TEST_F(DebyeTest, AZeroStepRefusesToStart) {
   UseGal(OneSolution());
   OpenDebye();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,10 +14,13 @@
 #include <sstream>
 
 #include "fit/batch_analysis.h"
+#include "fit/concentration_fit.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "plot/plot_surface.h"
+#include "state/screening.h"
 #include "support/scripted_dialogs.h"
+#include "text/number_text.h"
 #include "ui/main/sls_main.h"
 
 namespace vorlane::ui {
@@ -256,6 +260,121 @@ TEST(WholeProgram, GuinierRouteThenDnDcFromTheCauchyWindowThenTheFullZimmPlot) {
   EXPECT_FALSE(state.zimmLoaded);
   EXPECT_FALSE(state.summaryLoaded);
   EXPECT_TRUE(state.fitMethod.empty());
+}
+
+// A solvent that is not the standard (2-butanone against toluene): c/R at zero angle carries the
+// refractive-index correction all the way to Mw, the file and the Zimm plot.
+TEST(GuinierRoute, ASolventOtherThanTheStandardGivesTheMwTheSampleWasMadeWith) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PMMA500K.GAL";
+  const fs::path results = fs::temp_directory_path() / "vorlane_route_pmma.txt";
+  fs::remove(results);
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file);
+  main.OpenGal();
+  ASSERT_EQ(state.data.numConcs, 9);
+  ASSERT_GT(state.data.volumeCorrection, 1.17f);
+
+  QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.114"));
+  ASSERT_NE(summary, nullptr);
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  fit::BatchOptions options;
+  options.dnDc = 0.114f;
+  fit::RunBatchAnalysis(batch, options);
+  ExpectSameResults(state, batch);
+  // Made with Mw 5.0e5 and A2 3.0e-4.
+  EXPECT_NEAR(state.mw, 5.0e5f, 0.02 * 5.0e5);
+  EXPECT_NEAR(state.a2, 3.0e-4f, 0.05 * 3.0e-4);
+
+  // The summary's table and the file's concentration lines show the corrected c/R(q=0).
+  const std::optional<double> first = fit::COverRAtZeroAngle(state.data, state.rq0, 1);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblCovR0C(1)"))->text().toStdString(),
+            text::DisplayForm(static_cast<float>(*first)));
+  dialogs.QueueFile(results.string());
+  Press(summary, "cmdSave");
+  const std::string written = Slurp(results);
+  EXPECT_NE(
+      written.find(text::PrintForm(state.rq0[1]) + text::PrintForm(static_cast<float>(*first))),
+      std::string::npos);
+  fs::remove(results);
+
+  // In the Zimm plot each concentration's model point at q = 0 lies on its extrapolated data,
+  // K c / R(q=0), to within the scatter about the c/R(q=0) vs c line.
+  Press(summary, "cmdZimm");
+  QApplication::processEvents();
+  QWidget* zimm = Window("Zimm");
+  ASSERT_NE(zimm, nullptr);
+  for (int c = 1; c < state.data.numConcs; ++c) Press(zimm, "cmdNextConc");
+  const std::vector<plot::PlotOp>& ops =
+      zimm->findChild<plot::PlotSurface*>(QStringLiteral("picZimm"))->Ops();
+  for (int c = 1; c < state.data.numConcs; ++c) {
+    const double model = 1.0 / state.mw + 2.0 * state.a2 * state.data.conc[c];
+    const double measured =
+        double{state.opticalK} * *fit::COverRAtZeroAngle(state.data, state.rq0, c);
+    EXPECT_NEAR(model, measured, 0.01 * measured) << "concentration " << c;
+    const bool drawn = std::any_of(ops.begin(), ops.end(), [&](const plot::PlotOp& op) {
+      return op.kind == plot::PlotOp::Kind::Circle && op.fillStyle == plot::FillStyle::Solid &&
+             std::fabs(op.y1 - model) <= 1e-9 * model;
+    });
+    EXPECT_TRUE(drawn) << "q = 0 point of concentration " << c;
+  }
+}
+
+// Rg vs c, hidden by its Return and shown again by a later Continue, refits the radii of now
+// with the order the user chose; c/R(q=0) vs c likewise on Forward. Both then equal the batch
+// analysis of the same decisions.
+TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file);
+  main.OpenGal();
+
+  const auto walkGuinier = [&] {
+    Press(&main, "cmdGuinier");
+    QWidget* guinier = Window("Guinier");
+    ASSERT_NE(guinier, nullptr);
+    for (int c = 1; c <= state.data.numConcs; ++c) Press(guinier, "cmdAnalyze");
+    Press(guinier, "cmdContinue");
+    QApplication::processEvents();
+  };
+  walkGuinier();
+  QWidget* rgvsC = Window("RgvsC");
+  ASSERT_NE(rgvsC, nullptr);
+  auto* order = rgvsC->findChild<QLineEdit*>(QStringLiteral("txtPolyOrder"));
+  order->setText(QStringLiteral("2"));  // a quadratic, taken at once
+  ASSERT_EQ(state.rgvsCOrder, 2);
+  const float rgZeroBefore = state.rgZero;
+  Press(rgvsC, "Command1");  // hidden, kept
+
+  // The user deletes the first angle and walks the Guinier window again.
+  DeleteAngle(state.data, 1);
+  walkGuinier();
+  ASSERT_EQ(Window("RgvsC"), rgvsC);
+  EXPECT_EQ(order->text(), "2");
+  EXPECT_NE(state.rgZero, rgZeroBefore);
+
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  fit::BatchOptions options;
+  options.killAngles = {1};
+  options.rgOrder = 2;
+  fit::RunBatchAnalysis(batch, options);
+  EXPECT_EQ(state.rgApp, batch.rgApp);
+  EXPECT_EQ(state.rgZero, batch.rgZero);
+  EXPECT_EQ(rgvsC->findChild<QLineEdit*>(QStringLiteral("txtRgTrue"))->text().toStdString(),
+            "Rg(c=0) = " + text::DisplayForm(batch.rgZero) + " Ang.");
+
+  Press(rgvsC, "cmdGoAhead");
+  QApplication::processEvents();
+  EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
+  EXPECT_EQ(state.cOverRSlope, batch.cOverRSlope);
 }
 
 }  // namespace
