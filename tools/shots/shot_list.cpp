@@ -90,6 +90,24 @@ QWidget* GuinierRoute(ShotSession& s, ui::WindowId stopAt) {
   return summary;
 }
 
+// The Guinier window of PS200K.GAL with the last concentration fitted at order 0: it has no
+// apparent Rg, and its box says so in red.
+QWidget* GuinierNoRadius(ShotSession& s) {
+  QWidget* guinier = GuinierRoute(s, ui::WindowId::Guinier);
+  auto* order = guinier ? guinier->findChild<QLineEdit*>(QStringLiteral("txtFitOrder")) : nullptr;
+  if (order == nullptr) return nullptr;
+  order->setText(QStringLiteral("0"));
+  ShotSession::Settle();
+  return guinier;
+}
+
+// Rg vs c after that: the information box names the concentration it leaves out and why.
+QWidget* RgVsCLeftOut(ShotSession& s) {
+  QWidget* guinier = GuinierNoRadius(s);
+  if (!s.Click(guinier, "cmdAnalyze") || !s.Click(guinier, "cmdContinue")) return nullptr;
+  return s.Main().Windows().Find(ui::WindowId::RgvsC);
+}
+
 // The Debye window after a walk through every concentration of PS200K.GAL.
 QWidget* DebyeWalk(ShotSession& s) {
   s.OpenSample("PS200K.GAL");
@@ -189,6 +207,14 @@ const std::vector<Shot>& Shots() {
        {1280, 800},
        "the summary with dn/dc 0.110",
        [](ShotSession& s) { return GuinierRoute(s, ui::WindowId::Summary); }},
+      {"guinier-no-radius",
+       {1280, 800},
+       "Guinier window with the last concentration at order 0",
+       GuinierNoRadius},
+      {"rg-vs-c-left-out",
+       {1280, 800},
+       "Rg vs c naming the concentration it leaves out",
+       RgVsCLeftOut},
       {"debye", {1280, 800}, "Debye window after a walk through PS200K.GAL", DebyeWalk},
       {"grid-setup", {1280, 800}, "the Debye grid setup", GridSetupShot},
       {"cauchy", {1280, 800}, "dn/dc from three literature values", CauchyShot},

@@ -75,6 +75,26 @@ QWidget* WalkToSummary(SLSMain& main, const AppState& state, const char* routeBu
   return summary;
 }
 
+// The program with a sample open in its main window.
+struct Program {
+  explicit Program(const std::string& file) : main(state, dialogs) {
+    main.show();
+    dialogs.QueueFile(file);
+    main.OpenGal();
+  }
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main;
+};
+
+// The batch analysis of the same file.
+AppState Batch(const std::string& file, const fit::BatchOptions& options) {
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  fit::RunBatchAnalysis(batch, options);
+  return batch;
+}
+
 // Every result the windows stored equals the batch analysis of the same file, bit for bit.
 void ExpectSameResults(const AppState& windows, const AppState& batch) {
   EXPECT_EQ(windows.rgApp, batch.rgApp);
@@ -93,24 +113,19 @@ TEST(GuinierRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   fs::remove(results);
   std::ofstream(results, std::ios::binary) << "earlier block\r\n";
 
-  AppState state;
-  testing::ScriptedDialogs dialogs;
-  SLSMain main(state, dialogs);
-  main.show();
-  dialogs.QueueFile(file);
-  main.OpenGal();
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
   ASSERT_EQ(state.data.numConcs, 7);
 
   QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
   ASSERT_NE(summary, nullptr);
 
   // The same analysis without the windows.
-  AppState batch;
-  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
-  batch.dataFilePath = state.dataFilePath;
   fit::BatchOptions options;
   options.dnDc = 0.110f;
-  fit::RunBatchAnalysis(batch, options);
+  const AppState batch = Batch(file, options);
 
   ExpectSameResults(state, batch);
   EXPECT_GT(state.mw, 1.8e5f);
@@ -132,22 +147,18 @@ TEST(GuinierRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
 
 TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL";
-  AppState state;
-  testing::ScriptedDialogs dialogs;
-  SLSMain main(state, dialogs);
-  main.show();
-  dialogs.QueueFile(file);
-  main.OpenGal();
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
   ASSERT_GT(state.data.numConcs, 2);
 
   ASSERT_NE(WalkToSummary(main, state, "cmdDebye", "Debye", QStringLiteral("0.111")), nullptr);
 
-  AppState batch;
-  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
   fit::BatchOptions options;
   options.method = fit::AngularMethod::Debye;
   options.dnDc = 0.111f;
-  fit::RunBatchAnalysis(batch, options);
+  const AppState batch = Batch(file, options);
 
   EXPECT_EQ(state.fitMethod, "Debye");
   ExpectSameResults(state, batch);
@@ -160,12 +171,10 @@ TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
 // results the summary shows.
 TEST(WholeProgram, GuinierRouteThenDnDcFromTheCauchyWindowThenTheFullZimmPlot) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
-  AppState state;
-  testing::ScriptedDialogs dialogs;
-  SLSMain main(state, dialogs);
-  main.show();
-  dialogs.QueueFile(file);
-  main.OpenGal();
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
   ASSERT_EQ(state.data.numConcs, 7);
 
   // To the summary without a dn/dc: the box keeps its 0.
@@ -198,11 +207,9 @@ TEST(WholeProgram, GuinierRouteThenDnDcFromTheCauchyWindowThenTheFullZimmPlot) {
   ASSERT_GT(state.mw, 0.0f);
 
   // The same results as the batch analysis with that dn/dc.
-  AppState batch;
-  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
   fit::BatchOptions options;
   options.dnDc = 0.1087619f;
-  fit::RunBatchAnalysis(batch, options);
+  const AppState batch = Batch(file, options);
   ExpectSameResults(state, batch);
 
   // The Zimm plot with everything on it.
@@ -268,22 +275,18 @@ TEST(GuinierRoute, ASolventOtherThanTheStandardGivesTheMwTheSampleWasMadeWith) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PMMA500K.GAL";
   const fs::path results = fs::temp_directory_path() / "vorlane_route_pmma.txt";
   fs::remove(results);
-  AppState state;
-  testing::ScriptedDialogs dialogs;
-  SLSMain main(state, dialogs);
-  main.show();
-  dialogs.QueueFile(file);
-  main.OpenGal();
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
   ASSERT_EQ(state.data.numConcs, 9);
   ASSERT_GT(state.data.volumeCorrection, 1.17f);
 
   QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.114"));
   ASSERT_NE(summary, nullptr);
-  AppState batch;
-  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
   fit::BatchOptions options;
   options.dnDc = 0.114f;
-  fit::RunBatchAnalysis(batch, options);
+  const AppState batch = Batch(file, options);
   ExpectSameResults(state, batch);
   // Made with Mw 5.0e5 and A2 3.0e-4.
   EXPECT_NEAR(state.mw, 5.0e5f, 0.02 * 5.0e5);
@@ -329,12 +332,10 @@ TEST(GuinierRoute, ASolventOtherThanTheStandardGivesTheMwTheSampleWasMadeWith) {
 // analysis of the same decisions.
 TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
-  AppState state;
-  testing::ScriptedDialogs dialogs;
-  SLSMain main(state, dialogs);
-  main.show();
-  dialogs.QueueFile(file);
-  main.OpenGal();
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
 
   const auto walkGuinier = [&] {
     Press(&main, "cmdGuinier");
@@ -360,12 +361,10 @@ TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
   EXPECT_EQ(order->text(), "2");
   EXPECT_NE(state.rgZero, rgZeroBefore);
 
-  AppState batch;
-  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
   fit::BatchOptions options;
   options.killAngles = {1};
   options.rgOrder = 2;
-  fit::RunBatchAnalysis(batch, options);
+  const AppState batch = Batch(file, options);
   EXPECT_EQ(state.rgApp, batch.rgApp);
   EXPECT_EQ(state.rgZero, batch.rgZero);
   EXPECT_EQ(rgvsC->findChild<QLineEdit*>(QStringLiteral("txtRgTrue"))->text().toStdString(),
