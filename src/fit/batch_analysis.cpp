@@ -143,7 +143,7 @@ class Run {
     s_.largeRg = o_.grid.largeRg;
     s_.rgStep = o_.grid.rgStep;
     s_.intBand = o_.grid.intBand;
-    s_.gridTotal = 100.0f * std::fabs(s_.largeRg - s_.smallRg) / s_.rgStep;
+    s_.gridTotal = DebyeGridTotal(s_.smallRg, s_.largeRg, s_.rgStep);
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
       try {

@@ -416,6 +416,19 @@ DebyeGridEdge EdgeOf(const ScanInput& in, const ScanResult& scan) {
 
 }  // namespace
 
+float DebyeGridTotal(float smallRg, float largeRg, float rgStep) {
+  return 100.0f * std::fabs(largeRg - smallRg) / rgStep;
+}
+
+int DebyeLivePoints(const DataSet& d, int conc) {
+  if (conc < 0 || conc >= kConcExtent) return 0;
+  int n = 0;
+  for (int a = 1; a <= std::min<int>(d.numAngles, kMaxFitPoints); ++a) {
+    if (d.intensity[conc][a] > 0) ++n;
+  }
+  return n;
+}
+
 std::string GridEdgeAdvice(const DebyeOutcome& out, const DebyeGrid& grid) {
   const DebyeGridEdge& e = out.edge;
   if (!e.Any()) return {};

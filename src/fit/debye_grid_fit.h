@@ -58,6 +58,13 @@ struct DebyeOutcome {
 // naming what to widen; empty when the point lies inside or there is none.
 std::string GridEdgeAdvice(const DebyeOutcome& outcome, const DebyeGrid& grid);
 
+// How many model points the grid holds: 100 trial R(q=0) for every Rg step between the limits,
+// as the grid setup shows it (float arithmetic; the step must not be 0).
+float DebyeGridTotal(float smallRg, float largeRg, float rgStep);
+
+// The readings of conc that take part in its fit (above 0, within the fit's 50 points).
+int DebyeLivePoints(const DataSet& data, int conc);
+
 // Called now and then with the fraction of the grid done; returning false cancels the scan.
 using DebyeProgress = std::function<bool(double fraction)>;
 

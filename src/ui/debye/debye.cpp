@@ -20,16 +20,18 @@
 #include <optional>
 #include <string>
 
+#include "geometry/guinier_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/common/rg_box_mark.h"
 #include "ui/common/spin_button.h"
-#include "ui/guinier/guinier_geometry.h"
 #include "ui/rgvsc/rgvs_c.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 using plot::FillStyle;
 using plot::PaletteColour;
@@ -92,14 +94,6 @@ void KeepPlaceWhenHidden(QWidget* widget) {
   QSizePolicy policy = widget->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
   widget->setSizePolicy(policy);
-}
-
-int LivePoints(const DataSet& d, int c) {
-  int n = 0;
-  for (int a = 1; a <= std::min<int>(d.numAngles, kMaxFitPoints); ++a) {
-    if (d.intensity[c][a] > 0) ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -445,7 +439,7 @@ void Debye::Load() {
   if (state_.largeRg == 0) state_.largeRg = 2000;
   if (state_.rgStep == 0) state_.rgStep = 5;
   if (state_.intBand == 0) state_.intBand = 50;
-  state_.gridTotal = 100.0f * std::fabs(state_.largeRg - state_.smallRg) / state_.rgStep;
+  state_.gridTotal = fit::DebyeGridTotal(state_.smallRg, state_.largeRg, state_.rgStep);
   state_.curConc = 0;
 }
 
@@ -629,7 +623,7 @@ void Debye::DebyeGridFit(int16_t conc) {
   const fit::DebyeGrid grid = CurrentGrid();
   const std::optional<int64_t> rgCount = fit::DebyeRgCount(grid);
   const double work =
-      rgCount ? static_cast<double>(*rgCount) * 100.0 * LivePoints(state_.data, conc) : 0;
+      rgCount ? static_cast<double>(*rgCount) * 100.0 * fit::DebyeLivePoints(state_.data, conc) : 0;
   if (work > kBackgroundPoints) {
     StartBackgroundFit(conc, grid);
     return;

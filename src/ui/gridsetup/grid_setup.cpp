@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "fit/debye_grid_fit.h"
 #include "text/number_text.h"
 #include "ui/common/spin_button.h"
 
@@ -190,8 +191,7 @@ void GridSetup::Recompute() {
     txtTotal_->setText(QLatin1String(kNoTotalText));
     return;
   }
-  const float span = std::fabs(s.largeRg - s.smallRg);
-  s.gridTotal = 100.0f * span / s.rgStep;
+  s.gridTotal = fit::DebyeGridTotal(s.smallRg, s.largeRg, s.rgStep);
   txtTotal_->setText(Q(text::DisplayForm(s.gridTotal)));
 }
 

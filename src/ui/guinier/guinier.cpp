@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "fit/guinier_fit.h"
+#include "geometry/guinier_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/errors.h"
@@ -21,11 +22,12 @@
 #include "ui/common/fit_order_text.h"
 #include "ui/common/rg_box_mark.h"
 #include "ui/common/spin_button.h"
-#include "ui/guinier/guinier_geometry.h"
 #include "ui/guinier/leave_box.h"
 #include "ui/rgvsc/rgvs_c.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 using plot::FillStyle;
 using plot::PaletteColour;

@@ -1,12 +1,14 @@
 // The main window's three preview plots: Isin(theta)/I90, Angular and Concentration Dependence.
+#include "geometry/preview_math.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
 #include "ui/main/limit_box.h"
-#include "ui/main/preview_math.h"
 #include "ui/main/sls_main.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 using plot::FillStyle;
 using plot::PaletteColour;

@@ -3,16 +3,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "geometry/preview_math.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/screening.h"
 #include "text/number_text.h"
 #include "ui/common/spin_button.h"
 #include "ui/main/limit_box.h"
-#include "ui/main/preview_math.h"
 #include "ui/main/sls_main.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 using plot::FillStyle;
 using plot::PaletteColour;

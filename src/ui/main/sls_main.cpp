@@ -33,6 +33,7 @@
 #include <exception>
 #include <limits>
 
+#include "geometry/preview_math.h"
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -41,11 +42,12 @@
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/spin_button.h"
 #include "ui/main/limit_box.h"
-#include "ui/main/preview_math.h"
 #include "ui/main/stacked_caption_button.h"
 #include "ui/vudata/vu_data.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "geometry/zimm_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
@@ -28,9 +29,10 @@
 #include "ui/rgvsc/axis_caption.h"
 #include "ui/summary/entry_box.h"
 #include "ui/zimm/see_zimm.h"
-#include "ui/zimm/zimm_geometry.h"
 
 namespace vorlane::ui {
+
+using namespace geometry;  // the plot geometry of the core
 
 namespace {
 

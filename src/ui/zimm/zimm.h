@@ -18,11 +18,14 @@ namespace vorlane::plot {
 class PlotSurface;
 }
 
+namespace vorlane::geometry {
+struct ZimmModelLine;
+}
+
 namespace vorlane::ui {
 
 class EntryBox;
 class SpinButton;
-struct ZimmModelLine;
 
 // Loading the window (constructing it) sets zimmLoaded, works out the scale constant and the
 // limits and draws the measured points. The caller shows it; it opens maximised.
@@ -88,7 +91,7 @@ class Zimm : public QWidget {
   void ResetCommands();
 
   // Drawing that leaves out anything that is not a finite number.
-  void DrawModelLine(const ZimmModelLine& line);
+  void DrawModelLine(const geometry::ZimmModelLine& line);
   void DrawCircle(double x, double y, double radius, const QColor& colour);
   void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour);
   void DrawPoint(double x, double y, const QColor& colour);

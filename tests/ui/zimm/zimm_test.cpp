@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/zimm_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/scripted_dialogs.h"
@@ -24,7 +25,6 @@
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
 #include "ui/zimm/see_zimm.h"
-#include "ui/zimm/zimm_geometry.h"
 
 namespace vorlane::testing {
 namespace {
@@ -575,13 +575,13 @@ TEST_F(ZimmTest, WithoutMwOnlyTheMeasuredPointsAreDrawn) {
 
 TEST(ZimmGeometry, AnMwWithoutAFiniteInverseGivesNoModelLines) {
   AppState s = ZimmState();
-  ASSERT_TRUE(ui::ZimmConcLine(s, 1).has_value());
-  ASSERT_TRUE(ui::ZimmAngleLine(s, 1).has_value());
+  ASSERT_TRUE(geometry::ZimmConcLine(s, 1).has_value());
+  ASSERT_TRUE(geometry::ZimmAngleLine(s, 1).has_value());
   for (float mw : {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
                    std::numeric_limits<float>::infinity()}) {
     s.mw = mw;
-    EXPECT_FALSE(ui::ZimmConcLine(s, 1).has_value()) << mw;
-    EXPECT_FALSE(ui::ZimmAngleLine(s, 1).has_value()) << mw;
+    EXPECT_FALSE(geometry::ZimmConcLine(s, 1).has_value()) << mw;
+    EXPECT_FALSE(geometry::ZimmAngleLine(s, 1).has_value()) << mw;
   }
 }
 

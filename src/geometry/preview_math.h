@@ -6,7 +6,7 @@
 
 #include "state/app_state.h"
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 // The solvent's reading times sin(theta), normalised by the reading at 90 degrees.
 struct IsinRatios {
@@ -39,4 +39,4 @@ PickedPoint NearestAngDepPoint(const DataSet& data, double x, double y, double y
 PickedPoint NearestConcDepPoint(const DataSet& data, double x, double y, double yTop,
                                 double yBottom);
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

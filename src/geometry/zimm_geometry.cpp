@@ -1,10 +1,10 @@
-#include "ui/zimm/zimm_geometry.h"
+#include "geometry/zimm_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 namespace {
 
@@ -205,4 +205,4 @@ std::vector<ZimmSegment> ZimmGridLines(const ZimmLimits& limits) {
   return lines;
 }
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

@@ -1,4 +1,4 @@
-#include "ui/guinier/guinier_geometry.h"
+#include "geometry/guinier_geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "text/number_text.h"
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 namespace {
 
@@ -60,12 +60,6 @@ int16_t NearestGuinierAngle(const DataSet& data, double x, int16_t current) {
   return nearest;
 }
 
-int16_t OrderFromText(std::string_view text) {
-  const double value = text::LeadingNumber(text);
-  if (const std::optional<int16_t> order = text::RoundToInt16(value)) return *order;
-  return value < 0 ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int16_t>::max();
-}
-
 float ToSingle(double value) {
   if (const std::optional<float> f = text::ToFloat(value)) return *f;
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
@@ -73,4 +67,4 @@ float ToSingle(double value) {
                    : std::numeric_limits<float>::infinity();
 }
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

@@ -1,4 +1,4 @@
-#include "ui/main/preview_math.h"
+#include "geometry/preview_math.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 namespace {
 
 // Two solutions at two angles; sin^2(theta/2) 0.25 and 0.75, c 0.001 and 0.003 g/mL. The
@@ -125,4 +125,4 @@ TEST(IsinRatios, NormalisesTheSolventBySinThetaAtNinetyDegrees) {
 }
 
 }  // namespace
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

@@ -1,9 +1,9 @@
-#include "ui/main/preview_math.h"
+#include "geometry/preview_math.h"
 
 #include <cmath>
 #include <limits>
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 namespace {
 
@@ -78,4 +78,4 @@ PickedPoint NearestConcDepPoint(const DataSet& d, double x, double y, double yTo
   });
 }
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

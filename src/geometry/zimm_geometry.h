@@ -8,7 +8,7 @@
 
 #include "state/app_state.h"
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 // Plotted x is (q^2 + scaleConst c) in cm^-2 divided by this.
 inline constexpr double kZimmXUnit = 1e10;
@@ -88,4 +88,4 @@ struct ZimmSegment {
 // The 10 x 10 grid inside the limits: nine pairs of a level line and an upright one.
 std::vector<ZimmSegment> ZimmGridLines(const ZimmLimits& limits);
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

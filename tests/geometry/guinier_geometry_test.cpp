@@ -1,11 +1,11 @@
-#include "ui/guinier/guinier_geometry.h"
+#include "geometry/guinier_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 namespace {
 
 // One solution at four angles with x = q^2 / 1e10 = 1, 4, 9, 16 and ln R = -1, -2, -3, -4.
@@ -77,17 +77,6 @@ TEST(GuinierGeometry, ThePickGoesToTheNearestAngleAndTheLowerOnATie) {
   EXPECT_EQ(NearestGuinierAngle(d, std::nan(""), 3), 3);
 }
 
-TEST(GuinierGeometry, OrderTextsRoundHalvesToEvenAndStayInRange) {
-  EXPECT_EQ(OrderFromText("2.5"), 2);
-  EXPECT_EQ(OrderFromText("3.5"), 4);
-  EXPECT_EQ(OrderFromText(" 3abc"), 3);
-  EXPECT_EQ(OrderFromText("abc"), 0);
-  EXPECT_EQ(OrderFromText("-0.6"), -1);
-  EXPECT_EQ(OrderFromText("40000"), 32767);
-  EXPECT_EQ(OrderFromText("-1e300"), -32768);
-  EXPECT_EQ(OrderFromText("1e999"), 32767);
-}
-
 TEST(GuinierGeometry, ValuesBeyondTheFloatRangeBecomeInfinities) {
   EXPECT_EQ(ToSingle(1e39), std::numeric_limits<float>::infinity());
   EXPECT_EQ(ToSingle(-1e39), -std::numeric_limits<float>::infinity());
@@ -95,4 +84,4 @@ TEST(GuinierGeometry, ValuesBeyondTheFloatRangeBecomeInfinities) {
 }
 
 }  // namespace
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry

@@ -1,14 +1,13 @@
 // Where the Guinier window puts things: a point's place on the ln R plot, the y range of an
-// Analyze step, the angle nearest to a pick and the fit order a box's text stands for.
+// Analyze step and the angle nearest to a pick.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "state/app_state.h"
 
-namespace vorlane::ui {
+namespace vorlane::geometry {
 
 // x = q^2 / 1e10 cm^-2 of an angle.
 double GuinierX(const DataSet& data, int a);
@@ -32,11 +31,7 @@ YRange AnalyzeYRange(const DataSet& data, int c);
 // no angle is nearer than 1e12 (no angles, or x not a number).
 int16_t NearestGuinierAngle(const DataSet& data, double x, int16_t current);
 
-// The polynomial order a text stands for: its leading number rounded with halves to even. A
-// number beyond the 16-bit range gives the nearest end of the range.
-int16_t OrderFromText(std::string_view text);
-
 // A double stored as a 32-bit float; beyond the float range it becomes an infinity of its sign.
 float ToSingle(double value);
 
-}  // namespace vorlane::ui
+}  // namespace vorlane::geometry
