@@ -18,9 +18,10 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
-#include "ui/summary/entry_box.h"
 #include "ui/summary/summary.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -34,10 +35,6 @@ constexpr const char* kBadDesired =
     "The desired wavelength must be a number other than 0: nothing was computed.";
 
 constexpr double kYMaxOnLoad = 0.25;
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // Lambda with a subscript o, the wavelength in vacuo.
 QString LambdaNought() {

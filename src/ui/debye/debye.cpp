@@ -26,8 +26,9 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/common/rg_box_mark.h"
-#include "ui/common/spin_button.h"
 #include "ui/rgvsc/rgvs_c.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -37,6 +38,9 @@ using plot::FillStyle;
 using plot::PaletteColour;
 
 namespace {
+
+// The limit spins beside the plot.
+constexpr QSize kSpinSize(22, 34);
 
 constexpr const char* kLoadInfo =
     "Debye Analysis is appropriate for random coils.  Set the scales and click Analyze.  You may "
@@ -52,48 +56,12 @@ constexpr int kLastOutline = 15;  // concentrations above it share its colour
 
 const QColor kPlotBackground(212, 208, 200);
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-double Number(const QLineEdit* box) {
-  return text::LeadingNumber(box->text().toStdString());
-}
-
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
-QLineEdit* MakeReadout(const char* name, int width, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QLatin1String(name));
-  box->setReadOnly(true);
-  box->setFixedWidth(width);
-  box->setFocusPolicy(Qt::ClickFocus);
-  return box;
-}
-
 // The limit boxes only show the limits; the spin buttons set them.
 QLineEdit* MakeLimitBox(const char* name, int width, QWidget* parent) {
   auto* box = MakeReadout(name, width, parent);
   box->setText(QStringLiteral("Text1"));
   box->setEnabled(false);
   return box;
-}
-
-SpinButton* MakeSpin(const char* name, QWidget* parent) {
-  auto* spin = new SpinButton(parent);
-  spin->setObjectName(QLatin1String(name));
-  spin->setFixedSize(22, 34);
-  return spin;
-}
-
-void KeepPlaceWhenHidden(QWidget* widget) {
-  QSizePolicy policy = widget->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  widget->setSizePolicy(policy);
 }
 
 }  // namespace
@@ -251,8 +219,8 @@ QLayout* Debye::BuildYColumn() {
   const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
   txtYmax_ = MakeLimitBox("txtYmax", width, this);
   txtYmin_ = MakeLimitBox("txtYmin", width, this);
-  spin2_ = MakeSpin("Spin2", this);
-  spin1_ = MakeSpin("Spin1", this);
+  spin2_ = MakeSpin("Spin2", this, kSpinSize);
+  spin1_ = MakeSpin("Spin1", this, kSpinSize);
   // R(theta); one label holds what the symbol font spread over two.
   auto* caption = MakeLabel(QString::fromUtf8("R(\xCE\xB8)"), "lblY(0)", this);
 
@@ -274,8 +242,8 @@ QLayout* Debye::BuildXRow() {
   const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
   txtXmin_ = MakeLimitBox("txtXmin", width, this);
   txtXmax_ = MakeLimitBox("txtXmax", width, this);
-  spnXmin_ = MakeSpin("spnXmin", this);
-  spnXmax_ = MakeSpin("spnXmax", this);
+  spnXmin_ = MakeSpin("spnXmin", this, kSpinSize);
+  spnXmax_ = MakeSpin("spnXmax", this, kSpinSize);
   auto* caption =
       MakeLabel(QString::fromUtf8("q\xC2\xB2 / 10\xC2\xB9\xE2\x81\xB0 cm\xE2\x81\xBB\xC2\xB2"),
                 "lblX1(0)", this);
@@ -500,7 +468,8 @@ void Debye::DrawPoint(int c, int a, int outlineColour) {
 }
 
 void Debye::ScaleFromBoxes() {
-  picDebye_->SetScale(Number(txtXmin_), Number(txtYmax_), Number(txtXmax_), Number(txtYmin_));
+  picDebye_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_),
+                      BoxNumber(txtYmin_));
 }
 
 void Debye::DrawDebyePreview() {
@@ -517,26 +486,26 @@ void Debye::DrawDebyePreview() {
 // Plot limits.
 
 void Debye::SpinYMax(int direction) {
-  const double range = std::abs(Number(txtYmax_) - Number(txtYmin_));
-  yMax_ = ToSingle(Number(txtYmax_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
+  yMax_ = ToSingle(BoxNumber(txtYmax_) + direction * range / 10);
   txtYmax_->setText(Q(text::SignBlankForm(yMax_)));
-  picDebye_->SetScale(Number(txtXmin_), yMax_, Number(txtXmax_), Number(txtYmin_));
+  picDebye_->SetScale(BoxNumber(txtXmin_), yMax_, BoxNumber(txtXmax_), BoxNumber(txtYmin_));
   DrawDebyePreview();
   state_.curConc = 0;
 }
 
 void Debye::SpinYMin(int direction) {
-  const double range = std::abs(Number(txtYmax_) - Number(txtYmin_));
-  yMin_ = ToSingle(Number(txtYmin_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
+  yMin_ = ToSingle(BoxNumber(txtYmin_) + direction * range / 10);
   txtYmin_->setText(Q(text::SignBlankForm(yMin_)));
-  picDebye_->SetScale(Number(txtXmin_), Number(txtYmax_), Number(txtXmax_), yMin_);
+  picDebye_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_), yMin_);
   DrawDebyePreview();
   state_.curConc = 0;
 }
 
 void Debye::SpinXMax(int direction) {
-  const double range = std::abs(Number(txtXmax_) - Number(txtXmin_));
-  state_.xMax = ToSingle(Number(txtXmax_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
+  state_.xMax = ToSingle(BoxNumber(txtXmax_) + direction * range / 10);
   txtXmax_->setText(Q(text::SignBlankForm(state_.xMax)));
   ScaleFromBoxes();
   DrawDebyePreview();
@@ -544,8 +513,8 @@ void Debye::SpinXMax(int direction) {
 }
 
 void Debye::SpinXMin(int direction) {
-  const double range = std::abs(Number(txtXmax_) - Number(txtXmin_));
-  state_.xMin = ToSingle(Number(txtXmin_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
+  state_.xMin = ToSingle(BoxNumber(txtXmin_) + direction * range / 10);
   txtXmin_->setText(Q(text::SignBlankForm(state_.xMin)));
   ScaleFromBoxes();
   DrawDebyePreview();

@@ -15,7 +15,8 @@
 
 #include "fit/debye_grid_fit.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -36,10 +37,6 @@ constexpr const char* kHelpText =
     "the Rayleigh factor at the first angle.  This choice does not affect time to fit.\r"
     "\r"
     "The default values require about 30 s on a slow Pentium.";
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The box's number by the leading-numeric-prefix rule.
 double NumberIn(const QLineEdit* box) {
@@ -66,12 +63,6 @@ QLabel* MakeCaption(const char* name, const char* text, QWidget* parent) {
   label->setObjectName(QLatin1String(name));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;
-}
-
-SpinButton* MakeSpin(const char* name, QWidget* parent) {
-  auto* spin = new SpinButton(parent);
-  spin->setObjectName(QLatin1String(name));
-  return spin;
 }
 
 QPushButton* MakeCommand(const char* name, const char* caption, QWidget* parent) {

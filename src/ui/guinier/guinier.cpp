@@ -21,9 +21,10 @@
 #include "text/number_text.h"
 #include "ui/common/fit_order_text.h"
 #include "ui/common/rg_box_mark.h"
-#include "ui/common/spin_button.h"
-#include "ui/guinier/leave_box.h"
 #include "ui/rgvsc/rgvs_c.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -33,6 +34,9 @@ using plot::FillStyle;
 using plot::PaletteColour;
 
 namespace {
+
+// The limit spins beside the plot.
+constexpr QSize kSpinSize(22, 34);
 
 constexpr const char* kLoadInfo =
     "Guinier Analysis is Appropriate when you don't know the shape, or when you have data of "
@@ -59,14 +63,6 @@ constexpr int kCurveColour = 0;
 // curve stand out.
 const QColor kPlotBackground(212, 208, 200);
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-double Number(const QLineEdit* box) {
-  return text::LeadingNumber(box->text().toStdString());
-}
-
 const char* FitTypeName(double order) {
   static constexpr const char* kNames[] = {"Linear", "Quadratic", "Cubic", "Quartic", "Pentaic"};
   for (int n = 1; n <= 5; ++n) {
@@ -75,41 +71,12 @@ const char* FitTypeName(double order) {
   return nullptr;
 }
 
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
-  return label;
-}
-
-QLineEdit* MakeReadout(const char* name, int width, QWidget* parent) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QLatin1String(name));
-  box->setReadOnly(true);
-  box->setFixedWidth(width);
-  box->setFocusPolicy(Qt::ClickFocus);
-  return box;
-}
-
-LeaveBox* MakeLimitBox(const char* name, int width, QWidget* parent) {
-  auto* box = new LeaveBox(parent);
+EntryBox* MakeLimitBox(const char* name, int width, QWidget* parent) {
+  auto* box = new EntryBox(parent);
   box->setObjectName(QLatin1String(name));
   box->setText(QStringLiteral("Text1"));
   box->setFixedWidth(width);
   return box;
-}
-
-SpinButton* MakeSpin(const char* name, QWidget* parent) {
-  auto* spin = new SpinButton(parent);
-  spin->setObjectName(QLatin1String(name));
-  spin->setFixedSize(22, 34);
-  return spin;
-}
-
-// Controls that come and go keep their place, so that nothing else moves when they do.
-void KeepPlaceWhenHidden(QWidget* widget) {
-  QSizePolicy policy = widget->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  widget->setSizePolicy(policy);
 }
 
 }  // namespace
@@ -199,8 +166,8 @@ QLayout* Guinier::BuildYColumn() {
   const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
   txtYmax_ = MakeLimitBox("txtYmax", width, this);
   txtYmin_ = MakeLimitBox("txtYmin", width, this);
-  spin2_ = MakeSpin("Spin2", this);
-  spin1_ = MakeSpin("Spin1", this);
+  spin2_ = MakeSpin("Spin2", this, kSpinSize);
+  spin1_ = MakeSpin("Spin1", this, kSpinSize);
   // ln(R(theta)); one label holds what the symbol font spread over two.
   auto* caption = MakeLabel(QString::fromUtf8("ln(R(\xCE\xB8))"), "lblY(0)", this);
 
@@ -222,8 +189,8 @@ QLayout* Guinier::BuildXRow() {
   const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
   txtXmin_ = MakeLimitBox("txtXmin", width, this);
   txtXmax_ = MakeLimitBox("txtXmax", width, this);
-  spnXmin_ = MakeSpin("spnXmin", this);
-  spnXmax_ = MakeSpin("spnXmax", this);
+  spnXmin_ = MakeSpin("spnXmin", this, kSpinSize);
+  spnXmax_ = MakeSpin("spnXmax", this, kSpinSize);
   // q^2 / 10^10 cm^-2 in one label.
   auto* caption =
       MakeLabel(QString::fromUtf8("q\xC2\xB2 / 10\xC2\xB9\xE2\x81\xB0 cm\xE2\x81\xBB\xC2\xB2"),
@@ -258,7 +225,7 @@ QLayout* Guinier::BuildRangeRow() {
   txtFitOrder_ = new QLineEdit(QStringLiteral("1"), this);
   txtFitOrder_->setObjectName(QStringLiteral("txtFitOrder"));
   txtFitOrder_->setFixedWidth(narrow);
-  spnFitOrder_ = MakeSpin("spnFitOrder", this);
+  spnFitOrder_ = MakeSpin("spnFitOrder", this, kSpinSize);
   spnFitOrder_->setFixedSize(20, txtFitOrder_->sizeHint().height() + 4);
   lblFitType_ = MakeLabel(QStringLiteral("Linear"), "lblFitType", this);
   lblFitType_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Quadratic")) + 8);
@@ -388,8 +355,8 @@ void Guinier::Connect() {
   connect(picGuinier_, &plot::PlotSurface::MouseUp, this,
           [this](double x, double, Qt::MouseButton) { PickPoint(x); });
 
-  for (LeaveBox* box : {txtYmin_, txtYmax_, txtXmin_, txtXmax_}) {
-    connect(box, &LeaveBox::Left, this, [this, box] { LeaveLimitBox(box); });
+  for (EntryBox* box : {txtYmin_, txtYmax_, txtXmin_, txtXmax_}) {
+    connect(box, &EntryBox::FocusLost, this, [this, box] { LeaveLimitBox(box); });
   }
   connect(spin2_, &SpinButton::Up, this, [this] { SpinYMax(1); });
   connect(spin2_, &SpinButton::Down, this, [this] { SpinYMax(-1); });
@@ -491,7 +458,8 @@ void Guinier::DrawPoint(int c, int a, int outlineColour) {
 }
 
 void Guinier::ScaleFromBoxes() {
-  picGuinier_->SetScale(Number(txtXmin_), Number(txtYmax_), Number(txtXmax_), Number(txtYmin_));
+  picGuinier_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_),
+                        BoxNumber(txtYmin_));
 }
 
 void Guinier::DrawGuinierPreview() {
@@ -718,8 +686,8 @@ void Guinier::MakeAllSame() {
 // ---------------------------------------------------------------------------------------------
 // Plot limits.
 
-void Guinier::LeaveLimitBox(LeaveBox* box) {
-  const float value = ToSingle(Number(box));
+void Guinier::LeaveLimitBox(EntryBox* box) {
+  const float value = ToSingle(BoxNumber(box));
   if (box == txtYmin_) {
     memory_.yMinGuinier = value;
   } else if (box == txtYmax_) {
@@ -729,39 +697,42 @@ void Guinier::LeaveLimitBox(LeaveBox* box) {
   } else {
     state_.xMax = value;
   }
-  picGuinier_->SetScale(Number(txtXmin_), memory_.yMaxGuinier, Number(txtXmax_), Number(txtYmin_));
+  picGuinier_->SetScale(BoxNumber(txtXmin_), memory_.yMaxGuinier, BoxNumber(txtXmax_),
+                        BoxNumber(txtYmin_));
   DrawGuinierPreview();
   // The next Analyze starts the walk again at the first concentration.
   state_.curConc = 0;
 }
 
 void Guinier::SpinYMax(int direction) {
-  const double range = std::abs(Number(txtYmax_) - Number(txtYmin_));
-  memory_.yMaxGuinier = ToSingle(Number(txtYmax_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
+  memory_.yMaxGuinier = ToSingle(BoxNumber(txtYmax_) + direction * range / 10);
   txtYmax_->setText(Q(text::SignBlankForm(memory_.yMaxGuinier)));
-  picGuinier_->SetScale(Number(txtXmin_), memory_.yMaxGuinier, Number(txtXmax_), Number(txtYmin_));
+  picGuinier_->SetScale(BoxNumber(txtXmin_), memory_.yMaxGuinier, BoxNumber(txtXmax_),
+                        BoxNumber(txtYmin_));
   AfterLimitSpin();
 }
 
 void Guinier::SpinYMin(int direction) {
-  const double range = std::abs(Number(txtYmax_) - Number(txtYmin_));
-  memory_.yMinGuinier = ToSingle(Number(txtYmin_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
+  memory_.yMinGuinier = ToSingle(BoxNumber(txtYmin_) + direction * range / 10);
   txtYmin_->setText(Q(text::SignBlankForm(memory_.yMinGuinier)));
-  picGuinier_->SetScale(Number(txtXmin_), Number(txtYmax_), Number(txtXmax_), memory_.yMinGuinier);
+  picGuinier_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_),
+                        memory_.yMinGuinier);
   AfterLimitSpin();
 }
 
 void Guinier::SpinXMax(int direction) {
-  const double range = std::abs(Number(txtXmax_) - Number(txtXmin_));
-  state_.xMax = ToSingle(Number(txtXmax_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
+  state_.xMax = ToSingle(BoxNumber(txtXmax_) + direction * range / 10);
   txtXmax_->setText(Q(text::SignBlankForm(state_.xMax)));
   ScaleFromBoxes();
   AfterLimitSpin();
 }
 
 void Guinier::SpinXMin(int direction) {
-  const double range = std::abs(Number(txtXmax_) - Number(txtXmin_));
-  state_.xMin = ToSingle(Number(txtXmin_) + direction * range / 10);
+  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
+  state_.xMin = ToSingle(BoxNumber(txtXmin_) + direction * range / 10);
   txtXmin_->setText(Q(text::SignBlankForm(state_.xMin)));
   ScaleFromBoxes();
   AfterLimitSpin();
@@ -772,7 +743,7 @@ void Guinier::AfterLimitSpin() {
     DrawGuinierPreview();
   } else {
     // The stored lower limit, which after Make All Same can differ from what its box shows.
-    picGuinier_->SetScale(Number(txtXmin_), Number(txtYmax_), Number(txtXmax_),
+    picGuinier_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_),
                           memory_.yMinGuinier);
     picGuinier_->Clear();
     RedrawGuinierAll();

@@ -23,7 +23,7 @@ class PlotSurface;
 
 namespace vorlane::ui {
 
-class LeaveBox;
+class EntryBox;
 class SpinButton;
 
 // What the window remembers from one opening to the next in the same run: the y limits and the
@@ -95,7 +95,7 @@ class Guinier : public QWidget {
   void ReturnToMain();
 
   // Limits.
-  void LeaveLimitBox(LeaveBox* box);
+  void LeaveLimitBox(EntryBox* box);
   void SpinYMax(int direction);
   void SpinYMin(int direction);
   void SpinXMax(int direction);
@@ -135,10 +135,10 @@ class Guinier : public QWidget {
   QPushButton* cmdHi_ = nullptr;
   QPushButton* cmdSynchro_ = nullptr;
   QPushButton* cmdContinue_ = nullptr;
-  LeaveBox* txtYmax_ = nullptr;
-  LeaveBox* txtYmin_ = nullptr;
-  LeaveBox* txtXmin_ = nullptr;
-  LeaveBox* txtXmax_ = nullptr;
+  EntryBox* txtYmax_ = nullptr;
+  EntryBox* txtYmin_ = nullptr;
+  EntryBox* txtXmin_ = nullptr;
+  EntryBox* txtXmax_ = nullptr;
   SpinButton* spin2_ = nullptr;
   SpinButton* spin1_ = nullptr;
   SpinButton* spnXmin_ = nullptr;

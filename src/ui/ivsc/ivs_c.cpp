@@ -12,8 +12,8 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
-#include "ui/rgvsc/axis_caption.h"
+#include "ui/widgets/axis_caption.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 

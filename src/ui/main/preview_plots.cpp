@@ -3,8 +3,9 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
-#include "ui/main/limit_box.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -13,13 +14,7 @@ using namespace geometry;  // the plot geometry of the core
 using plot::FillStyle;
 using plot::PaletteColour;
 
-namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Sets the scale from the limit boxes and draws the solvent's ratios over what the surface
 // already shows.

@@ -8,9 +8,9 @@
 #include "plot/plot_surface.h"
 #include "state/screening.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
-#include "ui/main/limit_box.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 

@@ -40,10 +40,11 @@
 #include "text/number_text.h"
 #include "ui/common/plot_export_menu.h"
 #include "ui/common/qt_dialogs.h"
-#include "ui/common/spin_button.h"
-#include "ui/main/limit_box.h"
 #include "ui/main/stacked_caption_button.h"
 #include "ui/vudata/vu_data.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -56,10 +57,6 @@ constexpr const char* kReadingHint =
     "You can click on individual points to eliminate them, \r\n"
     "but it is better to elim. whole concentrations or angles first.";
 constexpr const char* kNoDataInfo = "No data set is open.  Use Open .GAL to read a raw data file.";
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // Restores the pointer however the command ends.
 class BusyScope {
@@ -121,7 +118,7 @@ QHBoxLayout* XAxisRow(QLabel* atLeft, QWidget* title, QLabel* atRight) {
 // A plot with its limit boxes at the top and bottom of its left edge, the y title between
 // them, and the x axis row underneath.
 QGroupBox* PlotFrame(const QString& caption, const char* name, plot::PlotSurface* plot,
-                     LimitBox* top, QWidget* yTitle, LimitBox* bottom, QLayout* xRow) {
+                     EntryBox* top, QWidget* yTitle, EntryBox* bottom, QLayout* xRow) {
   auto* frame = new QGroupBox(caption);
   frame->setObjectName(QLatin1String(name));
   auto* grid = new QGridLayout(frame);
@@ -148,8 +145,8 @@ plot::PlotSurface* MakePlot(const char* name) {
   return plot;
 }
 
-LimitBox* MakeLimitBox(const char* name, int width) {
-  auto* box = new LimitBox;
+EntryBox* MakeLimitBox(const char* name, int width) {
+  auto* box = new EntryBox;
   box->setObjectName(QLatin1String(name));
   box->setFixedWidth(width);
   return box;
@@ -279,8 +276,8 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
   picAngDep_->SetDrawWidth(2);
   angDepYmax_ = MakeLimitBox("AngDepYmax", boxWidth);
   angDepYmin_ = MakeLimitBox("AngDepYmin", boxWidth);
-  angDepYmax_->SetDisplayFormat(&LimitBox::ThreeDecimals);
-  angDepYmin_->SetDisplayFormat(&LimitBox::ThreeDecimals);
+  angDepYmax_->SetDisplayFormat(&EntryBox::ThreeDecimals);
+  angDepYmin_->SetDisplayFormat(&EntryBox::ThreeDecimals);
   auto* yTitle = AxisLabel(QStringLiteral("c/R (cgs)"), "Panel3D7", nullptr);
   auto* xRow = XAxisRow(AxisLabel(QStringLiteral("0"), "lblAngDepXmin", nullptr),
                         AxisLabel(QString::fromUtf8("sin\xC2\xB2(\xCE\xB8/2)"), "Label1", nullptr),
@@ -289,10 +286,10 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
                                angDepYmax_, yTitle, angDepYmin_, xRow);
 
   // Retyped limits take effect on Enter or when the box is left.
-  for (LimitBox* box : {angDepYmin_, angDepYmax_}) {
+  for (EntryBox* box : {angDepYmin_, angDepYmax_}) {
     box->setEnabled(false);
-    connect(box, &LimitBox::EnterPressed, this, &SLSMain::ApplyAngDepLimits);
-    connect(box, &LimitBox::FocusLost, this, &SLSMain::ApplyAngDepLimits);
+    connect(box, &EntryBox::EnterPressed, this, &SLSMain::ApplyAngDepLimits);
+    connect(box, &EntryBox::FocusLost, this, &SLSMain::ApplyAngDepLimits);
   }
   connect(picAngDep_, &plot::PlotSurface::MouseUp, this,
           [this](double x, double y, Qt::MouseButton) { PickAngDepPoint(x, y); });
@@ -312,10 +309,10 @@ QGroupBox* SLSMain::BuildConcDepFrame() {
                AxisLabel(QStringLiteral("1.2*Cmax"), "lblConcDepXmax", nullptr));
   QGroupBox* frame = PlotFrame(QStringLiteral("Concentration Dependence"), "Frame3D2", picConcDep_,
                                concDepYmax_, yTitle, concDepYmin_, xRow);
-  for (LimitBox* box : {concDepYmin_, concDepYmax_}) {
+  for (EntryBox* box : {concDepYmin_, concDepYmax_}) {
     box->setEnabled(false);
-    connect(box, &LimitBox::EnterPressed, this, &SLSMain::ApplyConcDepLimits);
-    connect(box, &LimitBox::FocusLost, this, &SLSMain::ApplyConcDepLimits);
+    connect(box, &EntryBox::EnterPressed, this, &SLSMain::ApplyConcDepLimits);
+    connect(box, &EntryBox::FocusLost, this, &SLSMain::ApplyConcDepLimits);
   }
   connect(picConcDep_, &plot::PlotSurface::MouseUp, this,
           [this](double x, double y, Qt::MouseButton) { PickConcDepPoint(x, y); });
@@ -354,15 +351,15 @@ QGroupBox* SLSMain::BuildIsinFrame() {
   picISin_->SetDrawWidth(1);
 
   // A typed limit is stored at once but drawn only on Enter or when the box is left.
-  connect(iSinYmin_, &LimitBox::Changed, this, [this] { state_.iSinYMin = iSinYmin_->Number(); });
-  connect(iSinYmax_, &LimitBox::Changed, this, [this] { state_.iSinYMax = iSinYmax_->Number(); });
-  for (LimitBox* box : {iSinYmin_, iSinYmax_}) {
+  connect(iSinYmin_, &EntryBox::Changed, this, [this] { state_.iSinYMin = iSinYmin_->Number(); });
+  connect(iSinYmax_, &EntryBox::Changed, this, [this] { state_.iSinYMax = iSinYmax_->Number(); });
+  for (EntryBox* box : {iSinYmin_, iSinYmax_}) {
     const auto redraw = [this] {
       picISin_->Clear();
       DrawIsinPlot();
     };
-    connect(box, &LimitBox::EnterPressed, this, redraw);
-    connect(box, &LimitBox::FocusLost, this, redraw);
+    connect(box, &EntryBox::EnterPressed, this, redraw);
+    connect(box, &EntryBox::FocusLost, this, redraw);
   }
   connect(picISin_, &plot::PlotSurface::Clicked, this,
           [this](double, double, Qt::MouseButton) { DrawIsinPlot(); });
@@ -535,7 +532,7 @@ void SLSMain::ForgetDataSet() {
   picConcDep_->Clear();
   picISin_->Clear();
   DrawIsinPlot();
-  for (LimitBox* box : {angDepYmin_, angDepYmax_, concDepYmin_, concDepYmax_}) {
+  for (EntryBox* box : {angDepYmin_, angDepYmax_, concDepYmin_, concDepYmax_}) {
     box->SetValue({});
     box->setEnabled(false);
   }

@@ -27,7 +27,7 @@ class PlotSurface;
 
 namespace vorlane::ui {
 
-class LimitBox;
+class EntryBox;
 class SpinButton;
 struct GuinierMemory;
 
@@ -131,12 +131,12 @@ class SLSMain : public QWidget {
   plot::PlotSurface* picAngDep_ = nullptr;
   plot::PlotSurface* picConcDep_ = nullptr;
   plot::PlotSurface* picISin_ = nullptr;
-  LimitBox* angDepYmin_ = nullptr;
-  LimitBox* angDepYmax_ = nullptr;
-  LimitBox* concDepYmin_ = nullptr;
-  LimitBox* concDepYmax_ = nullptr;
-  LimitBox* iSinYmin_ = nullptr;
-  LimitBox* iSinYmax_ = nullptr;
+  EntryBox* angDepYmin_ = nullptr;
+  EntryBox* angDepYmax_ = nullptr;
+  EntryBox* concDepYmin_ = nullptr;
+  EntryBox* concDepYmax_ = nullptr;
+  EntryBox* iSinYmin_ = nullptr;
+  EntryBox* iSinYmax_ = nullptr;
   QPlainTextEdit* txtInfo_ = nullptr;
 };
 

@@ -21,16 +21,13 @@
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
 #include "ui/common/fit_order_text.h"
-#include "ui/common/spin_button.h"
-#include "ui/rgvsc/axis_caption.h"
+#include "ui/widgets/axis_caption.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QLineEdit* TextBox(const QString& text, const char* name, QWidget* parent) {
   auto* box = new QLineEdit(text, parent);
@@ -50,16 +47,6 @@ QPushButton* Command(const QString& caption, const char* name, QWidget* parent) 
   button->setAutoDefault(false);
   button->setCursor(Qt::ArrowCursor);
   return button;
-}
-
-QFont Scaled(QFont font, double factor, bool bold = false) {
-  if (font.pointSizeF() > 0) {
-    font.setPointSizeF(font.pointSizeF() * factor);
-  } else {
-    font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
-  }
-  font.setBold(bold);
-  return font;
 }
 
 }  // namespace

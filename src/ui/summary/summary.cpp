@@ -27,7 +27,7 @@
 #include "text/number_text.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
-#include "ui/summary/entry_box.h"
+#include "ui/widgets/entry_box.h"
 
 namespace vorlane::ui {
 

@@ -25,9 +25,10 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
-#include "ui/rgvsc/axis_caption.h"
-#include "ui/summary/entry_box.h"
+#include "ui/widgets/axis_caption.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/spin_button.h"
+#include "ui/widgets/widget_factory.h"
 #include "ui/zimm/see_zimm.h"
 
 namespace vorlane::ui {
@@ -69,22 +70,8 @@ constexpr int kGridColour = 10;     // the grid
 constexpr int kGreyedGuide = 7;     // guides of the other kind once a new kind is chosen
 constexpr int kHighlightGuide = 0;  // guides of the kind just chosen
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 QString Pattern(double value, const char* pattern) {
   return Q(text::PatternForm(value, pattern));
-}
-
-QFont Scaled(QFont font, double factor, bool bold = false) {
-  if (font.pointSizeF() > 0) {
-    font.setPointSizeF(font.pointSizeF() * factor);
-  } else {
-    font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
-  }
-  font.setBold(bold);
-  return font;
 }
 
 QPushButton* Command(const char* caption, const char* name, QWidget* parent) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "support/scripted_dialogs.h"
-#include "ui/common/spin_button.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 namespace {

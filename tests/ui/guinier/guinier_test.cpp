@@ -27,9 +27,9 @@
 #include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
 #include "ui/common/window_registry.h"
 #include "ui/rgvsc/rgvs_c.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {

@@ -21,8 +21,8 @@
 #include "plot/plot_surface.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
 #include "ui/common/window_registry.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {

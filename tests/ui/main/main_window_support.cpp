@@ -50,8 +50,8 @@ plot::PlotSurface* MainWindowTest::Plot(const char* name) const {
   return p;
 }
 
-ui::LimitBox* MainWindowTest::Box(const char* name) const {
-  auto* b = window->findChild<ui::LimitBox*>(QLatin1String(name));
+ui::EntryBox* MainWindowTest::Box(const char* name) const {
+  auto* b = window->findChild<ui::EntryBox*>(QLatin1String(name));
   EXPECT_NE(b, nullptr) << name;
   return b;
 }
@@ -67,7 +67,7 @@ void MainWindowTest::ShowActive() {
 
 void MainWindowTest::TypeLimit(const char* name, const QString& text, bool pressEnter) {
   if (!window->isActiveWindow()) ShowActive();
-  ui::LimitBox* box = Box(name);
+  ui::EntryBox* box = Box(name);
   box->setFocus();
   box->selectAll();
   QTest::keyClicks(box, text);

@@ -14,8 +14,8 @@
 #include "state/app_state.h"
 #include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
-#include "ui/main/limit_box.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/entry_box.h"
 
 namespace vorlane::testing {
 
@@ -34,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
 
   QPushButton* Button(const char* name) const;
   plot::PlotSurface* Plot(const char* name) const;
-  ui::LimitBox* Box(const char* name) const;
+  ui::EntryBox* Box(const char* name) const;
   QString Info() const;
 
   // Shows the window and makes it the active one, so focus moves as it does for the user.

@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, ATypedDependenceLimitTakesEffectOnEnterOrWhenTheBoxIsLeft
   const plot::UserScale before = Plot("picAngDep")->Scale();
 
   // Typing alone changes nothing.
-  ui::LimitBox* top = Box("AngDepYmax");
+  ui::EntryBox* top = Box("AngDepYmax");
   top->setFocus();
   top->selectAll();
   QTest::keyClicks(top, QStringLiteral("0.5x"));
@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, AnIsinLimitIsStoredAtOnceAndDrawnOnEnter) {
   // Start-up line, then four circles, three joining lines and the line again from the reading.
   ASSERT_EQ(Plot("picISin")->Ops().size(), 9u);
 
-  ui::LimitBox* bottom = Box("ISinYmin");
+  ui::EntryBox* bottom = Box("ISinYmin");
   bottom->setFocus();
   bottom->selectAll();
   QTest::keyClicks(bottom, QStringLiteral("0.9"));

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "plot/palette.h"
-#include "ui/common/spin_button.h"
 #include "ui/main/main_window_support.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {
@@ -303,7 +303,7 @@ TEST_F(ScreeningTest, AClickOnAPlotOfZeroHeightWeighsOnlyTheXDistance) {
 TEST_F(ScreeningTest, AClickOnAPlotFirstAppliesALimitTypedJustBefore) {
   OpenSmall();
   ShowActive();
-  ui::LimitBox* top = Box("ConcDepYmax");
+  ui::EntryBox* top = Box("ConcDepYmax");
   top->setFocus();
   top->selectAll();
   QTest::keyClicks(top, QStringLiteral("900"));

@@ -13,9 +13,9 @@
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
 #include "state/errors.h"
-#include "ui/common/spin_button.h"
 #include "ui/main/main_window_support.h"
 #include "ui/vudata/vu_data.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {

@@ -21,9 +21,9 @@
 #include "state/errors.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
-#include "ui/common/spin_button.h"
 #include "ui/common/window_registry.h"
 #include "ui/ivsc/ivs_c.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {

@@ -21,9 +21,9 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/scripted_dialogs.h"
-#include "ui/common/spin_button.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
+#include "ui/widgets/spin_button.h"
 #include "ui/zimm/see_zimm.h"
 
 namespace vorlane::testing {

@@ -1,5 +1,5 @@
-// A limit box beside a preview plot: a one-line box whose value is always the text as typed,
-// optionally shown in a display format while it does not have the focus.
+// The one-line entry box of every window: it reports Enter and the user leaving it, keeps the
+// text as typed as its value and may show that value in a display format while not edited.
 #pragma once
 
 #include <QLineEdit>
@@ -8,14 +8,15 @@
 
 namespace vorlane::ui {
 
-class LimitBox : public QLineEdit {
+class EntryBox : public QLineEdit {
   Q_OBJECT
 
  public:
   // Turns the value into the text shown while the box does not have the focus.
   using Format = std::function<QString(const QString& value)>;
 
-  explicit LimitBox(QWidget* parent = nullptr);
+  explicit EntryBox(QWidget* parent = nullptr);
+  explicit EntryBox(const QString& text, QWidget* parent = nullptr);
 
   // Without a format the box always shows its value.
   void SetDisplayFormat(Format format);
@@ -35,7 +36,8 @@ class LimitBox : public QLineEdit {
   void Changed();
   // Enter or Return was pressed in the box (the key is not consumed).
   void EnterPressed();
-  // The keyboard focus left the box for another widget.
+  // The keyboard focus moved from this box to another widget of the program. A message box or
+  // another program taking the focus is not the user moving on, and is not reported.
   void FocusLost();
 
  protected:

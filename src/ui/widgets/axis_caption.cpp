@@ -1,4 +1,4 @@
-#include "ui/rgvsc/axis_caption.h"
+#include "ui/widgets/axis_caption.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/common/spin_button.h"
+#include "ui/widgets/spin_button.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/main/limit_box.h"
+#include "ui/widgets/entry_box.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,57 +10,60 @@ namespace vorlane::ui {
 namespace {
 
 // Losing the focus to a message box or to another program is not leaving the box: the user
-// has not moved on, and the box gets the focus back when the window is active again.
+// has not moved on, and the box gets the focus back when the window is active again. Treating
+// it as leaving would also let a message shown by a handler run that handler again.
 bool LeavesBox(Qt::FocusReason reason) {
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 }  // namespace
 
-LimitBox::LimitBox(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textChanged, this, &LimitBox::OnTextChanged);
+EntryBox::EntryBox(QWidget* parent) : EntryBox(QString(), parent) {}
+
+EntryBox::EntryBox(const QString& text, QWidget* parent) : QLineEdit(text, parent), value_(text) {
+  connect(this, &QLineEdit::textChanged, this, &EntryBox::OnTextChanged);
 }
 
-void LimitBox::SetDisplayFormat(Format format) {
+void EntryBox::SetDisplayFormat(Format format) {
   format_ = std::move(format);
   Show(hasFocus());
 }
 
-void LimitBox::SetValue(const QString& value) {
+void EntryBox::SetValue(const QString& value) {
   if (value == value_) return;
   value_ = value;
   Show(hasFocus());
   emit Changed();
 }
 
-double LimitBox::Number() const {
+double EntryBox::Number() const {
   return text::LeadingNumber(value_.toStdString());
 }
 
-QString LimitBox::ThreeDecimals(const QString& value) {
+QString EntryBox::ThreeDecimals(const QString& value) {
   if (value.trimmed().isEmpty()) return value;
   return QString::number(text::LeadingNumber(value.toStdString()), 'f', 3);
 }
 
-void LimitBox::focusInEvent(QFocusEvent* event) {
+void EntryBox::focusInEvent(QFocusEvent* event) {
   // The full value goes back into the box before Qt places the cursor or selects the text.
   Show(true);
   QLineEdit::focusInEvent(event);
 }
 
-void LimitBox::focusOutEvent(QFocusEvent* event) {
+void EntryBox::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (!LeavesBox(event->reason())) return;
   Show(false);
   emit FocusLost();
 }
 
-void LimitBox::keyPressEvent(QKeyEvent* event) {
+void EntryBox::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) emit EnterPressed();
 }
 
-void LimitBox::Show(bool focused) {
+void EntryBox::Show(bool focused) {
   const QString shown = (focused || !format_) ? value_ : format_(value_);
   if (shown != text()) {
     showing_ = true;
@@ -71,7 +74,7 @@ void LimitBox::Show(bool focused) {
   if (!focused) setCursorPosition(0);
 }
 
-void LimitBox::OnTextChanged(const QString& text) {
+void EntryBox::OnTextChanged(const QString& text) {
   if (showing_) return;
   if (text != value_) {
     value_ = text;

@@ -1,0 +1,65 @@
+#include "ui/widgets/widget_factory.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "text/number_text.h"
+#include "ui/widgets/spin_button.h"
+
+namespace vorlane::ui {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  return label;
+}
+
+QLineEdit* MakeReadout(const char* name, int width, QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setReadOnly(true);
+  box->setFixedWidth(width);
+  box->setFocusPolicy(Qt::ClickFocus);
+  return box;
+}
+
+QPushButton* MakeCommand(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+SpinButton* MakeSpin(const char* name, QWidget* parent, QSize size) {
+  auto* spin = new SpinButton(parent);
+  spin->setObjectName(QLatin1String(name));
+  if (!size.isEmpty()) spin->setFixedSize(size);
+  return spin;
+}
+
+QFont Scaled(QFont font, double factor, bool bold) {
+  if (font.pointSizeF() > 0) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  } else {
+    font.setPixelSize(static_cast<int>(font.pixelSize() * factor + 0.5));
+  }
+  font.setBold(bold);
+  return font;
+}
+
+void KeepPlaceWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
+double BoxNumber(const QLineEdit* box) {
+  return text::LeadingNumber(box->text().toStdString());
+}
+
+}  // namespace vorlane::ui
