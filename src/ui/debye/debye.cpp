@@ -26,7 +26,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/common/rg_box_mark.h"
-#include "ui/rgvsc/rgvs_c.h"
+#include "ui/widgets/entry_box.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 
@@ -39,9 +39,6 @@ using plot::PaletteColour;
 
 namespace {
 
-// The limit spins beside the plot.
-constexpr QSize kSpinSize(22, 34);
-
 constexpr const char* kLoadInfo =
     "Debye Analysis is appropriate for random coils.  Set the scales and click Analyze.  You may "
     "wish to right click now to adjust fit parameters.";
@@ -53,16 +50,6 @@ constexpr double kPointRadius = 0.1;  // x units (q^2 / 1e10 cm^-2)
 constexpr int kFitFill = 2;           // green dots of the concentration being fitted
 constexpr int kCurveColour = 0;
 constexpr int kLastOutline = 15;  // concentrations above it share its colour
-
-const QColor kPlotBackground(212, 208, 200);
-
-// The limit boxes only show the limits; the spin buttons set them.
-QLineEdit* MakeLimitBox(const char* name, int width, QWidget* parent) {
-  auto* box = MakeReadout(name, width, parent);
-  box->setText(QStringLiteral("Text1"));
-  box->setEnabled(false);
-  return box;
-}
 
 }  // namespace
 
@@ -124,13 +111,17 @@ struct Debye::Job {
 };
 
 Debye::Debye(WindowContext context, QWidget* parent)
-    : QWidget(parent), context_(context), state_(context.state) {
-  setObjectName(QStringLiteral("Debye"));
-  setWindowTitle(QStringLiteral("Debye Coil Fit"));
-  BuildControls();
+    : ApparentRgWindow(context,
+                       {"Debye", QStringLiteral("Debye Coil Fit"), "picDebye",
+                        // R(theta); one label holds what the symbol font spread over two.
+                        QString::fromUtf8("R(\xCE\xB8)"), false, false, kAllDoneMessage,
+                        WindowId::Debye, &AppState::debyeLoaded},
+                       parent) {
+  BuildFitControls();
+  QWidget* const order[] = {cmdAnalyze_, command1_, cmdCancel_, cmdContinue_};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  cmdAnalyze_->setFocus();
   Connect();
-  resize(1280, 800);
-  setWindowState(windowState() | Qt::WindowMaximized);
   Load();
 }
 
@@ -141,267 +132,56 @@ Debye::~Debye() {
 // ---------------------------------------------------------------------------------------------
 // Building the window.
 
-void Debye::BuildControls() {
-  QLayout* topRow = BuildTopRow();
-  picDebye_ = new plot::PlotSurface(this);
-  picDebye_->setObjectName(QStringLiteral("picDebye"));
-  picDebye_->SetBackground(kPlotBackground);
-  picDebye_->SetDrawWidth(2);
-  picDebye_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  picDebye_->setMinimumSize(400, 300);
-  BuildPlotOverlay();
-
-  auto* middle = new QGridLayout;
-  middle->setHorizontalSpacing(8);
-  middle->setVerticalSpacing(4);
-  middle->addLayout(BuildYColumn(), 0, 0);
-  middle->addWidget(picDebye_, 0, 1);
-  middle->addLayout(BuildRgColumn(), 0, 2, 2, 1);
-  middle->addLayout(BuildXRow(), 1, 1);
-  middle->setColumnStretch(1, 1);
-  middle->setRowStretch(0, 1);
-
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(10, 8, 10, 8);
-  root->setSpacing(8);
-  root->addLayout(topRow);
-  root->addLayout(middle, 1);
-  root->addLayout(BuildConcRow());
-
-  QWidget* const order[] = {cmdAnalyze_, command1_, cmdCancel_, cmdContinue_};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  cmdAnalyze_->setFocus();
-}
-
-QLayout* Debye::BuildTopRow() {
-  cmdAnalyze_ = new QPushButton(QStringLiteral("&Analyze"), this);
-  cmdAnalyze_->setObjectName(QStringLiteral("cmdAnalyze"));
-  command1_ = new QPushButton(QStringLiteral("&Return to Main"), this);
-  command1_->setObjectName(QStringLiteral("Command1"));
-  const int width = fontMetrics().horizontalAdvance(QStringLiteral("Return to Main")) + 40;
-  for (QPushButton* b : {cmdAnalyze_, command1_}) {
-    b->setMinimumWidth(width);
-    b->setMinimumHeight(34);
-  }
-
-  lblInfo_ = MakeLabel(QStringLiteral("Info:  "), "lblInfo", this);
-  lblInfo_->setFrameShape(QFrame::StyledPanel);
-  lblInfo_->setFrameShadow(QFrame::Sunken);
-  lblInfo_->setWordWrap(true);
-  lblInfo_->setMargin(4);
-  lblInfo_->setMinimumHeight(fontMetrics().lineSpacing() * 2 + 14);
-  lblInfo_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-
-  // The progress of a long fit and the way to stop it, shown only while one runs.
+// The progress of a long fit and the way to stop it in the top row, shown only while one runs;
+// the clock and Continue inside the plot at its top right, where the points of a Debye plot
+// (falling from left to right) leave room; the concentration under the plot.
+void Debye::BuildFitControls() {
   prgFit_ = new QProgressBar(this);
   prgFit_->setObjectName(QStringLiteral("prgFit"));
   prgFit_->setRange(0, 100);
   prgFit_->setFixedWidth(160);
-  cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel_ = MakeCommand(QStringLiteral("Cancel"), "cmdCancel", this);
   cmdCancel_->setMinimumHeight(34);
   for (QWidget* w : {static_cast<QWidget*>(prgFit_), static_cast<QWidget*>(cmdCancel_)}) {
     KeepPlaceWhenHidden(w);
     w->hide();
   }
+  TopRow()->addWidget(prgFit_, 0, Qt::AlignVCenter);
+  TopRow()->addWidget(cmdCancel_, 0, Qt::AlignVCenter);
 
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addWidget(cmdAnalyze_, 0, Qt::AlignVCenter);
-  row->addWidget(command1_, 0, Qt::AlignVCenter);
-  row->addWidget(lblInfo_, 1);
-  row->addWidget(prgFit_, 0, Qt::AlignVCenter);
-  row->addWidget(cmdCancel_, 0, Qt::AlignVCenter);
-  return row;
-}
+  picClock_ = new ClockFace(plot_);
+  picClock_->setObjectName(QStringLiteral("picClock"));
+  picClock_->hide();
+  picClock_->setEnabled(false);
+  QVBoxLayout* column = PlotCommands();
+  column->setSpacing(10);
+  column->addWidget(picClock_, 0, Qt::AlignRight);
+  column->addWidget(cmdContinue_);
 
-QLayout* Debye::BuildYColumn() {
-  const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
-  txtYmax_ = MakeLimitBox("txtYmax", width, this);
-  txtYmin_ = MakeLimitBox("txtYmin", width, this);
-  spin2_ = MakeSpin("Spin2", this, kSpinSize);
-  spin1_ = MakeSpin("Spin1", this, kSpinSize);
-  // R(theta); one label holds what the symbol font spread over two.
-  auto* caption = MakeLabel(QString::fromUtf8("R(\xCE\xB8)"), "lblY(0)", this);
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(2);
-  column->addWidget(txtYmax_);
-  column->addWidget(spin2_, 0, Qt::AlignHCenter);
-  column->addStretch(1);
-  column->addWidget(caption, 0, Qt::AlignHCenter);
-  column->addStretch(1);
-  column->addWidget(spin1_, 0, Qt::AlignHCenter);
-  column->addWidget(txtYmin_);
-  KeepPlaceWhenHidden(spin2_);
-  KeepPlaceWhenHidden(spin1_);
-  return column;
-}
-
-QLayout* Debye::BuildXRow() {
-  const int width = fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12;
-  txtXmin_ = MakeLimitBox("txtXmin", width, this);
-  txtXmax_ = MakeLimitBox("txtXmax", width, this);
-  spnXmin_ = MakeSpin("spnXmin", this, kSpinSize);
-  spnXmax_ = MakeSpin("spnXmax", this, kSpinSize);
-  auto* caption =
-      MakeLabel(QString::fromUtf8("q\xC2\xB2 / 10\xC2\xB9\xE2\x81\xB0 cm\xE2\x81\xBB\xC2\xB2"),
-                "lblX1(0)", this);
-
-  const int height = txtXmin_->sizeHint().height() + 4;
-  spnXmin_->setFixedSize(20, height);
-  spnXmax_->setFixedSize(20, height);
-  auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  row->addWidget(txtXmin_);
-  row->addWidget(spnXmin_);
-  row->addStretch(1);
-  row->addWidget(caption);
-  row->addStretch(1);
-  row->addWidget(spnXmax_);
-  row->addWidget(txtXmax_);
-  KeepPlaceWhenHidden(spnXmin_);
-  KeepPlaceWhenHidden(spnXmax_);
-  return row;
-}
-
-QLayout* Debye::BuildConcRow() {
-  const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14;
-  txtConcNum_ = MakeReadout("txtConcNum", narrow, this);
   auto* row = new QHBoxLayout;
   row->setSpacing(6);
   row->addWidget(MakeLabel(QStringLiteral("Conc#"), "lblConcNum", this));
   row->addWidget(txtConcNum_);
   row->addStretch(1);
-  return row;
-}
-
-QLayout* Debye::BuildRgColumn() {
-  lblRgApp_ = MakeLabel(QStringLiteral("Rg"), "lblRgApp", this);
-  lblApp_ = MakeLabel(QStringLiteral("app"), "lblApp", this);
-  lblNaught_ = MakeLabel(QString::fromUtf8(" / \xC3\x85"), "lblNaught", this);
-  QFont small = lblApp_->font();
-  small.setPointSizeF(small.pointSizeF() * 0.75);
-  lblApp_->setFont(small);
-  auto* heading = new QHBoxLayout;
-  heading->setSpacing(0);
-  heading->addStretch(1);
-  heading->addWidget(lblRgApp_, 0, Qt::AlignBottom);
-  heading->addWidget(lblApp_, 0, Qt::AlignBottom);
-  heading->addWidget(lblNaught_, 0, Qt::AlignBottom);
-  heading->addStretch(1);
-  for (QLabel* l : {lblRgApp_, lblApp_, lblNaught_}) {
-    KeepPlaceWhenHidden(l);
-    l->hide();
-  }
-
-  auto* rows = new QGridLayout;
-  rows->setHorizontalSpacing(4);
-  rows->setVerticalSpacing(3);
-  const int width = fontMetrics().horizontalAdvance(QStringLiteral(" 00000.000")) + 16;
-  QFont numberFont = font();
-  numberFont.setPointSizeF(numberFont.pointSizeF() * 0.85);
-  for (int c = 1; c <= kRgBoxes; ++c) {
-    const std::string name = "txtRgApp(" + std::to_string(c) + ")";
-    QLineEdit* box = MakeReadout(name.c_str(), width, this);
-    box->setText(QStringLiteral("0 "));
-    box->setToolTip(QStringLiteral("Apparent Rg of concentration %1").arg(c));
-    auto* number = new QLabel(QString::number(c), this);
-    number->setObjectName(QStringLiteral("lblRgConc(%1)").arg(c));
-    number->setFont(numberFont);
-    number->setForegroundRole(QPalette::PlaceholderText);
-    number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(number)}) {
-      KeepPlaceWhenHidden(w);
-      w->hide();
-    }
-    txtRgApp_[c] = box;
-    lblRgConc_[c] = number;
-    rows->addWidget(number, c - 1, 0);
-    rows->addWidget(box, c - 1, 1);
-  }
-
-  auto* column = new QVBoxLayout;
-  column->setSpacing(4);
-  column->addLayout(heading);
-  column->addLayout(rows);
-  column->addStretch(1);
-  return column;
-}
-
-// The clock and Continue stand inside the plot at its top right, where the points of a Debye
-// plot (falling from left to right) leave room.
-void Debye::BuildPlotOverlay() {
-  picClock_ = new ClockFace(picDebye_);
-  picClock_->setObjectName(QStringLiteral("picClock"));
-  picClock_->hide();
-  picClock_->setEnabled(false);
-
-  cmdContinue_ = new QPushButton(QStringLiteral("&Continue"), picDebye_);
-  cmdContinue_->setObjectName(QStringLiteral("cmdContinue"));
-  cmdContinue_->setCursor(Qt::ArrowCursor);
-  cmdContinue_->hide();
-  cmdContinue_->setEnabled(false);
-  QFont large = cmdContinue_->font();
-  large.setPointSizeF(large.pointSizeF() * 1.3);
-  large.setBold(true);
-  cmdContinue_->setFont(large);
-  cmdContinue_->setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("Make All Same")) + 40,
-                             52);
-
-  auto* column = new QVBoxLayout(picDebye_);
-  column->setContentsMargins(10, 10, 10, 10);
-  column->setSpacing(10);
-  column->setAlignment(Qt::AlignTop | Qt::AlignRight);
-  column->addWidget(picClock_, 0, Qt::AlignRight);
-  column->addWidget(cmdContinue_);
+  AddBottomRow(row);
 }
 
 void Debye::Connect() {
   connect(cmdAnalyze_, &QPushButton::clicked, this, &Debye::Analyze);
-  connect(command1_, &QPushButton::clicked, this, &Debye::ReturnToMain);
-  connect(cmdContinue_, &QPushButton::clicked, this, &Debye::Continue);
   connect(cmdCancel_, &QPushButton::clicked, this, &Debye::CancelFit);
-  connect(picDebye_, &plot::PlotSurface::MouseDown, this,
+  connect(plot_, &plot::PlotSurface::MouseDown, this,
           [this](double, double, Qt::MouseButton button) {
             if (button == Qt::RightButton) OpenGridSetup();
           });
-  connect(spin2_, &SpinButton::Up, this, [this] { SpinYMax(1); });
-  connect(spin2_, &SpinButton::Down, this, [this] { SpinYMax(-1); });
-  connect(spin1_, &SpinButton::Up, this, [this] { SpinYMin(1); });
-  connect(spin1_, &SpinButton::Down, this, [this] { SpinYMin(-1); });
-  connect(spnXmax_, &SpinButton::Up, this, [this] { SpinXMax(1); });
-  connect(spnXmax_, &SpinButton::Down, this, [this] { SpinXMax(-1); });
-  connect(spnXmin_, &SpinButton::Up, this, [this] { SpinXMin(1); });
-  connect(spnXmin_, &SpinButton::Down, this, [this] { SpinXMin(-1); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading and leaving.
 
 void Debye::Load() {
-  state_.rgApp = {};
-  state_.rgAppErr = {};
-  state_.rq0 = {};
-  state_.rgAppReason = {};
-  state_.debyeLoaded = true;
+  LoadCommon(Q(text::DisplayForm(0.0005)), QStringLiteral("0"), kLoadInfo);
   setWindowTitle(Q("Debye Coil Fit:  " + state_.dataFilePath));
-
-  picDebye_->Clear();
-  picDebye_->SetFillStyle(FillStyle::Transparent);
-  txtXmax_->setText(QStringLiteral("15"));
-  txtYmax_->setText(Q(text::DisplayForm(0.0005)));
-  txtYmin_->setText(QStringLiteral("0"));
-  txtXmin_->setText(QStringLiteral("0"));
-  ScaleFromBoxes();
-
-  for (SpinButton* spin : {spin1_, spin2_}) {
-    spin->setEnabled(true);
-    spin->show();
-  }
-  allAnalyzed_ = false;
-  lblInfo_->setText(QLatin1String(kLoadInfo));
+  plot_->SetFillStyle(FillStyle::Transparent);
 
   if (state_.smallRg == 0) state_.smallRg = 50;
   if (state_.largeRg == 0) state_.largeRg = 2000;
@@ -411,31 +191,9 @@ void Debye::Load() {
   state_.curConc = 0;
 }
 
-void Debye::Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void Debye::BeforeUnload() {
   // A fit still running has nobody left to report to.
   if (job_) job_->cancel = true;
-  hide();
-  if (context_.windows.Find(WindowId::Debye) == this) context_.windows.Unload(WindowId::Debye);
-  state_.debyeLoaded = false;
-}
-
-void Debye::Continue() {
-  Unload();
-  ShowRgVsCForNewRadii(context_.windows);
-}
-
-void Debye::ReturnToMain() {
-  cmdContinue_->hide();
-  cmdContinue_->setEnabled(false);
-  Unload();
-  context_.windows.ShowMain();
-}
-
-void Debye::closeEvent(QCloseEvent* event) {
-  event->accept();
-  if (!unloaded_) ReturnToMain();
 }
 
 void Debye::mousePressEvent(QMouseEvent* event) {
@@ -450,74 +208,36 @@ void Debye::OpenGridSetup() {
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-QLineEdit* Debye::RgBox(int c) const {
-  return c >= 1 && c <= kRgBoxes ? txtRgApp_[c] : nullptr;
-}
-
-void Debye::ShowRgBox(int c) {
-  if (c < 1 || c > kRgBoxes) return;
-  txtRgApp_[c]->show();
-  lblRgConc_[c]->show();
-}
-
 void Debye::DrawPoint(int c, int a, int outlineColour) {
   const DataSet& d = state_.data;
   const double q = d.q[a];
-  picDebye_->Circle(q * q / 1e10, d.rayleigh[c][a], kPointRadius,
-                    PaletteColour(std::min(outlineColour, kLastOutline)));
-}
-
-void Debye::ScaleFromBoxes() {
-  picDebye_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_),
-                      BoxNumber(txtYmin_));
-}
-
-void Debye::DrawDebyePreview() {
-  const DataSet& d = state_.data;
-  picDebye_->Clear();
-  for (int a = 1; a <= d.numAngles && a < kAngleExtent; ++a) {
-    for (state_.curConc = 1; state_.curConc <= d.numConcs - 1; ++state_.curConc) {
-      if (d.intensity[state_.curConc][a] >= 0) DrawPoint(state_.curConc, a, state_.curConc);
-    }
-  }
+  plot_->Circle(q * q / 1e10, d.rayleigh[c][a], kPointRadius,
+                PaletteColour(std::min(outlineColour, kLastOutline)));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Plot limits.
 
-void Debye::SpinYMax(int direction) {
-  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
-  yMax_ = ToSingle(BoxNumber(txtYmax_) + direction * range / 10);
-  txtYmax_->setText(Q(text::SignBlankForm(yMax_)));
-  picDebye_->SetScale(BoxNumber(txtXmin_), yMax_, BoxNumber(txtXmax_), BoxNumber(txtYmin_));
-  DrawDebyePreview();
-  state_.curConc = 0;
-}
-
-void Debye::SpinYMin(int direction) {
-  const double range = std::abs(BoxNumber(txtYmax_) - BoxNumber(txtYmin_));
-  yMin_ = ToSingle(BoxNumber(txtYmin_) + direction * range / 10);
-  txtYmin_->setText(Q(text::SignBlankForm(yMin_)));
-  picDebye_->SetScale(BoxNumber(txtXmin_), BoxNumber(txtYmax_), BoxNumber(txtXmax_), yMin_);
-  DrawDebyePreview();
-  state_.curConc = 0;
-}
-
-void Debye::SpinXMax(int direction) {
-  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
-  state_.xMax = ToSingle(BoxNumber(txtXmax_) + direction * range / 10);
-  txtXmax_->setText(Q(text::SignBlankForm(state_.xMax)));
-  ScaleFromBoxes();
-  DrawDebyePreview();
-  state_.curConc = 0;
-}
-
-void Debye::SpinXMin(int direction) {
-  const double range = std::abs(BoxNumber(txtXmax_) - BoxNumber(txtXmin_));
-  state_.xMin = ToSingle(BoxNumber(txtXmin_) + direction * range / 10);
-  txtXmin_->setText(Q(text::SignBlankForm(state_.xMin)));
-  ScaleFromBoxes();
-  DrawDebyePreview();
+void Debye::LimitSpun(Limit limit, float value) {
+  switch (limit) {
+    case Limit::YMax:
+      yMax_ = value;
+      plot_->SetScale(BoxNumber(xMinBox_), value, BoxNumber(xMaxBox_), BoxNumber(yMinBox_));
+      break;
+    case Limit::YMin:
+      yMin_ = value;
+      plot_->SetScale(BoxNumber(xMinBox_), BoxNumber(yMaxBox_), BoxNumber(xMaxBox_), value);
+      break;
+    case Limit::XMax:
+      state_.xMax = value;
+      ScaleFromBoxes();
+      break;
+    case Limit::XMin:
+      state_.xMin = value;
+      ScaleFromBoxes();
+      break;
+  }
+  DrawPreview();
   state_.curConc = 0;
 }
 
@@ -526,27 +246,7 @@ void Debye::SpinXMin(int direction) {
 
 void Debye::Analyze() {
   const DataSet& d = state_.data;
-  cmdAnalyze_->setText(QStringLiteral("&Next Conc."));
-  for (SpinButton* spin : {spin1_, spin2_, spnXmin_, spnXmax_}) {
-    spin->hide();
-    spin->setEnabled(false);
-  }
-  for (QLabel* l : {lblRgApp_, lblApp_, lblNaught_}) l->show();
-
-  // Pressed on and on past the end, the counter stops short of wrapping round.
-  if (state_.curConc < std::numeric_limits<int16_t>::max()) ++state_.curConc;
-  if (state_.curConc <= d.numConcs - 1) {
-    ShowRgBox(state_.curConc);
-  } else {
-    allAnalyzed_ = true;
-  }
-  if (allAnalyzed_) {
-    context_.dialogs.Message(kAllDoneMessage);
-    cmdContinue_->show();
-    cmdContinue_->setEnabled(true);
-    cmdContinue_->setFocus();
-    return;
-  }
+  if (NextConcentration() == 0) return;
 
   const int16_t c = state_.curConc;
   lblInfo_->setText(Q("Current Search:  " + text::DisplayForm(state_.smallRg) + "-" +
@@ -562,13 +262,13 @@ void Debye::Analyze() {
   yMax_ = ToSingle(1.5 * d.rayleigh[c][1]);
   const int last = std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
   yMin_ = ToSingle(0.5 * d.rayleigh[c][last]);
-  txtYmax_->setText(Q(text::SignBlankForm(yMax_)));
-  txtYmin_->setText(Q(text::SignBlankForm(yMin_)));
+  yMaxBox_->setText(Q(text::SignBlankForm(yMax_)));
+  yMinBox_->setText(Q(text::SignBlankForm(yMin_)));
 
-  picDebye_->Clear();
-  picDebye_->SetScale(0, yMax_, state_.xMax, yMin_);
-  picDebye_->SetFillStyle(FillStyle::Solid);
-  picDebye_->SetFillColour(PaletteColour(kFitFill));
+  plot_->Clear();
+  plot_->SetScale(0, yMax_, state_.xMax, yMin_);
+  plot_->SetFillStyle(FillStyle::Solid);
+  plot_->SetFillColour(PaletteColour(kFitFill));
   for (int a = 1; a <= d.numAngles && a < kAngleExtent; ++a) {
     if (d.intensity[c][a] >= 0) DrawPoint(c, a, kFitFill);
   }
@@ -650,7 +350,7 @@ void Debye::FinishBackgroundFit(const std::shared_ptr<Job>& job, const fit::Deby
     state_.rgApp[job->conc] = 0;
     state_.rq0[job->conc] = 0;
     state_.rgAppReason[job->conc] = "the fit was cancelled";
-    ShowRgApp(RgBox(job->conc), 0, state_.rgAppReason[job->conc]);
+    ShowStoredRg(job->conc);
     lblInfo_->setText(Q("The fit of concentration #" + text::DisplayForm(job->conc) +
                         " was cancelled; it has no result.  Click Next Conc. to go on."));
   } else {
@@ -687,7 +387,7 @@ void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::
     state_.rgAppErr[conc] = 0;  // a grid search gives no standard error
     state_.rq0[conc] = rq0;
     state_.rgAppReason[conc] = rgApp > 0 ? std::string() : reason;
-    ShowRgApp(RgBox(conc), rgApp, reason);
+    ShowStoredRg(conc);
   };
   switch (out.status) {
     case Status::Fitted:
@@ -695,7 +395,7 @@ void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::
       // A fault keeps what the scan had stored until then.
       store(out.rgApp, out.rq0, out.message);
       for (const fit::PlotPoint& p : out.curve) {
-        picDebye_->Point(p.x, p.y, PaletteColour(kCurveColour));
+        plot_->Point(p.x, p.y, PaletteColour(kCurveColour));
       }
       if (out.status == Status::Failed) context_.dialogs.Message(out.message);
       break;

@@ -2,24 +2,15 @@
 // polynomial per concentration giving its apparent Rg and R(q=0), and the way on to Rg vs c.
 #pragma once
 
-#include <QWidget>
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "state/app_state.h"
-#include "ui/common/window_context.h"
+#include "ui/bases/apparent_rg_window.h"
 
-class QCloseEvent;
 class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
-class QWidget;
-
-namespace vorlane::plot {
-class PlotSurface;
-}
 
 namespace vorlane::ui {
 
@@ -37,13 +28,10 @@ struct GuinierMemory {
 
 // Loading the window (constructing it) runs the load steps and sets guinierLoaded. The caller
 // shows it (it opens maximised), then calls DrawGuinierPreview and sets curConc to 0.
-class Guinier : public QWidget {
+class Guinier : public ApparentRgWindow {
   Q_OBJECT
 
  public:
-  // The highest solution concentration a data set may hold: one Rg box for each.
-  static constexpr int kRgBoxes = kMaxConcs - 1;
-
   // Without a memory of its own the window starts with zero y limits and no chosen limits.
   explicit Guinier(WindowContext context, QWidget* parent = nullptr);
   // The memory is the caller's and must outlive the window; pass the same one at every load.
@@ -51,7 +39,7 @@ class Guinier : public QWidget {
 
   // Clears the plot and draws the live points of every solution concentration, circled in the
   // concentration's colour, with the current fill. Leaves curConc one past the last solution.
-  void DrawGuinierPreview();
+  void DrawGuinierPreview() { DrawPreview(); }
 
   // Fits ln R against q^2 for conc over the angles firstAngle..lastAngle and applies the
   // outcome: stores rgApp and rq0, fills the range boxes and the concentration's Rg box, draws
@@ -66,21 +54,15 @@ class Guinier : public QWidget {
   const GuinierMemory& Memory() const { return memory_; }
   bool LowSet() const { return lowSet_; }
   bool HighSet() const { return highSet_; }
-  bool AllSet() const { return allSet_; }
+  bool AllSet() const { return allDone_; }
 
  protected:
-  // Closing the window from its frame is Return to Main, so the hidden main window never stays
-  // out of reach.
-  void closeEvent(QCloseEvent* event) override;
+  void DrawPoint(int c, int a, int outlineColour) override;
+  void LimitSpun(Limit limit, float value) override;
 
  private:
   // Building the window.
-  void BuildControls();
-  QLayout* BuildTopRow();
-  QLayout* BuildYColumn();
-  QLayout* BuildXRow();
   QLayout* BuildRangeRow();
-  QLayout* BuildRgColumn();
   void BuildPlotCommands();
   void Connect();
   void Load();
@@ -91,15 +73,9 @@ class Guinier : public QWidget {
   void LowerQLimit();
   void UpperQLimit();
   void MakeAllSame();
-  void Continue();
-  void ReturnToMain();
 
   // Limits.
   void LeaveLimitBox(EntryBox* box);
-  void SpinYMax(int direction);
-  void SpinYMin(int direction);
-  void SpinXMax(int direction);
-  void SpinXMin(int direction);
   void AfterLimitSpin();
 
   // Fit order.
@@ -108,53 +84,22 @@ class Guinier : public QWidget {
   void SpinFitOrder(int direction);
   void RefitForOrder(bool upMessages);
 
-  // Drawing helpers.
-  void DrawPoint(int c, int a, int outlineColour);
-  void ScaleFromBoxes();
-  bool IsSolution(int c) const;
-  QLineEdit* RgBox(int c) const;
-  void ShowRgBox(int c);
-  void Unload();
-
-  WindowContext context_;
-  AppState& state_;
   GuinierMemory ownMemory_;
   GuinierMemory& memory_;
   bool lowSet_ = false;
   bool highSet_ = false;
-  bool allSet_ = false;
-  bool unloaded_ = false;
   // The order of the fits, as the order box last held it; a box holding no order leaves it.
   int16_t orderInForce_ = 1;
 
-  QLabel* lblInfo_ = nullptr;
-  QPushButton* cmdAnalyze_ = nullptr;
-  QPushButton* command1_ = nullptr;
-  plot::PlotSurface* picGuinier_ = nullptr;
   QPushButton* cmdLow_ = nullptr;
   QPushButton* cmdHi_ = nullptr;
   QPushButton* cmdSynchro_ = nullptr;
-  QPushButton* cmdContinue_ = nullptr;
-  EntryBox* txtYmax_ = nullptr;
-  EntryBox* txtYmin_ = nullptr;
-  EntryBox* txtXmin_ = nullptr;
-  EntryBox* txtXmax_ = nullptr;
-  SpinButton* spin2_ = nullptr;
-  SpinButton* spin1_ = nullptr;
-  SpinButton* spnXmin_ = nullptr;
-  SpinButton* spnXmax_ = nullptr;
-  QLineEdit* txtConcNum_ = nullptr;
   QLineEdit* txtFirstAng_ = nullptr;
   QLineEdit* txtLastAng_ = nullptr;
   QLabel* lblFitOrder_ = nullptr;
   QLineEdit* txtFitOrder_ = nullptr;
   SpinButton* spnFitOrder_ = nullptr;
   QLabel* lblFitType_ = nullptr;
-  QLabel* lblRgApp_ = nullptr;
-  QLabel* lblApp_ = nullptr;
-  QLabel* lblNaught_ = nullptr;
-  std::array<QLineEdit*, kRgBoxes + 1> txtRgApp_{};  // index = concentration; 0 unused
-  std::array<QLabel*, kRgBoxes + 1> lblRgConc_{};    // the concentration's number beside it
 };
 
 }  // namespace vorlane::ui

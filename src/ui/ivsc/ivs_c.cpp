@@ -84,11 +84,11 @@ void IvsC::FitAndDraw(int16_t order) {
                                 state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
   } catch (const ArithmeticError& e) {
     noFit(e.what());
-    dialogs_.Message(e.what());
+    context_.dialogs.Message(e.what());
     return;
   }
   if (outcome.status != fit::ConcFitOutcome::Status::Fitted) {
-    dialogs_.Message(outcome.message);
+    context_.dialogs.Message(outcome.message);
     noFit(outcome.message);
     return;
   }
@@ -123,7 +123,7 @@ void IvsC::FitTypedOrder(int16_t order) {
 
 void IvsC::ComputeMw() {
   // The registry hides this window and deletes it later, once this handler has returned.
-  WindowRegistry& windows = windows_;
+  WindowRegistry& windows = context_.windows;
   windows.Unload(WindowId::IvsC);
   // The summary is always loaded afresh, so that it shows these fits and nothing older.
   if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);

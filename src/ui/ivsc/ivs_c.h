@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "ui/bases/conc_extrapolation_window.h"
 #include "ui/common/window_context.h"
-#include "ui/rgvsc/conc_extrapolation_window.h"
 
 namespace vorlane::ui {
 
@@ -22,17 +22,14 @@ class IvsC : public ConcExtrapolationWindow {
   // black and filled light cyan.
   void DrawPoints();
 
-  // Sets the plot up again from the zero-angle ratios stored now and refits with the order in
-  // force, as a window kept from an earlier visit must before it is shown again. The caller
-  // draws the points.
-  void Refit();
-
  private:
   void Load();
   // Fits c/rq0 against c with a polynomial of the given order and shows the outcome.
   void FitAndDraw(int16_t order);
   void SetUpPlot();
   void Spin(int step);
+  void Refit() override;
+  void DrawShownPoints() override { DrawPoints(); }
   int16_t OrderInForce() const override { return state_.ivsCOrder; }
   void FitTypedOrder(int16_t order) override;
   void ComputeMw();

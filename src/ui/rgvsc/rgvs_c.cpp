@@ -12,7 +12,6 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/ivsc/ivs_c.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/spin_button.h"
 
@@ -110,7 +109,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   } catch (const ArithmeticError& e) {
     state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
     noFit(e.what());
-    dialogs_.Message(e.what());
+    context_.dialogs.Message(e.what());
     return;
   }
   state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
@@ -118,7 +117,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   switch (outcome.status) {
     case fit::ConcFitOutcome::Status::NoPoints:
     case fit::ConcFitOutcome::Status::Overdetermined:
-      dialogs_.Message(outcome.message);
+      context_.dialogs.Message(outcome.message);
       noFit(outcome.message);
       return;
     case fit::ConcFitOutcome::Status::Fitted:
@@ -141,27 +140,9 @@ void RgvsC::DrawPoints(int outlinePaletteColour) {
 
 void RgvsC::GoAhead() {
   // The registry hides this window and deletes it later, once this handler has returned.
-  WindowRegistry& windows = windows_;
+  WindowRegistry& windows = context_.windows;
   windows.Unload(WindowId::RgvsC);
-  // A window kept from an earlier visit shows the values of now, not of then.
-  const bool kept = windows.Find(WindowId::IvsC) != nullptr;
-  windows.Show(WindowId::IvsC);
-  if (IvsC* next = windows.Find<IvsC>(WindowId::IvsC)) {
-    if (kept) next->Refit();
-    next->DrawPoints();
-  }
-}
-
-void ShowRgVsCForNewRadii(WindowRegistry& windows) {
-  const bool kept = windows.Find(WindowId::RgvsC) != nullptr;
-  if (windows.Show(WindowId::RgvsC) == nullptr) {
-    windows.ShowMain();
-    return;
-  }
-  if (auto* rgvsC = windows.Find<RgvsC>(WindowId::RgvsC)) {
-    if (kept) rgvsC->Refit();
-    rgvsC->DrawPoints(0);
-  }
+  ShowConcExtrapolation(windows, WindowId::IvsC);
 }
 
 }  // namespace vorlane::ui

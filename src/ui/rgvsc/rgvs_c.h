@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/bases/conc_extrapolation_window.h"
 #include "ui/common/window_context.h"
-#include "ui/rgvsc/conc_extrapolation_window.h"
 
 namespace vorlane::ui {
 
@@ -22,10 +22,6 @@ class RgvsC : public ConcExtrapolationWindow {
   // palette colour and filled light cyan.
   void DrawPoints(int outlinePaletteColour);
 
-  // Sets the plot up again from the radii stored now and refits with the order in force, as a
-  // window kept from an earlier visit must before it is shown again. The caller draws the points.
-  void Refit();
-
  private:
   void Load();
   // Fits rgApp against c with a polynomial of the given order and shows the outcome.
@@ -34,15 +30,12 @@ class RgvsC : public ConcExtrapolationWindow {
   void SetUpPlot();
   // Which solutions have no radius and why, for the information box; empty when none.
   std::string LeftOutNote() const;
+  void Refit() override;
+  void DrawShownPoints() override { DrawPoints(0); }
   int16_t OrderInForce() const override { return state_.rgvsCOrder; }
   void FitTypedOrder(int16_t order) override { FitAndDraw(order); }
   // Forward to c/R vs c Plot.
   void GoAhead();
 };
-
-// Continue of the angular windows: shows Rg vs c for the radii stored now, refitting a window
-// kept hidden from an earlier visit, and draws its points. Without such a window the main window
-// comes back.
-void ShowRgVsCForNewRadii(WindowRegistry& windows);
 
 }  // namespace vorlane::ui

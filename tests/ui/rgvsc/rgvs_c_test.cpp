@@ -537,7 +537,7 @@ TEST_F(RgvsCTest, ContinueAfterTheRadiiChangedRefitsAKeptWindowWithItsOrder) {
   for (int c = 1; c <= 7; ++c) state.rgApp[c] = 300 - 10.0f * static_cast<float>(c);
   state.rgApp[3] = 0;
   state.rgAppReason[3] = "a fit of order 0 has no slope";
-  ui::ShowRgVsCForNewRadii(windows);
+  ui::ShowConcExtrapolation(windows, WindowId::RgvsC);
 
   EXPECT_EQ(windows.Find(WindowId::RgvsC), window);
   EXPECT_TRUE(window->isVisible());

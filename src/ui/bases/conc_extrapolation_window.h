@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "fit/plot_point.h"
-#include "ui/common/window_context.h"
+#include "ui/common/analysis_window.h"
 
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,7 +39,7 @@ struct ConcWindowNames {
 // A window that plots one value per concentration against c and fits a polynomial of order
 // 1..5 through it. The windows built on it run their own load steps and fits; this part owns
 // the controls, shows the axis limits and steps the order box.
-class ConcExtrapolationWindow : public QWidget {
+class ConcExtrapolationWindow : public AnalysisWindow {
   Q_OBJECT
 
  protected:
@@ -72,12 +71,15 @@ class ConcExtrapolationWindow : public QWidget {
 
   // Return to Main Menu: hides this window (it stays loaded) and shows the main window.
   void ReturnToMain();
+  void Return() override { ReturnToMain(); }
 
-  void closeEvent(QCloseEvent* event) override;
+  // A window kept (hidden) from an earlier visit sets itself up again for the values stored now
+  // and refits with the order in force. The caller draws the points.
+  virtual void Refit() = 0;
+  // The points as the window that leads here draws them once it has shown this one.
+  virtual void DrawShownPoints() = 0;
 
-  AppState& state_;
-  Dialogs& dialogs_;
-  WindowRegistry& windows_;
+  friend void ShowConcExtrapolation(WindowRegistry& windows, WindowId id);
 
   float yMax_ = 0;  // this window's own y-axis limits
   float yMin_ = 0;
@@ -103,5 +105,10 @@ class ConcExtrapolationWindow : public QWidget {
   QWidget* BuildPlotArea(const ConcWindowNames& names, QWidget* yCaption);
   QWidget* BuildFitPanel(const ConcWindowNames& names);
 };
+
+// Leads on to a concentration window (Continue to Rg vs c, Forward to c/R(q=0) vs c): shows it,
+// refitting one kept from an earlier visit so that it shows the values of now, and draws its
+// points. Without such a window the main window comes back.
+void ShowConcExtrapolation(WindowRegistry& windows, WindowId id);
 
 }  // namespace vorlane::ui

@@ -1,7 +1,6 @@
-#include "ui/rgvsc/conc_extrapolation_window.h"
+#include "ui/bases/conc_extrapolation_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -54,10 +53,7 @@ QPushButton* Command(const QString& caption, const char* name, QWidget* parent) 
 ConcExtrapolationWindow::ConcExtrapolationWindow(WindowContext context,
                                                  const ConcWindowNames& names, QWidget* yCaption,
                                                  QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(context.state),
-      dialogs_(context.dialogs),
-      windows_(context.windows) {
+    : AnalysisWindow(context, parent) {
   setObjectName(QLatin1String(names.window));
   setWindowTitle(names.title);
 
@@ -245,7 +241,7 @@ void ConcExtrapolationWindow::OrderLeft() {
     txtPolyOrder_->setText(Q(text::DisplayForm(OrderInForce())));
   }
   lblFitType_->setText(Q(OrderLabel(OrderInForce())));
-  dialogs_.Beep();
+  context_.dialogs.Beep();
   ShowInfo(OrderRefusedText(typed, OrderInForce()));
 }
 
@@ -272,13 +268,19 @@ void ConcExtrapolationWindow::DrawCurve(const std::vector<fit::PlotPoint>& curve
 
 void ConcExtrapolationWindow::ReturnToMain() {
   hide();
-  windows_.ShowMain();
+  context_.windows.ShowMain();
 }
 
-void ConcExtrapolationWindow::closeEvent(QCloseEvent* event) {
-  // Closing from the frame goes back like Return, so the hidden main window stays in reach.
-  event->accept();
-  ReturnToMain();
+void ShowConcExtrapolation(WindowRegistry& windows, WindowId id) {
+  const bool kept = windows.Find(id) != nullptr;
+  if (windows.Show(id) == nullptr) {
+    windows.ShowMain();
+    return;
+  }
+  if (auto* window = windows.Find<ConcExtrapolationWindow>(id)) {
+    if (kept) window->Refit();
+    window->DrawShownPoints();
+  }
 }
 
 }  // namespace vorlane::ui
