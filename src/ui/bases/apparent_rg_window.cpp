@@ -123,6 +123,8 @@ EntryBox* ApparentRgWindow::MakeLimitBox(const char* name, bool typed) {
   auto* box = new EntryBox(QStringLiteral("Text1"), this);
   box->setObjectName(QLatin1String(name));
   box->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00.0000000")) + 12);
+  // A limit in exponent form is wider than the box: its end, with the exponent, stays in view.
+  box->SetShowsEnd(true);
   if (!typed) {
     // The boxes only show the limits; the spin buttons set them.
     box->setReadOnly(true);

@@ -71,7 +71,7 @@ void EntryBox::Show(bool focused) {
     showing_ = false;
   }
   // A value longer than the box shows its beginning, where the digits that matter are.
-  if (!focused) setCursorPosition(0);
+  if (!focused && !showsEnd_) setCursorPosition(0);
 }
 
 void EntryBox::OnTextChanged(const QString& text) {

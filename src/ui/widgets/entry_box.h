@@ -21,6 +21,10 @@ class EntryBox : public QLineEdit {
   // Without a format the box always shows its value.
   void SetDisplayFormat(Format format);
 
+  // A value longer than the box shows its beginning, where the digits that matter are; with
+  // this set it shows what a plain box shows after a new text, its end.
+  void SetShowsEnd(bool showsEnd) { showsEnd_ = showsEnd; }
+
   // The full text, whatever the box shows at the moment.
   const QString& Value() const { return value_; }
   // Assigns a new value; Changed runs only when it differs from the old one.
@@ -52,6 +56,7 @@ class EntryBox : public QLineEdit {
   QString value_;
   Format format_;
   bool showing_ = false;  // the box is putting up its own text, not a new value
+  bool showsEnd_ = false;
 };
 
 }  // namespace vorlane::ui
