@@ -1,6 +1,5 @@
 #include "ui/cauchy/cauchy.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -112,7 +111,7 @@ RowCheck CheckRow(const QString& lamText, const QString& dnDcText) {
 }  // namespace
 
 Cauchy::Cauchy(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), fontScaler_(*this, 1.4) {
+    : AnalysisWindow(context, parent), fontScaler_(*this, 1.4) {
   setObjectName(QStringLiteral("Cauchy"));
   BuildControls();
   resize(1200, 760);
@@ -526,11 +525,6 @@ void Cauchy::ReturnToSummary() {
   summary->FocusDnDc();
   context_.dialogs.LetEventsRun();
   returning_ = false;
-}
-
-void Cauchy::closeEvent(QCloseEvent* event) {
-  event->accept();
-  ReturnToSummary();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "state/app_state.h"
-#include "ui/common/window_context.h"
+#include "ui/common/analysis_window.h"
 #include "ui/common/window_font_scaler.h"
 
-class QCloseEvent;
 class QEvent;
 class QGridLayout;
 class QLabel;
@@ -31,7 +30,7 @@ class SpinButton;
 // Loading the window (constructing it) empties the pair boxes, sets up the plot's axes and puts
 // the measurement wavelength into the desired wavelength box. The caller shows it; it opens
 // maximised. The window has no loaded flag: the reset of a new file leaves it as it is.
-class Cauchy : public QWidget {
+class Cauchy : public AnalysisWindow {
   Q_OBJECT
 
  public:
@@ -50,12 +49,11 @@ class Cauchy : public QWidget {
   double YMax() const { return yMax_; }
 
  protected:
-  // Closing the window from its frame goes back to the summary like Return to Summary.
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  void Return() override { ReturnToSummary(); }
   // One row of boxes as read for Plot and Compute.
   struct Pair {
     int row = 0;            // 1..kRows
@@ -96,7 +94,6 @@ class Cauchy : public QWidget {
 
   QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);
 
-  WindowContext context_;
   double yMax_ = 0.25;
   // The rows that were complete when Plot or Compute last counted them; a change of the y-axis
   // maximum draws these again.

@@ -1,6 +1,5 @@
 #include "ui/gridsetup/grid_setup.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,8 +72,7 @@ QPushButton* MakeCommand(const char* name, const char* caption, QWidget* parent)
 
 }  // namespace
 
-GridSetup::GridSetup(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context) {
+GridSetup::GridSetup(WindowContext context, QWidget* parent) : AnalysisWindow(context, parent) {
   setObjectName(QStringLiteral("GridSetup"));
   setWindowTitle(QStringLiteral("Debye Grid Fit Setup"));
   BuildControls();
@@ -208,15 +206,14 @@ void GridSetup::Defaults() {
   txtIntRange_->setText(QLatin1String(kIntRangeDefault));
 }
 
-void GridSetup::Help() {
-  context_.dialogs.Message(kHelpText);
-}
-
-void GridSetup::closeEvent(QCloseEvent* event) {
-  event->accept();
+void GridSetup::Return() {
   hide();
   // Deferred: the close may come from within this window's own event handling.
   deleteLater();
+}
+
+void GridSetup::Help() {
+  context_.dialogs.Message(kHelpText);
 }
 
 }  // namespace vorlane::ui

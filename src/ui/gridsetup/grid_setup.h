@@ -3,9 +3,8 @@
 
 #include <QWidget>
 
-#include "ui/common/window_context.h"
+#include "ui/common/analysis_window.h"
 
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +16,7 @@ class SpinButton;
 // A modeless window beside the Debye window. Loading it (constructing it) sets gridSetupLoaded
 // and takes the three Rg boxes into the state; the Rg boxes take effect as they are typed, the
 // intensity band only through OK.
-class GridSetup : public QWidget {
+class GridSetup : public AnalysisWindow {
   Q_OBJECT
 
  public:
@@ -26,12 +25,10 @@ class GridSetup : public QWidget {
   // What the total box shows while the step counts as 0, since no total can be formed then.
   static constexpr const char* kNoTotalText = "no total: step is 0";
 
- protected:
+ private:
   // Closing from the frame unloads the window but leaves gridSetupLoaded set, so the next
   // display builds it afresh with its first texts.
-  void closeEvent(QCloseEvent* event) override;
-
- private:
+  void Return() override;
   void BuildControls();
 
   // The load steps.
@@ -46,8 +43,6 @@ class GridSetup : public QWidget {
   void Ok();
   void Defaults();
   void Help();
-
-  WindowContext context_;
 
   QLabel* lblGalFile_ = nullptr;
   QLineEdit* txtSmallRg_ = nullptr;

@@ -387,7 +387,7 @@ void SLSMain::RegisterWindows() {
   ConnectPlotExport(this, dialogs_);
   windows_.SetLoadHook([this](QWidget* window) { ConnectPlotExport(window, dialogs_); });
   windows_.Register(WindowId::VuData, &state_.vuDataLoaded, [this]() -> QWidget* {
-    auto* viewer = new VuData(state_);
+    auto* viewer = new VuData(WindowContext{state_, dialogs_, windows_});
     connect(viewer, &VuData::Returned, this, &QWidget::show);
     return viewer;
   });

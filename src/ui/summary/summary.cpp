@@ -1,6 +1,5 @@
 #include "ui/summary/summary.h"
 
-#include <QCloseEvent>
 #include <QDate>
 #include <QFrame>
 #include <QGridLayout>
@@ -61,7 +60,7 @@ std::string ResultsNameFor(const std::string& dataFilePath) {
 }  // namespace
 
 Summary::Summary(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), fontScaler_(*this, 1.5) {
+    : AnalysisWindow(context, parent), fontScaler_(*this, 1.5) {
   setObjectName(QStringLiteral("Summary"));
   setWindowTitle(QStringLiteral("Summary and Results"));
   BuildControls();
@@ -590,11 +589,6 @@ void Summary::ReturnToMain() {
   context_.dialogs.LetEventsRun();
   s.summaryLoaded = false;
   context_.windows.ShowMain();
-}
-
-void Summary::closeEvent(QCloseEvent* event) {
-  event->accept();
-  ReturnToMain();
 }
 
 }  // namespace vorlane::ui

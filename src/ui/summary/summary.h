@@ -9,10 +9,9 @@
 #include <string>
 
 #include "state/app_state.h"
-#include "ui/common/window_context.h"
+#include "ui/common/analysis_window.h"
 #include "ui/common/window_font_scaler.h"
 
-class QCloseEvent;
 class QEvent;
 class QGridLayout;
 class QGroupBox;
@@ -28,7 +27,7 @@ class EntryBox;
 
 // Loading the window (constructing it) fills its labels from the state and sets summaryLoaded.
 // The caller shows it; it opens maximised.
-class Summary : public QWidget {
+class Summary : public AnalysisWindow {
   Q_OBJECT
 
  public:
@@ -52,13 +51,11 @@ class Summary : public QWidget {
   static constexpr int kTableRows = 20;
 
  protected:
-  // Closing the window from its frame goes back to the main window like Return to Main, so the
-  // hidden main window never stays out of reach.
-  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
+  void Return() override { ReturnToMain(); }
   // Building the window.
   void BuildControls();
   QGroupBox* BuildGenInfoFrame();
@@ -89,7 +86,6 @@ class Summary : public QWidget {
 
   QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);
 
-  WindowContext context_;
   // The name the save dialog last returned here, preset when the data file gives none.
   std::string lastSaveName_;
   bool returned_ = false;

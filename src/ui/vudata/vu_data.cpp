@@ -1,6 +1,5 @@
 #include "ui/vudata/vu_data.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -70,9 +69,8 @@ class LimitedTextBox : public QPlainTextEdit {
 
 }  // namespace
 
-VuData::VuData(AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(state),
+VuData::VuData(WindowContext context, QWidget* parent)
+    : AnalysisWindow(context, parent),
       txtVuData_(new LimitedTextBox(static_cast<qsizetype>(kVuDataMaxLength), this)),
       cmdReturn_(new QPushButton(tr("&Return to Main Menu"), this)) {
   setObjectName(QStringLiteral("VuData"));
@@ -116,11 +114,6 @@ void VuData::ReturnToMainMenu() {
   // Deferred: this runs inside the button's own click handler.
   deleteLater();
   state_.vuDataLoaded = false;
-}
-
-void VuData::closeEvent(QCloseEvent* event) {
-  event->accept();
-  ReturnToMainMenu();
 }
 
 }  // namespace vorlane::ui

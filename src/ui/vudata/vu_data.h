@@ -5,8 +5,8 @@
 #include <string>
 
 #include "state/app_state.h"
+#include "ui/common/analysis_window.h"
 
-class QCloseEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -16,11 +16,11 @@ namespace vorlane::ui {
 // vuDataLoaded. Return hides the viewer, emits Returned (the main window shows itself there),
 // clears vuDataLoaded and deletes the viewer deferred, so a fresh one lists the data next time.
 // The window opens maximised when shown.
-class VuData : public QWidget {
+class VuData : public AnalysisWindow {
   Q_OBJECT
 
  public:
-  explicit VuData(AppState& state, QWidget* parent = nullptr);
+  explicit VuData(WindowContext context, QWidget* parent = nullptr);
 
   // The box's text with each line break written as CR LF, as the listing was built.
   std::string BoxText() const;
@@ -32,13 +32,8 @@ class VuData : public QWidget {
  signals:
   void Returned();
 
- protected:
-  // Closing the window from its frame goes back like Return, so the hidden main window never
-  // stays out of reach.
-  void closeEvent(QCloseEvent* event) override;
-
  private:
-  AppState& state_;
+  void Return() override { ReturnToMainMenu(); }
   QPlainTextEdit* txtVuData_;
   QPushButton* cmdReturn_;
   bool returned_ = false;

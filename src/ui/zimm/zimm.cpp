@@ -1,7 +1,6 @@
 #include "ui/zimm/zimm.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,8 +141,7 @@ class EmblemButton : public QWidget {
 
 }  // namespace
 
-Zimm::Zimm(WindowContext context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context), state_(context.state) {
+Zimm::Zimm(WindowContext context, QWidget* parent) : AnalysisWindow(context, parent) {
   setObjectName(QStringLiteral("Zimm"));
   setWindowTitle(QStringLiteral("Zimm Plot"));
   BuildControls();
@@ -637,11 +635,6 @@ void Zimm::ReturnToMain() {
   context_.dialogs.LetEventsRun();
   s.summaryLoaded = false;
   windows.ShowMain();
-}
-
-void Zimm::closeEvent(QCloseEvent* event) {
-  event->accept();
-  ReturnToMain();
 }
 
 }  // namespace vorlane::ui

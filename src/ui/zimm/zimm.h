@@ -5,10 +5,9 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "ui/common/window_context.h"
+#include "ui/common/analysis_window.h"
 
 class QButtonGroup;
-class QCloseEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +28,7 @@ class SpinButton;
 
 // Loading the window (constructing it) sets zimmLoaded, works out the scale constant and the
 // limits and draws the measured points. The caller shows it; it opens maximised.
-class Zimm : public QWidget {
+class Zimm : public AnalysisWindow {
   Q_OBJECT
 
  public:
@@ -52,12 +51,8 @@ class Zimm : public QWidget {
   float YMax() const { return yMax_; }
   float YMin() const { return yMin_; }
 
- protected:
-  // Closing the window from its frame goes back to the main window like Return to Main Menu,
-  // so the hidden main window never stays out of reach.
-  void closeEvent(QCloseEvent* event) override;
-
  private:
+  void Return() override { ReturnToMain(); }
   // Building the window.
   void BuildControls();
   QWidget* BuildTopRow();
@@ -95,9 +90,6 @@ class Zimm : public QWidget {
   void DrawCircle(double x, double y, double radius, const QColor& colour);
   void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour);
   void DrawPoint(double x, double y, const QColor& colour);
-
-  WindowContext context_;
-  AppState& state_;
 
   float yMax_ = 0;
   float yMin_ = 0;

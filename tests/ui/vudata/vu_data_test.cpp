@@ -13,11 +13,19 @@
 #include <QTest>
 #include <string>
 
+#include "support/scripted_dialogs.h"
 #include "ui/common/window_registry.h"
 #include "ui/vudata/vu_data_text.h"
 
 namespace vorlane::ui {
 namespace {
+
+// The viewer needs no dialogs or registry of its own; these stand in for the program's.
+WindowContext Context(AppState& state) {
+  static testing::ScriptedDialogs dialogs;
+  static WindowRegistry windows;
+  return {state, dialogs, windows};
+}
 
 void RunDeferredDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -101,7 +109,7 @@ TEST(VuDataText, CountsBeyondTheArraysAreNotFollowed) {
 
 TEST(VuData, LoadSetsTheFlagTheBoxAndTheCaption) {
   AppState state = SmallState();
-  VuData window(state);
+  VuData window(Context(state));
   EXPECT_TRUE(state.vuDataLoaded);
   EXPECT_EQ(window.objectName(), "VuData");
   EXPECT_EQ(window.windowTitle(),
@@ -128,7 +136,7 @@ TEST(VuData, ALongListingIsCutAt2500CharactersInTheMiddleOfALine) {
   const std::string full = VuDataText(state);
   ASSERT_GT(full.size(), kVuDataMaxLength);
 
-  VuData window(state);
+  VuData window(Context(state));
   const std::string boxText = window.BoxText();
   EXPECT_EQ(boxText, full.substr(0, kVuDataMaxLength));
 
@@ -144,7 +152,7 @@ TEST(VuData, ALongListingIsCutAt2500CharactersInTheMiddleOfALine) {
 TEST(VuData, TypingAndPastingStopAtTheMaximumLength) {
   AppState state = SmallState();
   const std::string listing = VuDataText(state);
-  VuData window(state);
+  VuData window(Context(state));
   window.show();
   auto* box = window.findChild<QPlainTextEdit*>("txtVuData");
   ASSERT_NE(box, nullptr);
@@ -178,7 +186,7 @@ TEST(VuData, TypingAndPastingStopAtTheMaximumLength) {
 TEST(VuData, ReturnShowsTheMainWindowAndUnloadsTheViewer) {
   AppState state = SmallState();
   QWidget mainWindow;
-  auto* window = new VuData(state);
+  auto* window = new VuData(Context(state));
   QPointer<VuData> guard = window;
   QObject::connect(window, &VuData::Returned, &mainWindow, &QWidget::show);
   QSignalSpy returned(window, &VuData::Returned);
@@ -197,7 +205,7 @@ TEST(VuData, ReturnShowsTheMainWindowAndUnloadsTheViewer) {
 
 TEST(VuData, ClosingTheWindowReturnsLikeTheButton) {
   AppState state = SmallState();
-  QPointer<VuData> window = new VuData(state);
+  QPointer<VuData> window = new VuData(Context(state));
   QSignalSpy returned(window.data(), &VuData::Returned);
   window->show();
   window->close();
@@ -212,7 +220,7 @@ TEST(VuData, EachOpeningThroughTheRegistryListsTheCurrentData) {
   QWidget mainWindow;
   WindowRegistry registry;
   registry.Register(WindowId::VuData, &state.vuDataLoaded, [&]() -> QWidget* {
-    auto* w = new VuData(state);
+    auto* w = new VuData(Context(state));
     QObject::connect(w, &VuData::Returned, &mainWindow, [&] {
       mainWindow.show();
       registry.Unload(WindowId::VuData);
