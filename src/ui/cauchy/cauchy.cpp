@@ -17,7 +17,7 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/summary/summary.h"
+#include "ui/common/dn_dc_receiver.h"
 #include "ui/widgets/entry_box.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
@@ -481,7 +481,7 @@ void Cauchy::Compute() {
   dnDcEstimate_ = outcome.estimate;
   const QString shown = Q(text::DisplayForm(dnDcEstimate_));
   txtDesireddndc_->setText(shown);
-  if (auto* summary = context_.windows.Find<Summary>(WindowId::Summary)) {
+  if (auto* summary = dynamic_cast<DnDcReceiver*>(context_.windows.Find(WindowId::Summary))) {
     summary->SetDnDcTextQuietly(shown);
   }
 
@@ -505,7 +505,7 @@ void Cauchy::ReturnToSummary() {
   returning_ = true;
   AppState& s = context_.state;
   hide();
-  auto* summary = qobject_cast<Summary*>(context_.windows.Show(WindowId::Summary));
+  auto* summary = dynamic_cast<DnDcReceiver*>(context_.windows.Show(WindowId::Summary));
   if (summary == nullptr) {
     // No summary to go back to: the main window keeps the program within reach.
     context_.windows.ShowMain();

@@ -1,16 +1,5 @@
 #include "ui/main/sls_main.h"
 
-#include "ui/cauchy/cauchy.h"
-#include "ui/common/window_context.h"
-#include "ui/debye/debye.h"
-#include "ui/gridsetup/grid_setup.h"
-#include "ui/guinier/guinier.h"
-#include "ui/ivsc/ivs_c.h"
-#include "ui/rgvsc/rgvs_c.h"
-#include "ui/summary/summary.h"
-#include "ui/zimm/see_zimm.h"
-#include "ui/zimm/zimm.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -38,10 +27,11 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
+#include "ui/bases/apparent_rg_window.h"
 #include "ui/common/plot_export_menu.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/main/stacked_caption_button.h"
-#include "ui/vudata/vu_data.h"
+#include "ui/program_windows.h"
 #include "ui/widgets/entry_box.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
@@ -155,10 +145,7 @@ EntryBox* MakeLimitBox(const char* name, int width) {
 }  // namespace
 
 SLSMain::SLSMain(AppState& state, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent),
-      state_(state),
-      dialogs_(dialogs),
-      guinierMemory_(std::make_unique<GuinierMemory>()) {
+    : QWidget(parent), state_(state), dialogs_(dialogs), programWindows_(nullptr) {
   setObjectName(QStringLiteral("SLSMain"));
   setAcceptDrops(true);
   setWindowTitle(QLatin1String(kStartCaption));
@@ -386,32 +373,8 @@ void SLSMain::RegisterWindows() {
   // Every plot of every window can be saved or copied from its corner button.
   ConnectPlotExport(this, dialogs_);
   windows_.SetLoadHook([this](QWidget* window) { ConnectPlotExport(window, dialogs_); });
-  windows_.Register(WindowId::VuData, &state_.vuDataLoaded, [this]() -> QWidget* {
-    auto* viewer = new VuData(WindowContext{state_, dialogs_, windows_});
-    connect(viewer, &VuData::Returned, this, &QWidget::show);
-    return viewer;
-  });
-  windows_.Register(WindowId::Guinier, &state_.guinierLoaded, [this]() -> QWidget* {
-    return new Guinier(WindowContext{state_, dialogs_, windows_}, *guinierMemory_);
-  });
-  windows_.Register(WindowId::Debye, &state_.debyeLoaded, [this]() -> QWidget* {
-    return new Debye(WindowContext{state_, dialogs_, windows_});
-  });
-  const WindowContext context{state_, dialogs_, windows_};
-  windows_.Register(WindowId::RgvsC, &state_.rgvsCLoaded,
-                    [context]() -> QWidget* { return new RgvsC(context); });
-  windows_.Register(WindowId::IvsC, &state_.ivsCLoaded,
-                    [context]() -> QWidget* { return new IvsC(context); });
-  windows_.Register(WindowId::GridSetup, &state_.gridSetupLoaded,
-                    [context]() -> QWidget* { return new GridSetup(context); });
-  windows_.Register(WindowId::Summary, &state_.summaryLoaded,
-                    [context]() -> QWidget* { return new Summary(context); });
-  windows_.Register(WindowId::Zimm, &state_.zimmLoaded,
-                    [context]() -> QWidget* { return new Zimm(context); });
-  // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.
-  windows_.Register(WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; });
-  windows_.Register(WindowId::Cauchy, nullptr,
-                    [context]() -> QWidget* { return new Cauchy(context); });
+  programWindows_ =
+      std::make_unique<ProgramWindows>(WindowContext{state_, dialogs_, windows_}, this);
 }
 
 void SLSMain::StartUp() {
@@ -563,8 +526,7 @@ void SLSMain::OpenRoute(const std::string& method, WindowId id) {
 
 // The route window draws every concentration's points when the main window hands over to it.
 void SLSMain::DrawRoutePreview(QWidget* route) {
-  if (auto* guinier = qobject_cast<Guinier*>(route)) guinier->DrawGuinierPreview();
-  if (auto* debye = qobject_cast<Debye*>(route)) debye->DrawDebyePreview();
+  if (auto* window = qobject_cast<ApparentRgWindow*>(route)) window->DrawPreview();
 }
 
 void SLSMain::EndProgram() {

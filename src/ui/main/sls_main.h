@@ -29,7 +29,7 @@ namespace vorlane::ui {
 
 class EntryBox;
 class SpinButton;
-struct GuinierMemory;
+class ProgramWindows;
 
 class SLSMain : public QWidget {
   Q_OBJECT
@@ -111,8 +111,8 @@ class SLSMain : public QWidget {
   AppState& state_;
   Dialogs& dialogs_;
   WindowRegistry windows_;
-  // What the Guinier window keeps from one opening to the next in this run.
-  std::unique_ptr<GuinierMemory> guinierMemory_;
+  // The analysis windows, registered with windows_, and what they keep between openings.
+  std::unique_ptr<ProgramWindows> programWindows_;
 
   QPushButton* cmdOpenGal_ = nullptr;
   QPushButton* cmd3DExit_ = nullptr;

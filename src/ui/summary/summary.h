@@ -10,6 +10,7 @@
 
 #include "state/app_state.h"
 #include "ui/common/analysis_window.h"
+#include "ui/common/dn_dc_receiver.h"
 #include "ui/common/window_font_scaler.h"
 
 class QEvent;
@@ -27,25 +28,21 @@ class EntryBox;
 
 // Loading the window (constructing it) fills its labels from the state and sets summaryLoaded.
 // The caller shows it; it opens maximised.
-class Summary : public AnalysisWindow {
+class Summary : public AnalysisWindow, public DnDcReceiver {
   Q_OBJECT
 
  public:
   explicit Summary(WindowContext context, QWidget* parent = nullptr);
 
   // The optical constant, Mw and A2 from dnDc and the c/R(q=0) vs c fit: stored in the state and
-  // shown. When Mw cannot be formed the user is told why and the stored results stay as they were.
-  void ComputeResults();
+  // shown. When Mw cannot be formed the user is told why and none is kept.
+  void ComputeResults() override;
 
-  // Puts a text into the dn/dc box without taking it as dn/dc; whoever calls this stores dnDc
-  // and runs ComputeResults itself.
-  void SetDnDcTextQuietly(const QString& text);
-  // The dn/dc box's text as it stands.
-  QString DnDcText() const;
-  // Lets the Zimm Plot command be used (after dn/dc was taken elsewhere).
-  void EnableZimmPlot();
-  // Puts the keyboard focus into the dn/dc box.
-  void FocusDnDc();
+  void SetDnDcTextQuietly(const QString& text) override;
+  QString DnDcText() const override;
+  // Lets the Zimm Plot command be used when an Mw of these fits exists.
+  void EnableZimmPlot() override;
+  void FocusDnDc() override;
 
   // The number of concentration rows of the results table (lblConc(1) .. lblConc(20)).
   static constexpr int kTableRows = 20;

@@ -1,0 +1,50 @@
+#include "ui/program_windows.h"
+
+#include <QWidget>
+
+#include "ui/cauchy/cauchy.h"
+#include "ui/debye/debye.h"
+#include "ui/gridsetup/grid_setup.h"
+#include "ui/guinier/guinier.h"
+#include "ui/ivsc/ivs_c.h"
+#include "ui/rgvsc/rgvs_c.h"
+#include "ui/summary/summary.h"
+#include "ui/vudata/vu_data.h"
+#include "ui/zimm/see_zimm.h"
+#include "ui/zimm/zimm.h"
+
+namespace vorlane::ui {
+
+ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
+    : guinierMemory_(std::make_unique<GuinierMemory>()) {
+  AppState& state = context.state;
+  WindowRegistry& windows = context.windows;
+  windows.Register(WindowId::VuData, &state.vuDataLoaded, [context, mainWindow]() -> QWidget* {
+    auto* viewer = new VuData(context);
+    QObject::connect(viewer, &VuData::Returned, mainWindow, &QWidget::show);
+    return viewer;
+  });
+  GuinierMemory& memory = *guinierMemory_;
+  windows.Register(WindowId::Guinier, &state.guinierLoaded,
+                   [context, &memory]() -> QWidget* { return new Guinier(context, memory); });
+  windows.Register(WindowId::Debye, &state.debyeLoaded,
+                   [context]() -> QWidget* { return new Debye(context); });
+  windows.Register(WindowId::RgvsC, &state.rgvsCLoaded,
+                   [context]() -> QWidget* { return new RgvsC(context); });
+  windows.Register(WindowId::IvsC, &state.ivsCLoaded,
+                   [context]() -> QWidget* { return new IvsC(context); });
+  windows.Register(WindowId::GridSetup, &state.gridSetupLoaded,
+                   [context]() -> QWidget* { return new GridSetup(context); });
+  windows.Register(WindowId::Summary, &state.summaryLoaded,
+                   [context]() -> QWidget* { return new Summary(context); });
+  windows.Register(WindowId::Zimm, &state.zimmLoaded,
+                   [context]() -> QWidget* { return new Zimm(context); });
+  // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.
+  windows.Register(WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; });
+  windows.Register(WindowId::Cauchy, nullptr,
+                   [context]() -> QWidget* { return new Cauchy(context); });
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+}  // namespace vorlane::ui
