@@ -349,7 +349,25 @@ void ApparentRgWindow::SpinLimit(Limit limit, int direction) {
                                              : Limit::XMin;
   const float value = geometry::SpunLimit(BoxNumber(Box(limit)), BoxNumber(Box(other)), direction);
   Box(limit)->setText(Q(text::SignBlankForm(value)));
-  LimitSpun(limit, value);
+  switch (limit) {
+    case Limit::YMax:
+      StoreYLimit(limit, value);
+      plot_->SetScale(BoxNumber(xMinBox_), value, BoxNumber(xMaxBox_), BoxNumber(yMinBox_));
+      break;
+    case Limit::YMin:
+      StoreYLimit(limit, value);
+      plot_->SetScale(BoxNumber(xMinBox_), BoxNumber(yMaxBox_), BoxNumber(xMaxBox_), value);
+      break;
+    case Limit::XMax:
+      state_.xMax = value;
+      ScaleFromBoxes();
+      break;
+    case Limit::XMin:
+      state_.xMin = value;
+      ScaleFromBoxes();
+      break;
+  }
+  AfterLimitSpin();
 }
 
 QLineEdit* ApparentRgWindow::RgBox(int c) const {

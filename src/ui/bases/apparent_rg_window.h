@@ -73,8 +73,11 @@ class ApparentRgWindow : public AnalysisWindow {
 
   // Draws one point of the plot, outlined in a palette colour.
   virtual void DrawPoint(int c, int a, int outlineColour) = 0;
-  // A limit's spin button moved it to value (already in its box): store it and redraw.
-  virtual void LimitSpun(Limit limit, float value) = 0;
+  // A y limit's spin button moved it to value (already in its box and on the plot's scale):
+  // the window keeps it where it keeps its y limits.
+  virtual void StoreYLimit(Limit limit, float value) = 0;
+  // After any limit's spin: what the window draws again.
+  virtual void AfterLimitSpin() = 0;
   // Before the window goes: whatever it must stop.
   virtual void BeforeUnload() {}
 

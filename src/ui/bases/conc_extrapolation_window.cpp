@@ -85,13 +85,7 @@ QWidget* ConcExtrapolationWindow::BuildPlotArea(const ConcWindowNames& names, QW
   plot_->SetFillStyle(plot::FillStyle::Solid);
   plot_->SetFillColour(plot::PaletteColour(11));
 
-  // A thin border, so the white plot stands out from the window.
-  auto* border = new QFrame(area);
-  border->setFrameShape(QFrame::Box);
-  border->setLineWidth(1);
-  auto* borderLayout = new QVBoxLayout(border);
-  borderLayout->setContentsMargins(1, 1, 1, 1);
-  borderLayout->addWidget(plot_);
+  QWidget* border = Bordered(plot_, area);
 
   // The commands sit in the plot's top right corner, where the curves rarely go: the y axis
   // reaches well above the largest value.
@@ -243,6 +237,17 @@ void ConcExtrapolationWindow::OrderLeft() {
   lblFitType_->setText(Q(OrderLabel(OrderInForce())));
   context_.dialogs.Beep();
   ShowInfo(OrderRefusedText(typed, OrderInForce()));
+}
+
+void ConcExtrapolationWindow::SetUpAxes(const fit::AxisLimits& limits, const std::string& note) {
+  plot_->Clear();
+  lblFitMethod_->setText(Q(state_.fitMethod + " Method"));
+  state_.xMax = limits.xMax;
+  state_.xMin = limits.xMin;
+  yMax_ = limits.yMax;
+  yMin_ = limits.yMin;
+  ShowLimits();
+  ShowInfo(note);
 }
 
 void ConcExtrapolationWindow::ShowInfo(const std::string& note) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/concentration_fit.h"
 #include "fit/plot_point.h"
 #include "ui/common/analysis_window.h"
 
@@ -60,6 +61,10 @@ class ConcExtrapolationWindow : public AnalysisWindow {
   virtual int16_t OrderInForce() const = 0;
   // Refits with an order typed into the order box (0..5), as a spin to it would.
   virtual void FitTypedOrder(int16_t order) = 0;
+
+  // A clear plot on these limits (x shared, y the window's own), the method and the
+  // information box with the note.
+  void SetUpAxes(const fit::AxisLimits& limits, const std::string& note);
 
   // The hint of the information box with, after it, the given note (if any).
   void ShowInfo(const std::string& note);

@@ -284,13 +284,7 @@ QWidget* Cauchy::BuildPlotArea() {
   picDnDc_->SetFillStyle(plot::FillStyle::Solid);
   picDnDc_->SetFillColour(plot::PaletteColour(9));
 
-  // A thin border, so the white plot stands out from the window.
-  auto* border = new QFrame(area);
-  border->setFrameShape(QFrame::Box);
-  border->setLineWidth(1);
-  auto* borderLayout = new QVBoxLayout(border);
-  borderLayout->setContentsMargins(1, 1, 1, 1);
-  borderLayout->addWidget(picDnDc_);
+  QWidget* border = Bordered(picDnDc_, area);
 
   // The y axis: its maximum with the spin button at the top, the caption, 0 at the bottom.
   txtMaxDnDc_ = new EntryBox(QStringLiteral("Text1"), area);

@@ -218,25 +218,11 @@ void Debye::DrawPoint(int c, int a, int outlineColour) {
 // ---------------------------------------------------------------------------------------------
 // Plot limits.
 
-void Debye::LimitSpun(Limit limit, float value) {
-  switch (limit) {
-    case Limit::YMax:
-      yMax_ = value;
-      plot_->SetScale(BoxNumber(xMinBox_), value, BoxNumber(xMaxBox_), BoxNumber(yMinBox_));
-      break;
-    case Limit::YMin:
-      yMin_ = value;
-      plot_->SetScale(BoxNumber(xMinBox_), BoxNumber(yMaxBox_), BoxNumber(xMaxBox_), value);
-      break;
-    case Limit::XMax:
-      state_.xMax = value;
-      ScaleFromBoxes();
-      break;
-    case Limit::XMin:
-      state_.xMin = value;
-      ScaleFromBoxes();
-      break;
-  }
+void Debye::StoreYLimit(Limit limit, float value) {
+  (limit == Limit::YMax ? yMax_ : yMin_) = value;
+}
+
+void Debye::AfterLimitSpin() {
   DrawPreview();
   state_.curConc = 0;
 }

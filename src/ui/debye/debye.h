@@ -64,7 +64,8 @@ class Debye : public ApparentRgWindow {
   // The right button on the background opens the grid setup.
   void mousePressEvent(QMouseEvent* event) override;
   void DrawPoint(int c, int a, int outlineColour) override;
-  void LimitSpun(Limit limit, float value) override;
+  void StoreYLimit(Limit limit, float value) override;
+  void AfterLimitSpin() override;
   void BeforeUnload() override;
 
  private:

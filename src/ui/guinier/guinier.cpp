@@ -407,26 +407,8 @@ void Guinier::LeaveLimitBox(EntryBox* box) {
   state_.curConc = 0;
 }
 
-void Guinier::LimitSpun(Limit limit, float value) {
-  switch (limit) {
-    case Limit::YMax:
-      memory_.yMaxGuinier = value;
-      plot_->SetScale(BoxNumber(xMinBox_), value, BoxNumber(xMaxBox_), BoxNumber(yMinBox_));
-      break;
-    case Limit::YMin:
-      memory_.yMinGuinier = value;
-      plot_->SetScale(BoxNumber(xMinBox_), BoxNumber(yMaxBox_), BoxNumber(xMaxBox_), value);
-      break;
-    case Limit::XMax:
-      state_.xMax = value;
-      ScaleFromBoxes();
-      break;
-    case Limit::XMin:
-      state_.xMin = value;
-      ScaleFromBoxes();
-      break;
-  }
-  AfterLimitSpin();
+void Guinier::StoreYLimit(Limit limit, float value) {
+  (limit == Limit::YMax ? memory_.yMaxGuinier : memory_.yMinGuinier) = value;
 }
 
 void Guinier::AfterLimitSpin() {

@@ -58,7 +58,8 @@ class Guinier : public ApparentRgWindow {
 
  protected:
   void DrawPoint(int c, int a, int outlineColour) override;
-  void LimitSpun(Limit limit, float value) override;
+  void StoreYLimit(Limit limit, float value) override;
+  void AfterLimitSpin() override;
 
  private:
   // Building the window.
@@ -76,7 +77,6 @@ class Guinier : public ApparentRgWindow {
 
   // Limits.
   void LeaveLimitBox(EntryBox* box);
-  void AfterLimitSpin();
 
   // Fit order.
   void FitOrderChanged();

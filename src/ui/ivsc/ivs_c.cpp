@@ -55,18 +55,9 @@ void IvsC::Refit() {
 }
 
 void IvsC::SetUpPlot() {
-  plot_->Clear();
-  lblFitMethod_->setText(QString::fromStdString(state_.fitMethod + " Method"));
-
   // With no concentration taking part the axis keeps 0 at the top and 1e7 at the bottom: it
   // runs downwards but is a usable scale, and the fit says what is missing.
-  const fit::AxisLimits limits = fit::COverRVsCLimits(state_.data, state_.rq0);
-  state_.xMax = limits.xMax;
-  state_.xMin = limits.xMin;
-  yMax_ = limits.yMax;
-  yMin_ = limits.yMin;
-  ShowLimits();
-  ShowInfo({});
+  SetUpAxes(fit::COverRVsCLimits(state_.data, state_.rq0), {});
 }
 
 void IvsC::FitAndDraw(int16_t order) {

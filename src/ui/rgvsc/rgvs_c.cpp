@@ -64,23 +64,15 @@ void RgvsC::Refit() {
 }
 
 void RgvsC::SetUpPlot() {
-  plot_->Clear();
-  lblFitMethod_->setText(QString::fromStdString(state_.fitMethod + " Method"));
-
-  const fit::AxisLimits limits = fit::RgVsCLimits(state_.data, state_.rgApp);
+  fit::AxisLimits limits = fit::RgVsCLimits(state_.data, state_.rgApp);
   state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);  // the scan ran over every solution
-  state_.xMax = limits.xMax;
-  state_.xMin = limits.xMin;
-  yMax_ = limits.yMax;
-  yMin_ = limits.yMin;
   // Without a usable radius the running rule leaves no height (or an upside-down axis): plot
   // over 0..1 instead, so the axes still make sense while the fit explains what is missing.
-  if (!(yMax_ > yMin_)) {
-    yMax_ = 1;
-    yMin_ = 0;
+  if (!(limits.yMax > limits.yMin)) {
+    limits.yMax = 1;
+    limits.yMin = 0;
   }
-  ShowLimits();
-  ShowInfo(LeftOutNote());
+  SetUpAxes(limits, LeftOutNote());
 }
 
 std::string RgvsC::LeftOutNote() const {

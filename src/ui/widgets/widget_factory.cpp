@@ -1,8 +1,10 @@
 #include "ui/widgets/widget_factory.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "text/number_text.h"
 #include "ui/widgets/spin_button.h"
@@ -50,6 +52,16 @@ QFont Scaled(QFont font, double factor, bool bold) {
   }
   font.setBold(bold);
   return font;
+}
+
+QWidget* Bordered(QWidget* inner, QWidget* parent) {
+  auto* border = new QFrame(parent);
+  border->setFrameShape(QFrame::Box);
+  border->setLineWidth(1);
+  auto* layout = new QVBoxLayout(border);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->addWidget(inner);
+  return border;
 }
 
 void KeepPlaceWhenHidden(QWidget* widget) {

@@ -33,6 +33,9 @@ SpinButton* MakeSpin(const char* name, QWidget* parent, QSize size = {});
 // The font scaled by a factor, in points or pixels as it is given, bold or not.
 QFont Scaled(QFont font, double factor, bool bold = false);
 
+// A frame with a thin border round inner, so that a white plot stands out from its window.
+QWidget* Bordered(QWidget* inner, QWidget* parent);
+
 // A control that comes and goes keeps its place, so that nothing else moves when it does.
 void KeepPlaceWhenHidden(QWidget* widget);
 

@@ -170,13 +170,7 @@ void Zimm::BuildControls() {
   picZimm_->SetFillColour(plot::PaletteColour(kFillColour));
   picZimm_->SetForeColour(plot::PaletteColour(0));
 
-  // A thin border, so the white plot stands out from the window.
-  auto* border = new QFrame(this);
-  border->setFrameShape(QFrame::Box);
-  border->setLineWidth(1);
-  auto* borderLayout = new QVBoxLayout(border);
-  borderLayout->setContentsMargins(1, 1, 1, 1);
-  borderLayout->addWidget(picZimm_);
+  QWidget* border = Bordered(picZimm_, this);
 
   const int limitWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.00E+000")) + 24;
   txtYmax_ = LimitBox("Ymax", "txtYmax", limitWidth, this);
@@ -416,9 +410,13 @@ void Zimm::Load() {
   s.scaleConst = ZimmScaleConst(s.data);
   ShowScaleConst();
   highlighted_ = false;
-  picZimm_->Clear();
+  ApplyLimits(ZimmXReach::Load);
+}
 
-  const ZimmLimits limits = ZimmPlotLimits(s.data, s.opticalK, s.scaleConst, ZimmXReach::Load);
+void Zimm::ApplyLimits(ZimmXReach reach) {
+  AppState& s = state_;
+  picZimm_->Clear();
+  const ZimmLimits limits = ZimmPlotLimits(s.data, s.opticalK, s.scaleConst, reach);
   yMax_ = limits.yMax;
   yMin_ = limits.yMin;
   s.xMin = limits.xMin;
@@ -500,17 +498,8 @@ void Zimm::DrawExtrapGuides(int kind) {
 }
 
 void Zimm::RescaleZimm() {
-  AppState& s = state_;
   txtInfo_->setPlainText(QLatin1String(kInfoRescaled));
-  picZimm_->Clear();
-  const ZimmLimits limits = ZimmPlotLimits(s.data, s.opticalK, s.scaleConst, ZimmXReach::Rescale);
-  yMax_ = limits.yMax;
-  yMin_ = limits.yMin;
-  s.xMin = limits.xMin;
-  s.xMax = limits.xMax;
-  ShowLimits();
-  SetUserScale();
-  DrawZimmPoints();
+  ApplyLimits(ZimmXReach::Rescale);
 }
 
 // ---------------------------------------------------------------------------------------------

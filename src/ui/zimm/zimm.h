@@ -19,7 +19,8 @@ class PlotSurface;
 
 namespace vorlane::geometry {
 struct ZimmModelLine;
-}
+enum class ZimmXReach;
+}  // namespace vorlane::geometry
 
 namespace vorlane::ui {
 
@@ -78,6 +79,8 @@ class Zimm : public AnalysisWindow {
   // A limit box was left, or Enter was pressed in it.
   void TakeLimit(EntryBox* box, bool byEnter);
 
+  // Sets the limits for the scale constant (as loaded or rescaled) and draws the points afresh.
+  void ApplyLimits(geometry::ZimmXReach reach);
   // The four limit boxes from the limits, and the plot's user scale.
   void ShowLimits();
   void SetUserScale();
