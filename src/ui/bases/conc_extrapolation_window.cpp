@@ -16,11 +16,13 @@
 #include <string>
 
 #include "fit/concentration_fit.h"
+#include "geometry/axis_steps.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
 #include "ui/common/fit_order_text.h"
 #include "ui/widgets/axis_caption.h"
+#include "ui/widgets/fit_order_field.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 
@@ -64,8 +66,6 @@ ConcExtrapolationWindow::ConcExtrapolationWindow(WindowContext context,
   root->addWidget(BuildFitPanel(names), 0);
 
   connect(command1_, &QPushButton::clicked, this, &ConcExtrapolationWindow::ReturnToMain);
-  connect(txtPolyOrder_, &QLineEdit::textChanged, this, &ConcExtrapolationWindow::OrderTyped);
-  connect(txtPolyOrder_, &QLineEdit::editingFinished, this, &ConcExtrapolationWindow::OrderLeft);
 
   resize(1100, 720);
   setWindowState(Qt::WindowMaximized);
@@ -157,23 +157,25 @@ QWidget* ConcExtrapolationWindow::BuildFitPanel(const ConcWindowNames& names) {
                                  4);
 
   // The order box with its spin button, the order's name and what the box is for.
-  txtPolyOrder_ = TextBox(QStringLiteral("1"), "txtPolyOrder", panel);
-  txtPolyOrder_->setAlignment(Qt::AlignCenter);
-  txtPolyOrder_->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00000")) + 12);
-  spin1_ = new SpinButton(panel);
-  spin1_->setObjectName(QStringLiteral("Spin1"));
-  spin1_->setFixedSize(metrics.height() + 6, txtPolyOrder_->sizeHint().height() + 10);
-  lblFitType_ = Label(QStringLiteral("Linear"), "lblFitType", panel);
-  lblFitType_->setFont(Scaled(font(), 1.0, true));
-  lblFitType_->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Quadratic")) * 5 / 4);
-  label1_ = Label(QStringLiteral("polynomial order"), "Label1", panel);
+  order_ = new FitOrderField(panel, {"txtPolyOrder", "Spin1", "lblFitType"},
+                             metrics.horizontalAdvance(QStringLiteral("00000")) + 12, {},
+                             [this] { return OrderInForce(); });
+  order_->Box()->setAlignment(Qt::AlignCenter);
+  order_->Spin()->setFixedSize(metrics.height() + 6, order_->Box()->sizeHint().height() + 10);
+  order_->Label()->setFont(Scaled(font(), 1.0, true));
+  order_->Label()->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Quadratic")) * 5 / 4);
+  connect(order_, &FitOrderField::OrderTyped, this, &ConcExtrapolationWindow::OrderTyped);
+  connect(order_, &FitOrderField::Refused, this, [this](const std::string& typed) {
+    context_.dialogs.Beep();
+    ShowInfo(OrderRefusedText(typed, OrderInForce()));
+  });
   auto* order = new QGridLayout;
   order->setHorizontalSpacing(6);
   order->setVerticalSpacing(2);
-  order->addWidget(txtPolyOrder_, 0, 0);
-  order->addWidget(spin1_, 0, 1);
-  order->addWidget(lblFitType_, 0, 2);
-  order->addWidget(label1_, 1, 0, 1, 3);
+  order->addWidget(order_->Box(), 0, 0);
+  order->addWidget(order_->Spin(), 0, 1);
+  order->addWidget(order_->Label(), 0, 2);
+  order->addWidget(Label(QStringLiteral("polynomial order"), "Label1", panel), 1, 0, 1, 3);
 
   result_ = TextBox(names.resultText, names.result, panel);
   result_->setFont(Scaled(font(), 1.25, true));
@@ -208,35 +210,18 @@ void ConcExtrapolationWindow::ShowLimits() {
 }
 
 int16_t ConcExtrapolationWindow::StepOrder(int step) {
-  // The spin's own writes refit once, below, through its caller; not through the box.
-  const QSignalBlocker quiet(txtPolyOrder_);
-  const int16_t from =
-      text::FitOrderFromText(txtPolyOrder_->text().toStdString()).value_or(OrderInForce());
-  const int16_t order = static_cast<int16_t>(std::clamp(from + step, 1, 5));
-  txtPolyOrder_->setText(Q(text::DisplayForm(order)));
-  lblFitType_->setText(Q(OrderLabel(order)));
+  // The spin's own write refits once, through its caller; not through the box.
+  const int16_t order = geometry::SteppedOrder(order_->Typed().value_or(OrderInForce()), step);
+  order_->ShowQuietly(order);
   return order;
 }
 
-void ConcExtrapolationWindow::OrderTyped() {
+void ConcExtrapolationWindow::OrderTyped(int16_t order) {
   // Text that is no order (a typo, a box emptied while typing) changes nothing until the box is
   // left; a new order refits at once.
-  const std::optional<int16_t> order = text::FitOrderFromText(txtPolyOrder_->text().toStdString());
-  if (!order || *order == OrderInForce()) return;
-  lblFitType_->setText(Q(OrderLabel(*order)));
-  FitTypedOrder(*order);
-}
-
-void ConcExtrapolationWindow::OrderLeft() {
-  const std::string typed = txtPolyOrder_->text().toStdString();
-  if (text::FitOrderFromText(typed)) return;
-  {
-    const QSignalBlocker quiet(txtPolyOrder_);
-    txtPolyOrder_->setText(Q(text::DisplayForm(OrderInForce())));
-  }
-  lblFitType_->setText(Q(OrderLabel(OrderInForce())));
-  context_.dialogs.Beep();
-  ShowInfo(OrderRefusedText(typed, OrderInForce()));
+  if (order == OrderInForce()) return;
+  order_->Name(order);
+  FitTypedOrder(order);
 }
 
 void ConcExtrapolationWindow::SetUpAxes(const fit::AxisLimits& limits, const std::string& note) {

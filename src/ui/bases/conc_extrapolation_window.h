@@ -22,6 +22,7 @@ class PlotSurface;
 
 namespace vorlane::ui {
 
+class FitOrderField;
 class SpinButton;
 
 // The names and texts that differ between the Rg vs c and c/R(q=0) vs c windows.
@@ -94,10 +95,7 @@ class ConcExtrapolationWindow : public AnalysisWindow {
   QPushButton* command1_ = nullptr;
   QPlainTextEdit* txtInfo_ = nullptr;
   QLineEdit* result_ = nullptr;
-  QLineEdit* txtPolyOrder_ = nullptr;
-  SpinButton* spin1_ = nullptr;
-  QLabel* lblFitType_ = nullptr;
-  QLabel* label1_ = nullptr;
+  FitOrderField* order_ = nullptr;  // txtPolyOrder, Spin1 and lblFitType
   QLabel* lblFitMethod_ = nullptr;
   QLineEdit* txtXmin_ = nullptr;
   QLineEdit* txtXmax_ = nullptr;
@@ -105,8 +103,7 @@ class ConcExtrapolationWindow : public AnalysisWindow {
   QLineEdit* txtYmax_ = nullptr;
 
  private:
-  void OrderTyped();
-  void OrderLeft();
+  void OrderTyped(int16_t order);
   QWidget* BuildPlotArea(const ConcWindowNames& names, QWidget* yCaption);
   QWidget* BuildFitPanel(const ConcWindowNames& names);
 };

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "fit/guinier_fit.h"
+#include "geometry/axis_steps.h"
 #include "geometry/guinier_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -22,6 +23,7 @@
 #include "ui/common/fit_order_text.h"
 #include "ui/common/rg_box_mark.h"
 #include "ui/widgets/entry_box.h"
+#include "ui/widgets/fit_order_field.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 
@@ -55,14 +57,6 @@ constexpr int kPickFill = 6;     // brown, circled magenta: the point just picke
 constexpr int kPickOutline = 5;
 constexpr int kCurveColour = 0;
 
-const char* FitTypeName(double order) {
-  static constexpr const char* kNames[] = {"Linear", "Quadratic", "Cubic", "Quartic", "Pentaic"};
-  for (int n = 1; n <= 5; ++n) {
-    if (order == n) return kNames[n - 1];
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 Guinier::Guinier(WindowContext context, QWidget* parent) : Guinier(context, ownMemory_, parent) {}
@@ -79,9 +73,9 @@ Guinier::Guinier(WindowContext context, GuinierMemory& memory, QWidget* parent)
   AddBottomRow(BuildRangeRow());
   // Tab goes through the commands, then the limits, then the order. The window opens with the
   // focus on Analyze: a limit box holding it would count as left at the first click elsewhere.
-  QWidget* const order[] = {cmdAnalyze_,  command1_,   cmdLow_,      cmdHi_,     cmdSynchro_,
-                            cmdContinue_, yMaxBox_,    yMinBox_,     xMinBox_,   xMaxBox_,
-                            txtFitOrder_, txtConcNum_, txtFirstAng_, txtLastAng_};
+  QWidget* const order[] = {cmdAnalyze_,      command1_,   cmdLow_,      cmdHi_,     cmdSynchro_,
+                            cmdContinue_,     yMaxBox_,    yMinBox_,     xMinBox_,   xMaxBox_,
+                            fitOrder_->Box(), txtConcNum_, txtFirstAng_, txtLastAng_};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   cmdAnalyze_->setFocus();
   Connect();
@@ -97,12 +91,11 @@ QLayout* Guinier::BuildRangeRow() {
   txtLastAng_ = MakeReadout("txtLastAng", narrow, this);
 
   lblFitOrder_ = MakeLabel(QStringLiteral("Fit Order"), "lblFitOrder", this);
-  txtFitOrder_ = new QLineEdit(QStringLiteral("1"), this);
-  txtFitOrder_->setObjectName(QStringLiteral("txtFitOrder"));
-  txtFitOrder_->setFixedWidth(narrow);
-  spnFitOrder_ = MakeSpin("spnFitOrder", this, QSize(20, txtFitOrder_->sizeHint().height() + 4));
-  lblFitType_ = MakeLabel(QStringLiteral("Linear"), "lblFitType", this);
-  lblFitType_->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Quadratic")) + 8);
+  fitOrder_ = new FitOrderField(this, {"txtFitOrder", "spnFitOrder", "lblFitType"}, narrow, {},
+                                [this] { return orderInForce_; });
+  fitOrder_->Spin()->setFixedSize(20, fitOrder_->Box()->sizeHint().height() + 4);
+  fitOrder_->Label()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Quadratic")) +
+                                      8);
 
   auto* row = new QHBoxLayout;
   row->setSpacing(6);
@@ -116,11 +109,11 @@ QLayout* Guinier::BuildRangeRow() {
   row->addWidget(MakeLabel(QStringLiteral("unless deselected already"), "Label1", this));
   row->addStretch(1);
   row->addWidget(lblFitOrder_);
-  row->addWidget(txtFitOrder_);
-  row->addWidget(spnFitOrder_);
-  row->addWidget(lblFitType_);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{lblFitOrder_, txtFitOrder_, spnFitOrder_, lblFitType_}) {
+  row->addWidget(fitOrder_->Box());
+  row->addWidget(fitOrder_->Spin());
+  row->addWidget(fitOrder_->Label());
+  for (QWidget* w : std::initializer_list<QWidget*>{lblFitOrder_, fitOrder_->Box(),
+                                                    fitOrder_->Spin(), fitOrder_->Label()}) {
     KeepPlaceWhenHidden(w);
     w->hide();
   }
@@ -163,10 +156,9 @@ void Guinier::Connect() {
   }
 
   // Every change of the text counts, the program's own writes included.
-  connect(txtFitOrder_, &QLineEdit::textChanged, this, &Guinier::FitOrderChanged);
-  connect(txtFitOrder_, &QLineEdit::editingFinished, this, &Guinier::FitOrderLeft);
-  connect(spnFitOrder_, &SpinButton::Up, this, [this] { SpinFitOrder(1); });
-  connect(spnFitOrder_, &SpinButton::Down, this, [this] { SpinFitOrder(-1); });
+  connect(fitOrder_, &FitOrderField::OrderTyped, this, &Guinier::FitOrderChanged);
+  connect(fitOrder_, &FitOrderField::Refused, this, &Guinier::FitOrderRefused);
+  connect(fitOrder_, &FitOrderField::Stepped, this, &Guinier::SpinFitOrder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,8 +264,8 @@ void Guinier::Analyze() {
   cmdLow_->show();
   cmdHi_->show();
   if (lowSet_ && highSet_) cmdSynchro_->show();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{lblFitOrder_, txtFitOrder_, spnFitOrder_, lblFitType_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{lblFitOrder_, fitOrder_->Box(),
+                                                    fitOrder_->Spin(), fitOrder_->Label()}) {
     w->show();
   }
   if (NextConcentration() == 0) return;
@@ -300,8 +292,8 @@ void Guinier::Analyze() {
   }
 
   // A box holding another order refits once here, through its change behaviour.
-  txtFitOrder_->setText(QStringLiteral("1"));
-  lblFitType_->setText(QStringLiteral("Linear"));
+  fitOrder_->Box()->setText(QStringLiteral("1"));
+  fitOrder_->Name(1);
   GuinierFit(c, state_.guinierLow[c], state_.guinierHigh[c], 1);
 }
 
@@ -365,11 +357,7 @@ void Guinier::MakeAllSame() {
   // Every concentration is refitted with a straight line below: the order box says so, without
   // refitting on its own.
   orderInForce_ = 1;
-  {
-    const QSignalBlocker quiet(txtFitOrder_);
-    txtFitOrder_->setText(QStringLiteral("1"));
-  }
-  lblFitType_->setText(QStringLiteral("Linear"));
+  fitOrder_->ShowQuietly(1);
 
   plot_->Clear();
   xMaxBox_->setText(QStringLiteral("15"));
@@ -427,26 +415,17 @@ void Guinier::AfterLimitSpin() {
 // ---------------------------------------------------------------------------------------------
 // Fit order.
 
-void Guinier::FitOrderChanged() {
-  // Text that is no order (a typo, or a box emptied while typing) changes nothing here; leaving
-  // the box puts the order in force back.
-  const std::optional<int16_t> order = text::FitOrderFromText(txtFitOrder_->text().toStdString());
-  if (!order) return;
-  orderInForce_ = *order;
-  lblFitType_->setText(Q(OrderLabel(*order)));
+void Guinier::FitOrderChanged(int16_t order) {
+  // Text that is no order (a typo, or a box emptied while typing) changes nothing; leaving the
+  // box puts the order in force back.
+  orderInForce_ = order;
+  fitOrder_->Name(order);
   RefitForOrder(false);
 }
 
-void Guinier::FitOrderLeft() {
-  const QString typed = txtFitOrder_->text();
-  if (text::FitOrderFromText(typed.toStdString())) return;
-  {
-    const QSignalBlocker quiet(txtFitOrder_);
-    txtFitOrder_->setText(Q(text::DisplayForm(orderInForce_)));
-  }
-  lblFitType_->setText(Q(OrderLabel(orderInForce_)));
+void Guinier::FitOrderRefused(const std::string& typed) {
   context_.dialogs.Beep();
-  lblInfo_->setText(Q(OrderRefusedText(typed.toStdString(), orderInForce_)));
+  lblInfo_->setText(Q(OrderRefusedText(typed, orderInForce_)));
 }
 
 // Refits the concentration under analysis with the order in force and, once every concentration
@@ -471,20 +450,13 @@ void Guinier::RefitForOrder(bool upMessages) {
 
 void Guinier::SpinFitOrder(int direction) {
   // A box that holds no order steps from the order in force.
-  const double number =
-      text::FitOrderFromText(txtFitOrder_->text().toStdString()).value_or(orderInForce_);
+  const int from = fitOrder_->Typed().value_or(orderInForce_);
   // Each write that changes the text to an order refits on its own, the passing value included.
-  const double stepped = number + direction;
-  txtFitOrder_->setText(Q(text::DisplayForm(stepped)));
-  double order = stepped;
-  if (stepped > 5) {
-    order = 5;
-    txtFitOrder_->setText(QStringLiteral("5"));
-  } else if (stepped < 1) {
-    order = 1;
-    txtFitOrder_->setText(QStringLiteral("1"));
-  }
-  if (const char* name = FitTypeName(order)) lblFitType_->setText(QLatin1String(name));
+  QLineEdit* box = fitOrder_->Box();
+  box->setText(Q(text::DisplayForm(static_cast<double>(from + direction))));
+  const int16_t order = SteppedOrder(from, direction);
+  if (order != from + direction) box->setText(Q(text::DisplayForm(order)));
+  fitOrder_->Name(order);
   RefitForOrder(direction > 0);
 }
 

@@ -15,7 +15,7 @@ class QPushButton;
 namespace vorlane::ui {
 
 class EntryBox;
-class SpinButton;
+class FitOrderField;
 
 // What the window remembers from one opening to the next in the same run: the y limits and the
 // limits chosen last. Loading the window does not reset them.
@@ -79,8 +79,8 @@ class Guinier : public ApparentRgWindow {
   void LeaveLimitBox(EntryBox* box);
 
   // Fit order.
-  void FitOrderChanged();
-  void FitOrderLeft();
+  void FitOrderChanged(int16_t order);
+  void FitOrderRefused(const std::string& typed);
   void SpinFitOrder(int direction);
   void RefitForOrder(bool upMessages);
 
@@ -97,9 +97,7 @@ class Guinier : public ApparentRgWindow {
   QLineEdit* txtFirstAng_ = nullptr;
   QLineEdit* txtLastAng_ = nullptr;
   QLabel* lblFitOrder_ = nullptr;
-  QLineEdit* txtFitOrder_ = nullptr;
-  SpinButton* spnFitOrder_ = nullptr;
-  QLabel* lblFitType_ = nullptr;
+  FitOrderField* fitOrder_ = nullptr;
 };
 
 }  // namespace vorlane::ui

@@ -13,6 +13,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/widgets/axis_caption.h"
+#include "ui/widgets/fit_order_field.h"
 #include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
@@ -37,8 +38,7 @@ IvsC::IvsC(WindowContext context, QWidget* parent)
     : ConcExtrapolationWindow(context, IvsCNames(),
                               new AxisCaption(QStringLiteral("c/R(q=0)"), "lblIzero"), parent) {
   connect(goAhead_, &QPushButton::clicked, this, &IvsC::ComputeMw);
-  connect(spin1_, &SpinButton::Up, this, [this] { Spin(1); });
-  connect(spin1_, &SpinButton::Down, this, [this] { Spin(-1); });
+  connect(order_, &FitOrderField::Stepped, this, &IvsC::Spin);
   Load();
 }
 
@@ -46,7 +46,7 @@ void IvsC::Load() {
   state_.ivsCLoaded = true;
   SetUpPlot();
   // The order box of a new window holds a straight line.
-  FitAndDraw(text::FitOrderFromText(txtPolyOrder_->text().toStdString()).value_or(1));
+  FitAndDraw(order_->Typed().value_or(1));
 }
 
 void IvsC::Refit() {

@@ -13,6 +13,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/widgets/axis_caption.h"
+#include "ui/widgets/fit_order_field.h"
 #include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
@@ -44,8 +45,7 @@ ConcWindowNames RgvsCNames() {
 RgvsC::RgvsC(WindowContext context, QWidget* parent)
     : ConcExtrapolationWindow(context, RgvsCNames(), RgCaption(), parent) {
   connect(goAhead_, &QPushButton::clicked, this, &RgvsC::GoAhead);
-  connect(spin1_, &SpinButton::Up, this, [this] { FitAndDraw(StepOrder(1)); });
-  connect(spin1_, &SpinButton::Down, this, [this] { FitAndDraw(StepOrder(-1)); });
+  connect(order_, &FitOrderField::Stepped, this, [this](int step) { FitAndDraw(StepOrder(step)); });
   connect(plot_, &plot::PlotSurface::Clicked, this, [this](double, double, Qt::MouseButton b) {
     if (b == Qt::LeftButton) DrawPoints(3);
   });

@@ -343,16 +343,16 @@ QWidget* Zimm::BuildXCaptionRow() {
   txtScaleConst_->setAlignment(Qt::AlignRight);
   txtScaleConst_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0.000E+000")) +
                                 24);
-  spin1_ = new SpinButton(row);
-  spin1_->setObjectName(QStringLiteral("Spin1"));
-  spin1_->setFixedSize(fontMetrics().height() + 6, txtScaleConst_->sizeHint().height() + 10);
+  scaleSpin_ = new SpinButton(row);
+  scaleSpin_->setObjectName(QStringLiteral("Spin1"));
+  scaleSpin_->setFixedSize(fontMetrics().height() + 6, txtScaleConst_->sizeHint().height() + 10);
   auto* scaleBox = new QGridLayout;
   scaleBox->setContentsMargins(0, 0, 0, 0);
   scaleBox->setHorizontalSpacing(2);
   scaleBox->setVerticalSpacing(1);
   scaleBox->addWidget(caption, 0, 0);
   scaleBox->addWidget(txtScaleConst_, 1, 0, Qt::AlignVCenter);
-  scaleBox->addWidget(spin1_, 0, 1, 2, 1, Qt::AlignBottom);
+  scaleBox->addWidget(scaleSpin_, 0, 1, 2, 1, Qt::AlignBottom);
 
   auto* units = new AxisCaption(QStringLiteral("cm-g"), "lblUnits", row);
   units->Attach(QStringLiteral("-1"), "Label2", 4, AxisCaption::Place::High);
@@ -386,8 +386,8 @@ void Zimm::Connect() {
   connect(optExtrap_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) ChooseGuides(id);
   });
-  connect(spin1_, &SpinButton::Up, this, [this] { StepScaleConst(true); });
-  connect(spin1_, &SpinButton::Down, this, [this] { StepScaleConst(false); });
+  connect(scaleSpin_, &SpinButton::Up, this, [this] { StepScaleConst(true); });
+  connect(scaleSpin_, &SpinButton::Down, this, [this] { StepScaleConst(false); });
   for (EntryBox* box : {txtYmax_, txtYmin_, txtXmin_, txtXmax_}) {
     connect(box, &EntryBox::EnterPressed, this, [this, box] { TakeLimit(box, true); });
     connect(box, &EntryBox::FocusLost, this, [this, box] { TakeLimit(box, false); });

@@ -120,7 +120,7 @@ class Zimm : public AnalysisWindow {
   QButtonGroup* optExtrap_ = nullptr;
   QPushButton* cmdGrid_ = nullptr;
   QLineEdit* txtScaleConst_ = nullptr;
-  SpinButton* spin1_ = nullptr;
+  SpinButton* scaleSpin_ = nullptr;
 };
 
 }  // namespace vorlane::ui
