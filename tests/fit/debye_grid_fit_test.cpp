@@ -168,6 +168,18 @@ TEST(DebyeGridFit, DataOnTheGridGiveBackTheirRgAndR0) {
   }
 }
 
+TEST(DebyeGridFit, TheGridTotalAndTheLivePointsAreWhatTheSetupAndTheWindowShow) {
+  EXPECT_EQ(DebyeGridTotal(50, 2000, 5), 39000.0f);
+  EXPECT_EQ(DebyeGridTotal(2000, 50, -5), -39000.0f);  // downwards: the sign of the step
+  EXPECT_EQ(DebyeGridTotal(50, 50, 5), 0.0f);
+  Synthetic s = OnGrid(300, 50, 60);
+  EXPECT_EQ(DebyeLivePoints(s.data, 1), 12);
+  s.data.intensity[1][3] = -s.data.intensity[1][3];  // deleted
+  s.data.intensity[1][4] = 0;                        // no reading above 0
+  EXPECT_EQ(DebyeLivePoints(s.data, 1), 10);
+  EXPECT_EQ(DebyeLivePoints(s.data, kConcExtent), 0);
+}
+
 TEST(DebyeGridFit, ABestPointOnTheBorderOfTheGridIsFlagged) {
   struct Case {
     const char* name;

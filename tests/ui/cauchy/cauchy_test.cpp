@@ -18,6 +18,7 @@
 #include "fit/results.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
+#include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/common/window_context.h"
@@ -27,6 +28,8 @@
 
 namespace vorlane::ui {
 namespace {
+
+using testing::OpsOf;
 
 using plot::PaletteColour;
 using plot::PlotOp;
@@ -58,14 +61,6 @@ AppState ExampleState() {
   s.cOverRZero = 100;
   s.cOverRSlope = 2000;
   return s;
-}
-
-std::vector<PlotOp> OpsOf(const plot::PlotSurface* plot, PlotOp::Kind kind) {
-  std::vector<PlotOp> out;
-  for (const PlotOp& op : plot->Ops()) {
-    if (op.kind == kind) out.push_back(op);
-  }
-  return out;
 }
 
 std::vector<double> CircleXs(const plot::PlotSurface* plot) {

@@ -25,6 +25,7 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "support/gal_builder.h"
+#include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
@@ -104,15 +105,6 @@ double X(const DataSet& d, int a) {
 }
 double Y(const DataSet& d, int c, int a) {
   return std::log(double{d.rayleigh[c][a]});
-}
-
-std::vector<PlotOp> OpsOf(const plot::PlotSurface* plot, PlotOp::Kind kind, size_t from = 0) {
-  std::vector<PlotOp> out;
-  const auto& ops = plot->Ops();
-  for (size_t i = from; i < ops.size(); ++i) {
-    if (ops[i].kind == kind) out.push_back(ops[i]);
-  }
-  return out;
 }
 
 // The marks of a point: where, circled in which colour, filled with what.

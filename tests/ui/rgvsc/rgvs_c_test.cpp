@@ -19,6 +19,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/errors.h"
+#include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
@@ -33,14 +34,6 @@ using plot::PlotOp;
 using ui::WindowId;
 
 constexpr const char* kHint = "Adjust polynomial order reasonably to make the best intercept.";
-
-std::vector<PlotOp> OpsOf(const plot::PlotSurface* plot, PlotOp::Kind kind) {
-  std::vector<PlotOp> out;
-  for (const PlotOp& op : plot->Ops()) {
-    if (op.kind == kind) out.push_back(op);
-  }
-  return out;
-}
 
 class RgvsCTest : public ::testing::Test {
  protected:

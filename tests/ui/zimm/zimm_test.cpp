@@ -20,6 +20,7 @@
 #include "geometry/zimm_geometry.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
+#include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
@@ -73,14 +74,6 @@ AppState ZimmState() {
   s.a2 = 5e-4f;
   s.rgZero = 300;
   return s;
-}
-
-std::vector<PlotOp> OpsOf(const plot::PlotSurface* plot, PlotOp::Kind kind) {
-  std::vector<PlotOp> out;
-  for (const PlotOp& op : plot->Ops()) {
-    if (op.kind == kind) out.push_back(op);
-  }
-  return out;
 }
 
 // Nothing in the display list may lie at infinity or be not a number.
