@@ -205,4 +205,9 @@ std::vector<ZimmSegment> ZimmGridLines(const ZimmLimits& limits) {
   return lines;
 }
 
+float ZimmSteppedScale(float scaleConst, bool up) {
+  const float stepped = up ? scaleConst * 2 : scaleConst / 2;
+  return std::isfinite(stepped) && stepped != 0 ? stepped : scaleConst;
+}
+
 }  // namespace vorlane::geometry

@@ -88,4 +88,8 @@ struct ZimmSegment {
 // The 10 x 10 grid inside the limits: nine pairs of a level line and an upright one.
 std::vector<ZimmSegment> ZimmGridLines(const ZimmLimits& limits);
 
+// The scale constant after a press of its spin button: doubled (up) or halved. A press that
+// would take it to infinity or to 0 leaves it as it is.
+float ZimmSteppedScale(float scaleConst, bool up);
+
 }  // namespace vorlane::geometry

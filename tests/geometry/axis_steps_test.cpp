@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "geometry/zimm_geometry.h"
+
 namespace vorlane::geometry {
 namespace {
 
@@ -36,6 +38,15 @@ TEST(SteppedOrder, IsHeldToOneToFive) {
   EXPECT_EQ(SteppedOrder(1, -1), 1);
   EXPECT_EQ(SteppedOrder(0, 1), 1);  // from a typed order 0, up is a straight line
   EXPECT_EQ(SteppedOrder(4, -1), 3);
+}
+
+TEST(ZimmSteppedScale, DoublesOrHalvesButNeverReachesInfinityOrZero) {
+  EXPECT_EQ(ZimmSteppedScale(1e13f, true), 2e13f);
+  EXPECT_EQ(ZimmSteppedScale(1e13f, false), 5e12f);
+  const float top = std::numeric_limits<float>::max();
+  EXPECT_EQ(ZimmSteppedScale(top, true), top);
+  const float least = std::numeric_limits<float>::denorm_min();
+  EXPECT_EQ(ZimmSteppedScale(least, false), least);
 }
 
 }  // namespace

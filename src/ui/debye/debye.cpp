@@ -210,8 +210,7 @@ void Debye::OpenGridSetup() {
 
 void Debye::DrawPoint(int c, int a, int outlineColour) {
   const DataSet& d = state_.data;
-  const double q = d.q[a];
-  plot_->Circle(q * q / 1e10, d.rayleigh[c][a], kPointRadius,
+  plot_->Circle(GuinierX(d, a), d.rayleigh[c][a], kPointRadius,
                 PaletteColour(std::min(outlineColour, kLastOutline)));
 }
 

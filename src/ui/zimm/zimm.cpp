@@ -554,10 +554,7 @@ void Zimm::GridLines() {
 }
 
 void Zimm::StepScaleConst(bool up) {
-  // The constant stays a positive float: a press that would take it to infinity or to 0 leaves
-  // it as it is.
-  const float stepped = up ? state_.scaleConst * 2 : state_.scaleConst / 2;
-  if (std::isfinite(stepped) && stepped != 0) state_.scaleConst = stepped;
+  state_.scaleConst = ZimmSteppedScale(state_.scaleConst, up);
   ShowScaleConst();
   picZimm_->Clear();
   RescaleZimm();
