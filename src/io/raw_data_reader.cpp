@@ -34,6 +34,8 @@ class ItemReader {
 
   // The line on which the most recent item started.
   int line() const { return itemLine_; }
+  // How far into the text the items have been read.
+  size_t position() const { return pos_; }
 
   // what() describes the expected item; it is only called when something is wrong.
   template <std::invocable Describe>
@@ -122,16 +124,35 @@ std::string Quote(const std::string& item) {
   return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
 }
 
+// The standard's name and Rayleigh ratio when the user has given them.
+struct GivenStandard {
+  std::string name;
+  float rayleigh = 0;
+};
+
 class Reader {
  public:
-  Reader(std::string_view text, const std::string& label, const InputCallback& ask)
-      : items_(text, label), label_(label), ask_(ask) {}
+  // Without a given standard, a standard the table does not cover is read with a stand-in ratio
+  // of 1 and NeedsStandard() says so: the whole file is checked before anybody is asked.
+  Reader(std::string_view text, const std::string& label,
+         std::optional<GivenStandard> given = std::nullopt)
+      : items_(text, label), label_(label), given_(std::move(given)) {}
+
+  bool NeedsStandard() const { return needsStandard_; }
+  // How much of the text the header and counts took (all that was read, if they did not end).
+  size_t HeaderBytes() const { return inHeader_ ? items_.position() : headerBytes_; }
+  // The first header item that should be a number and holds none: where a file that is not a
+  // raw data file shows itself. Empty while there is none.
+  const std::string& NotANumber() const { return notANumber_; }
+  int NotANumberLine() const { return notANumberLine_; }
 
   DataSet Read() {
     ReadHeader();
     SetStandardRayleigh();
     DeriveCalibration();
     ReadCounts();
+    inHeader_ = false;
+    headerBytes_ = items_.position();
     ReadConcentrations();
     ReadAngleBlocks();
     return std::move(d_);
@@ -149,6 +170,7 @@ class Reader {
   template <std::invocable Describe>
   float Float(const Describe& what) {
     const std::string item = items_.Item(what);
+    NoteNotANumber(item, what);
     const std::optional<double> value = text::LeadingNumberChecked(item);
     const std::optional<float> f = value ? text::ToFloat(*value) : std::nullopt;
     if (!f) {
@@ -160,6 +182,7 @@ class Reader {
 
   int16_t Int16(const std::string& what) {
     const std::string item = items_.Item([&] { return what; });
+    NoteNotANumber(item, [&] { return what; });
     const std::optional<double> value = text::LeadingNumberChecked(item);
     const std::optional<int16_t> i = value ? text::RoundToInt16(*value) : std::nullopt;
     if (!i) {
@@ -167,6 +190,18 @@ class Reader {
                   what + " " + Quote(item) + " is not a whole number between -32768 and 32767.");
     }
     return *i;
+  }
+
+  // In the header and the counts, an item with no number at its start (text where the format
+  // has a number) is noted: a file that then fails is most likely not a raw data file at all.
+  template <std::invocable Describe>
+  void NoteNotANumber(const std::string& item, const Describe& what) {
+    if (!inHeader_ || !notANumber_.empty()) return;
+    // An empty item is the format's way to say 0.
+    if (item.find_first_not_of(" \t") == std::string::npos) return;
+    if (text::HasLeadingNumber(item)) return;
+    notANumber_ = what() + " is " + Quote(item) + ", where a number belongs";
+    notANumberLine_ = items_.line();
   }
 
   // Rounds a derived value to a float, or fails naming the quantity.
@@ -212,36 +247,21 @@ class Reader {
   }
 
   void SetStandardRayleigh() {
+    if (given_) {
+      d_.standardName = given_->name;
+      d_.standardRayleigh = given_->rayleigh;
+      return;
+    }
     if (d_.standardName == "TOLUENE") {
       if (const std::optional<float> r = TolueneRayleigh(d_.wavelength)) {
         d_.standardRayleigh = *r;
         return;
       }
     }
-    // Any other standard, and toluene at a wavelength the table lacks, needs the user's value.
-    const std::string fileName = d_.standardName;
-    const std::optional<std::string> name =
-        ask_ ? ask_({InputRequest::What::StandardName, "Enter Name of Rayleigh Standard Manually",
-                     kManualEntryTitle, "TOLUENE", fileName})
-             : std::nullopt;
-    if (!name) NoFactor("no name of the Rayleigh standard was given");
-    d_.standardName = *name;
-    const std::string prompt = "Enter Rayleigh Factor for " + d_.standardName + " @ " +
-                               text::DisplayForm(d_.standardAngle) +
-                               " degrees angle\rWavelength = " + text::DisplayForm(d_.wavelength) +
-                               " Angstroms";
-    const std::optional<std::string> answer = ask_(
-        {InputRequest::What::RayleighFactor, prompt, kManualEntryTitle, "3.208E-05", fileName});
-    if (!answer) NoFactor("no Rayleigh factor was given");
-    const std::optional<double> value = text::StrictNumber(*answer);
-    const std::optional<float> factor = value ? text::ToFloat(*value) : std::nullopt;
-    if (!factor) NoFactor("the Rayleigh factor " + Quote(*answer) + " is not a number");
-    d_.standardRayleigh = *factor;
-  }
-
-  [[noreturn]] void NoFactor(const std::string& problem) {
-    throw RawDataError(Kind::NoRayleighFactor,
-                       label_ + ": " + problem + "; the file was not read.");
+    // Any other standard, and toluene at a wavelength the table lacks, needs the user's value,
+    // asked once the whole file is known to be sound.
+    needsStandard_ = true;
+    d_.standardRayleigh = 1;
   }
 
   void DeriveCalibration() {
@@ -370,12 +390,62 @@ class Reader {
 
   ItemReader items_;
   const std::string& label_;
-  const InputCallback& ask_;
+  std::optional<GivenStandard> given_;
+  bool needsStandard_ = false;
+  bool inHeader_ = true;
+  size_t headerBytes_ = 0;
+  std::string notANumber_;
+  int notANumberLine_ = 0;
   DataSet d_;
   int wavelengthLine_ = 0;
   int solventRILine_ = 0;
   int standardLine_ = 0;
 };
+
+[[noreturn]] void NoFactor(const std::string& label, const std::string& problem) {
+  throw RawDataError(Kind::NoRayleighFactor, label + ": " + problem + "; the file was not read.");
+}
+
+// The standard's name and Rayleigh ratio from the user, for a file read with a stand-in ratio.
+GivenStandard AskStandard(const DataSet& read, const std::string& label, const InputCallback& ask) {
+  const std::string fileName = read.standardName;
+  const std::optional<std::string> name =
+      ask ? ask({InputRequest::What::StandardName, "Enter Name of Rayleigh Standard Manually",
+                 kManualEntryTitle, "TOLUENE", fileName})
+          : std::nullopt;
+  if (!name) NoFactor(label, "no name of the Rayleigh standard was given");
+  const std::string prompt =
+      "Enter Rayleigh Factor for " + *name + " @ " + text::DisplayForm(read.standardAngle) +
+      " degrees angle\rWavelength = " + text::DisplayForm(read.wavelength) + " Angstroms";
+  const std::optional<std::string> answer =
+      ask({InputRequest::What::RayleighFactor, prompt, kManualEntryTitle, "3.208E-05", fileName});
+  if (!answer) NoFactor(label, "no Rayleigh factor was given");
+  const std::optional<double> value = text::StrictNumber(*answer);
+  const std::optional<float> factor = value ? text::ToFloat(*value) : std::nullopt;
+  if (!factor) NoFactor(label, "the Rayleigh factor " + Quote(*answer) + " is not a number");
+  return {*name, *factor};
+}
+
+// A refusal of a file that shows no sign of the format (binary bytes, or text where the header
+// has its numbers) says so plainly and names the first item at fault.
+RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
+                              const std::string& label, const Reader& probe) {
+  const std::string notRaw = "this does not look like a raw data file: ";
+  // No raw data file holds a NUL byte in its header.
+  if (text.substr(0, probe.HeaderBytes() + 1).find('\0') != std::string_view::npos) {
+    return RawDataError(
+        e.kind(),
+        label + ", line " + Str(e.line()) + ": " + notRaw + "it holds binary data, not text.",
+        e.line());
+  }
+  if (!probe.NotANumber().empty()) {
+    return RawDataError(
+        Kind::BadNumber,
+        label + ", line " + Str(probe.NotANumberLine()) + ": " + notRaw + probe.NotANumber() + ".",
+        probe.NotANumberLine());
+  }
+  return e;
+}
 
 }  // namespace
 
@@ -402,7 +472,19 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   if (in.bad()) {
     throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read.");
   }
-  return Reader(text, fileLabel, ask).Read();
+  Reader probe(text, fileLabel);
+  DataSet checked;
+  try {
+    checked = probe.Read();
+  } catch (const RawDataError& e) {
+    throw NotRawDataWhenSo(e, text, fileLabel, probe);
+  }
+  if (!probe.NeedsStandard()) return checked;
+
+  // A sound file whose standard the table does not cover: now ask for it, and read again with
+  // the user's value.
+  const GivenStandard given = AskStandard(checked, fileLabel, ask);
+  return Reader(text, fileLabel, given).Read();
 }
 
 DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask) {

@@ -297,6 +297,10 @@ std::optional<double> LeadingNumberChecked(std::string_view text) {
   return prefix.value;
 }
 
+bool HasLeadingNumber(std::string_view text) {
+  return ScanNumber(text.substr(SkipBlanks(text))).length > 0;
+}
+
 std::optional<double> StrictNumber(std::string_view text) {
   const std::size_t start = SkipBlanks(text);
   std::size_t end = text.size();

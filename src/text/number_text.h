@@ -49,6 +49,10 @@ double LeadingNumber(std::string_view text);
 // LeadingNumber and in StrictNumber.
 std::optional<double> LeadingNumberChecked(std::string_view text);
 
+// Whether the text (after blanks) starts with a number by the leading-numeric-prefix rule:
+// "45 deg" and "-.5" do, "NaN", "--5", "." and "" do not.
+bool HasLeadingNumber(std::string_view text);
+
 // Strict conversion: the whole text, apart from leading and trailing blanks, must be one
 // number in the form above (a sign, digits with an optional point, an optional exponent).
 // Otherwise, or beyond the double range, std::nullopt. "" -> nullopt.

@@ -405,6 +405,21 @@ TEST_F(VorlaneAnalyze, ADebyeBestPointOnTheEdgeOfTheGridIsNamedInBothOutputs) {
   for (int c = 1; c <= 5; ++c) EXPECT_EQ(inside["gridEdge"][c], json::array()) << c;
 }
 
+TEST_F(VorlaneAnalyze, AFileOfAnotherKindIsRefusedAtOnceWithoutAdviceAboutTheStandard) {
+  std::string notes;
+  for (int i = 0; i < 12; ++i) notes += "note " + std::to_string(i) + ": no readings here\n";
+  WriteAll(Temp("NOTES.GAL"), notes);
+  WriteAll(Temp("PICTURE.GAL"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x05\0", 21));
+  for (const char* file : {"NOTES.GAL", "PICTURE.GAL"}) {
+    SCOPED_TRACE(file);
+    const ToolRun r = Analyze({Temp(file).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("does not look like a raw data file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--standard-rayleigh"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {
   std::vector<fs::path> samples;
   for (const auto& entry : fs::directory_iterator(VORLANE_SAMPLES_DIR)) {

@@ -82,8 +82,12 @@ inline std::vector<BadInput> BadInputCatalogue() {
        BinaryGarbage(64 * 1024),
        Kind::BadCalibration,
        8,
-       {"the refractive index of the solvent is 0"}},
-      {"OnlyNulBytes", std::string(1000, '\0'), Kind::CutShort, 1, {"the start time"}},
+       {"does not look like a raw data file", "binary data"}},
+      {"OnlyNulBytes",
+       std::string(1000, '\0'),
+       Kind::CutShort,
+       1,
+       {"does not look like a raw data file", "binary data"}},
       {"OnlyALoneCR", "\r", Kind::CutShort, 2, {"the start time", "cut short"}},
       {"CutInHeader",
        good.substr(0, good.find("\"TOLUENE")),
@@ -197,18 +201,21 @@ inline std::vector<BadInput> BadInputCatalogue() {
        {"the reading of the standard is 0"}},
   };
   // Texts that are no number at all count as 0 (the leading-number rule), which a count or a
-  // refractive index cannot be; "1e400" lies beyond the double range.
+  // refractive index cannot be: the refusal names the text where a number belongs.
+  // "1e400" lies beyond the double range.
   for (const std::string token : {"NaN", "Inf", "--5", ".", "+"}) {
     c.push_back({"CountIs" + token,
                  counts(token + ",4"),
-                 Kind::BadCount,
+                 Kind::BadNumber,
                  5,
-                 {"the number of angles is 0"}});
+                 {"the number of angles is \"" + token + "\", where a number belongs",
+                  "does not look like a raw data file"}});
     c.push_back({"SolventIndexIs" + token,
                  solventRI(token),
-                 Kind::BadCalibration,
+                 Kind::BadNumber,
                  4,
-                 {"refractive index of the solvent is 0"}});
+                 {"the refractive index of the solvent is \"" + token + "\"",
+                  "does not look like a raw data file"}});
   }
   c.push_back({"CountIs1e400",
                counts("1e400,4"),

@@ -286,5 +286,81 @@ TEST(RawDataReader, EverySampleReads) {
   EXPECT_GE(read, 3);
 }
 
+// A text file of another kind, twelve lines of colon-separated fields.
+std::string PasswordLike() {
+  std::string text;
+  for (int i = 0; i < 12; ++i) {
+    text += "user" + std::to_string(i) + ":x:" + std::to_string(1000 + i) + ":" +
+            std::to_string(1000 + i) + "::/home/user" + std::to_string(i) + ":/bin/sh\n";
+  }
+  return text;
+}
+
+// A question counted, answered with the standard's name and then a factor.
+struct CountingAnswers {
+  int asked = 0;
+  InputCallback Callback() {
+    return [this](const InputRequest& r) -> std::optional<std::string> {
+      ++asked;
+      return r.what == InputRequest::What::StandardName ? std::string("BENZENE")
+                                                        : std::string("2.5E-05");
+    };
+  }
+};
+
+TEST(RawDataReader, AFileThatIsNoRawDataFileIsRefusedBeforeAnyQuestion) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a password file", PasswordLike(), 9,
+       "the wavelength is \"user8:x:1008:1008::/home/user8:/bin/sh\", where a number belongs"},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x05\0", 21), 0,
+       "it holds binary data, not text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingAnswers answers;
+    std::istringstream in(c.text);
+    try {
+      ReadRawData(in, "X.GAL", answers.Callback());
+      ADD_FAILURE() << "read without complaint";
+    } catch (const RawDataError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("this does not look like a raw data file"), std::string::npos)
+          << message;
+      EXPECT_NE(message.find(c.says), std::string::npos) << message;
+      if (c.line > 0) EXPECT_EQ(e.line(), c.line);
+    }
+    EXPECT_EQ(answers.asked, 0);
+  }
+}
+
+TEST(RawDataReader, TheStandardIsAskedForOnlyOnceTheRestOfTheFileIsSound) {
+  GalParams gal = SmallGal();
+  gal.standardName = "BENZENE";
+  CountingAnswers answers;
+  std::istringstream good(BuildGal(gal));
+  const DataSet d = ReadRawData(good, "B.GAL", answers.Callback());
+  EXPECT_EQ(answers.asked, 2);
+  EXPECT_EQ(d.standardName, "BENZENE");
+  EXPECT_EQ(d.standardRayleigh, 2.5e-5f);
+  EXPECT_EQ(d.calibration, static_cast<float>(double{2.5e-5f} / double{d.standardIntensity}));
+  // R and c/R come from the answered ratio, not from the stand-in the first pass used.
+  EXPECT_EQ(d.rayleigh[1][1],
+            static_cast<float>((double{d.intensity[1][1]} - double{d.solventIntensity[1]}) *
+                               std::sin(double{d.angleRad[1]}) * double{d.calibration}));
+
+  // The same file with a fault further on is refused without a question.
+  gal.wavelength = 0;
+  CountingAnswers none;
+  std::istringstream bad(BuildGal(gal));
+  EXPECT_THROW(ReadRawData(bad, "B.GAL", none.Callback()), RawDataError);
+  EXPECT_EQ(none.asked, 0);
+}
+
 }  // namespace
 }  // namespace vorlane::io

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
@@ -279,6 +282,25 @@ TEST_F(MainWindowTest, CancellingAManualEntryBoxReadsNothing) {
     EXPECT_EQ(window->windowTitle(), "SLS Data Interpretation");
     EXPECT_TRUE(dialogs.AllAnswered());
   }
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoRawDataFileIsRefusedWithoutAnyInputBox) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "vorlane_notes.GAL";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 12; ++i) out << "note " << i << ": nothing here is a reading\n";
+  }
+  // No input is queued: a name or factor box would fail the test as unexpected.
+  Open(path.string());
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  const std::string report = dialogs.Messages().back();
+  EXPECT_NE(report.find("does not look like a raw data file"), std::string::npos) << report;
+  for (const auto& shown : dialogs.shown) {
+    EXPECT_NE(shown.kind, testing::ScriptedDialogs::Shown::Kind::Input) << shown.text;
+  }
+  EXPECT_EQ(state.data.numAngles, 0);
+  EXPECT_FALSE(Button("cmdGuinier")->isEnabled());
+  std::filesystem::remove(path);
 }
 
 struct Unnormalised {
