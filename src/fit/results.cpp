@@ -27,9 +27,21 @@ Results ComputeResults(float solventRI, float dnDc, float wavelength, float cOve
     r.mw = *mw;
   } else {
     r.mwFormed = false;
-    r.message =
-        "The molecular weight cannot be computed: c/R(q=0) extrapolated to c = 0 is 0 "
-        "(no c/R(q=0) vs c fit has been made, or the fit was singular).";
+    // Say which of the two made it impossible.
+    if (cOverRZero == 0) {
+      r.message =
+          "The molecular weight cannot be computed: c/R(q=0) extrapolated to c = 0 is 0 "
+          "(no c/R(q=0) vs c fit has been made, or the fit was singular).";
+    } else if (r.opticalK == 0) {
+      r.message =
+          "The molecular weight cannot be computed: the optical constant K is too small for the "
+          "numbers the program holds (dn/dc " +
+          text::DisplayForm(dnDc) + " mL/g).";
+    } else {
+      r.message = "The molecular weight cannot be computed: 1/(K c/R(q=0)) = " +
+                  text::DisplayForm(1.0 / product) +
+                  " g/mol lies beyond the range of numbers the program holds.";
+    }
   }
   r.a2 = text::ToFloat(double{r.opticalK} * double{cOverRSlope} / 2).value_or(0);
   return r;

@@ -77,8 +77,10 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   for (int c = 1; c < d.numConcs; ++c) {
     std::string row =
         PrintForm(d.conc[c]) + "  " + PrintForm(s.rgApp[c]) + "  " + PrintForm(s.rq0[c]);
-    if (const std::optional<double> cOverR = fit::COverRAtZeroAngle(d, s.rq0, c)) {
-      row += PrintForm(static_cast<float>(*cOverR));
+    // Beyond the float range there is no c/R to write, as the summary shows none.
+    const std::optional<double> cOverR = fit::COverRAtZeroAngle(d, s.rq0, c);
+    if (const std::optional<float> shown = cOverR ? text::ToFloat(*cOverR) : std::nullopt) {
+      row += PrintForm(*shown);
     }
     line(row);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/writers_fixture.h"
+#include "text/number_text.h"
 
 namespace vorlane::io {
 namespace {
@@ -75,6 +76,16 @@ TEST(ResultsFile, BlockHasALineForEveryAngleAndSolution) {
     if (angleLine[i] != ' ' && angleLine[i] != '-' && (angleLine[i + 1] == ' ')) ++numbers;
   }
   EXPECT_EQ(numbers, 22) << angleLine;
+}
+
+TEST(ResultsFile, AZeroAngleRatioTooSmallForAFloatC_RWritesNoC_R) {
+  AppState s = testing::WriterState();
+  s.rq0[1] = 1e-45f;  // c/R(q=0) = 0.001 / 1e-45, far beyond the float range
+  const std::string block = ResultsBlock(s, "today");
+  const size_t row = block.find("\r\n", block.find("R(q=0) c/R(q=0)")) + 2;
+  const std::string line = block.substr(row, block.find("\r\n", row) - row);
+  EXPECT_EQ(line, text::PrintForm(s.data.conc[1]) + "  " + text::PrintForm(s.rgApp[1]) + "  " +
+                      text::PrintForm(s.rq0[1]));
 }
 
 }  // namespace

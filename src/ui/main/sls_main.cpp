@@ -510,6 +510,12 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
            cmdOrigin_, picISin_, picAngDep_, picConcDep_}) {
     w->setEnabled(enabled);
   }
+  // Yes and No follow Kill a Conc or Kill an Angle; without data there is nothing to kill.
+  if (!enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmd3DYes_, cmd3DNo_, spnSelect_}) {
+      w->setEnabled(false);
+    }
+  }
 }
 
 void SLSMain::ViewData() {

@@ -27,6 +27,7 @@
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
 #include "ui/widgets/entry_box.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -36,9 +37,6 @@ constexpr const char* kNoRowValue = "-------------";
 constexpr const char* kNoResultsName = "You must enter a name to proceed.";
 constexpr const char* kMwNotComputed = "Mw cannot be computed: c/R(q=0) at c = 0 is 0.";
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 QString Shown(float value) {
   return Q(text::DisplayForm(value));
 }

@@ -303,6 +303,21 @@ TEST_F(MainWindowTest, AFileThatIsNoRawDataFileIsRefusedWithoutAnyInputBox) {
   std::filesystem::remove(path);
 }
 
+TEST_F(MainWindowTest, AfterARefusedFileYesAndNoAreDisabledLikeTheOtherDataCommands) {
+  Open(Fixture("ZIMM.GAL"));
+  Button("Cmd3DKillConc")->click();
+  ASSERT_TRUE(Button("cmd3DYes")->isEnabled());
+  ASSERT_TRUE(Button("cmd3DNo")->isEnabled());
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "vorlane_cut.GAL";
+  std::ofstream(path, std::ios::binary) << "\"CUT.GAL\",\"10:00\"\r\n";
+  Open(path.string());
+  EXPECT_EQ(state.data.numAngles, 0);
+  for (const char* name : {"cmd3DYes", "cmd3DNo", "Cmd3DKillConc", "cmdGuinier"}) {
+    EXPECT_FALSE(Button(name)->isEnabled()) << name;
+  }
+  std::filesystem::remove(path);
+}
+
 struct Unnormalised {
   const char* label;
   bool zeroReading;  // false: the file has no 90 degree angle at all
