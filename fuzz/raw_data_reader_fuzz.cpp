@@ -27,7 +27,8 @@ bool Finite(float v) {
 }
 
 // What a data set the reader returns must hold: counts within the arrays, every derived value
-// a finite float, and no solution point with a Rayleigh ratio of 0 (c/R would have no value).
+// a finite float, and no solution point with a Rayleigh ratio of 0 (c/R would have no value)
+// unless the reader set it aside: then it is deleted for good and has no c/R.
 void CheckComplete(const DataSet& d) {
   if (d.numAngles < 1 || d.numAngles > vorlane::kMaxAngles) Broken("number of angles");
   if (d.numConcs < 1 || d.numConcs > vorlane::kMaxConcs) Broken("number of concentrations");
@@ -38,6 +39,12 @@ void CheckComplete(const DataSet& d) {
     }
     for (int c = 1; c < d.numConcs; ++c) {
       if (!Finite(d.rayleigh[c][a]) || !Finite(d.cOverR[c][a])) Broken("point not finite");
+      if (d.excluded[c][a]) {
+        if (!(d.intensity[c][a] < 0) || d.rayleigh[c][a] != 0 || d.cOverR[c][a] != 0) {
+          Broken("a reading set aside is not deleted");
+        }
+        continue;
+      }
       if (d.rayleigh[c][a] == 0) Broken("zero Rayleigh ratio accepted");
       if (d.cOverR[c][a] < d.cOverRMin || d.cOverR[c][a] > d.cOverRMax) Broken("c/R limits");
     }

@@ -5,6 +5,7 @@
 
 #include "fit/concentration_fit.h"
 #include "fit/uncertainty.h"
+#include "io/raw_data_reader.h"
 #include "text/number_text.h"
 
 namespace vorlane::cli {
@@ -91,6 +92,9 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   line("File:    " + run.filePath + "  (" + std::to_string(d.numAngles) + " angles, " +
        std::to_string(std::max(d.numConcs - 1, 0)) + " solutions)");
   line("Method:  " + MethodLine(s, run.options));
+  if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
+    line("         " + setAside);
+  }
   line("");
   constexpr size_t kWidth = 16;
   line("  " + Padded("c (g/mL)", kWidth) + Padded("Rg,app (Angstrom)", kWidth + 4) + "c/R(q=0)");
@@ -183,6 +187,10 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     reasons.push_back(noRadius ? nlohmann::json(s.rgAppReason[c]) : nlohmann::json());
   }
   j["cOverRq0"] = cOverRq0;
+  // Readings the reader set aside (equal to the solvent's): [concentration, angle] as in the file.
+  nlohmann::json excluded = nlohmann::json::array();
+  for (const auto& [c, a] : io::ExcludedReadings(d)) excluded.push_back({c, a});
+  j["excludedReadings"] = excluded;
   j["rgAppReason"] = reasons;
   if (run.options.method == fit::AngularMethod::Debye) {
     // Per concentration, the borders of the grid its best point lies on (empty when inside).

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -343,7 +345,10 @@ class Reader {
         d_.rayleigh[c][a] = Store((double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) *
                                       sine * double{d_.calibration},
                                   [&] { return "the Rayleigh ratio of " + point(); });
-        if (d_.rayleigh[c][a] == 0) ZeroRayleigh(c, a, sine);
+        if (d_.rayleigh[c][a] == 0) {
+          if (SetAside(c, a, sine)) continue;
+          ZeroRayleigh(c, a, sine);
+        }
         d_.cOverR[c][a] =
             Store(double{d_.conc[c]} * double{d_.volumeCorrection} / double{d_.rayleigh[c][a]},
                   [&] { return "c/R of " + point(); });
@@ -357,6 +362,20 @@ class Reader {
         });
       }
     }
+  }
+
+  // A solution reading equal to the solvent's has R = 0 and no c/R, but the rest of the file is
+  // sound: the reading is set aside for good (deleted, and marked so that nothing restores it).
+  // A reading of 0 cannot carry the deletion's sign, so that file is still refused.
+  bool SetAside(int c, int a, double sine) {
+    const float reading = d_.intensity[c][a];
+    if (d_.calibration == 0 || sine == 0 || reading != d_.solventIntensity[a] || reading == 0) {
+      return false;
+    }
+    d_.intensity[c][a] = -std::fabs(reading);
+    d_.excluded[c][a] = true;
+    d_.cOverR[c][a] = 0;
+    return true;
   }
 
   // Says why R came out 0: no calibration, a reading equal to the solvent's, a scattering angle
@@ -511,10 +530,37 @@ InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor) {
   };
 }
 
+std::vector<std::pair<int, int>> ExcludedReadings(const DataSet& data) {
+  std::vector<std::pair<int, int>> out;
+  for (int c = 1; c < data.numConcs && c < kConcExtent; ++c) {
+    for (int a = 1; a <= data.numAngles && a < kAngleExtent; ++a) {
+      if (data.excluded[c][a]) out.emplace_back(c, a);
+    }
+  }
+  return out;
+}
+
+std::string ExcludedReadingsText(const DataSet& data) {
+  const std::vector<std::pair<int, int>> set = ExcludedReadings(data);
+  if (set.empty()) return {};
+  std::string list;
+  for (const auto& [c, a] : set) {
+    if (!list.empty()) list += ", ";
+    list += "concentration " + Str(c) + " at angle " + Str(a) + " (" +
+            text::DisplayForm(data.angleDeg[a]) + " degrees)";
+  }
+  return (set.size() == 1 ? "A reading equal to the solvent's is set aside (R = 0, no c/R): "
+                          : "Readings equal to the solvent's are set aside (R = 0, no c/R): ") +
+         list + ".";
+}
+
 std::string OpenSummaryText(const std::string& fileText, const DataSet& data) {
-  return fileText + "\rThis file contains " + text::SignBlankForm(data.numAngles) +
-         " angles.\rThis file contains " + text::SignBlankForm(data.numConcs) +
-         " concentrations, including solvent.";
+  std::string text = fileText + "\rThis file contains " + text::SignBlankForm(data.numAngles) +
+                     " angles.\rThis file contains " + text::SignBlankForm(data.numConcs) +
+                     " concentrations, including solvent.";
+  const std::string setAside = ExcludedReadingsText(data);
+  if (!setAside.empty()) text += "\r" + setAside;
+  return text;
 }
 
 }  // namespace vorlane::io

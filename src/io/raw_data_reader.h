@@ -5,6 +5,8 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "state/app_state.h"
 
@@ -40,7 +42,13 @@ DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask);
 // question with the given value (or cancels when there is none).
 InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor);
 
-// The three-line message shown after a file has been read (lines separated by CR).
+// The readings the reader set aside (equal to the solvent's), as (concentration, angle) pairs
+// in file order, and a sentence naming them (empty when there are none).
+std::vector<std::pair<int, int>> ExcludedReadings(const DataSet& data);
+std::string ExcludedReadingsText(const DataSet& data);
+
+// The message shown after a file has been read (lines separated by CR): the file, the counts and
+// any reading set aside.
 std::string OpenSummaryText(const std::string& fileText, const DataSet& data);
 
 }  // namespace vorlane::io

@@ -21,6 +21,7 @@ using ConcFloats = std::array<float, kConcExtent>;
 using ConcInts = std::array<int16_t, kConcExtent>;
 using AngleFloats = std::array<float, kAngleExtent>;
 using PointFloats = std::array<std::array<float, kAngleExtent>, kConcExtent>;
+using PointFlags = std::array<std::array<bool, kAngleExtent>, kConcExtent>;
 
 // One point set of a fit: indices 1..n are used, index 0 never.
 struct FitPoints {
@@ -84,7 +85,10 @@ struct DataSet {
   AngleFloats solventIntensity{};
   PointFloats intensityAux{};
   PointFloats rayleigh{};  // excess Rayleigh ratio, cm^-1, c >= 1
-  PointFloats cOverR{};
+  PointFloats cOverR{};    // 0 for a reading set aside
+  // Readings set aside by the reader: equal to the solvent's, so R = 0 and c/R has no value.
+  // They stay deleted (a negative reading) whatever the screening restores.
+  PointFlags excluded{};
   float cOverRMin = 0;
   float cOverRMax = 0;
 };

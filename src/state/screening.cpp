@@ -21,6 +21,7 @@ void DeletePoint(DataSet& d, int conc, int angle) {
 
 void RestorePoint(DataSet& d, int conc, int angle) {
   if (!IsSolutionPoint(d, conc, angle)) return;
+  if (d.excluded[conc][angle]) return;  // set aside by the reader for good
   float& reading = d.intensity[conc][angle];
   if (reading < 0) reading = -reading;
 }

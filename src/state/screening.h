@@ -9,7 +9,7 @@ namespace vorlane {
 
 // A reading of 0 or more becomes its negative (0 stays 0 and so stays live).
 void DeletePoint(DataSet& data, int conc, int angle);
-// A negative reading becomes positive again.
+// A negative reading becomes positive again, but for one the reader set aside.
 void RestorePoint(DataSet& data, int conc, int angle);
 
 // Every angle of one solution; every solution at one angle. The solvent is never touched.

@@ -154,7 +154,8 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "globalZimm",
                                               "cOverRq0",
                                               "rgAppReason",
-                                              "gridEdge"};
+                                              "gridEdge",
+                                              "excludedReadings"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);
@@ -418,6 +419,46 @@ TEST_F(VorlaneAnalyze, AFileOfAnotherKindIsRefusedAtOnceWithoutAdviceAboutTheSta
     EXPECT_NE(r.err.find("does not look like a raw data file"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("--standard-rayleigh"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(VorlaneAnalyze, AReadingEqualToTheSolventsIsSetAsideAndTheFileAnalysedAsIfItWereDeleted) {
+  // The fixture with concentration 3 at angle 5 equal to the solvent's reading.
+  const std::string text = ReadAll(kFixture);
+  const DataSet plain = io::ReadRawDataFile(kFixture, io::FixedRayleighAnswers(std::nullopt));
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 2;
+  }
+  // Angle blocks start after the header (4 lines), the counts and the concentrations.
+  std::string& row = lines.at(6 + 4);
+  std::vector<std::string> items;
+  for (size_t start = 0;;) {
+    const size_t comma = row.find(',', start);
+    items.push_back(row.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  ASSERT_EQ(std::stof(items[0]), plain.angleDeg[5]);
+  items[1 + 3] = items[1];  // concentration 3 reads what the solvent reads
+  row.clear();
+  for (size_t i = 0; i < items.size(); ++i) row += (i ? "," : "") + items[i];
+  std::string changed;
+  for (const std::string& l : lines) changed += l + "\r\n";
+  WriteAll(Temp("SETASIDE.GAL"), changed);
+
+  const json j = AnalyzeJson({"--dndc", kDnDc, Temp("SETASIDE.GAL").string()});
+  EXPECT_EQ(j["excludedReadings"], json::array({json::array({3, 5})}));
+  const json deleted = AnalyzeJson({"--dndc", kDnDc, "--kill-point", "3:5", kFixture});
+  for (const char* key : {"rgApp", "rq0", "rgZero", "cOverRZero", "cOverRSlope", "mw", "a2"}) {
+    EXPECT_EQ(j[key], deleted[key]) << key;
+  }
+  EXPECT_EQ(deleted["excludedReadings"], json::array());
+  const ToolRun r = Analyze({Temp("SETASIDE.GAL").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("set aside (R = 0, no c/R): concentration 3 at angle 5"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {

@@ -55,8 +55,6 @@ inline std::vector<BadInput> BadInputCatalogue() {
   const auto reading = [&](const std::string& item) {
     return ReplaceOnce(good, ",640,", "," + item + ",");
   };
-  GalParams equal = SmallGal();
-  equal.readings[2][0] = equal.readings[0][0];
   GalParams zeroLambda = SmallGal();
   zeroLambda.wavelength = 0;
   GalParams zeroRI = SmallGal();
@@ -171,11 +169,6 @@ inline std::vector<BadInput> BadInputCatalogue() {
        Kind::BadNumber,
        4,
        {"the wavelength \"1" + std::string(39, '0') + "...\"", "beyond the range"}},
-      {"ReadingEqualsSolvent",
-       BuildGal(equal),
-       Kind::ZeroRayleigh,
-       7,
-       {"concentration 2 at angle 1 (30 degrees)", "equals the solvent reading"}},
       {"ZeroAngle",
        BuildGal(zeroAngle),
        Kind::ZeroRayleigh,

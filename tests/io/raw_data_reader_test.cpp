@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/errors.h"
+#include "state/screening.h"
 #include "support/gal_builder.h"
 
 namespace vorlane::io {
@@ -360,6 +361,29 @@ TEST(RawDataReader, TheStandardIsAskedForOnlyOnceTheRestOfTheFileIsSound) {
   std::istringstream bad(BuildGal(gal));
   EXPECT_THROW(ReadRawData(bad, "B.GAL", none.Callback()), RawDataError);
   EXPECT_EQ(none.asked, 0);
+}
+
+TEST(RawDataReader, AReadingEqualToTheSolventsIsSetAsideForGood) {
+  GalParams gal = SmallGal();
+  gal.readings[2][0] = gal.readings[0][0];  // concentration 2 at angle 1
+  const DataSet d = Read(BuildGal(gal));
+  EXPECT_TRUE(d.excluded[2][1]);
+  EXPECT_LT(d.intensity[2][1], 0);
+  EXPECT_EQ(d.rayleigh[2][1], 0);
+  EXPECT_EQ(d.cOverR[2][1], 0);
+  EXPECT_GT(d.cOverRMin, 0) << "no c/R of 0 among the limits";
+  EXPECT_FALSE(d.excluded[1][1]);
+  EXPECT_EQ(ExcludedReadings(d), (std::vector<std::pair<int, int>>{{2, 1}}));
+  const std::string summary = OpenSummaryText("T.GAL", d);
+  EXPECT_NE(summary.find("concentration 2 at angle 1 (30 degrees)"), std::string::npos) << summary;
+
+  // Restoring everything brings back every deleted reading but this one.
+  DataSet screened = d;
+  DeleteConcentration(screened, 1);
+  RestoreAll(screened);
+  EXPECT_GT(screened.intensity[1][1], 0);
+  EXPECT_LT(screened.intensity[2][1], 0);
+  EXPECT_TRUE(screened.excluded[2][1]);
 }
 
 }  // namespace

@@ -318,6 +318,27 @@ TEST_F(MainWindowTest, AfterARefusedFileYesAndNoAreDisabledLikeTheOtherDataComma
   std::filesystem::remove(path);
 }
 
+TEST_F(MainWindowTest, AReadingEqualToTheSolventsOpensSetAsideAndRevertLeavesItDeleted) {
+  testing::GalParams gal = testing::SmallGal();
+  gal.readings[3][1] = gal.readings[0][1];  // concentration 3 at angle 2
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "vorlane_equal.GAL";
+  std::ofstream(path, std::ios::binary) << testing::BuildGal(gal);
+  Open(path.string());
+  ASSERT_EQ(state.data.numConcs, 4) << "the file is read";
+  EXPECT_TRUE(state.data.excluded[3][2]);
+  // The message after the read names it.
+  ASSERT_FALSE(dialogs.Messages().empty());
+  const std::string said = dialogs.Messages().back();
+  EXPECT_NE(said.find("set aside"), std::string::npos) << said;
+  EXPECT_NE(said.find("concentration 3 at angle 2"), std::string::npos) << said;
+
+  Button("Cmd3DKillConc")->click();
+  Button("cmd3DNo")->click();  // No (Revert!) restores every deleted reading...
+  EXPECT_LT(state.data.intensity[3][2], 0) << "...but not the one set aside";
+  EXPECT_GT(state.data.intensity[3][1], 0);
+  std::filesystem::remove(path);
+}
+
 struct Unnormalised {
   const char* label;
   bool zeroReading;  // false: the file has no 90 degree angle at all
