@@ -207,10 +207,14 @@ int Analyze(int argc, char** argv) {
                  "Write the Origin worksheet with one row per concentration")
       ->type_name("PATH");
   app.add_flag("--json", t.json, "Print one JSON object instead of the readable summary");
+  app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
+                       "Print the version and exit");
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     return Refuse(e.what());

@@ -461,6 +461,13 @@ TEST_F(VorlaneAnalyze, AReadingEqualToTheSolventsIsSetAsideAndTheFileAnalysedAsI
       << r.out;
 }
 
+TEST_F(VorlaneAnalyze, VersionAnswersWithoutAFile) {
+  const ToolRun r = Analyze({"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("vorlane-analyze ", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {
   std::vector<fs::path> samples;
   for (const auto& entry : fs::directory_iterator(VORLANE_SAMPLES_DIR)) {

@@ -18,7 +18,8 @@ for path in ./usr/bin/vorlane ./usr/bin/vorlane-analyze \
             ./usr/share/applications/vorlane.desktop \
             ./usr/share/icons/hicolor/scalable/apps/vorlane.svg \
             ./usr/share/mime/packages/vorlane-gal.xml \
-            ./usr/share/vorlane/samples/PS200K.GAL ./usr/share/vorlane/samples/README.md; do
+            ./usr/share/vorlane/samples/PS200K.GAL ./usr/share/vorlane/samples/README.md \
+            ./usr/share/man/man1/vorlane.1 ./usr/share/man/man1/vorlane-analyze.1; do
   grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
 if grep -q "_CPack_Packages\|/tests/\|\.a\$" <<<"$contents"; then fail "build leftovers in the package"; fi
@@ -42,4 +43,13 @@ grep -q '^Mw = ' "$work/analyze.txt" || fail "vorlane-analyze gave no Mw"
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/vorlane" --help > "$work/help.txt" 2>&1 ||
   fail "vorlane --help did not run"
 grep -q 'file' "$work/help.txt" || fail "vorlane --help does not mention the file argument"
+for page in vorlane vorlane-analyze; do
+  grep -q '^\.TH ' "$work/root/usr/share/man/man1/$page.1" || fail "$page.1 is not a man page"
+done
+# The version answers without a display.
+version=$(sed -n 's/^project(Vorlane VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ "$("$work/root/usr/bin/vorlane-analyze" --version)" = "vorlane-analyze $version" ] ||
+  fail "vorlane-analyze --version"
+[ "$(env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$work/root/usr/bin/vorlane" --version)" = \
+  "vorlane $version" ] || fail "vorlane --version without a display"
 echo "package $(basename "$deb") holds $(wc -l <<<"$contents") entries; all checks passed"
