@@ -58,6 +58,7 @@ void ClearForReset(AppState& state) {
   std::swap(cleared.intensityAux, d.intensityAux);
   std::swap(cleared.rayleigh, d.rayleigh);
   std::swap(cleared.cOverR, d.cOverR);
+  std::swap(cleared.excluded, d.excluded);
   d = std::move(cleared);
 }
 

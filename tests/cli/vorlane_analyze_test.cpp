@@ -533,6 +533,11 @@ TEST_F(VorlaneAnalyze, ADnDcErrorNeedsADnDcAndCannotBeNegative) {
     EXPECT_NE(run.err.find("--dndc-err"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
   }
+  // The boundary is accepted: an uncertainty of 0 is the same as none.
+  const json zero = AnalyzeJson({"--dndc", kDnDc, "--dndc-err", "0", kFixture});
+  const json none = AnalyzeJson({"--dndc", kDnDc, kFixture});
+  EXPECT_EQ(zero["dnDcErr"], 0);
+  EXPECT_EQ(zero["mwErr"], none["mwErr"]);
 }
 
 }  // namespace vorlane

@@ -29,7 +29,15 @@ TEST(CauchyFit, RefusesTooFewPairsAndAZeroWavelength) {
             "You have not typed in any pairs yet! ");
   EXPECT_EQ(CauchyFit({{4880, 0.11}}, 5145, w.points, w.coef, w.matrix).message,
             "You must type at least two pair to estimate dn/dc at a new wavelength. ");
-  EXPECT_FALSE(CauchyFit({{4880, 0.11}, {6328, 0.105}}, 0, w.points, w.coef, w.matrix).fitted);
+  const CauchyOutcome zero =
+      CauchyFit({{4880, 0.11}, {6328, 0.105}}, 0, w.points, w.coef, w.matrix);
+  EXPECT_FALSE(zero.fitted);
+  EXPECT_EQ(zero.message, "The desired wavelength must not be 0.");
+  EXPECT_EQ(zero.estimate, 0);
+  const CauchyOutcome zeroPair =
+      CauchyFit({{0, 0.11}, {6328, 0.105}}, 5145, w.points, w.coef, w.matrix);
+  EXPECT_FALSE(zeroPair.fitted);
+  EXPECT_EQ(zeroPair.message, "A wavelength of 0 cannot be fitted.");
 }
 
 TEST(CauchyFit, EqualWavelengthsGiveTheSingularZero) {

@@ -148,6 +148,38 @@ TEST(GuinierFit, EveryFitWithoutARadiusSaysWhy) {
   }
 }
 
+TEST(GuinierFit, QSquaredIsFormedInFloatAsThePlotShowsIt) {
+  DataSet d = GuinierData(1e-5, 200);
+  d.q[2] = 1.2345e5f;  // its square is not exact in float
+  Workspace w;
+  Fit(d, 1, 1, 4, 1, w);
+  const float q = d.q[2];
+  const float squared = q * q;
+  EXPECT_EQ(w.points.x[2], double{squared});
+  EXPECT_NE(w.points.x[2], double{q} * double{q}) << "the double square would differ";
+}
+
+TEST(GuinierFit, AnInterceptBeyondTheFloatRangeStoresNothingMadeUp) {
+  // ln R falls from 85 to 80 over q^2 = 1e10..2e10: the line meets q = 0 at ln R = 90, and
+  // e^90 lies beyond the float range.
+  DataSet d;
+  d.numAngles = 6;
+  d.numConcs = 2;
+  for (int a = 1; a <= 6; ++a) {
+    const double q2 = 1e10 + 2e9 * (a - 1);
+    d.q[a] = static_cast<float>(std::sqrt(q2));
+    d.intensity[1][a] = 100;
+    d.rayleigh[1][a] = static_cast<float>(std::exp(90 - 5e-10 * double{d.q[a]} * d.q[a]));
+  }
+  Workspace w;
+  const GuinierOutcome out = Fit(d, 1, 1, 6, 1, w);
+  EXPECT_EQ(out.status, GuinierOutcome::Status::CurveFailed);
+  EXPECT_EQ(out.rq0, 0.0f);
+  EXPECT_EQ(out.rgApp, 0.0f);
+  EXPECT_NE(out.message.find("R(q=0) = e^"), std::string::npos) << out.message;
+  EXPECT_NE(out.noRgReason.find("R(q=0)"), std::string::npos);
+}
+
 TEST(GuinierFit, SingularFitStoresROfOneAndNoRadius) {
   DataSet d = GuinierData(1e-5, 200);
   for (int a = 1; a <= 8; ++a) d.q[a] = 1e5f;  // every x equal

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "fit/batch_analysis.h"
+#include "fit/guinier_fit.h"
 #include "fit/least_squares_errors.h"
 #include "io/raw_data_reader.h"
 
@@ -234,6 +236,109 @@ TEST(TwoStepUncertainties, ComeFromTheStraightLinesOfBothExtrapolations) {
   const int usable = static_cast<int>(rg.size());
   const TwoStepUncertainties full = ComputeUncertainties(s, static_cast<int16_t>(usable - 1), 1, 0);
   EXPECT_FALSE(full.rgZeroErr);
+}
+
+// The standard error of a Guinier Rg by the delta method, worked out from the textbook straight
+// line: Rg = 1e8 sqrt(-3 b), so sigma(Rg) = 1e8 * 3 / (2 sqrt(-3 b)) * sigma(b).
+TEST(GuinierRgError, IsTheDeltaMethodOnTheSlopesError) {
+  const std::vector<double> x = {1e10, 2e10, 3e10, 4e10, 5e10, 6e10, 7e10};
+  // ln R of Rg 200 A with a few per cent of scatter.
+  const double wobble[] = {0.012, -0.008, 0.015, -0.02, 0.004, 0.01, -0.013};
+  std::vector<double> y;
+  FitPoints points;
+  for (size_t i = 0; i < x.size(); ++i) {
+    y.push_back(std::log(1e-5) - x[i] * 200e-8 * 200e-8 / 3 + wobble[i]);
+    points.x[i + 1] = x[i];
+    points.y[i + 1] = y.back();
+    points.sigma[i + 1] = 1;
+  }
+  const LineErrors hand = Textbook(x, y);
+  const double expected = 1e8 * 3 / (2 * std::sqrt(-3 * hand.b)) * hand.seB;
+  const std::optional<double> got = GuinierRgError(points, static_cast<int16_t>(x.size()), 1);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_NEAR(*got, expected, 1e-9 * expected);
+  EXPECT_GT(*got, 1);   // a few angstrom for a few per cent of scatter...
+  EXPECT_LT(*got, 20);  // ...not the 1e11 of the intercept's error
+}
+
+// The global fit's Rg error by the delta method with the full covariance of the plane, worked
+// out here from the normal equations: Rg = 1e8 sqrt(3 beta / alpha), so
+// var(Rg) = (Rg/2)^2 (var a / a^2 + var b / b^2 - 2 cov(a, b) / (a b)).
+TEST(GlobalZimm, TheRgErrorCarriesTheCovarianceOfInterceptAndSlope) {
+  const DataSet d = io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {});
+  std::vector<std::array<double, 3>> rows;
+  std::vector<double> y;
+  for (int c = 1; c < d.numConcs; ++c) {
+    for (int a = 1; a <= d.numAngles; ++a) {
+      rows.push_back({1.0, double(d.q[a]) * d.q[a], double(d.conc[c])});
+      y.push_back(d.cOverR[c][a]);
+    }
+  }
+  // Normal equations, scaled so that the three columns are of one size.
+  const double scale[3] = {1, 1e-10, 1e3};
+  double m[3][3] = {}, v[3] = {};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (int j = 0; j < 3; ++j) {
+      v[j] += rows[i][j] * scale[j] * y[i];
+      for (int k = 0; k < 3; ++k) m[j][k] += rows[i][j] * scale[j] * rows[i][k] * scale[k];
+    }
+  }
+  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  double inv[3][3];
+  for (int j = 0; j < 3; ++j) {
+    for (int k = 0; k < 3; ++k) {
+      const int j1 = (k + 1) % 3, j2 = (k + 2) % 3, k1 = (j + 1) % 3, k2 = (j + 2) % 3;
+      inv[j][k] = (m[j1][k1] * m[j2][k2] - m[j1][k2] * m[j2][k1]) / det;
+    }
+  }
+  double coef[3] = {};
+  for (int j = 0; j < 3; ++j) {
+    for (int k = 0; k < 3; ++k) coef[j] += inv[j][k] * v[k];
+  }
+  double rss = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    double fit = 0;
+    for (int j = 0; j < 3; ++j) fit += coef[j] * scale[j] * rows[i][j];
+    rss += (y[i] - fit) * (y[i] - fit);
+  }
+  const double s2 = rss / (static_cast<double>(rows.size()) - 3);
+  const double alpha = coef[0] * scale[0];
+  const double beta = coef[1] * scale[1];
+  const double varA = s2 * inv[0][0] * scale[0] * scale[0];
+  const double varB = s2 * inv[1][1] * scale[1] * scale[1];
+  const double covAB = s2 * inv[0][1] * scale[0] * scale[1];
+  const double rg = 1e8 * std::sqrt(3 * beta / alpha);
+  const double expected =
+      rg / 2 *
+      std::sqrt(varA / (alpha * alpha) + varB / (beta * beta) - 2 * covAB / (alpha * beta));
+  const double withPlus =
+      rg / 2 *
+      std::sqrt(varA / (alpha * alpha) + varB / (beta * beta) + 2 * covAB / (alpha * beta));
+  ASSERT_GT(std::fabs(expected - withPlus), 0.05 * expected) << "the covariance must matter here";
+
+  const GlobalZimmFit g = FitGlobalZimm(d, 0, 0, 0);
+  ASSERT_TRUE(g.rg && g.rgErr);
+  EXPECT_NEAR(*g.rg, rg, 1e-6 * rg);
+  EXPECT_NEAR(*g.rgErr, expected, 1e-4 * expected);
+}
+
+// The batch analysis stores each concentration's Guinier error as the fit gives it.
+TEST(TwoStepUncertainties, TheBatchKeepsEachConcentrationsGuinierError) {
+  AppState s;
+  LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
+  RunBatchAnalysis(s, BatchOptions{});
+  for (int c = 1; c < s.data.numConcs; ++c) {
+    FitPoints points;
+    FitCoefficients coef{};
+    FitMatrix matrix{};
+    const GuinierOutcome g = GuinierFit(s.data, static_cast<int16_t>(c), 1, s.data.numAngles, 1, 0,
+                                        1, points, coef, matrix);
+    EXPECT_EQ(s.rgAppErr[c], g.rgAppErr) << c;
+    EXPECT_GT(s.rgAppErr[c], 0) << c;
+    EXPECT_LT(s.rgAppErr[c], 0.1f * s.rgApp[c]) << c;
+  }
 }
 
 }  // namespace

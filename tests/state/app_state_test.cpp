@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -66,6 +70,67 @@ TEST(AppState, ResetClearsScalarsAndKeepsArraysCountsOfOpensAndFlags) {
   EXPECT_EQ(s.data.q[2], 1e5f);
   EXPECT_EQ(s.rgApp[1], 150);
   EXPECT_EQ(s.fitCoef[1], 4);
+}
+
+TEST(AppState, ResetClearsEveryNumberAndTextItOwns) {
+  // Each field the reset clears, set to a value it must not keep.
+  struct Field {
+    const char* name;
+    std::function<void(AppState&)> set;
+    std::function<bool(const AppState&)> cleared;
+  };
+  const auto number = [](const char* name, auto AppState::*field) {
+    return Field{name, [field](AppState& s) { s.*field = 7; },
+                 [field](const AppState& s) { return s.*field == 0; }};
+  };
+  const auto textField = [](const char* name, std::string AppState::*field) {
+    return Field{name, [field](AppState& s) { s.*field = "kept?"; },
+                 [field](const AppState& s) { return (s.*field).empty(); }};
+  };
+  const std::vector<Field> fields = {
+      number("curAngle", &AppState::curAngle),
+      number("curConc", &AppState::curConc),
+      number("selAngle", &AppState::selAngle),
+      number("selConc", &AppState::selConc),
+      number("guinierPoint", &AppState::guinierPoint),
+      number("xMin", &AppState::xMin),
+      number("xMax", &AppState::xMax),
+      number("dnDc", &AppState::dnDc),
+      number("opticalK", &AppState::opticalK),
+      number("scaleConst", &AppState::scaleConst),
+      number("mw", &AppState::mw),
+      number("a2", &AppState::a2),
+      number("iSinXMin", &AppState::iSinXMin),
+      number("iSinXMax", &AppState::iSinXMax),
+      number("iSinYMin", &AppState::iSinYMin),
+      number("iSinYMax", &AppState::iSinYMax),
+      number("rgZero", &AppState::rgZero),
+      number("cOverRZero", &AppState::cOverRZero),
+      number("cOverRSlope", &AppState::cOverRSlope),
+      number("ivsCOrder", &AppState::ivsCOrder),
+      number("rgvsCOrder", &AppState::rgvsCOrder),
+      number("smallRg", &AppState::smallRg),
+      number("largeRg", &AppState::largeRg),
+      number("rgStep", &AppState::rgStep),
+      number("intBand", &AppState::intBand),
+      number("fitChi", &AppState::fitChi),
+      textField("appPath", &AppState::appPath),
+      textField("dataFilePath", &AppState::dataFilePath),
+      textField("originPattern", &AppState::originPattern),
+      textField("resultsFilePath", &AppState::resultsFilePath),
+      textField("fitMethod", &AppState::fitMethod),
+      {"killAngleMode", [](AppState& s) { s.killAngleMode = true; },
+       [](const AppState& s) { return !s.killAngleMode; }},
+      {"killConcMode", [](AppState& s) { s.killConcMode = true; },
+       [](const AppState& s) { return !s.killConcMode; }},
+  };
+  for (const Field& f : fields) {
+    AppState s;
+    f.set(s);
+    ASSERT_FALSE(f.cleared(s)) << f.name;
+    ClearForReset(s);
+    EXPECT_TRUE(f.cleared(s)) << f.name;
+  }
 }
 
 TEST(AppState, LoadingADataSetMakesTheGuinierRangesAnew) {

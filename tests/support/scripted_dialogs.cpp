@@ -69,6 +69,7 @@ void ScriptedDialogs::SetBusy(bool b) {
 
 void ScriptedDialogs::LetEventsRun() {
   ++eventsRun;
+  if (onEventsRun) onEventsRun();
   QCoreApplication::processEvents();
 }
 

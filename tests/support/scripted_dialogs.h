@@ -37,6 +37,8 @@ class ScriptedDialogs : public ui::Dialogs {
   bool busy = false;
   int busyChanges = 0;
   int eventsRun = 0;
+  // Called whenever the code under test lets pending events run, to look at the windows then.
+  std::function<void()> onEventsRun;
 
   // The texts of the message boxes shown, in order.
   std::vector<std::string> Messages() const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QToolButton>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
 #include "ui/rgvsc/rgvs_c.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::testing {
 namespace {
@@ -122,6 +125,8 @@ class DebyeTest : public ::testing::Test {
   }
   QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
   QString Text(const char* name) const { return Child<QLineEdit>(name)->text(); }
+  void SpinUp(const char* name) { Child<ui::SpinButton>(name)->UpButton()->click(); }
+  void SpinDown(const char* name) { Child<ui::SpinButton>(name)->DownButton()->click(); }
   QString RgText(int c) const { return Text(("txtRgApp(" + std::to_string(c) + ")").c_str()); }
   std::string RgTip(int c) const {
     return Child<QLineEdit>(("txtRgApp(" + std::to_string(c) + ")").c_str())
@@ -414,6 +419,48 @@ TEST_F(DebyeTest, ABestPointOnTheEdgeOfTheGridIsNamedInTheInformationLine) {
   EXPECT_GT(state.rgApp[2], 120);
   EXPECT_LT(state.rgApp[2], 400);
   EXPECT_EQ(Info().rfind("Current Search:", 0), 0u) << Info();
+}
+
+TEST_F(DebyeTest, TheClockIsUpAndAnalyzeDisabledBeforeTheEventsRunForTheFit) {
+  UseFile(Fixture("ZIMM.GAL"));
+  OpenDebye();
+  bool looked = false;
+  dialogs.onEventsRun = [&] {
+    looked = true;
+    EXPECT_FALSE(Button("cmdAnalyze")->isEnabled());
+    EXPECT_TRUE(Shown("picClock"));
+  };
+  Press("cmdAnalyze");
+  EXPECT_TRUE(looked);
+  dialogs.onEventsRun = nullptr;
+  EXPECT_TRUE(Button("cmdAnalyze")->isEnabled());
+  EXPECT_FALSE(Shown("picClock"));
+}
+
+TEST_F(DebyeTest, LimitSpinsStepByATenthRedrawThePreviewAndRestartTheWalk) {
+  UseFile(Fixture("ZIMM.GAL"));
+  OpenDebye();
+  const double top = std::stod(Text("txtYmax").toStdString());
+  const double bottom = std::stod(Text("txtYmin").toStdString());
+  const double right = std::stod(Text("txtXmax").toStdString());
+  state.curConc = 2;
+  const size_t preview = Ops(PlotOp::Kind::Circle).size();
+  SpinUp("Spin2");
+  EXPECT_FLOAT_EQ(window->YMax(), static_cast<float>(top + (top - bottom) / 10));
+  EXPECT_EQ(state.curConc, 0);
+  EXPECT_EQ(Ops(PlotOp::Kind::Circle).size(), preview) << "cleared and drawn again";
+  state.curConc = 2;
+  SpinDown("spnXmax");
+  EXPECT_FLOAT_EQ(state.xMax, static_cast<float>(right - right / 10));
+  EXPECT_EQ(state.curConc, 0);
+  EXPECT_EQ(Ops(PlotOp::Kind::Circle).size(), preview);
+
+  // Analyze hides the four spins and takes them out of use.
+  Press("cmdAnalyze");
+  for (const char* name : {"Spin1", "Spin2", "spnXmin", "spnXmax"}) {
+    EXPECT_FALSE(Shown(name)) << name;
+    EXPECT_FALSE(Child(name)->isEnabled()) << name;
+  }
 }
 
 TEST_F(DebyeTest, AZeroStepRefusesToStart) {
