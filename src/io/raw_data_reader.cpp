@@ -439,7 +439,14 @@ GivenStandard AskStandard(const DataSet& read, const std::string& label, const I
   const std::optional<std::string> answer =
       ask({InputRequest::What::RayleighFactor, prompt, kManualEntryTitle, "3.208E-05", fileName});
   if (!answer) NoFactor(label, "no Rayleigh factor was given");
-  const std::optional<double> value = text::StrictNumber(*answer);
+  std::optional<double> value = text::StrictNumber(*answer);
+  // The factor may be typed with a decimal comma, as many locales write it.
+  if (!value && answer->find(',') != std::string::npos && answer->find('.') == std::string::npos &&
+      answer->find(',') == answer->rfind(',')) {
+    std::string point = *answer;
+    point[point.find(',')] = '.';
+    value = text::StrictNumber(point);
+  }
   const std::optional<float> factor = value ? text::ToFloat(*value) : std::nullopt;
   if (!factor) NoFactor(label, "the Rayleigh factor " + Quote(*answer) + " is not a number");
   return {*name, *factor};

@@ -386,5 +386,26 @@ TEST(RawDataReader, AReadingEqualToTheSolventsIsSetAsideForGood) {
   EXPECT_TRUE(screened.excluded[2][1]);
 }
 
+TEST(RawDataReader, TheManualRayleighFactorTakesADecimalCommaToo) {
+  GalParams gal = SmallGal();
+  gal.standardName = "BENZENE";
+  for (const char* typed : {"2,5E-05", "2.5E-05", "0,000025"}) {
+    SCOPED_TRACE(typed);
+    std::istringstream in(BuildGal(gal));
+    const DataSet d = ReadRawData(in, "B.GAL", [typed](const InputRequest& r) {
+      return std::optional<std::string>(r.what == InputRequest::What::StandardName ? "BENZENE"
+                                                                                   : typed);
+    });
+    EXPECT_EQ(d.standardRayleigh, 2.5e-5f);
+  }
+  std::istringstream in(BuildGal(gal));
+  EXPECT_THROW(ReadRawData(in, "B.GAL",
+                           [](const InputRequest& r) {
+                             return std::optional<std::string>(
+                                 r.what == InputRequest::What::StandardName ? "BENZENE" : "2,5,1");
+                           }),
+               RawDataError);
+}
+
 }  // namespace
 }  // namespace vorlane::io

@@ -153,6 +153,8 @@ void Guinier::Connect() {
 
   for (EntryBox* box : {yMinBox_, yMaxBox_, xMinBox_, xMaxBox_}) {
     connect(box, &EntryBox::FocusLost, this, [this, box] { LeaveLimitBox(box); });
+    // Enter applies a limit as it does beside the main window's plots.
+    connect(box, &EntryBox::EnterPressed, this, [this, box] { LeaveLimitBox(box); });
   }
 
   // Every change of the text counts, the program's own writes included.
@@ -378,6 +380,20 @@ void Guinier::MakeAllSame() {
 // Plot limits.
 
 void Guinier::LeaveLimitBox(EntryBox* box) {
+  const std::string typed = box->text().toStdString();
+  if (!text::HasLeadingNumber(typed)) {
+    // Text that is no number is not a limit of 0: the box shows the limit in force again.
+    const plot::UserScale& scale = plot_->Scale();
+    const double inForce = box == yMinBox_   ? scale.bottom
+                           : box == yMaxBox_ ? scale.top
+                           : box == xMinBox_ ? scale.left
+                                             : scale.right;
+    box->setText(Q(text::SignBlankForm(ToSingle(inForce))));
+    box->setToolTip(Q("\"" + typed.substr(0, 20) + "\" is not a number: the limit stays."));
+    context_.dialogs.Beep();
+    return;
+  }
+  box->setToolTip({});
   const float value = ToSingle(BoxNumber(box));
   if (box == yMinBox_) {
     memory_.yMinGuinier = value;

@@ -504,9 +504,18 @@ void Summary::FocusDnDc() {
 
 void Summary::TakeDnDc() {
   AppState& s = context_.state;
+  const std::string text = txtDnDc_->text().toStdString();
+  if (!text::HasLeadingNumber(text)) {
+    // Text that is no number is not taken as 0: the box goes back to the dn/dc in use.
+    txtDnDc_->setText(Shown(s.dnDc));
+    txtDnDc_->setToolTip(Q("\"" + text.substr(0, 20) + "\" is not a number: dn/dc stays " +
+                           text::DisplayForm(s.dnDc) + " mL/g."));
+    context_.dialogs.Beep();
+    return;
+  }
+  txtDnDc_->setToolTip({});
   // A number beyond the float range is not taken at all rather than stored as infinite.
-  const std::optional<float> typed =
-      text::ToFloat(text::LeadingNumber(txtDnDc_->text().toStdString()));
+  const std::optional<float> typed = text::ToFloat(text::LeadingNumber(text));
   if (!typed) return;
   s.dnDc = *typed == 0 ? 0.0f : *typed;  // "-0" is 0, not a negative zero in the results file
   if (s.dnDc == 0) return;

@@ -729,6 +729,29 @@ TEST_F(GuinierTest, EveryConcentrationUpToNineteenHasItsOwnRgBox) {
 // ---------------------------------------------------------------------------------------------
 // Plot limits.
 
+TEST_F(GuinierTest, EnterAppliesALimitAndTextThatIsNoNumberIsRefused) {
+  Use(Read(LineGal(2)));
+  OpenGuinier();
+  QLineEdit* top = Box("txtYmax");
+  top->setFocus();
+  top->selectAll();
+  QTest::keyClicks(top, QStringLiteral("-3"));
+  QTest::keyClick(top, Qt::Key_Return);
+  EXPECT_EQ(window->Memory().yMaxGuinier, -3.0f);
+  EXPECT_EQ(Plot()->Scale().top, -3);
+  ASSERT_TRUE(dialogs.shown.empty());
+
+  top->selectAll();
+  QTest::keyClicks(top, QStringLiteral("abc"));
+  QTest::keyClick(top, Qt::Key_Return);
+  EXPECT_EQ(Text("txtYmax"), "-3");
+  EXPECT_EQ(window->Memory().yMaxGuinier, -3.0f) << "not a limit of 0";
+  EXPECT_EQ(Plot()->Scale().top, -3);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
+  EXPECT_FALSE(top->toolTip().isEmpty());
+}
+
 TEST_F(GuinierTest, LeavingALimitBoxRedrawsThePreviewAndRestartsTheWalk) {
   Use(Read(LineGal(3)));
   OpenGuinier();

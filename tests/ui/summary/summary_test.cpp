@@ -384,9 +384,28 @@ TEST_F(SummaryTest, EnterInTheUncertaintyBoxRecomputesOnlyWithADnDc) {
   EXPECT_EQ(state.dnDc, 0.1f);  // the uncertainty is not a dn/dc
 }
 
+TEST_F(SummaryTest, TextThatIsNoNumberIsRefusedAndTheDnDcInUseComesBack) {
+  Open();
+  Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
+  ASSERT_EQ(Text("lblMw"), "108726.9");
+  for (const QString& typed :
+       {QStringLiteral("abc"), QStringLiteral(" ."), QStringLiteral("x0.2")}) {
+    SCOPED_TRACE(typed.toStdString());
+    dialogs.shown.clear();
+    state.cOverRZero = 200;  // would change Mw if anything were computed
+    Type("txtDnDc", typed, Leave::ByEnter);
+    EXPECT_EQ(state.dnDc, 0.1f) << "not taken as 0";
+    EXPECT_EQ(Box("txtDnDc")->text(), "0.1");
+    EXPECT_FALSE(Box("txtDnDc")->toolTip().isEmpty());
+    EXPECT_EQ(Text("lblMw"), "108726.9");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, testing::ScriptedDialogs::Shown::Kind::Beep);
+    state.cOverRZero = 100;
+  }
+}
+
 TEST_F(SummaryTest, ADnDcOfZeroComputesNothingAndLeavesZimmAsItWas) {
-  const QString zeros[] = {QStringLiteral("0"), QString{}, QStringLiteral("abc"),
-                           QStringLiteral("  -0"), QStringLiteral(".0e5x")};
+  const QString zeros[] = {QStringLiteral("0"), QStringLiteral("  -0"), QStringLiteral(".0e5x")};
   // In a fresh window Zimm stays disabled.
   Open();
   for (const QString& zero : zeros) {
