@@ -388,6 +388,7 @@ void Zimm::Connect() {
   });
   connect(scaleSpin_, &SpinButton::Up, this, [this] { StepScaleConst(true); });
   connect(scaleSpin_, &SpinButton::Down, this, [this] { StepScaleConst(false); });
+  connect(txtScaleConst_, &QLineEdit::editingFinished, this, &Zimm::TakeScaleConst);
   for (EntryBox* box : {txtYmax_, txtYmin_, txtXmin_, txtXmax_}) {
     connect(box, &EntryBox::EnterPressed, this, [this, box] { TakeLimit(box, true); });
     connect(box, &EntryBox::FocusLost, this, [this, box] { TakeLimit(box, false); });
@@ -558,6 +559,17 @@ void Zimm::StepScaleConst(bool up) {
   ShowScaleConst();
   picZimm_->Clear();
   RescaleZimm();
+}
+
+void Zimm::TakeScaleConst() {
+  // The box only shows the constant in use; the spin button beside it sets it. Typed text
+  // would disagree with the plot, so it goes and the constant in use comes back.
+  const QString shown = Pattern(state_.scaleConst, kScalePattern);
+  if (txtScaleConst_->text() == shown) return;
+  txtScaleConst_->setText(shown);
+  txtScaleConst_->setToolTip(
+      QStringLiteral("The scale constant in use; the spin button beside it doubles or halves it."));
+  context_.dialogs.Beep();
 }
 
 void Zimm::TakeLimit(EntryBox* box, bool byEnter) {

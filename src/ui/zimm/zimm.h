@@ -74,6 +74,7 @@ class Zimm : public AnalysisWindow {
   void ChooseGuides(int index);
   void GridLines();
   void StepScaleConst(bool up);
+  void TakeScaleConst();
   void ShowPortrait();
 
   // A limit box was left, or Enter was pressed in it.

@@ -232,6 +232,29 @@ void PrintTo(const SpinCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+TEST_F(ZimmTest, TextTypedIntoTheScaleConstantBoxGivesWayToTheConstantInUse) {
+  ui::Zimm* w = Open();
+  ASSERT_NE(w, nullptr);
+  auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtScaleConst"));
+  ASSERT_NE(box, nullptr);
+  const QString shown = box->text();
+  const float loaded = state.scaleConst;
+  // Leaving the box untouched says nothing.
+  emit box->editingFinished();
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  for (const char* typed : {"abc", "-2E+13", "5"}) {
+    SCOPED_TRACE(typed);
+    dialogs.shown.clear();
+    box->setText(QLatin1String(typed));
+    emit box->editingFinished();
+    EXPECT_EQ(state.scaleConst, loaded);
+    EXPECT_EQ(box->text(), shown) << "no text that disagrees with the plot";
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
+  }
+}
+
 class ZimmSpin : public ZimmTest, public ::testing::WithParamInterface<SpinCase> {};
 
 TEST_P(ZimmSpin, ChangesTheScaleConstantAndStretchesOnlyItsTermByOnePointOne) {
