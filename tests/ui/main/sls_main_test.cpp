@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -281,6 +284,41 @@ TEST_F(MainWindowTest, CancellingAManualEntryBoxReadsNothing) {
     EXPECT_FALSE(Button("cmdGuinier")->isEnabled());
     EXPECT_EQ(window->windowTitle(), "SLS Data Interpretation");
     EXPECT_TRUE(dialogs.AllAnswered());
+  }
+}
+
+TEST_F(MainWindowTest, EveryCommandCarriesItsCaptionAndAccessKey) {
+  struct Command {
+    const char* name;
+    const char* caption;
+    const char* key;  // the access key: Alt and this
+  };
+  const Command commands[] = {
+      {"cmdOpenGal", "&Open .GAL", "Alt+O"},
+      {"cmd3DExit", "E&xit SLS", "Alt+X"},
+      {"Cmd3DKillConc", "Kill a &Conc", "Alt+C"},
+      {"cmd3DKillAngle", "Kill an &Angle", "Alt+A"},
+      {"cmd3DYes", "&Yes (Kill!)", "Alt+Y"},
+      {"cmd3DNo", "&No (Revert!)", "Alt+N"},
+      {"cmd3DSurvivors", "&See Survivors", "Alt+S"},
+      {"cmd3DViewData", "&View Data Set", "Alt+V"},
+      {"cmdOrigin", "Make Origin &Worksheet", "Alt+W"},
+      {"cmdSpecial", "Special", ""},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    QPushButton* b = Button(c.name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text().toStdString(), c.caption);
+    EXPECT_EQ(b->shortcut(), QKeySequence(QString::fromLatin1(c.key)));
+  }
+  // The two route commands stack their captions; their keys are those of Guinier and Debye.
+  for (const auto& [name, key] :
+       {std::pair{"cmdGuinier", "Alt+G"}, std::pair{"cmdDebye", "Alt+D"}}) {
+    SCOPED_TRACE(name);
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->shortcut(), QKeySequence(QString::fromLatin1(key)));
   }
 }
 
