@@ -74,13 +74,6 @@ nlohmann::json Rows(const Table& table, int numConcs, int numAngles) {
   return rows;
 }
 
-std::string EdgeWords(const fit::DebyeGridEdge& edge, float rgApp, const fit::DebyeGrid& grid) {
-  fit::DebyeOutcome best;
-  best.edge = edge;
-  best.rgApp = rgApp;
-  return fit::GridEdgeAdvice(best, grid);
-}
-
 }  // namespace
 
 std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
@@ -111,9 +104,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
       line("  Concentration " + std::to_string(c) + " has no Rg,app and is left out of Rg vs c" +
            (s.rgAppReason[c].empty() ? "." : ": " + OneLine(s.rgAppReason[c]) + "."));
     }
-    const std::string edge = run.options.method == fit::AngularMethod::Debye
-                                 ? EdgeWords(outcome.gridEdge[c], s.rgApp[c], run.options.grid)
-                                 : std::string();
+    const std::string edge =
+        run.options.method == fit::AngularMethod::Debye
+            ? fit::GridEdgeAdvice(outcome.gridEdge[c], s.rgApp[c], run.options.grid)
+            : std::string();
     if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
   }
   line("");

@@ -429,13 +429,12 @@ int DebyeLivePoints(const DataSet& d, int conc) {
   return n;
 }
 
-std::string GridEdgeAdvice(const DebyeOutcome& out, const DebyeGrid& grid) {
-  const DebyeGridEdge& e = out.edge;
+std::string GridEdgeAdvice(const DebyeGridEdge& e, float rgApp, const DebyeGrid& grid) {
   if (!e.Any()) return {};
   std::string advice = "At the edge of the grid: widen ";
   if (e.rgLow || e.rgHigh) {
     const char* side = e.rgLow && e.rgHigh ? "on both sides of " : e.rgLow ? "below " : "above ";
-    advice += std::string("the Rg range ") + side + text::DisplayForm(out.rgApp) + " A";
+    advice += std::string("the Rg range ") + side + text::DisplayForm(rgApp) + " A";
     if (e.bandLow || e.bandHigh) advice += " and ";
   }
   if (e.bandLow || e.bandHigh) {

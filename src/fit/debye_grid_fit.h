@@ -56,7 +56,7 @@ struct DebyeOutcome {
 
 // The words for a best point on the edge of the grid ("At the edge of the grid: widen ..."),
 // naming what to widen; empty when the point lies inside or there is none.
-std::string GridEdgeAdvice(const DebyeOutcome& outcome, const DebyeGrid& grid);
+std::string GridEdgeAdvice(const DebyeGridEdge& edge, float rgApp, const DebyeGrid& grid);
 
 // How many model points the grid holds: 100 trial R(q=0) for every Rg step between the limits,
 // as the grid setup shows it (float arithmetic; the step must not be 0).

@@ -217,14 +217,14 @@ TEST(DebyeGridFit, ABestPointOnTheBorderOfTheGridIsFlagged) {
     EXPECT_EQ(out.edge.rgHigh, c.edge.rgHigh);
     EXPECT_EQ(out.edge.bandLow, c.edge.bandLow);
     EXPECT_EQ(out.edge.bandHigh, c.edge.bandHigh);
-    EXPECT_EQ(GridEdgeAdvice(out, c.grid).empty(), !c.edge.Any());
+    EXPECT_EQ(GridEdgeAdvice(out.edge, out.rgApp, c.grid).empty(), !c.edge.Any());
   }
 
   // The words name what to widen.
   const Synthetic s = OnGrid(300, 50, 60);
   const DebyeGrid narrow{50, 200, 5, 1};
   const DebyeOutcome out = Fit(s.data, narrow);
-  EXPECT_EQ(GridEdgeAdvice(out, narrow),
+  EXPECT_EQ(GridEdgeAdvice(out.edge, out.rgApp, narrow),
             "At the edge of the grid: widen the Rg range above 200 A and the R(q=0) band beyond "
             "+/-1%; the best fit may lie outside it.");
 }

@@ -8,6 +8,11 @@
 
 namespace vorlane::ui {
 
+std::string ReasonPhrase(std::string reason) {
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
 void ShowRgApp(QLineEdit* box, float rgApp, const std::string& reason) {
   if (box == nullptr) return;
   box->setText(QString::fromStdString(text::SignBlankForm(rgApp)));
@@ -21,8 +26,7 @@ void ShowRgApp(QLineEdit* box, float rgApp, const std::string& reason) {
     box->setToolTip({});
     return;
   }
-  std::string why = reason.empty() ? "the fit gave none" : reason;
-  while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+  const std::string why = reason.empty() ? "the fit gave none" : ReasonPhrase(reason);
   box->setToolTip(QString::fromStdString("No apparent Rg: " + why +
                                          ". Rg vs c leaves this concentration out."));
 }

@@ -12,4 +12,7 @@ namespace vorlane::ui {
 // radius clears the mark.
 void ShowRgApp(QLineEdit* box, float rgApp, const std::string& reason);
 
+// A stored reason as a phrase to put inside a sentence: without its closing full stop.
+std::string ReasonPhrase(std::string reason);
+
 }  // namespace vorlane::ui

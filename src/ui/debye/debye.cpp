@@ -396,7 +396,7 @@ void Debye::ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::
       break;
   }
   // The scan keeps to its grid; a best point on its border may not be the best fit.
-  const std::string edge = fit::GridEdgeAdvice(out, grid);
+  const std::string edge = fit::GridEdgeAdvice(out.edge, out.rgApp, grid);
   if (!edge.empty()) {
     lblInfo_->setText(Q("Concentration #" + text::DisplayForm(conc) + ":  Rg,app " +
                         text::DisplayForm(out.rgApp) + " A.  " + edge));

@@ -12,6 +12,7 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
+#include "ui/common/rg_box_mark.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/fit_order_field.h"
 #include "ui/widgets/spin_button.h"
@@ -79,8 +80,7 @@ std::string RgvsC::LeftOutNote() const {
   std::string note;
   for (int c = 1; c < state_.data.numConcs && c < kConcExtent; ++c) {
     if (state_.rgApp[c] > 0) continue;
-    std::string why = state_.rgAppReason[c];
-    while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+    const std::string why = ReasonPhrase(state_.rgAppReason[c]);
     note += (note.empty() ? "Left out (no Rg,app): #" : "; #") + std::to_string(c);
     if (!why.empty()) note += " (" + why + ")";
   }
