@@ -171,7 +171,7 @@ bool WriteFile(const QString& path, QString* error,
 }
 
 QString PictureTitle(const PlotSurface& surface) {
-  return surface.objectName().isEmpty() ? QStringLiteral("Vorlane plot") : surface.objectName();
+  return surface.Caption().isEmpty() ? QStringLiteral("Vorlane plot") : surface.Caption();
 }
 
 }  // namespace

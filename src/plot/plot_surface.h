@@ -90,6 +90,9 @@ class PlotSurface : public QWidget {
   void SetAxisCaptions(const QString& x, const QString& y);
   QString XCaption() const { return xCaption_; }
   QString YCaption() const { return yCaption_; }
+  // What the plot shows, in words ("Guinier plot"): the title of an exported drawing.
+  void SetCaption(const QString& caption) { caption_ = caption; }
+  QString Caption() const { return caption_; }
 
   // The small button in the top-right corner that asks for the export menu. It shows while the
   // mouse is over the plot, so it hides no part of the plot otherwise.
@@ -129,6 +132,7 @@ class PlotSurface : public QWidget {
   bool pressed_ = false;
   QString xCaption_;
   QString yCaption_;
+  QString caption_;
   QToolButton* exportButton_ = nullptr;
 };
 

@@ -44,6 +44,7 @@ void ClearForReset(AppState& state) {
   state.intBand = 0;
   state.fitChi = 0;
   state.fitMethod.clear();
+  state.keptResults = {};
 
   // The data set's scalars and texts; its arrays keep their contents until the next file.
   DataSet& d = state.data;
@@ -60,6 +61,30 @@ void ClearForReset(AppState& state) {
   std::swap(cleared.cOverR, d.cOverR);
   std::swap(cleared.excluded, d.excluded);
   d = std::move(cleared);
+}
+
+ResultInputs ResultInputsOf(const AppState& state) {
+  ResultInputs in;
+  in.openCount = state.openCount;
+  in.dataFilePath = state.dataFilePath;
+  in.data = state.data;
+  in.rgApp = state.rgApp;
+  in.rq0 = state.rq0;
+  in.rgAppErr = state.rgAppErr;
+  in.rgZero = state.rgZero;
+  in.cOverRZero = state.cOverRZero;
+  in.cOverRSlope = state.cOverRSlope;
+  in.rgvsCOrder = state.rgvsCOrder;
+  in.ivsCOrder = state.ivsCOrder;
+  return in;
+}
+
+bool KeptResultsCurrent(const AppState& state) {
+  return state.keptResults.present && state.keptResults.inputs == ResultInputsOf(state);
+}
+
+bool KeptResultsUnsaved(const AppState& state) {
+  return state.keptResults.present && !state.keptResults.saved;
 }
 
 }  // namespace vorlane

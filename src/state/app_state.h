@@ -91,6 +91,39 @@ struct DataSet {
   PointFlags excluded{};
   float cOverRMin = 0;
   float cOverRMax = 0;
+
+  bool operator==(const DataSet&) const = default;
+};
+
+// What the summary's results are formed from besides dn/dc: the measurement with its screening
+// and the two extrapolations. Equal inputs give the same results bit for bit.
+struct ResultInputs {
+  int16_t openCount = 0;
+  std::string dataFilePath;
+  DataSet data;
+  std::array<float, kConcExtent> rgApp{};
+  std::array<float, kConcExtent> rq0{};
+  std::array<float, kConcExtent> rgAppErr{};
+  float rgZero = 0;
+  float cOverRZero = 0;
+  float cOverRSlope = 0;
+  int16_t rgvsCOrder = 0;
+  int16_t ivsCOrder = 0;
+
+  bool operator==(const ResultInputs&) const = default;
+};
+
+// The last results the summary formed, kept after it closes so that they can be shown again
+// while nothing they depend on has changed, and so that leaving without saving them is asked.
+struct KeptResults {
+  bool present = false;  // an Mw was formed and has not been replaced by a failure since
+  bool saved = false;    // appended to a results file since it was formed
+  std::string savedTo;   // that file
+  ResultInputs inputs;
+  std::string fitMethod;  // the route that gave the apparent radii
+  float mw = 0;           // g/mol
+  std::string dnDcText;   // the dn/dc and its uncertainty as typed
+  std::string dnDcErrText;
 };
 
 // The record every window reads and writes. Exactly one instance per run, made in main (or in a
@@ -174,6 +207,9 @@ struct AppState {
   double fitChi = 0;
   FitData fitData;
   FitMatrix fitMatrix{};
+
+  // The summary's last results (not cleared by the summary's own load).
+  KeptResults keptResults;
 };
 
 // Puts a freshly read data set into the record and creates the arrays the reader owns afresh
@@ -184,5 +220,14 @@ void LoadDataSet(AppState& state, DataSet data);
 // paths, results, grid settings and fitChi. Leaves openCount, prompt, gridTotal, the
 // window-loaded flags (the caller clears each as it unloads the window) and every array.
 void ClearForReset(AppState& state);
+
+// The inputs of the summary's results as they stand now.
+ResultInputs ResultInputsOf(const AppState& state);
+
+// Whether kept results exist and the state still holds what they were formed from.
+bool KeptResultsCurrent(const AppState& state);
+
+// Whether leaving (or reading another file) would lose results the user never saved.
+bool KeptResultsUnsaved(const AppState& state);
 
 }  // namespace vorlane

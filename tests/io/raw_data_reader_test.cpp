@@ -334,7 +334,9 @@ TEST(RawDataReader, AFileThatIsNoRawDataFileIsRefusedBeforeAnyQuestion) {
       EXPECT_NE(message.find("this does not look like a raw data file"), std::string::npos)
           << message;
       EXPECT_NE(message.find(c.says), std::string::npos) << message;
-      if (c.line > 0) EXPECT_EQ(e.line(), c.line);
+      if (c.line > 0) {
+        EXPECT_EQ(e.line(), c.line);
+      }
     }
     EXPECT_EQ(answers.asked, 0);
   }

@@ -47,8 +47,8 @@ std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt,
   return a;
 }
 
-std::optional<std::string> ScriptedDialogs::OpenFileName(const ui::FileDialogSpec& request) {
-  shown.push_back({Shown::Kind::OpenFile, request.title, request.title, request, {}});
+std::optional<std::string> ScriptedDialogs::ChooseFile(const ui::FileDialogSpec& request) {
+  shown.push_back({Shown::Kind::FileDialog, request.title, request.title, request, {}});
   if (files_.empty()) {
     onUnexpected("file dialog \"" + request.title + "\"");
     return std::nullopt;

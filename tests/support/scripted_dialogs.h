@@ -15,11 +15,11 @@ namespace vorlane::testing {
 class ScriptedDialogs : public ui::Dialogs {
  public:
   struct Shown {
-    enum class Kind { Message, Ask, Input, OpenFile, Beep };
+    enum class Kind { Message, Ask, Input, FileDialog, Beep };
     Kind kind;
     std::string text;  // message, question or prompt; the title for a file dialog
     std::string title;
-    ui::FileDialogSpec file;  // for OpenFile
+    ui::FileDialogSpec file;  // for FileDialog
     std::string defaultText;  // for Input
   };
 
@@ -50,7 +50,7 @@ class ScriptedDialogs : public ui::Dialogs {
                  ui::Answer byDefault) override;
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) override;
-  std::optional<std::string> OpenFileName(const ui::FileDialogSpec& request) override;
+  std::optional<std::string> ChooseFile(const ui::FileDialogSpec& request) override;
   void Beep() override;
   void SetBusy(bool busy) override;
   void LetEventsRun() override;

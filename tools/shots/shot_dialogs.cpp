@@ -31,7 +31,7 @@ std::optional<std::string> ShotDialogs::Input(const std::string& prompt, const s
   return defaultText;
 }
 
-std::optional<std::string> ShotDialogs::OpenFileName(const ui::FileDialogSpec& request) {
+std::optional<std::string> ShotDialogs::ChooseFile(const ui::FileDialogSpec& request) {
   if (files_.empty()) {
     std::cerr << "  file dialog [" << request.title << "]: nothing queued, cancelled\n";
     return std::nullopt;

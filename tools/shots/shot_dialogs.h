@@ -22,7 +22,7 @@ class ShotDialogs : public ui::Dialogs {
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) override;
   // The queued path, or a cancel when none is queued.
-  std::optional<std::string> OpenFileName(const ui::FileDialogSpec& request) override;
+  std::optional<std::string> ChooseFile(const ui::FileDialogSpec& request) override;
   void Beep() override {}
   void SetBusy(bool) override {}
   void LetEventsRun() override;

@@ -10,12 +10,17 @@ namespace vorlane::ui {
 enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
+// What the chosen file is for. A save dialog's button says Save; only Replace asks before an
+// existing file is chosen, since Append adds to what the file holds.
+enum class FilePurpose { Open, Replace, Append };
+
 struct FileDialogSpec {
   std::string title;                 // empty: the platform's default for the dialog
   std::vector<std::string> filters;  // "Raw data file (*.GAL)", "Origin data file (*.DAT)", ...
   std::string presetName;            // file name (or pattern) in the name box when it opens
   std::string defaultExtension;      // added when the typed name has none ("TXT")
-  bool mustExist = true;             // false: the chosen file need not exist yet
+  bool mustExist = true;             // false: the chosen file need not exist yet (Open only)
+  FilePurpose purpose = FilePurpose::Open;
 };
 
 class Dialogs {
@@ -29,7 +34,7 @@ class Dialogs {
   virtual std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                            const std::string& defaultText) = 0;
   // The chosen file's full path, or std::nullopt when the dialog was cancelled.
-  virtual std::optional<std::string> OpenFileName(const FileDialogSpec& request) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileDialogSpec& request) = 0;
   virtual void Beep() = 0;
   virtual void SetBusy(bool busy) = 0;  // the hourglass over the whole screen
   virtual void LetEventsRun() = 0;

@@ -21,6 +21,8 @@ class DnDcReceiver {
   virtual void EnableZimmPlot() = 0;
   // Puts the keyboard focus into the dn/dc box.
   virtual void FocusDnDc() = 0;
+  // Shows results kept from before: the dn/dc and its uncertainty as typed then, taken again.
+  virtual void RestoreResults(const QString& dnDcText, const QString& dnDcErrText) = 0;
 };
 
 }  // namespace vorlane::ui

@@ -1,6 +1,8 @@
 #include "ui/common/plot_export_menu.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -57,7 +59,7 @@ void PopUpMenu(plot::PlotSurface& surface, QMenu& menu) {
   menu.popup(corner - QPoint(menu.sizeHint().width(), 0));
 }
 
-QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs) {
+QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs, const DataFileSource& dataFile) {
   auto* menu = new QMenu(&surface);
   menu->setObjectName(QLatin1String(kMenuName));
   struct Command {
@@ -76,8 +78,8 @@ QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs) {
     QAction* action = menu->addAction(QString::fromLatin1(command.text));
     action->setObjectName(QLatin1String(command.name));
     const ExportFormat format = command.format;
-    QObject::connect(action, &QAction::triggered, menu, [target, &dialogs, format] {
-      if (target) ExportPlot(*target, dialogs, format);
+    QObject::connect(action, &QAction::triggered, menu, [target, &dialogs, format, dataFile] {
+      if (target) ExportPlot(*target, dialogs, format, dataFile ? dataFile() : std::string());
     });
   }
   return menu;
@@ -85,34 +87,56 @@ QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs) {
 
 }  // namespace
 
-void SetStandardCaptions(plot::PlotSurface& surface) {
-  if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
-  // The plots' axes in the units of their user scales.
-  struct Captions {
-    const char* plot;
-    const char* x;
-    const char* y;
-  };
-  static const Captions kCaptions[] = {
-      {"picISin", "\u03b8 / degrees", "I sin\u03b8 / I90"},
-      {"picAngDep", "sin\u00b2(\u03b8/2)", "c/R / g mL\u207b\u00b9 cm"},
-      {"picConcDep", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm"},
-      {"picGuinier", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "ln(R / cm\u207b\u00b9)"},
-      {"picDebye", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "R / cm\u207b\u00b9"},
-      {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5"},
-      {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm"},
-      {"picZimm", "(q\u00b2 + k c) / 10\u00b9\u2070 cm\u207b\u00b2", "Kc/R / mol g\u207b\u00b9"},
-      {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9"},
-  };
-  for (const Captions& c : kCaptions) {
-    if (surface.objectName() == QLatin1String(c.plot)) {
-      surface.SetAxisCaptions(QString::fromUtf8(c.x), QString::fromUtf8(c.y));
-      return;
-    }
+namespace {
+
+// The plots of the program by name: the axes in the units of their user scales, what the plot
+// shows in words, and the word that stands for it in a file name.
+struct PlotWords {
+  const char* plot;
+  const char* x;
+  const char* y;
+  const char* caption;
+  const char* fileTag;
+};
+
+constexpr PlotWords kPlots[] = {
+    {"picISin", "\u03b8 / degrees", "I sin\u03b8 / I90", "I sin\u03b8 / I90 against angle", "isin"},
+    {"picAngDep", "sin\u00b2(\u03b8/2)", "c/R / g mL\u207b\u00b9 cm",
+     "c/R against sin\u00b2(\u03b8/2)", "angle"},
+    {"picConcDep", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm", "c/R against concentration",
+     "conc"},
+    {"picGuinier", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "ln(R / cm\u207b\u00b9)",
+     "Guinier plot", "guinier"},
+    {"picDebye", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "R / cm\u207b\u00b9", "Debye coil fit",
+     "debye"},
+    {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5", "Rg,app against concentration",
+     "rg-vs-c"},
+    {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm",
+     "c/R(q=0) against concentration", "cr0-vs-c"},
+    {"picZimm", "(q\u00b2 + k c) / 10\u00b9\u2070 cm\u207b\u00b2", "Kc/R / mol g\u207b\u00b9",
+     "Zimm plot", "zimm"},
+    {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9",
+     "dn/dc against \u03bb\u207b\u00b2", "dndc"},
+};
+
+const PlotWords* WordsFor(const plot::PlotSurface& surface) {
+  for (const PlotWords& words : kPlots) {
+    if (surface.objectName() == QLatin1String(words.plot)) return &words;
   }
+  return nullptr;
 }
 
-void ConnectPlotExport(QWidget* root, Dialogs& dialogs) {
+}  // namespace
+
+void SetStandardCaptions(plot::PlotSurface& surface) {
+  const PlotWords* words = WordsFor(surface);
+  if (words == nullptr) return;
+  if (surface.Caption().isEmpty()) surface.SetCaption(QString::fromUtf8(words->caption));
+  if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
+  surface.SetAxisCaptions(QString::fromUtf8(words->x), QString::fromUtf8(words->y));
+}
+
+void ConnectPlotExport(QWidget* root, Dialogs& dialogs, const DataFileSource& dataFile) {
   if (root == nullptr) return;
   QList<plot::PlotSurface*> surfaces = root->findChildren<plot::PlotSurface*>();
   if (auto* self = qobject_cast<plot::PlotSurface*>(root)) surfaces.prepend(self);
@@ -120,7 +144,7 @@ void ConnectPlotExport(QWidget* root, Dialogs& dialogs) {
     // The menu marks a plot that is connected already.
     if (PlotExportMenu(*surface) != nullptr) continue;
     SetStandardCaptions(*surface);
-    QMenu* menu = MakeMenu(*surface, dialogs);
+    QMenu* menu = MakeMenu(*surface, dialogs, dataFile);
     QObject::connect(surface, &plot::PlotSurface::ExportRequested, menu,
                      [surface, menu] { PopUpMenu(*surface, *menu); });
   }
@@ -130,16 +154,22 @@ QMenu* PlotExportMenu(const plot::PlotSurface& surface) {
   return surface.findChild<QMenu*>(QLatin1String(kMenuName), Qt::FindDirectChildrenOnly);
 }
 
-std::string ExportFileName(const plot::PlotSurface& surface, ExportFormat format) {
-  QStringList parts;
-  const QWidget* window = surface.window();
-  if (window != &surface && !window->objectName().isEmpty()) {
-    parts << FileNamePart(window->objectName());
-  }
-  if (!surface.objectName().isEmpty()) parts << FileNamePart(surface.objectName());
-  if (parts.isEmpty()) parts << QStringLiteral("plot");
-  return (parts.join(QLatin1Char('-')) + QLatin1Char('.') + QLatin1String(Info(format).extension))
-      .toStdString();
+std::string ExportFileName(const plot::PlotSurface& surface, ExportFormat format,
+                           const std::string& dataFilePath) {
+  const PlotWords* words = WordsFor(surface);
+  QString tag = words != nullptr ? QString::fromLatin1(words->fileTag)
+                                 : FileNamePart(surface.Caption().toLower());
+  if (tag.isEmpty()) tag = QStringLiteral("plot");
+  // Beside the data file and named after it, unless no file was read (its name is a pattern).
+  const QFileInfo data(QString::fromStdString(dataFilePath));
+  const QString base = data.completeBaseName();
+  const bool named = !dataFilePath.empty() && !base.isEmpty() && !base.contains(QLatin1Char('*')) &&
+                     !base.contains(QLatin1Char('?'));
+  const QString name = (named ? base + QLatin1Char('-') + tag : tag) + QLatin1Char('.') +
+                       QLatin1String(Info(format).extension);
+  if (!named || data.path().isEmpty() || data.path() == QLatin1String("."))
+    return name.toStdString();
+  return QDir(data.path()).filePath(name).toStdString();
 }
 
 std::optional<int> PngWidth(const std::string& typed) {
@@ -160,7 +190,8 @@ QSize PngSize(const plot::PlotSurface& surface, int width) {
   return {width, std::max(1, static_cast<int>(height))};
 }
 
-void ExportPlot(plot::PlotSurface& surface, Dialogs& dialogs, ExportFormat format) {
+void ExportPlot(plot::PlotSurface& surface, Dialogs& dialogs, ExportFormat format,
+                const std::string& dataFilePath) {
   if (format == ExportFormat::Clipboard) {
     plot::CopyToClipboard(surface);
     return;
@@ -169,10 +200,10 @@ void ExportPlot(plot::PlotSurface& surface, Dialogs& dialogs, ExportFormat forma
   FileDialogSpec request;
   request.title = info.dialogTitle;
   request.filters = {info.filter};
-  request.presetName = ExportFileName(surface, format);
+  request.presetName = ExportFileName(surface, format, dataFilePath);
   request.defaultExtension = info.extension;
-  request.mustExist = false;
-  const std::optional<std::string> chosen = dialogs.OpenFileName(request);
+  request.purpose = FilePurpose::Replace;
+  const std::optional<std::string> chosen = dialogs.ChooseFile(request);
   if (!chosen || chosen->empty()) return;
   const QString path = QString::fromStdString(*chosen);
 

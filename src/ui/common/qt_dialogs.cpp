@@ -73,6 +73,7 @@ FileDialogSetup FileDialogSetupFor(const FileDialogSpec& request) {
   while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
   setup.defaultSuffix = suffix;
   setup.mustExist = request.mustExist;
+  setup.purpose = request.purpose;
 
   const QString preset = QString::fromStdString(request.presetName);
   const qsizetype slash = preset.lastIndexOf(QLatin1Char('/'));
@@ -98,9 +99,16 @@ FileDialogSetup FileDialogSetupFor(const FileDialogSpec& request) {
 }
 
 void ApplyFileDialogSetup(QFileDialog& dialog, const FileDialogSetup& setup) {
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // AnyFile keeps the dialog an Open dialog but lets the user name a file that does not exist.
-  dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (setup.purpose == FilePurpose::Open) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile keeps the dialog an Open dialog but lets the user name a file that does not exist.
+    dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Appending keeps what the file holds, so choosing it is no reason to ask.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, setup.purpose == FilePurpose::Append);
+  }
   if (!setup.title.isEmpty()) dialog.setWindowTitle(setup.title);
   if (!setup.nameFilters.isEmpty()) {
     dialog.setNameFilters(setup.nameFilters);
@@ -171,7 +179,7 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std
   return box.textValue().toStdString();
 }
 
-std::optional<std::string> QtDialogs::OpenFileName(const FileDialogSpec& request) {
+std::optional<std::string> QtDialogs::ChooseFile(const FileDialogSpec& request) {
   QFileDialog dialog(DialogParent());
   ApplyFileDialogSetup(dialog, FileDialogSetupFor(request));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -24,6 +24,7 @@ struct FileDialogSetup {
   QString fileName;         // what stands in the name box
   QString defaultSuffix;    // without the dot
   bool mustExist = true;
+  FilePurpose purpose = FilePurpose::Open;
 };
 
 // A preset name holding a wildcard ("*.GAL", "/data/*.DAT") is a listing pattern, not a file
@@ -46,7 +47,7 @@ class QtDialogs : public Dialogs {
              Answer byDefault) override;
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) override;
-  std::optional<std::string> OpenFileName(const FileDialogSpec& request) override;
+  std::optional<std::string> ChooseFile(const FileDialogSpec& request) override;
   void Beep() override;
   // Only the change from idle to busy sets the wait cursor and only the way back restores it,
   // so repeated calls never leave a cursor on Qt's override stack.

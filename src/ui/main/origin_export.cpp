@@ -17,16 +17,34 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
+std::string WorksheetNameFor(const std::string& lastChosen, const std::string& dataFilePath) {
+  const bool chosenBefore =
+      !lastChosen.empty() && lastChosen.find_first_of("*?") == std::string::npos;
+  if (chosenBefore || dataFilePath.empty() ||
+      dataFilePath.find_first_of("*?") != std::string::npos) {
+    return lastChosen;
+  }
+  // The data file's name and folder with the worksheet's extension: /data/PS900K.GAL -> PS900K.DAT.
+  const std::string::size_type slash = dataFilePath.find_last_of('/');
+  const std::string::size_type dot = dataFilePath.find_last_of('.');
+  const bool hasExtension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? dataFilePath.substr(0, dot) : dataFilePath) + ".DAT";
+}
+
 void SLSMain::MakeOriginWorksheet() {
   SetInfo(
       "Make up names for Origin worksheet files, like 'OrgAng.DAT' and 'OrgConc.DAT' for angle "
       "or conc. dependence, respectively");
 
   FileDialogSpec request;
-  request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)"};
-  request.presetName = state_.originPattern;
-  request.mustExist = false;
-  const std::optional<std::string> chosen = dialogs_.OpenFileName(request);
+  request.title = "Make Origin Worksheet";
+  // A worksheet is no raw data file: offering *.GAL here would invite replacing the measurement.
+  request.filters = {"Origin data file (*.DAT)"};
+  request.presetName = WorksheetNameFor(state_.originPattern, state_.dataFilePath);
+  request.defaultExtension = "DAT";
+  request.purpose = FilePurpose::Replace;
+  const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
   if (!chosen) return;
   state_.originPattern = *chosen;
 

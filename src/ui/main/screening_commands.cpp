@@ -110,12 +110,14 @@ void SLSMain::KillSelection() {
   }
   DrawAngDepPoints();
   DrawConcDepPoints();
+  UpdateResultsCommand();
 }
 
 void SLSMain::RestoreEverything() {
   RestoreAll(state_.data);
   DrawAngDepPoints();
   DrawConcDepPoints();
+  UpdateResultsCommand();
   SetInfo("You have started over.  Select, as before.");
 }
 
@@ -165,6 +167,7 @@ void SLSMain::AskToKill(int16_t conc, int16_t angle, bool angDepFirst) {
     DrawConcDepPoints();
     DrawAngDepPoints();
   }
+  UpdateResultsCommand();
 }
 
 }  // namespace vorlane::ui

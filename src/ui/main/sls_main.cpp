@@ -28,6 +28,7 @@
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
 #include "ui/bases/apparent_rg_window.h"
+#include "ui/common/dn_dc_receiver.h"
 #include "ui/common/plot_export_menu.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/main/stacked_caption_button.h"
@@ -213,6 +214,10 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   cmdOrigin_ = button("cmdOrigin", "Make Origin &Worksheet", false);
   cmdDebye_ = stacked("cmdDebye", "   &Debye  Random Coil");
   cmdSpecial_ = button("cmdSpecial", "Special", true);
+  cmdResults_ = button("cmdResults", "&Results", false);
+  cmdResults_->setToolTip(
+      QStringLiteral("Shows the summary of the last results again while the data, the screening "
+                     "and the fits they came from are unchanged."));
   spnSelect_ = new SpinButton(frame);
   spnSelect_->setObjectName(QStringLiteral("spnSelect"));
   // Every row as high as the tallest: the two-line captions and the spin button's arrows.
@@ -236,6 +241,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   grid->addWidget(cmdOrigin_, 4, 2);
   grid->addWidget(cmdDebye_, 5, 0, 1, 2);
   grid->addWidget(cmdSpecial_, 5, 2);
+  grid->addWidget(cmdResults_, 6, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
@@ -253,6 +259,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
           [this] { OpenRoute("Guinier", WindowId::Guinier); });
   connect(cmdDebye_, &QPushButton::clicked, this, [this] { OpenRoute("Debye", WindowId::Debye); });
   connect(cmdOrigin_, &QPushButton::clicked, this, &SLSMain::MakeOriginWorksheet);
+  connect(cmdResults_, &QPushButton::clicked, this, &SLSMain::ShowKeptResults);
   // Special has no command behind it.
   return frame;
 }
@@ -371,8 +378,10 @@ void SLSMain::RegisterWindows() {
   // The analysis windows come back here through the registry.
   windows_.SetMainWindow(this);
   // Every plot of every window can be saved or copied from its corner button.
-  ConnectPlotExport(this, dialogs_);
-  windows_.SetLoadHook([this](QWidget* window) { ConnectPlotExport(window, dialogs_); });
+  const DataFileSource dataFile = [this] { return state_.dataFilePath; };
+  ConnectPlotExport(this, dialogs_, dataFile);
+  windows_.SetLoadHook(
+      [this, dataFile](QWidget* window) { ConnectPlotExport(window, dialogs_, dataFile); });
   programWindows_ =
       std::make_unique<ProgramWindows>(WindowContext{state_, dialogs_, windows_}, this);
 }
@@ -400,7 +409,7 @@ void SLSMain::OpenGal() {
     FileDialogSpec request;
     request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)"};
     request.presetName = state_.dataFilePath;
-    return dialogs_.OpenFileName(request);
+    return dialogs_.ChooseFile(request);
   });
 }
 
@@ -430,8 +439,10 @@ void SLSMain::dropEvent(QDropEvent* event) {
 }
 
 void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choose) {
+  if (!MayLoseResults("Read another file without saving them?")) return;
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   if (state_.openCount > 1) ResetProgram();
+  UpdateResultsCommand();
 
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
@@ -516,6 +527,7 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
       w->setEnabled(false);
     }
   }
+  UpdateResultsCommand();
 }
 
 void SLSMain::ViewData() {
@@ -536,13 +548,49 @@ void SLSMain::DrawRoutePreview(QWidget* route) {
 }
 
 void SLSMain::EndProgram() {
+  if (!MayLoseResults("Leave Vorlane without saving them?")) return;
   QCoreApplication::exit(0);
 }
 
 void SLSMain::closeEvent(QCloseEvent* event) {
-  // Closing the main window is the same as Exit.
+  // Closing the main window is the same as Exit, and can be called off the same way.
+  if (!MayLoseResults("Leave Vorlane without saving them?")) {
+    event->ignore();
+    return;
+  }
   event->accept();
-  EndProgram();
+  QCoreApplication::exit(0);
+}
+
+void SLSMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdateResultsCommand();
+}
+
+bool SLSMain::MayLoseResults(const std::string& question) {
+  if (!KeptResultsUnsaved(state_)) return true;
+  const KeptResults& kept = state_.keptResults;
+  std::string text =
+      "The results for " + QFileInfo(Q(kept.inputs.dataFilePath)).fileName().toStdString() +
+      " (Mw = " + text::DisplayForm(kept.mw) + " g/mol) have not been saved to disk.";
+  if (KeptResultsCurrent(state_)) text += "\rResults, then Save to Disk, keeps them.";
+  text += "\r\r" + question;
+  return dialogs_.Ask(text, "Unsaved Results", Buttons::YesNo, Answer::No) == Answer::Yes;
+}
+
+void SLSMain::UpdateResultsCommand() {
+  cmdResults_->setEnabled(KeptResultsCurrent(state_));
+}
+
+void SLSMain::ShowKeptResults() {
+  UpdateResultsCommand();
+  if (!cmdResults_->isEnabled()) return;
+  const KeptResults kept = state_.keptResults;
+  state_.fitMethod = kept.fitMethod;
+  hide();
+  if (auto* summary = dynamic_cast<DnDcReceiver*>(windows_.Show(WindowId::Summary))) {
+    summary->RestoreResults(Q(kept.dnDcText), Q(kept.dnDcErrText));
+  }
 }
 
 void SLSMain::SetInfo(const std::string& text) {

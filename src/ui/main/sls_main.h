@@ -31,6 +31,10 @@ class EntryBox;
 class SpinButton;
 class ProgramWindows;
 
+// The name the worksheet dialog offers: the file chosen last, or before any, the data file's name
+// and folder with the extension .DAT.
+std::string WorksheetNameFor(const std::string& lastChosen, const std::string& dataFilePath);
+
 class SLSMain : public QWidget {
   Q_OBJECT
 
@@ -53,6 +57,7 @@ class SLSMain : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // A single local file dropped on the window is opened as if chosen in the Open dialog.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -104,6 +109,11 @@ class SLSMain : public QWidget {
   void OpenRoute(const std::string& method, WindowId id);
   void DrawRoutePreview(QWidget* route);
   void MakeOriginWorksheet();
+  // The summary of the kept results, formed again, while they are still those of the data.
+  void ShowKeptResults();
+  void UpdateResultsCommand();
+  // Asks before results that were never saved are lost; true to go on.
+  bool MayLoseResults(const std::string& question);
   void EndProgram();
 
   void SetInfo(const std::string& text);
@@ -127,6 +137,7 @@ class SLSMain : public QWidget {
   QPushButton* cmdOrigin_ = nullptr;
   QPushButton* cmdDebye_ = nullptr;
   QPushButton* cmdSpecial_ = nullptr;
+  QPushButton* cmdResults_ = nullptr;
 
   plot::PlotSurface* picAngDep_ = nullptr;
   plot::PlotSurface* picConcDep_ = nullptr;

@@ -400,13 +400,21 @@ QLayout* Summary::BuildCommandRow() {
   connect(cmdZimm_, &QPushButton::clicked, this, &Summary::ZimmPlot);
   connect(cmdReturn_, &QPushButton::clicked, this, &Summary::ReturnToMain);
 
+  // Where the last Save to Disk put the results, under the commands.
+  lblSaved_ = MakeLabel(QStringLiteral("lblSaved"), {}, this);
+  lblSaved_->setAlignment(Qt::AlignCenter);
+  lblSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(cmdSave_);
   row->addWidget(cmdZimm_);
   row->addWidget(cmdReturn_);
   row->addStretch(1);
-  return row;
+  auto* rows = new QVBoxLayout;
+  rows->addLayout(row);
+  rows->addWidget(lblSaved_);
+  return rows;
 }
 
 void Summary::LoadSummary() {
@@ -466,13 +474,7 @@ void Summary::ComputeResults() {
     // No Mw for this dn/dc and these fits: nothing of an earlier run may stay on screen, in the
     // file or in the Zimm plot. No intercept is by far the usual cause (no c/R(q=0) vs c fit);
     // for anything else the core says what went wrong.
-    s.opticalK = 0;
-    s.mw = 0;
-    s.a2 = 0;
-    lblMw_->setText(Shown(s.mw));
-    lblA2_->setText(Shown(s.a2));
-    cmdZimm_->setEnabled(false);
-    ShowUncertainties();
+    ClearResults();
     context_.dialogs.Message(s.cOverRZero == 0 ? kMwNotComputed : r.message);
     return;
   }
@@ -482,6 +484,55 @@ void Summary::ComputeResults() {
   lblMw_->setText(Shown(s.mw));
   lblA2_->setText(Shown(s.a2));
   ShowUncertainties();
+  KeepResults();
+}
+
+void Summary::ClearResults() {
+  AppState& s = context_.state;
+  s.opticalK = 0;
+  s.mw = 0;
+  s.a2 = 0;
+  lblMw_->setText(Shown(s.mw));
+  lblA2_->setText(Shown(s.a2));
+  cmdZimm_->setEnabled(false);
+  ShowUncertainties();
+  s.keptResults.present = false;
+  lblSaved_->clear();
+}
+
+void Summary::KeepResults() {
+  AppState& s = context_.state;
+  KeptResults now;
+  now.present = true;
+  now.inputs = ResultInputsOf(s);
+  now.fitMethod = s.fitMethod;
+  now.mw = s.mw;
+  now.dnDcText = txtDnDc_->text().toStdString();
+  now.dnDcErrText = txtDnDcErr_->text().toStdString();
+  KeptResults& kept = s.keptResults;
+  // The same results formed again (Enter pressed twice, the summary shown again) are as saved
+  // as they were.
+  const bool same = kept.present && kept.inputs == now.inputs && kept.fitMethod == now.fitMethod &&
+                    kept.dnDcText == now.dnDcText && kept.dnDcErrText == now.dnDcErrText;
+  if (same) return;
+  kept = std::move(now);
+  lblSaved_->clear();
+}
+
+void Summary::RestoreResults(const QString& dnDcText, const QString& dnDcErrText) {
+  {
+    const QSignalBlocker quiet(txtDnDcErr_);
+    txtDnDcErr_->setText(dnDcErrText);
+  }
+  txtDnDc_->setText(dnDcText);
+  TakeDnDc();
+  const KeptResults& kept = context_.state.keptResults;
+  if (kept.saved) ShowSavedTo(kept.savedTo);
+}
+
+void Summary::ShowSavedTo(const std::string& path) {
+  lblSaved_->setText(Q("Results appended to " + path));
+  lblSaved_->setToolTip(lblSaved_->text());
 }
 
 void Summary::SetDnDcTextQuietly(const QString& text) {
@@ -518,7 +569,11 @@ void Summary::TakeDnDc() {
   const std::optional<float> typed = text::ToFloat(text::LeadingNumber(text));
   if (!typed) return;
   s.dnDc = *typed == 0 ? 0.0f : *typed;  // "-0" is 0, not a negative zero in the results file
-  if (s.dnDc == 0) return;
+  if (s.dnDc == 0) {
+    // No dn/dc, no Mw: the Mw of an earlier dn/dc must not stand beside a 0.
+    ClearResults();
+    return;
+  }
   ComputeResults();
   EnableZimmPlot();
 }
@@ -534,11 +589,12 @@ void Summary::SaveToDisk() {
   request.title = "Save Data to Disk";
   request.filters = {"Text (*.txt)"};
   request.defaultExtension = "TXT";
-  request.mustExist = false;
+  // The results are appended, so an existing file is a fine choice, not one to warn about.
+  request.purpose = FilePurpose::Append;
   const std::string fromDataFile = ResultsNameFor(s.dataFilePath);
   request.presetName = fromDataFile.empty() ? lastSaveName_ : fromDataFile;
 
-  const std::optional<std::string> chosen = context_.dialogs.OpenFileName(request);
+  const std::optional<std::string> chosen = context_.dialogs.ChooseFile(request);
   if (!chosen) return;  // cancelled: nothing to write, nothing to say
   lastSaveName_ = *chosen;
   s.resultsFilePath = *chosen;
@@ -559,6 +615,11 @@ void Summary::SaveToDisk() {
     context_.dialogs.Message("Could not write " + s.resultsFilePath + "\r" + e.what());
     return;
   }
+  if (s.keptResults.present) {
+    s.keptResults.saved = true;
+    s.keptResults.savedTo = s.resultsFilePath;
+  }
+  ShowSavedTo(s.resultsFilePath);
   context_.dialogs.LetEventsRun();
 }
 

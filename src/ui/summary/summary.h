@@ -43,6 +43,8 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   // Lets the Zimm Plot command be used when an Mw of these fits exists.
   void EnableZimmPlot() override;
   void FocusDnDc() override;
+  // The kept results formed again from their dn/dc and uncertainty, and where they were saved.
+  void RestoreResults(const QString& dnDcText, const QString& dnDcErrText) override;
 
   // The number of concentration rows of the results table (lblConc(1) .. lblConc(20)).
   static constexpr int kTableRows = 20;
@@ -68,6 +70,11 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   // The standard errors of the two-step results and the global Zimm fit, from the state and
   // the uncertainty typed beside dn/dc.
   void ShowUncertainties();
+  // No Mw: 0 in the state and on screen, no Zimm plot, nothing kept.
+  void ClearResults();
+  // Keeps the results on screen in the state, as unsaved unless they are the kept ones again.
+  void KeepResults();
+  void ShowSavedTo(const std::string& path);
 
   // Commands and entries.
   void TakeDnDc();
@@ -118,6 +125,7 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   QLabel* lblGlobalRg_ = nullptr;
   QLabel* lblGlobalA2_ = nullptr;
   QLabel* lblGlobalNote_ = nullptr;
+  QLabel* lblSaved_ = nullptr;
   QGridLayout* resultsGrid_ = nullptr;
 
   // Index 0 unused, as in the state's per-concentration arrays.

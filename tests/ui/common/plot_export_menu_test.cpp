@@ -61,13 +61,14 @@ class PlotExportMenuTest : public ::testing::Test {
 TEST_F(PlotExportMenuTest, PngAsksTheFileAndTheWidthAndKeepsThePlotsShape) {
   dialogs.QueueFile(Path("zimm.png").toStdString());
   dialogs.QueueInput(" 500 ");
-  ExportPlot(*plot, dialogs, ExportFormat::Png);
+  ExportPlot(*plot, dialogs, ExportFormat::Png, "/data/PS900K.GAL");
 
-  const auto* file = FirstShown(Kind::OpenFile);
+  const auto* file = FirstShown(Kind::FileDialog);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->file.presetName, "Zimm-picZimm.png");
+  EXPECT_EQ(file->file.presetName, "/data/PS900K-zimm.png");
   EXPECT_EQ(file->file.defaultExtension, "png");
-  EXPECT_FALSE(file->file.mustExist);
+  // A save dialog that asks before it replaces a file.
+  EXPECT_EQ(file->file.purpose, FilePurpose::Replace);
   const auto* width = FirstShown(Kind::Input);
   ASSERT_NE(width, nullptr);
   EXPECT_EQ(width->defaultText, "200");  // the plot's width
@@ -107,14 +108,15 @@ TEST_F(PlotExportMenuTest, SvgAndPdfAskOnlyTheFile) {
     const char* extension;
     const char* head;
   } cases[] = {
-      {ExportFormat::Svg, "Zimm-picZimm.svg", "svg", "<?xml"},
-      {ExportFormat::Pdf, "Zimm-picZimm.pdf", "pdf", "%PDF-"},
+      {ExportFormat::Svg, "PS900K-zimm.svg", "svg", "<?xml"},
+      {ExportFormat::Pdf, "PS900K-zimm.pdf", "pdf", "%PDF-"},
   };
+  SetStandardCaptions(*plot);
   for (const auto& c : cases) {
     dialogs.shown.clear();
     const QString path = Path(QString("out.") + c.extension);
     dialogs.QueueFile(path.toStdString());
-    ExportPlot(*plot, dialogs, c.format);
+    ExportPlot(*plot, dialogs, c.format, "PS900K.GAL");
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.preset;  // the file dialog and nothing else
     EXPECT_EQ(dialogs.shown[0].file.presetName, c.preset);
     EXPECT_EQ(dialogs.shown[0].file.defaultExtension, c.extension);
@@ -122,6 +124,39 @@ TEST_F(PlotExportMenuTest, SvgAndPdfAskOnlyTheFile) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.preset;
     EXPECT_TRUE(written.readAll().startsWith(c.head)) << c.preset;
   }
+}
+
+TEST_F(PlotExportMenuTest, TheOfferedNameComesFromTheDataFileAndThePlotNeverFromControlNames) {
+  const struct {
+    const char* plotName;
+    const char* dataFile;
+    ExportFormat format;
+    const char* offered;
+  } cases[] = {
+      {"picZimm", "/data/PS900K.GAL", ExportFormat::Png, "/data/PS900K-zimm.png"},
+      {"picGuinier", "/data/PS900K.GAL", ExportFormat::Svg, "/data/PS900K-guinier.svg"},
+      {"picRgvsC", "PMMA 500K.gal", ExportFormat::Pdf, "PMMA 500K-rg-vs-c.pdf"},
+      {"picISin", "/a.b/SAMPLE", ExportFormat::Png, "/a.b/SAMPLE-isin.png"},
+      // Before any file is read the name is a pattern or nothing: the plot's word alone.
+      {"picAngDep", "*.GAL", ExportFormat::Png, "angle.png"},
+      {"picDnDc", "", ExportFormat::Svg, "dndc.svg"},
+  };
+  for (const auto& c : cases) {
+    plot->setObjectName(c.plotName);
+    EXPECT_EQ(ExportFileName(*plot, c.format, c.dataFile), c.offered) << c.plotName;
+  }
+}
+
+TEST_F(PlotExportMenuTest, AnSvgIsTitledWithThePlotsCaption) {
+  SetStandardCaptions(*plot);
+  ASSERT_EQ(plot->Caption(), "Zimm plot");
+  dialogs.QueueFile(Path("z.svg").toStdString());
+  ExportPlot(*plot, dialogs, ExportFormat::Svg, "PS900K.GAL");
+  QFile written(Path("z.svg"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray svg = written.readAll();
+  EXPECT_TRUE(svg.contains("<title>Zimm plot</title>")) << svg.left(400).toStdString();
+  EXPECT_FALSE(svg.contains("picZimm"));
 }
 
 TEST_F(PlotExportMenuTest, CancelAnywhereWritesNothing) {

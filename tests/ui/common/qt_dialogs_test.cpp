@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -255,11 +256,11 @@ TEST(QtDialogs, OpenFileNameReturnsTheChosenPathOrNothingWhenCancelled) {
     nameBox = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
     static_cast<QDialog*>(dialog)->accept();
   });
-  EXPECT_EQ(dialogs.OpenFileName(open), existing.toStdString());
+  EXPECT_EQ(dialogs.ChooseFile(open), existing.toStdString());
   EXPECT_EQ(nameBox, "PS200K.GAL");
 
   OnNextModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-  EXPECT_EQ(dialogs.OpenFileName(open), std::nullopt);
+  EXPECT_EQ(dialogs.ChooseFile(open), std::nullopt);
 
   // A new name without an extension gets the default one.
   FileDialogSpec save;
@@ -274,8 +275,69 @@ TEST(QtDialogs, OpenFileNameReturnsTheChosenPathOrNothingWhenCancelled) {
     dialog->findChild<QLineEdit*>("fileNameEdit")->setText("results");
     static_cast<QDialog*>(dialog)->accept();
   });
-  EXPECT_EQ(dialogs.OpenFileName(save), dir.filePath("results.TXT").toStdString());
+  EXPECT_EQ(dialogs.ChooseFile(save), dir.filePath("results.TXT").toStdString());
   EXPECT_EQ(title, "Results File");
+}
+
+// Answers No to every message box that comes up while it lives, and keeps what they said.
+class MessageBoxWatch {
+ public:
+  MessageBoxWatch() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      texts.push_back(box->text());
+      box->done(QMessageBox::No);
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+TEST(QtDialogs, SaveDialogsSaySaveAndOnlyAReplacingOneAsksAboutAnExistingFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString existing = dir.filePath("PS900K.TXT");
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QtDialogs dialogs;
+  const struct {
+    FilePurpose purpose;
+    bool asks;
+  } cases[] = {{FilePurpose::Replace, true}, {FilePurpose::Append, false}};
+  for (const auto& c : cases) {
+    FileDialogSpec request;
+    request.title = "Save";
+    request.filters = {"Text (*.TXT)"};
+    request.presetName = existing.toStdString();
+    request.purpose = c.purpose;
+    QString acceptText;
+    MessageBoxWatch watch;
+    OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+        if (QPushButton* b = box->button(QDialogButtonBox::Save)) acceptText = b->text();
+      }
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<std::string> chosen = dialogs.ChooseFile(request);
+    EXPECT_EQ(acceptText.remove(QLatin1Char('&')), "Save");
+    if (c.asks) {
+      // Answered No: the dialog stays open and is then cancelled.
+      ASSERT_EQ(watch.texts.size(), 1);
+      EXPECT_TRUE(watch.texts[0].contains("PS900K.TXT")) << watch.texts[0].toStdString();
+      EXPECT_EQ(chosen, std::nullopt);
+    } else {
+      EXPECT_TRUE(watch.texts.isEmpty()) << watch.texts.join(' ').toStdString();
+      EXPECT_EQ(chosen, existing.toStdString());
+    }
+  }
 }
 
 TEST(QtDialogs, BusyCursorIsSetOnceAndRestoredOnce) {

@@ -15,7 +15,7 @@ class DesktopOpenTest : public MainWindowTest {
  protected:
   bool FileDialogShown() const {
     for (const ScriptedDialogs::Shown& s : dialogs.shown) {
-      if (s.kind == ScriptedDialogs::Shown::Kind::OpenFile) return true;
+      if (s.kind == ScriptedDialogs::Shown::Kind::FileDialog) return true;
     }
     return false;
   }

@@ -81,12 +81,9 @@ TEST_P(OriginLayoutTest, WritesTheWorksheetOfTheChosenLayout) {
             "angle or conc. dependence, respectively");
   ASSERT_FALSE(dialogs.shown.empty());
   const ui::FileDialogSpec& request = dialogs.shown[0].file;
-  EXPECT_EQ(dialogs.shown[0].kind, Kind::OpenFile);
-  EXPECT_EQ(request.presetName, "*.DAT");
-  EXPECT_FALSE(request.mustExist);
-  EXPECT_EQ(request.title, "");
-  EXPECT_EQ(request.filters,
-            (std::vector<std::string>{"Raw data file (*.GAL)", "Origin data file (*.DAT)"}));
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::FileDialog);
+  EXPECT_EQ(request.presetName, Fixture("BENZENE.DAT"));
+  EXPECT_EQ(request.purpose, ui::FilePurpose::Replace);
 
   const auto inputs = Inputs();
   ASSERT_EQ(inputs.size(), GetParam().answers.size()) << "asked again until A or C";
@@ -161,18 +158,46 @@ TEST_F(OriginExportTest, TheChosenNameIsOfferedAgainAndOverwrittenUntilTheNextFi
   const auto requests = [this] {
     std::vector<std::string> presets;
     for (const auto& s : dialogs.shown) {
-      if (s.kind == Kind::OpenFile) presets.push_back(s.file.presetName);
+      if (s.kind == Kind::FileDialog) presets.push_back(s.file.presetName);
     }
     return presets;
   };
-  EXPECT_EQ(requests(), (std::vector<std::string>{"*.DAT", path}));
+  // First the data file's own name with .DAT, then the name chosen.
+  EXPECT_EQ(requests(), (std::vector<std::string>{Fixture("BENZENE.DAT"), path}));
   EXPECT_EQ(ReadWhole(path), io::OriginWorksheet(state.data, io::WorksheetLayout::ByConc));
+  for (const auto& s : dialogs.shown) {
+    if (s.kind != Kind::FileDialog) continue;
+    // A save dialog that asks before replacing, never titled Open, offering no raw data files.
+    EXPECT_EQ(s.file.purpose, ui::FilePurpose::Replace);
+    EXPECT_EQ(s.file.title, "Make Origin Worksheet");
+    EXPECT_EQ(s.file.filters, std::vector<std::string>{"Origin data file (*.DAT)"});
+    EXPECT_EQ(s.file.defaultExtension, "DAT");
+  }
 
-  // A second data file starts over with an empty name.
-  Open(WriteGal("SMALL.GAL", SmallGal()));
+  // A second data file starts over from its own name.
+  const std::string small = WriteGal("SMALL.GAL", SmallGal());
+  Open(small);
   dialogs.shown.clear();
   Export(std::nullopt, {});
-  EXPECT_EQ(requests(), std::vector<std::string>{""});
+  EXPECT_EQ(requests(), std::vector<std::string>{small.substr(0, small.size() - 4) + ".DAT"});
+}
+
+TEST(WorksheetName, TheLastChoiceOrElseTheDataFileWithDat) {
+  const struct {
+    const char* last;
+    const char* dataFile;
+    const char* offered;
+  } cases[] = {
+      {"*.DAT", "/d/PS900K.GAL", "/d/PS900K.DAT"},
+      {"", "/d/PS900K.GAL", "/d/PS900K.DAT"},
+      {"/e/mine.DAT", "/d/PS900K.GAL", "/e/mine.DAT"},
+      {"*.DAT", "/d.x/SAMPLE", "/d.x/SAMPLE.DAT"},
+      {"*.DAT", "*.GAL", "*.DAT"},  // no file read yet
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui::WorksheetNameFor(c.last, c.dataFile), c.offered) << c.last << " " << c.dataFile;
+  }
 }
 
 }  // namespace

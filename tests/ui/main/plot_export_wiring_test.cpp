@@ -27,7 +27,7 @@ TEST_F(MainWindowTest, EveryPlotOfTheMainWindowAndOfLoadedWindowsCanBeExported) 
   EXPECT_NE(ui::PlotExportMenu(*plot), nullptr);
   EXPECT_TRUE(plot->XCaption().startsWith(QString::fromUtf8("q\u00b2")));
   EXPECT_EQ(plot->YCaption(), QString::fromUtf8("ln(R / cm\u207b\u00b9)"));
-  EXPECT_EQ(ui::ExportFileName(*plot, ui::ExportFormat::Svg), "Guinier-picGuinier.svg");
+  EXPECT_EQ(plot->Caption(), "Guinier plot");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   Open(first);
   ASSERT_EQ(dialogs.shown.size(), 2u);
   const ui::FileDialogSpec& request = dialogs.shown[0].file;
-  EXPECT_EQ(dialogs.shown[0].kind, Kind::OpenFile);
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::FileDialog);
   EXPECT_EQ(request.presetName, "*.GAL");
   EXPECT_EQ(request.title, "");
   EXPECT_EQ(request.filters,
@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   ASSERT_EQ(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
   EXPECT_EQ(dialogs.shown[0].text, "Resetting the Program");
-  EXPECT_EQ(dialogs.shown[1].kind, Kind::OpenFile);
+  EXPECT_EQ(dialogs.shown[1].kind, Kind::FileDialog);
   EXPECT_EQ(dialogs.shown[1].file.presetName, "") << "the reset empties dataFilePath";
   EXPECT_EQ(dialogs.shown[2].text, io::OpenSummaryText(second, state.data));
   EXPECT_EQ(state.openCount, 2);
@@ -304,6 +304,7 @@ TEST_F(MainWindowTest, EveryCommandCarriesItsCaptionAndAccessKey) {
       {"cmd3DViewData", "&View Data Set", "Alt+V"},
       {"cmdOrigin", "Make Origin &Worksheet", "Alt+W"},
       {"cmdSpecial", "Special", ""},
+      {"cmdResults", "&Results", "Alt+R"},
   };
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);

@@ -149,7 +149,6 @@ TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL";
   Program program(file);
   AppState& state = program.state;
-  testing::ScriptedDialogs& dialogs = program.dialogs;
   SLSMain& main = program.main;
   ASSERT_GT(state.data.numConcs, 2);
 
@@ -173,7 +172,6 @@ TEST(WholeProgram, GuinierRouteThenDnDcFromTheCauchyWindowThenTheFullZimmPlot) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
   Program program(file);
   AppState& state = program.state;
-  testing::ScriptedDialogs& dialogs = program.dialogs;
   SLSMain& main = program.main;
   ASSERT_EQ(state.data.numConcs, 7);
 
@@ -334,7 +332,6 @@ TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
   Program program(file);
   AppState& state = program.state;
-  testing::ScriptedDialogs& dialogs = program.dialogs;
   SLSMain& main = program.main;
 
   const auto walkGuinier = [&] {
@@ -374,6 +371,124 @@ TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
   QApplication::processEvents();
   EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
   EXPECT_EQ(state.cOverRSlope, batch.cOverRSlope);
+}
+
+// Results are not lost by one click: Return keeps them reachable from the main window while
+// nothing they depend on changes, Exit asks while they are unsaved, and Save to Disk says where
+// they went.
+TEST(KeptResults, ReturnKeepsThemReachableAndExitAsksUntilTheyAreSaved) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path results = fs::temp_directory_path() / "vorlane_kept_results.txt";
+  fs::remove(results);
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
+  auto* cmdResults = main.findChild<QPushButton*>(QStringLiteral("cmdResults"));
+  ASSERT_NE(cmdResults, nullptr);
+  EXPECT_FALSE(cmdResults->isEnabled());
+
+  QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
+  ASSERT_NE(summary, nullptr);
+  const AppState formed = state;
+  const QString mwShown = summary->findChild<QLabel*>(QStringLiteral("lblMw"))->text();
+
+  const auto asked = [&dialogs] {
+    int n = 0;
+    for (const auto& s : dialogs.shown) n += s.kind == testing::ScriptedDialogs::Shown::Kind::Ask;
+    return n;
+  };
+  const auto showAgain = [&] {
+    Press(&main, "cmdResults");
+    QApplication::processEvents();
+    QWidget* again = Window("Summary");
+    EXPECT_NE(again, nullptr);
+    EXPECT_FALSE(main.isVisible());
+    return again;
+  };
+
+  // Back from the summary, and back from the Zimm plot.
+  for (const char* way : {"summary", "zimm"}) {
+    SCOPED_TRACE(way);
+    if (std::string(way) == "zimm") {
+      Press(summary, "cmdZimm");
+      QApplication::processEvents();
+      Press(Window("Zimm"), "Command1");
+    } else {
+      Press(summary, "cmdReturn");
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(main.isVisible());
+    EXPECT_TRUE(cmdResults->isEnabled());
+
+    // Exit asks; No stays.
+    const int before = asked();
+    dialogs.QueueAnswer(Answer::No);
+    Press(&main, "cmd3DExit");
+    ASSERT_EQ(asked(), before + 1);
+    EXPECT_NE(dialogs.shown.back().text.find("have not been saved"), std::string::npos)
+        << dialogs.shown.back().text;
+    EXPECT_TRUE(main.isVisible());
+
+    summary = showAgain();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblMw"))->text(), mwShown);
+    EXPECT_EQ(summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc"))->text(), "0.110");
+    ExpectSameResults(state, formed);
+    EXPECT_EQ(state.fitMethod, "Guinier");
+  }
+
+  // Saved: the summary says where, and Exit no longer asks.
+  dialogs.QueueFile(results.string());
+  Press(summary, "cmdSave");
+  EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))->text().toStdString(),
+            "Results appended to " + results.string());
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  const int before = asked();
+  EXPECT_TRUE(KeptResultsCurrent(state));
+  EXPECT_FALSE(KeptResultsUnsaved(state));
+  summary = showAgain();  // shown again, still saved
+  ASSERT_NE(summary, nullptr);
+  EXPECT_FALSE(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))->text().isEmpty());
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  EXPECT_EQ(asked(), before);
+  EXPECT_FALSE(KeptResultsUnsaved(state));
+
+  // One more point deleted: the results no longer belong to the data.
+  main.hide();
+  DeletePoint(state.data, 1, 1);
+  main.show();
+  EXPECT_FALSE(cmdResults->isEnabled());
+  EXPECT_TRUE(dialogs.AllAnswered());
+  fs::remove(results);
+}
+
+TEST(KeptResults, ReadingAnotherFileAsksFirstAndNoKeepsEverything) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
+  QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
+  ASSERT_NE(summary, nullptr);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  const int16_t opens = state.openCount;
+
+  dialogs.QueueAnswer(Answer::No);
+  Press(&main, "cmdOpenGal");  // no file dialog follows
+  EXPECT_EQ(state.openCount, opens);
+  EXPECT_EQ(state.dataFilePath, file);
+  EXPECT_TRUE(KeptResultsCurrent(state));
+
+  dialogs.QueueAnswer(Answer::Yes);
+  dialogs.QueueFile(std::nullopt);
+  Press(&main, "cmdOpenGal");
+  EXPECT_FALSE(state.keptResults.present);
+  EXPECT_FALSE(main.findChild<QPushButton*>(QStringLiteral("cmdResults"))->isEnabled());
+  EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace

@@ -404,7 +404,7 @@ TEST_F(SummaryTest, TextThatIsNoNumberIsRefusedAndTheDnDcInUseComesBack) {
   }
 }
 
-TEST_F(SummaryTest, ADnDcOfZeroComputesNothingAndLeavesZimmAsItWas) {
+TEST_F(SummaryTest, ADnDcOfZeroComputesNothingAndTakesAwayAnEarlierMw) {
   const QString zeros[] = {QStringLiteral("0"), QStringLiteral("  -0"), QStringLiteral(".0e5x")};
   // In a fresh window Zimm stays disabled.
   Open();
@@ -416,15 +416,21 @@ TEST_F(SummaryTest, ADnDcOfZeroComputesNothingAndLeavesZimmAsItWas) {
     EXPECT_EQ(Text("lblMw"), "0");
     EXPECT_FALSE(Button("cmdZimm")->isEnabled());
   }
-  // After a real dn/dc it stays enabled, the results stay, and dnDc is 0 again.
-  Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
+  // After a real dn/dc, a 0 takes its Mw away: no Mw of another dn/dc stands beside the 0.
   for (const QString& zero : zeros) {
-    state.cOverRZero = 200;  // would change Mw if anything were computed
+    Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
+    ASSERT_EQ(text::DisplayForm(state.mw), "108726.9");
+    ASSERT_TRUE(Button("cmdZimm")->isEnabled());
+    ASSERT_TRUE(state.keptResults.present);
     Type("txtDnDc", zero, Leave::ByFocus);
     EXPECT_EQ(state.dnDc, 0.0f) << zero.toStdString();
-    EXPECT_EQ(text::DisplayForm(state.mw), "108726.9");
-    EXPECT_EQ(Text("lblMw"), "108726.9");
-    EXPECT_TRUE(Button("cmdZimm")->isEnabled());
+    EXPECT_EQ(state.mw, 0.0f);
+    EXPECT_EQ(state.a2, 0.0f);
+    EXPECT_EQ(state.opticalK, 0.0f);
+    EXPECT_EQ(Text("lblMw"), "0");
+    EXPECT_EQ(Text("lblA2"), "0");
+    EXPECT_FALSE(Button("cmdZimm")->isEnabled());
+    EXPECT_FALSE(state.keptResults.present);
   }
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -567,7 +573,8 @@ TEST_F(SummaryTest, SavePresetsTheDataFileNameWithTxt) {
     EXPECT_EQ(request.title, "Save Data to Disk");
     EXPECT_EQ(request.filters, std::vector<std::string>{"Text (*.txt)"});
     EXPECT_EQ(request.defaultExtension, "TXT");
-    EXPECT_FALSE(request.mustExist);
+    // The block is appended: choosing an existing file is no reason to ask.
+    EXPECT_EQ(request.purpose, FilePurpose::Append);
   }
 }
 
@@ -586,7 +593,7 @@ TEST_F(SummaryTest, WithoutADataFileNameSavePresetsTheNameLastChosenHere) {
 
   std::vector<std::string> presets;
   for (const auto& shown : dialogs.shown) {
-    if (shown.kind == testing::ScriptedDialogs::Shown::Kind::OpenFile)
+    if (shown.kind == testing::ScriptedDialogs::Shown::Kind::FileDialog)
       presets.push_back(shown.file.presetName);
   }
   EXPECT_EQ(presets, (std::vector<std::string>{"", first, first, ""}));
