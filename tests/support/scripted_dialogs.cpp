@@ -19,12 +19,12 @@ std::vector<std::string> ScriptedDialogs::Messages() const {
 }
 
 void ScriptedDialogs::Message(const std::string& text, const std::string& title) {
-  shown.push_back({Shown::Kind::Message, text, title, {}, {}});
+  shown.push_back({Shown::Kind::Message, text, title, {}, {}, busy});
 }
 
 ui::Answer ScriptedDialogs::Ask(const std::string& text, const std::string& title,
                                 ui::Buttons /*buttons*/, ui::Answer byDefault) {
-  shown.push_back({Shown::Kind::Ask, text, title, {}, {}});
+  shown.push_back({Shown::Kind::Ask, text, title, {}, {}, busy});
   if (answers_.empty()) {
     onUnexpected("question \"" + text + "\"");
     return byDefault;
@@ -37,7 +37,7 @@ ui::Answer ScriptedDialogs::Ask(const std::string& text, const std::string& titl
 std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt,
                                                   const std::string& title,
                                                   const std::string& defaultText) {
-  shown.push_back({Shown::Kind::Input, prompt, title, {}, defaultText});
+  shown.push_back({Shown::Kind::Input, prompt, title, {}, defaultText, busy});
   if (inputs_.empty()) {
     onUnexpected("input box \"" + prompt + "\"");
     return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt,
 }
 
 std::optional<std::string> ScriptedDialogs::ChooseFile(const ui::FileDialogSpec& request) {
-  shown.push_back({Shown::Kind::FileDialog, request.title, request.title, request, {}});
+  shown.push_back({Shown::Kind::FileDialog, request.title, request.title, request, {}, busy});
   if (files_.empty()) {
     onUnexpected("file dialog \"" + request.title + "\"");
     return std::nullopt;
@@ -59,7 +59,7 @@ std::optional<std::string> ScriptedDialogs::ChooseFile(const ui::FileDialogSpec&
 }
 
 void ScriptedDialogs::Beep() {
-  shown.push_back({Shown::Kind::Beep, {}, {}, {}, {}});
+  shown.push_back({Shown::Kind::Beep, {}, {}, {}, {}, busy});
 }
 
 void ScriptedDialogs::SetBusy(bool b) {

@@ -21,6 +21,7 @@ class ScriptedDialogs : public ui::Dialogs {
     std::string title;
     ui::FileDialogSpec file;  // for FileDialog
     std::string defaultText;  // for Input
+    bool busy = false;        // the hourglass was on when it came up
   };
 
   ScriptedDialogs();

@@ -198,6 +198,8 @@ QWidget* Cauchy::BuildEntryPanel() {
     txtlam_[i]->setObjectName(Indexed("txtlam", i));
     txtdndc_[i] = new QLineEdit(QStringLiteral("dndcval"), panel);
     txtdndc_[i]->setObjectName(Indexed("txtdndc", i));
+    WatchNumberBox(txtlam_[i], "this row is left out of the fit");
+    WatchNumberBox(txtdndc_[i], "this row is left out of the fit");
     grid->addWidget(number, i + 1, 0);
     grid->addWidget(txtlam_[i], i + 1, 1);
     grid->addWidget(txtdndc_[i], i + 1, 3);
@@ -212,6 +214,7 @@ QWidget* Cauchy::BuildEntryPanel() {
   auto* label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("(Angstroms)"), panel);
   txtDesiredLam_ = new QLineEdit(QStringLiteral("Enter It"), panel);
   txtDesiredLam_->setObjectName(QStringLiteral("txtDesiredLam"));
+  WatchNumberBox(txtDesiredLam_, "dn/dc cannot be computed for it");
   auto* desired = new QHBoxLayout;
   desired->setSpacing(6);
   desired->addWidget(label5);
@@ -383,6 +386,23 @@ void Cauchy::Load() {
   picDnDc_->SetScale(kXLeft, yMax_, kXRight, 0);
   countedRows_.clear();
   txtDesiredLam_->setText(Q(text::DisplayForm(s.data.wavelength)));
+}
+
+void Cauchy::WatchNumberBox(QLineEdit* box, const char* consequence) {
+  const QString then = QLatin1String(consequence);
+  // Refused where the user sees it: marked when the box is left, unmarked as soon as it holds a
+  // number again (or nothing).
+  const auto check = [box, then](bool markNow) {
+    const QString text = box->text();
+    if (Blank(text) || text::StrictNumber(text.toStdString())) {
+      MarkBox(box, {});
+    } else if (markNow) {
+      MarkBox(box,
+              QStringLiteral("\"%1\" is not a number: %2.").arg(text.trimmed().left(20), then));
+    }
+  };
+  connect(box, &QLineEdit::editingFinished, this, [check] { check(true); });
+  connect(box, &QLineEdit::textEdited, this, [check] { check(false); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,8 @@ class Cauchy : public AnalysisWindow {
 
  private:
   void Return() override { ReturnToSummary(); }
+  // Marks the box red with the reason while it holds text that is no number.
+  void WatchNumberBox(QLineEdit* box, const char* consequence);
   // One row of boxes as read for Plot and Compute.
   struct Pair {
     int row = 0;            // 1..kRows

@@ -48,6 +48,23 @@ QMessageBox::StandardButton ToStandardButton(Answer answer) {
   return QMessageBox::NoButton;
 }
 
+// While a box waits for the user the pointer is the normal one, even in the middle of a busy
+// stretch; the hourglass comes back when the box closes.
+class NormalPointerWhileAsking {
+ public:
+  explicit NormalPointerWhileAsking(bool busy) : busy_(busy) {
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  ~NormalPointerWhileAsking() {
+    if (busy_) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  NormalPointerWhileAsking(const NormalPointerWhileAsking&) = delete;
+  NormalPointerWhileAsking& operator=(const NormalPointerWhileAsking&) = delete;
+
+ private:
+  bool busy_;
+};
+
 }  // namespace
 
 QString DisplayLineBreaks(std::string_view text) {
@@ -124,6 +141,7 @@ QtDialogs::~QtDialogs() {
 }
 
 void QtDialogs::Message(const std::string& text, const std::string& title) {
+  const NormalPointerWhileAsking pointer(busy_);
   QMessageBox box(DialogParent());
   box.setWindowTitle(TitleOr(title, "Vorlane"));
   box.setText(DisplayLineBreaks(text));
@@ -133,6 +151,7 @@ void QtDialogs::Message(const std::string& text, const std::string& title) {
 
 Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons buttons,
                       Answer byDefault) {
+  const NormalPointerWhileAsking pointer(busy_);
   QMessageBox box(DialogParent());
   box.setWindowTitle(TitleOr(title, "Vorlane"));
   box.setText(DisplayLineBreaks(text));
@@ -170,6 +189,7 @@ Answer QtDialogs::Ask(const std::string& text, const std::string& title, Buttons
 
 std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std::string& title,
                                             const std::string& defaultText) {
+  const NormalPointerWhileAsking pointer(busy_);
   QInputDialog box(DialogParent());
   box.setInputMode(QInputDialog::TextInput);
   box.setWindowTitle(TitleOr(title, "Vorlane"));
@@ -180,6 +200,7 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std
 }
 
 std::optional<std::string> QtDialogs::ChooseFile(const FileDialogSpec& request) {
+  const NormalPointerWhileAsking pointer(busy_);
   QFileDialog dialog(DialogParent());
   ApplyFileDialogSetup(dialog, FileDialogSetupFor(request));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "ui/widgets/widget_factory.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,16 @@ void KeepPlaceWhenHidden(QWidget* widget) {
 
 double BoxNumber(const QLineEdit* box) {
   return text::LeadingNumber(box->text().toStdString());
+}
+
+void MarkBox(QLineEdit* box, const QString& reason) {
+  if (box == nullptr) return;
+  QPalette palette = box->palette();
+  // The default text colour comes back from the application's palette for line edits.
+  const QColor normal = QApplication::palette(box).color(QPalette::Text);
+  palette.setColor(QPalette::Text, reason.isEmpty() ? normal : QColor(200, 0, 0));
+  box->setPalette(palette);
+  box->setToolTip(reason);
 }
 
 }  // namespace vorlane::ui

@@ -39,6 +39,10 @@ QWidget* Bordered(QWidget* inner, QWidget* parent);
 // A control that comes and goes keeps its place, so that nothing else moves when it does.
 void KeepPlaceWhenHidden(QWidget* widget);
 
+// Marks a box whose text cannot be used: red text and the reason as its tooltip. An empty reason
+// takes the mark away.
+void MarkBox(QLineEdit* box, const QString& reason);
+
 // A box's text by the leading-numeric-prefix rule.
 double BoxNumber(const QLineEdit* box);
 

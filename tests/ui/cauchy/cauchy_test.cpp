@@ -379,6 +379,44 @@ TEST_F(CauchyTest, ADesiredWavelengthOfZeroOrNotANumberIsRefused) {
   }
 }
 
+TEST_F(CauchyTest, TextThatIsNoNumberIsMarkedInItsBoxUntilANumberReplacesIt) {
+  Open();
+  const QColor normal = QApplication::palette(Lam(1)).color(QPalette::Text);
+  const auto marked = [](QLineEdit* box) {
+    return box->palette().color(QPalette::Text) != QApplication::palette(box).color(QPalette::Text);
+  };
+  const struct {
+    QLineEdit* box;
+    const char* typed;
+    const char* says;
+    const char* mended;
+  } cases[] = {
+      {Lam(1), "488o", "\"488o\" is not a number: this row is left out of the fit.", "4880"},
+      {DnDc(2), ".1O5", "\".1O5\" is not a number: this row is left out of the fit.", ".105"},
+      {Box(QStringLiteral("txtDesiredLam")), "5145 A",
+       "\"5145 A\" is not a number: dn/dc cannot be computed for it.", "5145"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    c.box->setFocus(Qt::MouseFocusReason);
+    c.box->selectAll();
+    QTest::keyClick(c.box, Qt::Key_Delete);
+    QTest::keyClicks(c.box, QLatin1String(c.typed));
+    EXPECT_FALSE(marked(c.box));  // not while typing
+    QTest::keyClick(c.box, Qt::Key_Return);
+    EXPECT_TRUE(marked(c.box));
+    EXPECT_EQ(c.box->toolTip().toStdString(), c.says);
+    EXPECT_EQ(c.box->text().toStdString(), c.typed);  // kept to be mended
+    // Mended: the mark goes as soon as the box holds a number, before it is left.
+    c.box->selectAll();
+    QTest::keyClicks(c.box, QLatin1String(c.mended));
+    EXPECT_FALSE(marked(c.box)) << c.box->text().toStdString();
+    EXPECT_TRUE(c.box->toolTip().isEmpty());
+  }
+  EXPECT_EQ(normal, QApplication::palette(Lam(1)).color(QPalette::Text));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(CauchyTest, AFitBeyondTheNumberRangeIsReportedAndShowsNothing) {
   Open();
   // 1 / lambda^2 is still a number, its square in the fit's sums is not.

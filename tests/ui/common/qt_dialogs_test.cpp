@@ -358,6 +358,31 @@ TEST(QtDialogs, BusyCursorIsSetOnceAndRestoredOnce) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(QtDialogs, ABoxThatWaitsForTheUserShowsTheNormalPointerAndTheHourglassComesBack) {
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  QtDialogs dialogs;
+  dialogs.SetBusy(true);
+  bool pointerWhileAsked = false;
+  OnNextModal<QMessageBox>(
+      [&](QMessageBox*) { pointerWhileAsked = QApplication::overrideCursor() == nullptr; });
+  dialogs.Message("read");
+  EXPECT_TRUE(pointerWhileAsked);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  pointerWhileAsked = false;
+  OnNextModal<QInputDialog>(
+      [&](QInputDialog*) { pointerWhileAsked = QApplication::overrideCursor() == nullptr; });
+  dialogs.Input("name", "t", "");
+  EXPECT_TRUE(pointerWhileAsked);
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  dialogs.SetBusy(false);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // Not busy: the pointer is left alone.
+  OnNextModal<QMessageBox>([](QMessageBox*) {});
+  dialogs.Message("idle");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(QtDialogs, LetEventsRunDeliversPendingEvents) {
   QtDialogs dialogs;
   bool ran = false;

@@ -191,6 +191,53 @@ TEST_F(MainWindowTest, CancellingTheSecondOpenLeavesAnEmptyStateBehindTheOldCapt
   EXPECT_FALSE(dialogs.busy);
 }
 
+TEST_F(MainWindowTest, TheHourglassIsOnForTheReadOnlyAndOffForTheDialogBeforeAndTheFailureAfter) {
+  dialogs.QueueInput("benzene");
+  dialogs.QueueInput("2.5E-05");
+  Open(Fixture("BENZENE.GAL"));
+  ASSERT_GE(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::FileDialog);
+  EXPECT_FALSE(dialogs.shown[0].busy);
+  // The questions about the standard come during the read.
+  EXPECT_EQ(dialogs.shown[1].kind, Kind::Input);
+  EXPECT_TRUE(dialogs.shown[1].busy);
+  EXPECT_TRUE(dialogs.shown[2].busy);
+  EXPECT_EQ(dialogs.busyChanges, 2);  // on once, off once
+  EXPECT_FALSE(dialogs.busy);
+
+  // A refused file: the hourglass is off again before the reason is shown.
+  dialogs.shown.clear();
+  dialogs.busyChanges = 0;
+  const std::string missing = WriteGal("GONE.GAL", SmallGal());
+  std::filesystem::remove(missing);
+  Open(missing);
+  ASSERT_FALSE(dialogs.Messages().empty());
+  EXPECT_FALSE(dialogs.shown.back().busy);
+  EXPECT_EQ(dialogs.busyChanges, 2);
+  EXPECT_FALSE(dialogs.busy);
+}
+
+TEST_F(MainWindowTest, ACancelledFirstOpenLeavesTheSecondOpenToResetAndRead) {
+  dialogs.QueueFile(std::nullopt);
+  Button("cmdOpenGal")->click();
+  EXPECT_EQ(state.openCount, 1);
+  EXPECT_EQ(dialogs.busyChanges, 0);
+  EXPECT_FALSE(Button("Cmd3DKillConc")->isEnabled());
+  EXPECT_EQ(state.dataFilePath, "*.GAL");
+
+  const std::string file = WriteGal("AFTER.GAL", SmallGal());
+  dialogs.shown.clear();
+  Open(file);
+  EXPECT_EQ(state.openCount, 2);
+  ASSERT_FALSE(dialogs.Messages().empty());
+  EXPECT_EQ(dialogs.Messages().front(), "Resetting the Program");
+  EXPECT_EQ(state.dataFilePath, file);
+  EXPECT_EQ(state.data.numAngles, 4);
+  EXPECT_TRUE(Button("Cmd3DKillConc")->isEnabled());
+  EXPECT_EQ(Circles(Plot("picAngDep")).size(), 12u);  // 3 solutions at 4 angles
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 struct FailedFile {
   const char* label;
   std::string path;  // empty: a file of the test's folder that does not exist
