@@ -17,11 +17,14 @@
 #include "cli/option_values.h"
 #include "cli/report.h"
 #include "fit/batch_analysis.h"
+#include "fit/formalism_comparison.h"
+#include "fit/formalism_fit.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "state/app_state.h"
 #include "state/errors.h"
+#include "state/screening.h"
 
 namespace {
 
@@ -35,7 +38,9 @@ struct Texts {
   std::string file;
   std::string method = "guinier";
   std::string angles;
+  std::string order;
   std::string guinierOrder;
+  bool autoRange = false;
   std::string grid;
   std::string rgOrder;
   std::string crOrder;
@@ -49,6 +54,7 @@ struct Texts {
   std::string originAngle;
   std::string originConc;
   bool json = false;
+  bool compare = false;
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -63,31 +69,78 @@ int Refuse(const std::string& text) {
   return kBadInput;
 }
 
-fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
-  fit::BatchOptions o;
-  if (t.method == "guinier") {
-    o.method = fit::AngularMethod::Guinier;
-  } else if (t.method == "debye") {
-    o.method = fit::AngularMethod::Debye;
-  } else {
-    throw cli::OptionError("--method: \"" + t.method + "\" is neither guinier nor debye");
-  }
-  const bool guinier = o.method == fit::AngularMethod::Guinier;
-  // Settings of the other method would be silently ignored; say so instead.
-  for (const char* name : {"--angles", "--guinier-order"}) {
-    if (!guinier && app.count(name) > 0) {
-      throw cli::OptionError(std::string(name) + " applies to the Guinier method only");
+// The options that make no sense with --compare, and why.
+void CheckCompareOptions(const CLI::App& app) {
+  const std::pair<const char*, const char*> excluded[] = {
+      {"--method", "it runs every method, each over the angle range chosen from the data"},
+      {"--angles", "it runs every method, each over the angle range chosen from the data"},
+      {"--order", "it runs every method at each of its orders"},
+      {"--guinier-order", "it runs every method at each of its orders"},
+      {"--auto-range", "it chooses every range from the data already"},
+      {"--rg-order", "it fits Rg and c/R(q=0) against c with straight lines"},
+      {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
+      {"--results-file", "a results block holds one analysis, and it makes seven"},
+  };
+  for (const auto& [name, why] : excluded) {
+    if (app.count(name) > 0) {
+      throw cli::OptionError("--compare cannot be combined with " + std::string(name) + ": " + why);
     }
   }
-  if (guinier && app.count("--grid") > 0) {
+}
+
+fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
+  fit::BatchOptions o;
+  if (t.compare) CheckCompareOptions(app);
+  o.method = cli::MethodValue(t.method, "--method");
+  const bool debye = o.method == fit::AngularMethod::Debye;
+  // Settings of another method would be silently ignored; say so instead.
+  for (const char* name : {"--angles", "--order", "--auto-range"}) {
+    if (debye && app.count(name) > 0) {
+      throw cli::OptionError(std::string(name) +
+                             " applies to the Guinier, Zimm and Berry methods only");
+    }
+  }
+  if (o.method != fit::AngularMethod::Guinier && app.count("--guinier-order") > 0) {
+    throw cli::OptionError(std::string("--guinier-order applies to the Guinier method only") +
+                           (debye ? ""
+                                  : "; give the order of the " +
+                                        std::string(fit::MethodName(o.method)) +
+                                        " fit with --order"));
+  }
+  if (!debye && !t.compare && app.count("--grid") > 0) {
     throw cli::OptionError("--grid applies to the Debye method only");
   }
+  if (!t.order.empty() && !t.guinierOrder.empty()) {
+    throw cli::OptionError(
+        "--order and --guinier-order both give the order of the Guinier fit; "
+        "give one of them");
+  }
+  if (t.autoRange && !t.angles.empty()) {
+    throw cli::OptionError(
+        "--auto-range and --angles cannot be given together: the range is "
+        "either chosen from the data or given");
+  }
+  o.autoRange = t.autoRange;
   if (!t.angles.empty()) {
     const cli::AngleRange range = cli::AngleRangeValue(t.angles, "--angles");
     o.firstAngle = range.first;
     o.lastAngle = range.last;
   }
-  if (!t.guinierOrder.empty()) o.guinierOrder = cli::OrderValue(t.guinierOrder, "--guinier-order");
+  // --guinier-order is the older name of --order for the Guinier method.
+  const auto [orderName, orderText] = t.order.empty() ? std::pair{"--guinier-order", t.guinierOrder}
+                                                      : std::pair{"--order", t.order};
+  if (!orderText.empty()) {
+    o.guinierOrder = cli::OrderValue(orderText, orderName);
+    // Only a Guinier fit over a given range goes beyond the second order.
+    if ((o.method != fit::AngularMethod::Guinier || o.autoRange) &&
+        o.guinierOrder > fit::kMaxFormalismOrder) {
+      throw cli::OptionError(
+          std::string(orderName) + ": \"" + orderText + "\" is not 1 or " +
+          std::to_string(fit::kMaxFormalismOrder) + ", the orders " +
+          (o.autoRange ? std::string("an automatic range takes")
+                       : "the " + std::string(fit::MethodName(o.method)) + " fit takes"));
+    }
+  }
   if (!t.grid.empty()) o.grid = cli::GridValue(t.grid, "--grid");
   if (!t.rgOrder.empty()) o.rgOrder = cli::OrderValue(t.rgOrder, "--rg-order");
   if (!t.crOrder.empty()) o.cOverROrder = cli::OrderValue(t.crOrder, "--cr-order");
@@ -160,19 +213,53 @@ bool WriteOutputs(AppState& state, const Texts& t) {
   return ok;
 }
 
+// Every method on the screened data set, side by side. The deletions are made here as the batch
+// analysis makes them, and each method's run starts from the screened data.
+int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
+  try {
+    // The kill lists and the grid are checked as a Debye run would check them.
+    options.method = fit::AngularMethod::Debye;
+    fit::CheckBatchOptions(state.data, options);
+  } catch (const fit::BatchOptionError& e) {
+    return Refuse(e.what());
+  }
+  for (int c : options.killConcs) DeleteConcentration(state.data, c);
+  for (int a : options.killAngles) DeleteAngle(state.data, a);
+  for (const fit::PointIndex& p : options.killPoints) DeletePoint(state.data, p.conc, p.angle);
+
+  const fit::Comparison comparison =
+      fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
+  const bool written = WriteOutputs(state, t);
+  const cli::RunDescription run{t.file, options};
+  if (t.json) {
+    std::cout << cli::JsonComparison(state, comparison, run) << "\n";
+  } else {
+    std::cout << cli::ReadableComparison(state, comparison, run);
+  }
+  return written ? 0 : kWriteFailed;
+}
+
 int Analyze(int argc, char** argv) {
   CLI::App app{"Static light scattering analysis of one raw data file (.GAL): Rg, Mw and A2.",
                "vorlane-analyze"};
   Texts t;
   app.add_option("FILE", t.file, "Raw data file (.GAL)")->required()->type_name("PATH");
-  app.add_option("--method", t.method, "Angular extrapolation: guinier or debye (default guinier)")
+  app.add_option("--method", t.method,
+                 "Angular extrapolation: guinier, zimm, berry or debye (default guinier)")
       ->type_name("METHOD");
   app.add_option("--angles", t.angles,
-                 "Angle range of every concentration for the Guinier fit (default all)")
+                 "Angle range of every concentration for the Guinier, Zimm or Berry fit "
+                 "(default all)")
       ->type_name("FIRST:LAST");
-  app.add_option("--guinier-order", t.guinierOrder,
-                 "Order of the Guinier polynomial in q^2, 1 to 5 (default 1)")
+  app.add_option("--order", t.order,
+                 "Order of the angular polynomial in q^2: 1 to 5 for Guinier, 1 or 2 for Zimm, "
+                 "Berry and an automatic range (default 1)")
       ->type_name("N");
+  app.add_option("--guinier-order", t.guinierOrder, "The same as --order, for the Guinier method")
+      ->type_name("N");
+  app.add_flag("--auto-range", t.autoRange,
+               "Guinier, Zimm, Berry: choose each concentration's angle range from the data, up "
+               "to the q Rg where the method's bias on a random coil reaches 1 %");
   app.add_option("--grid", t.grid,
                  "Debye grid: Rg from SMALL to LARGE Angstrom in steps of STEP, R(q=0) within "
                  "+/-BAND % of the first reading (default 50:2000:5:50)")
@@ -206,6 +293,10 @@ int Analyze(int argc, char** argv) {
   app.add_option("--origin-conc", t.originConc,
                  "Write the Origin worksheet with one row per concentration")
       ->type_name("PATH");
+  app.add_flag("--compare", t.compare,
+               "Run every method (Guinier, Zimm, Berry of orders 1 and 2 over automatic ranges, "
+               "and the Debye grid) through Rg vs c and c/R(q=0) vs c of first order, show them "
+               "side by side and recommend one");
   app.add_flag("--json", t.json, "Print one JSON object instead of the readable summary");
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
@@ -246,6 +337,8 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
   state.dataFilePath = t.file;
+
+  if (t.compare) return Compare(state, options, t);
 
   fit::BatchOutcome outcome;
   try {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "fit/formalism_fit.h"
 #include "text/number_text.h"
 
 namespace vorlane::cli {
@@ -74,6 +75,22 @@ int16_t OrderValue(std::string_view text, std::string_view option) {
     Bad(option, text, "is not an order from 1 to " + std::to_string(fit::kMaxBatchOrder));
   }
   return static_cast<int16_t>(order);
+}
+
+fit::AngularMethod MethodValue(std::string_view text, std::string_view option) {
+  const std::optional<fit::Formalism> f = fit::FormalismFromName(std::string(text));
+  if (!f) Bad(option, text, "is not guinier, zimm, berry or debye");
+  switch (*f) {
+    case fit::Formalism::Guinier:
+      return fit::AngularMethod::Guinier;
+    case fit::Formalism::Zimm:
+      return fit::AngularMethod::Zimm;
+    case fit::Formalism::Berry:
+      return fit::AngularMethod::Berry;
+    case fit::Formalism::Debye:
+      return fit::AngularMethod::Debye;
+  }
+  Bad(option, text, "is not guinier, zimm, berry or debye");
 }
 
 AngleRange AngleRangeValue(std::string_view text, std::string_view option) {

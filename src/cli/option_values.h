@@ -28,6 +28,9 @@ int IntValue(std::string_view text, std::string_view option);
 // An order, checked against 1..fit::kMaxBatchOrder.
 int16_t OrderValue(std::string_view text, std::string_view option);
 
+// The angular extrapolation by name: guinier, zimm, berry or debye (capitalised too).
+fit::AngularMethod MethodValue(std::string_view text, std::string_view option);
+
 struct AngleRange {
   int first = 0;
   int last = 0;

@@ -1,9 +1,15 @@
 #include "cli/report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "fit/concentration_fit.h"
+#include "fit/formalism_fit.h"
+#include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "text/number_text.h"
@@ -26,22 +32,60 @@ std::string Padded(std::string s, size_t width) {
   return s;
 }
 
+// "guinier", "zimm", "berry", "debye", as --method takes them.
+std::string MethodKey(fit::AngularMethod method) {
+  std::string key = fit::MethodName(method);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return key;
+}
+
+fit::Formalism FormalismOf(fit::AngularMethod method) {
+  switch (method) {
+    case fit::AngularMethod::Guinier:
+      return fit::Formalism::Guinier;
+    case fit::AngularMethod::Zimm:
+      return fit::Formalism::Zimm;
+    case fit::AngularMethod::Berry:
+      return fit::Formalism::Berry;
+    case fit::AngularMethod::Debye:
+      break;
+  }
+  return fit::Formalism::Debye;
+}
+
+std::string GridText(const fit::DebyeGrid& g) {
+  return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +
+         DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
+}
+
 std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
-  if (o.method == fit::AngularMethod::Debye) {
-    const fit::DebyeGrid& g = o.grid;
-    return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +
-           DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
+  if (o.method == fit::AngularMethod::Debye) return GridText(o.grid);
+  const std::string head =
+      std::string(fit::MethodName(o.method)) + ", order " + std::to_string(o.guinierOrder);
+  if (o.autoRange) {
+    return head + ", angles chosen from the data: from the first up to q Rg " +
+           DisplayForm(fit::QRgLimit(FormalismOf(o.method), o.guinierOrder)) +
+           " for each concentration";
   }
   const int first = o.firstAngle.value_or(1);
   const int last = o.lastAngle.value_or(s.data.numAngles);
-  return "Guinier, order " + std::to_string(o.guinierOrder) + ", angles " + std::to_string(first) +
-         " to " + std::to_string(last);
+  return head + ", angles " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// The angle range a solution's angular fit used; none for the Debye grid, which takes every
+// live angle, or where the fit gave no R(q=0).
+std::optional<std::pair<int, int>> AnglesUsed(const AppState& s, const fit::BatchOptions& o,
+                                              int conc) {
+  if (o.method == fit::AngularMethod::Debye || conc < 1 || s.rq0[conc] == 0) return std::nullopt;
+  return std::pair<int, int>{s.guinierLow[conc], s.guinierHigh[conc]};
 }
 
 std::string Where(const fit::BatchMessage& m, const std::string& method) {
   using Step = fit::BatchMessage::Step;
   switch (m.step) {
     case Step::Angular:
+      if (m.conc == 0) return method + " fit";
       return method + " fit of concentration " + std::to_string(m.conc);
     case Step::RgVsC:
       return "Rg vs c";
@@ -74,6 +118,125 @@ nlohmann::json Rows(const Table& table, int numConcs, int numAngles) {
   return rows;
 }
 
+nlohmann::json OrNull(const std::optional<double>& v) {
+  if (v) return *v;
+  return nullptr;
+}
+
+std::string WithError(const std::optional<double>& e) {
+  return e ? "   +- " + DisplayForm(static_cast<float>(*e)) : std::string("   +- n/a");
+}
+
+// The data set as read and screened, whatever the analysis.
+nlohmann::json DataSetJson(const DataSet& d) {
+  const int numConcs = NumConcs(d);
+  const int numAngles = NumAngles(d);
+  nlohmann::json j;
+  j["numAngles"] = d.numAngles;
+  j["numConcs"] = d.numConcs;
+  j["standardName"] = d.standardName;
+  j["standardRayleigh"] = d.standardRayleigh;
+  j["conc"] = Row(d.conc, 0, numConcs - 1);
+  j["angleDeg"] = Row(d.angleDeg, 1, numAngles);
+  j["q"] = Row(d.q, 1, numAngles);
+  j["intensity"] = Rows(d.intensity, numConcs, numAngles);
+  j["rayleigh"] = Rows(d.rayleigh, numConcs, numAngles);
+  j["cOverR"] = Rows(d.cOverR, numConcs, numAngles);
+  j["cOverRMin"] = d.cOverRMin;
+  j["cOverRMax"] = d.cOverRMax;
+  j["idx90"] = d.idx90;
+  // Readings the reader set aside (equal to the solvent's): [concentration, angle] as in the file.
+  nlohmann::json excluded = nlohmann::json::array();
+  for (const auto& [c, a] : io::ExcludedReadings(d)) excluded.push_back({c, a});
+  j["excludedReadings"] = excluded;
+  return j;
+}
+
+// The global Zimm fit depends on the data and dn/dc alone; opticalK is 0 without dn/dc.
+fit::GlobalZimmFit GlobalZimm(const DataSet& d, float opticalK, const fit::BatchOptions& o) {
+  return fit::FitGlobalZimm(d, o.dnDc ? opticalK : 0, o.dnDc.value_or(0), o.dnDcErr);
+}
+
+// K as the results would form it from dn/dc; 0 without dn/dc or where it cannot be formed.
+float OpticalK(const DataSet& d, const fit::BatchOptions& o) {
+  if (!o.dnDc) return 0;
+  return fit::ComputeResults(d.solventRI, *o.dnDc, d.wavelength, 0, 0).opticalK;
+}
+
+nlohmann::json GlobalZimmJson(const fit::GlobalZimmFit& g) {
+  nlohmann::json global;
+  global["nPoints"] = g.nPoints;
+  global["alpha"] = g.fitted ? nlohmann::json(g.alpha) : nlohmann::json();
+  global["beta"] = g.fitted ? nlohmann::json(g.beta) : nlohmann::json();
+  global["gamma"] = g.fitted ? nlohmann::json(g.gamma) : nlohmann::json();
+  global["mw"] = OrNull(g.mw);
+  global["rg"] = OrNull(g.rg);
+  global["a2"] = OrNull(g.a2);
+  global["mwErr"] = OrNull(g.mwErr);
+  global["rgErr"] = OrNull(g.rgErr);
+  global["a2Err"] = OrNull(g.a2Err);
+  global["message"] = g.message;
+  return global;
+}
+
+std::string GlobalZimmLines(const fit::GlobalZimmFit& g, bool withDnDc) {
+  std::string out =
+      "Global Zimm fit over " + std::to_string(g.nPoints) + " live points (cross-check):\n";
+  const auto value = [](const std::optional<double>& v, const std::optional<double>& e,
+                        const char* unit) {
+    return v ? DisplayForm(static_cast<float>(*v)) + unit + WithError(e) : std::string("-");
+  };
+  out += "  Rg = " + value(g.rg, g.rgErr, " Angstrom") + "\n";
+  if (withDnDc) {
+    out += "  Mw = " + value(g.mw, g.mwErr, " g/mol") + "\n";
+    out += "  A2 = " + value(g.a2, g.a2Err, " mL mol g^-2") + "\n";
+  }
+  if (!g.message.empty()) out += "  " + g.message + "\n";
+  return out;
+}
+
+std::string FileLine(const DataSet& d, const std::string& path) {
+  return "File:    " + path + "  (" + std::to_string(d.numAngles) + " angles, " +
+         std::to_string(std::max(d.numConcs - 1, 0)) + " solutions)";
+}
+
+// Columns padded to their widest cell and two blanks; the last column is not padded.
+std::string Table(const std::vector<std::vector<std::string>>& rows, const std::string& indent) {
+  std::vector<size_t> widths;
+  for (const auto& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()));
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line = indent;
+    for (size_t i = 0; i < row.size(); ++i) {
+      line += i + 1 < row.size() ? Padded(row[i], widths[i] + 2) : row[i];
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// A row's value with its standard error, or "-" where the row has none.
+std::string ValueCell(bool present, float value, const std::optional<double>& err) {
+  if (!present) return "-";
+  return DisplayForm(value) +
+         (err ? " +- " + DisplayForm(static_cast<float>(*err)) : std::string(" +- n/a"));
+}
+
+nlohmann::json RowAngles(const fit::ComparisonRow& row, int numConcs) {
+  nlohmann::json angles = nlohmann::json::array();
+  for (int c = 0; c < numConcs; ++c) {
+    if (c >= 1 && row.firstAngle[c] > 0) {
+      angles.push_back({row.firstAngle[c], row.lastAngle[c]});
+    } else {
+      angles.push_back(nullptr);
+    }
+  }
+  return angles;
+}
+
 }  // namespace
 
 std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
@@ -82,20 +245,28 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\n"; };
 
-  line("File:    " + run.filePath + "  (" + std::to_string(d.numAngles) + " angles, " +
-       std::to_string(std::max(d.numConcs - 1, 0)) + " solutions)");
+  line(FileLine(d, run.filePath));
   line("Method:  " + MethodLine(s, run.options));
   if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
     line("         " + setAside);
   }
   line("");
+  // Ranges chosen from the data differ between the concentrations: a column shows each.
+  const bool ranges = run.options.autoRange;
   constexpr size_t kWidth = 16;
-  line("  " + Padded("c (g/mL)", kWidth) + Padded("Rg,app (Angstrom)", kWidth + 4) + "c/R(q=0)");
+  line("  " + Padded("c (g/mL)", kWidth) + Padded("Rg,app (Angstrom)", kWidth + 4) +
+       (ranges ? Padded("c/R(q=0)", kWidth) + "Angles" : "c/R(q=0)"));
   for (int c = 1; c < NumConcs(d); ++c) {
     const std::optional<double> atZero = fit::COverRAtZeroAngle(d, s.rq0, c);
     const std::string cOverR = atZero ? DisplayForm(static_cast<float>(*atZero)) : "-";
+    std::string angles;
+    if (ranges) {
+      const auto used = AnglesUsed(s, run.options, c);
+      angles = used ? std::to_string(used->first) + " to " + std::to_string(used->second) : "-";
+    }
     line("  " + Padded(DisplayForm(d.conc[c]), kWidth) +
-         Padded(DisplayForm(s.rgApp[c]), kWidth + 4) + cOverR);
+         Padded(DisplayForm(s.rgApp[c]), kWidth + 4) +
+         (ranges ? Padded(cOverR, kWidth) + angles : cOverR));
   }
   line("  " + Padded("0", kWidth) + Padded(DisplayForm(s.rgZero), kWidth + 4) +
        DisplayForm(s.cOverRZero) + "   (extrapolated)");
@@ -113,32 +284,17 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   line("");
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
-  const auto err = [](const std::optional<double>& v) {
-    return v ? "   +- " + DisplayForm(static_cast<float>(*v)) : std::string("   +- n/a");
-  };
   line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
-  line("     standard error" + err(u.rgZeroErr));
+  line("     standard error" + WithError(u.rgZeroErr));
   if (run.options.dnDc) {
     line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g)");
-    line("     standard error" + err(u.mwErr) +
+    line("     standard error" + WithError(u.mwErr) +
          (u.dnDcIncluded ? "   (with the dn/dc error)" : "   (without the dn/dc error)"));
     line("A2 = " + DisplayForm(s.a2) + " mL mol g^-2");
-    line("     standard error" + err(u.a2Err));
+    line("     standard error" + WithError(u.a2Err));
   }
-  const fit::GlobalZimmFit g =
-      fit::FitGlobalZimm(d, run.options.dnDc ? s.opticalK : 0, s.dnDc, run.options.dnDcErr);
   line("");
-  line("Global Zimm fit over " + std::to_string(g.nPoints) + " live points (cross-check):");
-  const auto value = [&err](const std::optional<double>& v, const std::optional<double>& e,
-                            const char* unit) {
-    return v ? DisplayForm(static_cast<float>(*v)) + unit + err(e) : std::string("-");
-  };
-  line("  Rg = " + value(g.rg, g.rgErr, " Angstrom"));
-  if (run.options.dnDc) {
-    line("  Mw = " + value(g.mw, g.mwErr, " g/mol"));
-    line("  A2 = " + value(g.a2, g.a2Err, " mL mol g^-2"));
-  }
-  if (!g.message.empty()) line("  " + g.message);
+  out += GlobalZimmLines(GlobalZimm(d, s.opticalK, run.options), run.options.dnDc.has_value());
   if (!outcome.messages.empty()) {
     line("");
     line("Messages:");
@@ -153,21 +309,9 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
                        const RunDescription& run) {
   const DataSet& d = s.data;
   const int numConcs = NumConcs(d);
-  const int numAngles = NumAngles(d);
-  nlohmann::json j;
-  j["numAngles"] = d.numAngles;
-  j["numConcs"] = d.numConcs;
-  j["standardName"] = d.standardName;
-  j["standardRayleigh"] = d.standardRayleigh;
-  j["conc"] = Row(d.conc, 0, numConcs - 1);
-  j["angleDeg"] = Row(d.angleDeg, 1, numAngles);
-  j["q"] = Row(d.q, 1, numAngles);
-  j["intensity"] = Rows(d.intensity, numConcs, numAngles);
-  j["rayleigh"] = Rows(d.rayleigh, numConcs, numAngles);
-  j["cOverR"] = Rows(d.cOverR, numConcs, numAngles);
-  j["cOverRMin"] = d.cOverRMin;
-  j["cOverRMax"] = d.cOverRMax;
-  j["idx90"] = d.idx90;
+  nlohmann::json j = DataSetJson(d);
+  j["method"] = MethodKey(run.options.method);
+  j["order"] = run.options.method == fit::AngularMethod::Debye ? 0 : run.options.guinierOrder;
   j["rgApp"] = Row(s.rgApp, 0, numConcs - 1);
   j["rq0"] = Row(s.rq0, 0, numConcs - 1);
   // c/R at zero angle as the c/R(q=0) vs c fit takes it, refractive-index correction included.
@@ -181,10 +325,6 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     reasons.push_back(noRadius ? nlohmann::json(s.rgAppReason[c]) : nlohmann::json());
   }
   j["cOverRq0"] = cOverRq0;
-  // Readings the reader set aside (equal to the solvent's): [concentration, angle] as in the file.
-  nlohmann::json excluded = nlohmann::json::array();
-  for (const auto& [c, a] : io::ExcludedReadings(d)) excluded.push_back({c, a});
-  j["excludedReadings"] = excluded;
   j["rgAppReason"] = reasons;
   if (run.options.method == fit::AngularMethod::Debye) {
     // Per concentration, the borders of the grid its best point lies on (empty when inside).
@@ -199,8 +339,16 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
       edges.push_back(names);
     }
     j["gridEdge"] = edges;
+    j["angles"] = nullptr;
   } else {
     j["gridEdge"] = nullptr;
+    // Per concentration, the first and last angle of its fit (null where nothing was fitted).
+    nlohmann::json angles = nlohmann::json::array();
+    for (int c = 0; c < numConcs; ++c) {
+      const auto used = AnglesUsed(s, run.options, c);
+      angles.push_back(used ? nlohmann::json({used->first, used->second}) : nlohmann::json());
+    }
+    j["angles"] = angles;
   }
   j["rgZero"] = s.rgZero;
   j["cOverRZero"] = s.cOverRZero;
@@ -217,40 +365,119 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
   // Standard errors of the unweighted fits; null where a fit has no spare points.
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
-  const auto orNull = [](const std::optional<double>& v) -> nlohmann::json {
-    if (v) return *v;
-    return nullptr;
-  };
   nlohmann::json rgAppErr = nlohmann::json::array();
   for (int c = 0; c < numConcs; ++c) {
     rgAppErr.push_back(s.rgAppErr[c] > 0 ? nlohmann::json(s.rgAppErr[c]) : nlohmann::json());
   }
   j["rgAppErr"] = rgAppErr;
-  j["rgZeroErr"] = orNull(u.rgZeroErr);
-  j["cOverRZeroErr"] = orNull(u.cOverRZeroErr);
-  j["cOverRSlopeErr"] = orNull(u.cOverRSlopeErr);
-  j["mwErr"] = run.options.dnDc ? orNull(u.mwErr) : nlohmann::json();
-  j["a2Err"] = run.options.dnDc ? orNull(u.a2Err) : nlohmann::json();
+  j["rgZeroErr"] = OrNull(u.rgZeroErr);
+  j["cOverRZeroErr"] = OrNull(u.cOverRZeroErr);
+  j["cOverRSlopeErr"] = OrNull(u.cOverRSlopeErr);
+  j["mwErr"] = run.options.dnDc ? OrNull(u.mwErr) : nlohmann::json();
+  j["a2Err"] = run.options.dnDc ? OrNull(u.a2Err) : nlohmann::json();
   j["dnDcErr"] = run.options.dnDcErr;
-
-  const fit::GlobalZimmFit g =
-      fit::FitGlobalZimm(d, run.options.dnDc ? s.opticalK : 0, s.dnDc, run.options.dnDcErr);
-  nlohmann::json global;
-  global["nPoints"] = g.nPoints;
-  global["alpha"] = g.fitted ? nlohmann::json(g.alpha) : nlohmann::json();
-  global["beta"] = g.fitted ? nlohmann::json(g.beta) : nlohmann::json();
-  global["gamma"] = g.fitted ? nlohmann::json(g.gamma) : nlohmann::json();
-  global["mw"] = orNull(g.mw);
-  global["rg"] = orNull(g.rg);
-  global["a2"] = orNull(g.a2);
-  global["mwErr"] = orNull(g.mwErr);
-  global["rgErr"] = orNull(g.rgErr);
-  global["a2Err"] = orNull(g.a2Err);
-  global["message"] = g.message;
-  j["globalZimm"] = global;
-
+  j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
   j["messages"] = fit::MessageTexts(outcome);
   // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string ReadableComparison(const AppState& s, const fit::Comparison& comparison,
+                               const RunDescription& run) {
+  const DataSet& d = s.data;
+  const fit::BatchOptions& o = run.options;
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+
+  line(FileLine(d, run.filePath));
+  line(
+      "Compare: Guinier, Zimm and Berry of orders 1 and 2, each concentration over angles "
+      "chosen from the data;");
+  line("         " + GridText(o.grid) + ";");
+  line("         Rg and c/R(q=0) vs c of first order" +
+       (o.dnDc ? ", dn/dc " + DisplayForm(*o.dnDc) + " mL/g" : std::string()));
+  if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
+    line("         " + setAside);
+  }
+  line("");
+  std::vector<std::vector<std::string>> table = {
+      {"", "Method", "Rg (Angstrom)", "Mw (g/mol)", "A2 (mL mol g^-2)", "q Rg max", "Points"}};
+  for (size_t i = 0; i < comparison.rows.size(); ++i) {
+    const fit::ComparisonRow& row = comparison.rows[i];
+    const bool recommended = static_cast<int>(i) == comparison.recommended;
+    table.push_back({recommended ? "*" : "", fit::RowName(row),
+                     ValueCell(row.rgFitted, row.rgZero, row.rgZeroErr),
+                     ValueCell(row.resultsComputed, row.mw, row.mwErr),
+                     ValueCell(row.resultsComputed, row.a2, row.a2Err),
+                     row.qRgMax > 0 ? DisplayForm(static_cast<float>(row.qRgMax)) : "-",
+                     std::to_string(row.nPoints)});
+  }
+  out += Table(table, "  ");
+  line("");
+  const std::string name =
+      comparison.recommended >= 0
+          ? fit::RowName(comparison.rows[static_cast<size_t>(comparison.recommended)])
+          : std::string("none");
+  line("Recommended: " + name + ": " + OneLine(comparison.reason));
+  line("");
+  out += GlobalZimmLines(GlobalZimm(d, OpticalK(d, o), o), o.dnDc.has_value());
+  bool heading = false;
+  for (const fit::ComparisonRow& row : comparison.rows) {
+    for (const fit::BatchMessage& m : row.messages) {
+      if (!heading) {
+        line("");
+        line("Messages:");
+        heading = true;
+      }
+      line("  " + fit::RowName(row) + ": " + Where(m, fit::MethodName(row.method)) + ": " +
+           OneLine(m.text));
+    }
+  }
+  return out;
+}
+
+std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
+                           const RunDescription& run) {
+  const DataSet& d = s.data;
+  const fit::BatchOptions& o = run.options;
+  nlohmann::json j = DataSetJson(d);
+  j["file"] = run.filePath;
+  const float opticalK = OpticalK(d, o);
+  j["opticalK"] = o.dnDc ? nlohmann::json(opticalK) : nlohmann::json();
+  j["dnDcErr"] = o.dnDcErr;
+  j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, opticalK, o));
+  const auto floatOrNull = [](bool present, float v) {
+    return present ? nlohmann::json(v) : nlohmann::json();
+  };
+  nlohmann::json rows = nlohmann::json::array();
+  for (size_t i = 0; i < comparison.rows.size(); ++i) {
+    const fit::ComparisonRow& row = comparison.rows[i];
+    nlohmann::json r;
+    r["method"] = MethodKey(row.method);
+    r["order"] = row.order;
+    r["angles"] = RowAngles(row, NumConcs(d));
+    r["qRgMax"] = row.qRgMax > 0 ? nlohmann::json(row.qRgMax) : nlohmann::json();
+    r["points"] = row.nPoints;
+    r["rgZero"] = floatOrNull(row.rgFitted, row.rgZero);
+    r["rgZeroErr"] = OrNull(row.rgZeroErr);
+    r["mw"] = floatOrNull(row.resultsComputed, row.mw);
+    r["mwErr"] = OrNull(row.mwErr);
+    r["a2"] = floatOrNull(row.resultsComputed, row.a2);
+    r["a2Err"] = OrNull(row.a2Err);
+    r["recommended"] = static_cast<int>(i) == comparison.recommended;
+    std::vector<std::string> messages;
+    for (const fit::BatchMessage& m : row.messages) messages.push_back(m.text);
+    r["messages"] = messages;
+    rows.push_back(r);
+  }
+  j["compare"] = rows;
+  if (comparison.recommended >= 0) {
+    const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
+    j["recommendation"] = {
+        {"method", MethodKey(best.method)}, {"order", best.order}, {"reason", comparison.reason}};
+  } else {
+    j["recommendation"] = nullptr;
+  }
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

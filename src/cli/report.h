@@ -4,24 +4,39 @@
 #include <string>
 
 #include "fit/batch_analysis.h"
+#include "fit/formalism_comparison.h"
 #include "state/app_state.h"
 
 namespace vorlane::cli {
 
-// What the analysis was asked to do, for the summary's heading.
+// What the analysis was asked to do, for the summary's heading. A comparison takes dn/dc, its
+// uncertainty and the Debye grid from the options.
 struct RunDescription {
   std::string filePath;
   fit::BatchOptions options;
 };
 
-// A short table per concentration (c, Rg,app, c/R(q=0)), the extrapolations to c = 0, Rg, Mw
-// and A2 (these two only when dn/dc was given) and the messages, one per line.
+// A short table per concentration (c, Rg,app, c/R(q=0) and, for ranges chosen from the data,
+// the angles fitted), the extrapolations to c = 0, Rg, Mw and A2 (these two only when dn/dc
+// was given) and the messages, one per line.
 std::string ReadableReport(const AppState& state, const fit::BatchOutcome& outcome,
                            const RunDescription& run);
 
-// One JSON object (no line end) with the data set, the per-concentration results, the
-// extrapolations, the results (null without dn/dc) and the message texts.
+// One JSON object (no line end) with the data set, the method, the per-concentration results
+// (with the angle range of each), the extrapolations, the results (null without dn/dc) and
+// the message texts.
 std::string JsonReport(const AppState& state, const fit::BatchOutcome& outcome,
                        const RunDescription& run);
+
+// A line per method of the comparison (Rg, Mw and A2 with their standard errors, the largest
+// q Rg fitted, the number of points), the recommended one marked and named with the reason,
+// the global Zimm fit and the messages of each method.
+std::string ReadableComparison(const AppState& state, const fit::Comparison& comparison,
+                               const RunDescription& run);
+
+// One JSON object (no line end) with the file, the data set, the global Zimm fit, a "compare"
+// list with an object per method and the "recommendation" (null when there is none).
+std::string JsonComparison(const AppState& state, const fit::Comparison& comparison,
+                           const RunDescription& run);
 
 }  // namespace vorlane::cli

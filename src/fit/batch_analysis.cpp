@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fit/concentration_fit.h"
+#include "fit/formalism_fit.h"
 #include "fit/guinier_fit.h"
 #include "fit/results.h"
 #include "state/errors.h"
@@ -74,10 +75,12 @@ class Run {
     // fits draw them over this width.
     const double qLast = d_.q[std::clamp<int>(d_.numAngles, 0, kAngleExtent - 1)];
     curveXMax_ = static_cast<float>(1.1 * qLast * qLast / 1e10);
-    if (o_.method == AngularMethod::Guinier) {
+    if (o_.method == AngularMethod::Debye) {
+      DebyeAll();
+    } else if (o_.method == AngularMethod::Guinier && !o_.autoRange) {
       GuinierAll();
     } else {
-      DebyeAll();
+      FormalismAll();
     }
     RgVsC();
     COverRVsC();
@@ -132,6 +135,32 @@ class Run {
         s_.rgAppReason[c] = e.what();
         Say(Step::Angular, conc, e.what());
       }
+    }
+  }
+
+  // Zimm, Berry, or any polynomial formalism over ranges chosen from the data.
+  void FormalismAll() {
+    s_.fitMethod = MethodName(o_.method);
+    s_.xMin = 0;
+    s_.xMax = curveXMax_;
+    const Formalism f = o_.method == AngularMethod::Zimm    ? Formalism::Zimm
+                        : o_.method == AngularMethod::Berry ? Formalism::Berry
+                                                            : Formalism::Guinier;
+    const int first = o_.firstAngle.value_or(1);
+    const int last = o_.lastAngle.value_or(d_.numAngles);
+    for (int c = 1; c <= LastSolution(d_); ++c) {
+      const FormalismFit r = o_.autoRange ? FitFormalismAuto(d_, c, f, o_.guinierOrder)
+                                          : FitFormalism(d_, c, f, o_.guinierOrder, first, last);
+      s_.guinierLow[c] = r.firstAngle;
+      s_.guinierHigh[c] = r.lastAngle;
+      s_.rgApp[c] = r.fitted ? r.rgApp : 0;
+      s_.rgAppErr[c] = r.fitted ? r.rgAppErr : 0;
+      s_.rq0[c] = r.fitted ? r.rq0 : 0;
+      s_.rgAppReason[c] = r.rgApp > 0 ? std::string() : r.noRgReason;
+      out_.fitPoints[c] = r.fitted ? r.nPoints : 0;
+      out_.qRgMax[c] = r.qRgMax;
+      out_.trendT[c] = r.fitted ? r.trendT : std::nullopt;
+      if (!r.fitted) Say(Step::Angular, static_cast<int16_t>(c), r.message);
     }
   }
 
@@ -272,7 +301,7 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
     }
   }
 
-  if (o.method == AngularMethod::Guinier) {
+  if (o.method != AngularMethod::Debye) {
     const int first = o.firstAngle.value_or(1);
     const int last = o.lastAngle.value_or(d.numAngles);
     for (int a : {first, last}) {
@@ -285,9 +314,21 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
       Refuse("The Guinier range " + std::to_string(first) + ":" + std::to_string(last) +
              " is empty: the first angle must not come after the last.");
     }
-    CheckOrder(o.guinierOrder, "Guinier fit");
+    if (o.autoRange && (o.firstAngle || o.lastAngle)) {
+      Refuse("An angle range and an automatic range cannot be asked for together.");
+    }
+    const std::string fit = std::string(MethodName(o.method)) + " fit";
+    if (o.method == AngularMethod::Guinier && !o.autoRange) {
+      CheckOrder(o.guinierOrder, fit);
+    } else if (o.guinierOrder < 1 || o.guinierOrder > kMaxFormalismOrder) {
+      Refuse("The order " + std::to_string(o.guinierOrder) + " of the " + fit + " is not 1 or " +
+             std::to_string(kMaxFormalismOrder) + ".");
+    }
   } else {
-    if (o.firstAngle || o.lastAngle) Refuse("An angle range applies to the Guinier fit only.");
+    if (o.firstAngle || o.lastAngle) {
+      Refuse("An angle range applies to the Guinier, Zimm and Berry fits only.");
+    }
+    if (o.autoRange) Refuse("An automatic range applies to the Guinier, Zimm and Berry fits only.");
     const DebyeGrid& g = o.grid;
     for (float v : {g.smallRg, g.largeRg, g.rgStep, g.intBand}) {
       if (!std::isfinite(v)) Refuse("The Debye grid holds a value that is not a number.");
@@ -305,6 +346,20 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   if (o.dnDc && (*o.dnDc == 0 || !std::isfinite(*o.dnDc))) {
     Refuse("A dn/dc of " + text::DisplayForm(*o.dnDc) + " gives no molecular weight.");
   }
+}
+
+const char* MethodName(AngularMethod method) {
+  switch (method) {
+    case AngularMethod::Guinier:
+      return "Guinier";
+    case AngularMethod::Debye:
+      return "Debye";
+    case AngularMethod::Zimm:
+      return "Zimm";
+    case AngularMethod::Berry:
+      return "Berry";
+  }
+  return "";
 }
 
 BatchOutcome RunBatchAnalysis(AppState& state, const BatchOptions& options) {

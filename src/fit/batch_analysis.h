@@ -13,7 +13,7 @@
 
 namespace vorlane::fit {
 
-enum class AngularMethod { Guinier, Debye };
+enum class AngularMethod { Guinier, Debye, Zimm, Berry };
 
 // One reading to delete: a solution (1 .. numConcs - 1) at an angle (1 .. numAngles).
 struct PointIndex {
@@ -23,10 +23,15 @@ struct PointIndex {
 
 struct BatchOptions {
   AngularMethod method = AngularMethod::Guinier;
-  // Guinier: the angle range of every concentration; std::nullopt = all angles.
+  // Guinier, Zimm, Berry: the angle range of every concentration; std::nullopt = all angles.
   std::optional<int> firstAngle;
   std::optional<int> lastAngle;
+  // The order of the Guinier, Zimm or Berry polynomial (Zimm, Berry and an automatic range
+  // take 1 or 2).
   int16_t guinierOrder = 1;
+  // Guinier, Zimm, Berry: each concentration's range chosen from the data (FitFormalismAuto)
+  // instead of firstAngle..lastAngle.
+  bool autoRange = false;
   DebyeGrid grid;  // Debye only
   int16_t rgOrder = 1;
   int16_t cOverROrder = 1;
@@ -44,6 +49,9 @@ class BatchOptionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The method's name as the summary and the results file show it ("Berry").
+const char* MethodName(AngularMethod method);
+
 // The highest polynomial order accepted for each of the three fits; the lowest is 1.
 inline constexpr int16_t kMaxBatchOrder = 5;
 
@@ -60,6 +68,11 @@ struct BatchOutcome {
   std::vector<BatchMessage> messages;  // in the order the steps produced them
   // Debye only: where each concentration's best grid point lies on the grid's border.
   std::array<DebyeGridEdge, kConcExtent> gridEdge{};
+  // Zimm, Berry and automatic ranges: per solution, the readings fitted, the largest q Rg among
+  // them and the t value of a term of one order more (see FormalismFit).
+  ConcInts fitPoints{};
+  std::array<double, kConcExtent> qRgMax{};
+  std::array<std::optional<double>, kConcExtent> trendT{};
   bool rgFitted = false;         // rgZero comes from a fit
   bool cOverRFitted = false;     // cOverRZero and cOverRSlope come from a fit
   bool resultsComputed = false;  // dn/dc was given and Mw could be formed

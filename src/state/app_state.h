@@ -138,6 +138,7 @@ struct AppState {
   bool summaryLoaded = false;
   bool vuDataLoaded = false;
   bool zimmLoaded = false;
+  bool compareLoaded = false;
 
   // Counters, shared indices and scratch values.
   int16_t openCount = 0;

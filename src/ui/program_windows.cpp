@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ui/cauchy/cauchy.h"
+#include "ui/compare/compare_window.h"
 #include "ui/debye/debye.h"
 #include "ui/gridsetup/grid_setup.h"
 #include "ui/guinier/guinier.h"
@@ -37,6 +38,8 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
                    [context]() -> QWidget* { return new GridSetup(context); });
   windows.Register(WindowId::Summary, &state.summaryLoaded,
                    [context]() -> QWidget* { return new Summary(context); });
+  windows.Register(WindowId::Compare, &state.compareLoaded,
+                   [context]() -> QWidget* { return new CompareWindow(context); });
   windows.Register(WindowId::Zimm, &state.zimmLoaded,
                    [context]() -> QWidget* { return new Zimm(context); });
   // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.

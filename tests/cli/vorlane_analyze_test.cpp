@@ -1,7 +1,9 @@
 // Runs the built vorlane-analyze as a user would and checks its output, files and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +64,19 @@ AppState Analysed(const std::string& path, const fit::BatchOptions& options) {
   return s;
 }
 
+std::string Joined(const std::vector<std::string>& args) {
+  std::string shown;
+  for (const std::string& a : args) shown += (shown.empty() ? "" : " ") + a;
+  return shown;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 double RelativeError(double value, double truth) {
   return std::fabs(value / truth - 1);
 }
@@ -67,7 +84,11 @@ double RelativeError(double value, double truth) {
 // Tolerances from the methods' own limits on the fixture's exact data (see
 // tests/fit/batch_analysis_test.cpp for the reasoning): a straight Guinier line over q Rg up to
 // 0.43 gives Rg about 1 % low; the fine Debye grid is limited by its steps and by the solutions'
-// curves not being pure Debye coils. c/R(q=0) is linear in c to within 1e-4 either way.
+// curves not being pure Debye coils. For a Debye coil 1/P = 1 + u/3 + u^2/36 + ... (u = (q Rg)^2
+// up to 0.19 here): the u^2 term raises a straight Zimm line's slope by about 0.2/36 against
+// 1/3, Rg by about 0.8 %, while sqrt(1/P) = 1 + u/6 + O(u^3) leaves Berry with the straight
+// line in c alone (about 0.3 %), at either order and over the automatic range, which keeps
+// every angle of this small coil. c/R(q=0) is linear in c to within 1e-4 either way.
 TEST_F(VorlaneAnalyze, RecoversThePolymerTheFixtureWasMadeFrom) {
   struct Case {
     std::vector<std::string> method;
@@ -76,9 +97,12 @@ TEST_F(VorlaneAnalyze, RecoversThePolymerTheFixtureWasMadeFrom) {
   const std::vector<Case> cases = {
       {{"--method", "guinier"}, 0.02},
       {{"--method", "debye", "--grid", "100:200:0.5:2"}, 0.01},
+      {{"--method", "zimm"}, 0.01},
+      {{"--method", "berry"}, 0.005},
+      {{"--method", "berry", "--order", "2", "--auto-range"}, 0.005},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.method[1]);
+    SCOPED_TRACE(Joined(k.method));
     std::vector<std::string> args = k.method;
     args.insert(args.end(), {"--dndc", kDnDc, kFixture});
     const json j = AnalyzeJson(args);
@@ -155,7 +179,10 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "cOverRq0",
                                               "rgAppReason",
                                               "gridEdge",
-                                              "excludedReadings"};
+                                              "excludedReadings",
+                                              "method",
+                                              "order",
+                                              "angles"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);
@@ -201,6 +228,11 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   EXPECT_TRUE(j["rgAppReason"][1].is_null());
   EXPECT_EQ(j["rgAppReason"][4], "no live reading in the angle range");
   EXPECT_TRUE(j["gridEdge"].is_null());  // Guinier: no grid
+  // Every angle for each solution that was fitted; the solvent and the deleted one have none.
+  EXPECT_EQ(j["method"], "guinier");
+  EXPECT_EQ(j["order"], 1);
+  const json all = json::array({1, 13});
+  EXPECT_EQ(j["angles"], json::array({nullptr, all, all, all, nullptr, all}));
 
   // Without dn/dc the results are null, and only they.
   const json bare = AnalyzeJson({kFixture});
@@ -224,7 +256,16 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
   };
   const std::vector<Case> cases = {
       {{Temp("BENZENE.GAL").string()}, "--standard-rayleigh"},
-      {{"--method", "zimm", kFixture}, "zimm"},
+      {{"--method", "kratky", kFixture}, "kratky"},
+      {{"--method", "zimm", "--order", "3", kFixture}, "--order"},
+      {{"--auto-range", "--guinier-order", "3", kFixture}, "--guinier-order"},
+      {{"--auto-range", "--angles", "1:5", kFixture}, "--auto-range"},
+      {{"--method", "debye", "--auto-range", kFixture}, "--auto-range"},
+      {{"--method", "debye", "--order", "2", kFixture}, "--order"},
+      {{"--method", "berry", "--guinier-order", "2", kFixture}, "--guinier-order"},
+      {{"--order", "2", "--guinier-order", "2", kFixture}, "--guinier-order"},
+      {{"--method", "zimm", "--grid", "50:2000:5:50", kFixture}, "--grid"},
+      {{"--method", "berry", "--angles", "1:14", kFixture}, "14"},
       {{"--angles", "3", kFixture}, "--angles"},
       {{"--angles", "1:14", kFixture}, "14"},
       {{"--angles", "1:x", kFixture}, "1:x"},
@@ -333,17 +374,27 @@ TEST_F(VorlaneAnalyze, ResultsFileGetsOneBlockPerRunAndKeepsTheEarlierOnes) {
   EXPECT_EQ(WithoutDateLine(two.substr(one.size())), WithoutDateLine(one));
 }
 
+// A comparison writes the worksheets as an analysis does.
 TEST_F(VorlaneAnalyze, WritesBothWorksheetsOfTheScreenedData) {
-  const fs::path byAngle = Temp("angle.txt");
-  const fs::path byConc = Temp("conc.txt");
-  const ToolRun r = Analyze({"--kill-point", "3:5", "--origin-angle", byAngle.string(),
-                             "--origin-conc", byConc.string(), kFixture});
-  ASSERT_EQ(r.status, 0) << r.err;
   fit::BatchOptions options;
   options.killPoints = {{3, 5}};
   const AppState s = Analysed(kFixture, options);
-  EXPECT_EQ(ReadAll(byAngle), io::OriginWorksheet(s.data, io::WorksheetLayout::ByAngle));
-  EXPECT_EQ(ReadAll(byConc), io::OriginWorksheet(s.data, io::WorksheetLayout::ByConc));
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, std::vector<std::string>{"--compare"}}) {
+    SCOPED_TRACE(Joined(mode));
+    const fs::path byAngle = Temp("angle.txt");
+    const fs::path byConc = Temp("conc.txt");
+    std::vector<std::string> args = {"--kill-point",   "3:5",           "--origin-angle",
+                                     byAngle.string(), "--origin-conc", byConc.string(),
+                                     kFixture};
+    args.insert(args.end(), mode.begin(), mode.end());
+    const ToolRun r = Analyze(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(byAngle), io::OriginWorksheet(s.data, io::WorksheetLayout::ByAngle));
+    EXPECT_EQ(ReadAll(byConc), io::OriginWorksheet(s.data, io::WorksheetLayout::ByConc));
+    fs::remove(byAngle);
+    fs::remove(byConc);
+  }
 }
 
 TEST_F(VorlaneAnalyze, AFileThatCannotBeWrittenGivesStatusOneNamingThePath) {
@@ -538,6 +589,295 @@ TEST_F(VorlaneAnalyze, ADnDcErrorNeedsADnDcAndCannotBeNegative) {
   const json none = AnalyzeJson({"--dndc", kDnDc, kFixture});
   EXPECT_EQ(zero["dnDcErr"], 0);
   EXPECT_EQ(zero["mwErr"], none["mwErr"]);
+}
+
+// Zimm, Berry and ranges chosen from the data give what the core's batch analysis gives; the
+// summary names the method and, for chosen ranges, each concentration's range.
+TEST_F(VorlaneAnalyze, ZimmBerryAndChosenRangesGiveTheBatchAnalysisAndShowTheirRanges) {
+  using M = fit::AngularMethod;
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  struct Case {
+    std::vector<std::string> args;
+    M method;
+    int16_t order;
+    std::optional<int> first, last;
+    std::string methodLine;
+  };
+  const std::vector<Case> cases = {
+      {{"--method", "zimm", "--angles", "2:11"},
+       M::Zimm,
+       1,
+       2,
+       11,
+       "Method:  Zimm, order 1, angles 2 to 11\n"},
+      {{"--method", "zimm", "--auto-range"},
+       M::Zimm,
+       1,
+       {},
+       {},
+       "Method:  Zimm, order 1, angles chosen from the data"},
+      {{"--method", "berry", "--order", "2", "--auto-range"},
+       M::Berry,
+       2,
+       {},
+       {},
+       "Method:  Berry, order 2, angles chosen from the data"},
+      {{"--guinier-order", "2", "--auto-range"},
+       M::Guinier,
+       2,
+       {},
+       {},
+       "Method:  Guinier, order 2, angles chosen from the data"},
+      {{"--order", "3", "--angles", "1:12"},
+       M::Guinier,
+       3,
+       1,
+       12,
+       "Method:  Guinier, order 3, angles 1 to 12\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Joined(k.args));
+    fit::BatchOptions options;
+    options.method = k.method;
+    options.guinierOrder = k.order;
+    options.firstAngle = k.first;
+    options.lastAngle = k.last;
+    options.autoRange = !k.first;
+    options.dnDc = 0.11f;
+    options.killPoints = {{2, 1}};  // solution 2 starts at angle 2
+    const AppState s = Analysed(sample, options);
+    const int numConcs = s.data.numConcs;
+    std::vector<std::string> args = k.args;
+    args.insert(args.end(), {"--dndc", "0.11", "--kill-point", "2:1", sample});
+    const json j = AnalyzeJson(args);
+    std::string name = fit::MethodName(k.method);
+    name[0] = static_cast<char>(std::tolower(name[0]));
+    EXPECT_EQ(j["method"], name);
+    EXPECT_EQ(j["order"], k.order);
+    ExpectSameFloats(j["rgApp"], s.rgApp, 0, numConcs, "rgApp");
+    ExpectSameFloats(j["rq0"], s.rq0, 0, numConcs, "rq0");
+    ExpectSameFloat(j["rgZero"], s.rgZero, "rgZero");
+    ExpectSameFloat(j["mw"], s.mw, "mw");
+    ASSERT_EQ(j["angles"].size(), static_cast<size_t>(numConcs));
+    EXPECT_TRUE(j["angles"][0].is_null());
+    for (int c = 1; c < numConcs; ++c) {
+      ASSERT_GT(s.rq0[c], 0) << c;
+      EXPECT_EQ(j["angles"][c], json::array({s.guinierLow[c], s.guinierHigh[c]})) << c;
+    }
+    // A chosen range starts at the lowest live angle; a given one is the same for all.
+    EXPECT_EQ(j["angles"][2][0], k.first.value_or(2));
+    EXPECT_EQ(j["angles"][1][0], k.first.value_or(1));
+
+    const ToolRun r = Analyze(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(k.methodLine), std::string::npos) << r.out;
+    if (!options.autoRange) {
+      EXPECT_EQ(r.out.find("Angles"), std::string::npos) << r.out;
+      continue;
+    }
+    // The concentration table ends each row with its range.
+    const std::vector<std::string> lines = Lines(r.out);
+    for (int c = 1; c < numConcs; ++c) {
+      const std::string conc = text::DisplayForm(s.data.conc[c]);
+      const std::string start =
+          "  " + conc + std::string(16 - conc.size(), ' ') + text::DisplayForm(s.rgApp[c]);
+      const std::string range =
+          std::to_string(s.guinierLow[c]) + " to " + std::to_string(s.guinierHigh[c]);
+      const auto row = std::find_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+      ASSERT_NE(row, lines.end()) << c << "\n" << r.out;
+      EXPECT_EQ(row->substr(row->size() - range.size() - 2), "  " + range) << *row;
+    }
+  }
+}
+
+// Each row of the comparison is what the tool gives for that method over chosen ranges (the
+// Debye row: over the grid given), to the bit, on the data as the deletions leave it; the data
+// set and the global Zimm fit are those an analysis shows.
+TEST_F(VorlaneAnalyze, EachRowOfTheComparisonIsThatMethodsOwnAnalysis) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> common;  // for the comparison and every single run
+    std::vector<std::string> grid;    // for the comparison and the Debye run
+  };
+  std::vector<Case> cases = {{kFixture,
+                              {"--dndc", kDnDc, "--dndc-err", "0.0022", "--kill-point", "2:3"},
+                              {"--grid", "100:200:0.5:2"}}};
+  for (const auto& entry : fs::directory_iterator(VORLANE_SAMPLES_DIR)) {
+    if (entry.path().extension() == ".GAL") {
+      cases.push_back({entry.path().string(), {"--dndc", "0.11"}, {}});
+    }
+  }
+  ASSERT_GT(cases.size(), 1u);
+  const std::vector<std::pair<std::string, int>> kinds = {
+      {"guinier", 1}, {"guinier", 2}, {"zimm", 1}, {"zimm", 2},
+      {"berry", 1},   {"berry", 2},   {"debye", 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    std::vector<std::string> args = {"--compare", k.file};
+    args.insert(args.end(), k.common.begin(), k.common.end());
+    args.insert(args.end(), k.grid.begin(), k.grid.end());
+    const json compare = AnalyzeJson(args);
+    EXPECT_EQ(compare["file"], k.file);
+    const json& rows = compare["compare"];
+    ASSERT_EQ(rows.size(), kinds.size());
+    int recommended = 0;
+    json single;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const auto& [method, order] = kinds[i];
+      SCOPED_TRACE(method + " " + std::to_string(order));
+      const json& row = rows[i];
+      EXPECT_EQ(row["method"], method);
+      EXPECT_EQ(row["order"], order);
+      std::vector<std::string> own = {k.file, "--method", method};
+      own.insert(own.end(), k.common.begin(), k.common.end());
+      if (method == "debye") {
+        own.insert(own.end(), k.grid.begin(), k.grid.end());
+      } else {
+        own.insert(own.end(), {"--order", std::to_string(order), "--auto-range"});
+      }
+      single = AnalyzeJson(own);
+      ASSERT_TRUE(row["rgZero"].is_number() && row["mw"].is_number()) << row;
+      for (const char* key : {"rgZero", "rgZeroErr", "mw", "mwErr", "a2", "a2Err"}) {
+        EXPECT_EQ(row[key], single[key]) << key;
+      }
+      if (method != "debye") {
+        EXPECT_EQ(row["angles"], single["angles"]);
+      }
+      if (row["recommended"].get<bool>()) {
+        ++recommended;
+        EXPECT_EQ(compare["recommendation"]["method"], method);
+        EXPECT_EQ(compare["recommendation"]["order"], order);
+      }
+    }
+    EXPECT_EQ(recommended, 1);
+    EXPECT_FALSE(compare["recommendation"]["reason"].get<std::string>().empty());
+    for (const char* key : {"conc", "q", "intensity", "cOverR", "excludedReadings", "opticalK",
+                            "dnDcErr", "globalZimm"}) {
+      EXPECT_EQ(compare[key], single[key]) << key;
+    }
+  }
+}
+
+// The readable comparison: a line per method with the numbers of the JSON in display form, the
+// recommended one marked and named with its reason; Mw and A2 only with dn/dc.
+TEST_F(VorlaneAnalyze, ReadableComparisonShowsEveryMethodAndMarksTheRecommendedOne) {
+  for (const bool withDnDc : {true, false}) {
+    SCOPED_TRACE(withDnDc ? "with dn/dc" : "without dn/dc");
+    std::vector<std::string> args = {"--compare", kFixture};
+    if (withDnDc) args.insert(args.end(), {"--dndc", kDnDc});
+    const json j = AnalyzeJson(args);
+    const ToolRun r = Analyze(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    const auto cell = [](const json& value, const json& err) {
+      return text::DisplayForm(value.get<float>()) + " +- " + text::DisplayForm(err.get<float>());
+    };
+    int marked = 0;
+    for (const json& row : j["compare"]) {
+      std::string name = row["method"].get<std::string>();
+      name[0] = static_cast<char>(std::toupper(name[0]));
+      if (name != "Debye") name += " " + std::to_string(row["order"].get<int>());
+      SCOPED_TRACE(name);
+      const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(" " + name + "  ") != std::string::npos;
+      });
+      ASSERT_NE(line, lines.end()) << r.out;
+      EXPECT_EQ(line->rfind("  *", 0) == 0, row["recommended"].get<bool>()) << *line;
+      marked += line->rfind("  *", 0) == 0;
+      EXPECT_NE(line->find(cell(row["rgZero"], row["rgZeroErr"])), std::string::npos) << *line;
+      EXPECT_NE(line->find("  " + text::DisplayForm(row["qRgMax"].get<float>()) + "  "),
+                std::string::npos)
+          << *line;
+      const std::string points = "  " + std::to_string(row["points"].get<int>());
+      EXPECT_EQ(line->substr(line->size() - points.size()), points) << *line;
+      if (withDnDc) {
+        const size_t mw = line->find("  " + cell(row["mw"], row["mwErr"]) + "  ");
+        ASSERT_NE(mw, std::string::npos) << *line;
+        EXPECT_NE(line->find("  " + cell(row["a2"], row["a2Err"]) + "  ", mw), std::string::npos)
+            << *line;
+      } else {
+        for (const char* key : {"mw", "mwErr", "a2", "a2Err"}) EXPECT_TRUE(row[key].is_null());
+        EXPECT_NE(line->find("  -  "), std::string::npos) << *line;
+      }
+      if (!row["recommended"].get<bool>()) continue;
+      EXPECT_NE(r.out.find("\nRecommended: " + name + ": " +
+                           j["recommendation"]["reason"].get<std::string>() + "\n"),
+                std::string::npos)
+          << r.out;
+      // The fixture is a Debye coil at q Rg below 0.43: the method recommended for it gives its
+      // polymer back within the Berry line's limits (see RecoversThePolymerTheFixtureWasMadeFrom).
+      EXPECT_LT(RelativeError(row["rgZero"].get<double>(), kRg), 0.005) << row["rgZero"];
+      if (withDnDc) {
+        EXPECT_LT(RelativeError(row["mw"].get<double>(), kMw), 0.005) << row["mw"];
+        EXPECT_LT(RelativeError(row["a2"].get<double>(), kA2), 0.01) << row["a2"];
+      }
+    }
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(j["opticalK"].is_null(), !withDnDc);
+    EXPECT_EQ(r.out.find("  Mw = ") != std::string::npos, withDnDc);  // the global Zimm fit's
+  }
+}
+
+TEST_F(VorlaneAnalyze, CompareRefusesTheOptionsOfASingleAnalysisAndBadDeletions) {
+  const fs::path results = Temp("results.txt");
+  const fs::path byAngle = Temp("angle.txt");
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {{"--method", "berry"}, "--compare cannot be combined with --method"},
+      {{"--angles", "1:5"}, "--compare cannot be combined with --angles"},
+      {{"--order", "2"}, "--compare cannot be combined with --order"},
+      {{"--guinier-order", "2"}, "--compare cannot be combined with --guinier-order"},
+      {{"--auto-range"}, "--compare cannot be combined with --auto-range"},
+      {{"--rg-order", "2"}, "--compare cannot be combined with --rg-order"},
+      {{"--cr-order", "2"}, "--compare cannot be combined with --cr-order"},
+      {{"--results-file", results.string()}, "--compare cannot be combined with --results-file"},
+      {{"--kill-conc", "6"}, "Concentration 6 cannot be deleted"},
+      {{"--kill-point", "0:3"}, "solvent"},
+      {{"--grid", "50:2000:0:50"}, fit::kZeroRgStep},
+      {{"--grid", "50:2000:1e-9:50"}, "too small"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Joined(k.args));
+    std::vector<std::string> args = {"--compare", "--origin-angle", byAngle.string()};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    args.push_back(kFixture);
+    const ToolRun r = Analyze(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("vorlane-analyze: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(k.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_FALSE(fs::exists(results));
+    EXPECT_FALSE(fs::exists(byAngle));
+  }
+}
+
+// Every option the help lists is described in the man page the package installs.
+TEST_F(VorlaneAnalyze, TheManPageDescribesEveryOptionOfTheHelp) {
+  const ToolRun r = Analyze({"--help"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page =
+      ReadAll(fs::path(VORLANE_SOURCE_DIR) / "packaging" / "vorlane-analyze.1");
+  ASSERT_NE(page.find(".TH VORLANE-ANALYZE 1"), std::string::npos);
+  std::set<std::string> options;
+  const std::regex option("--[a-z][a-z-]*");
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    options.insert(it->str());
+  }
+  for (const char* name : {"--method", "--order", "--auto-range", "--compare", "--json"}) {
+    EXPECT_TRUE(options.count(name)) << name << " is not in the help:\n" << r.out;
+  }
+  options.erase("--help");  // the parser's own
+  for (const std::string& name : options) {
+    std::string escaped;
+    for (char ch : name) escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+    EXPECT_NE(page.find(escaped), std::string::npos) << name;
+  }
 }
 
 }  // namespace vorlane

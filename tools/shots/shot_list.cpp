@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +30,8 @@ ui::SLSMain& ShotSession::Main() {
 void ShotSession::OpenSample(const std::string& fileName) {
   // Opened from a fixed folder, so the path the windows show does not depend on the checkout.
   const QString folder = QStringLiteral("/tmp/vorlane-samples");
-  const QString copy = folder + QLatin1Char('/') + QString::fromStdString(fileName);
+  const QString copy =
+      folder + QLatin1Char('/') + QFileInfo(QString::fromStdString(fileName)).fileName();
   QDir().mkpath(folder);
   QFile::remove(copy);
   const bool copied = QFile::copy(QString::fromStdString(samplesDir_ + "/" + fileName), copy);
@@ -184,6 +186,21 @@ QWidget* SummaryUncertainties(ShotSession& s) {
   return summary;
 }
 
+// The formalism comparison with dn/dc typed, on a sample (or, for the README, on a real
+// measurement kept beside the repository).
+QWidget* CompareShot(ShotSession& s, const std::string& file) {
+  s.OpenSample(file);
+  if (!s.Click(&s.Main(), "cmdSpecial")) return nullptr;
+  QWidget* compare = s.Main().Windows().Find(ui::WindowId::Compare);
+  auto* box = compare ? compare->findChild<QLineEdit*>(QStringLiteral("txtDnDc")) : nullptr;
+  if (box == nullptr) return nullptr;
+  box->setText(QStringLiteral("0.110"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(box, &enter);
+  ShotSession::Settle();
+  return compare;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -225,6 +242,18 @@ const std::vector<Shot>& Shots() {
        {1280, 800},
        "the summary with a dn/dc uncertainty of 0.002",
        SummaryUncertainties},
+      {"compare",
+       {1280, 800},
+       "the formalism comparison on PS200K.GAL",
+       [](ShotSession& s) { return CompareShot(s, "PS200K.GAL"); }},
+      {"compare-fhd",
+       {1920, 1080},
+       "the same on a full HD screen",
+       [](ShotSession& s) { return CompareShot(s, "PS200K.GAL"); }},
+      {"compare-ps900k",
+       {1280, 800},
+       "the formalism comparison on the real PS900K.GAL beside the repository",
+       [](ShotSession& s) { return CompareShot(s, "../../shared/data/real/PS900K.GAL"); }},
   };
   return shots;
 }

@@ -21,7 +21,8 @@ enum class WindowId {
   Zimm,
   IvsC,
   Cauchy,
-  SeeZimm
+  SeeZimm,
+  Compare
 };
 
 class WindowRegistry {

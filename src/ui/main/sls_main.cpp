@@ -213,7 +213,11 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   cmdGuinier_ = stacked("cmdGuinier", "      &Guinier          Any Shape");
   cmdOrigin_ = button("cmdOrigin", "Make Origin &Worksheet", false);
   cmdDebye_ = stacked("cmdDebye", "   &Debye  Random Coil");
-  cmdSpecial_ = button("cmdSpecial", "Special", true);
+  cmdSpecial_ = button("cmdSpecial", "Special", false);
+  cmdSpecial_->setToolTip(
+      QStringLiteral("Compares the Guinier, Zimm, Berry and Debye extrapolations to q = 0 on the "
+                     "current screening, carried to Rg, Mw and A2, and recommends the one least "
+                     "biased for these data."));
   cmdResults_ = button("cmdResults", "&Results", false);
   cmdResults_->setToolTip(
       QStringLiteral("Shows the summary of the last results again while the data, the screening "
@@ -260,7 +264,10 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   connect(cmdDebye_, &QPushButton::clicked, this, [this] { OpenRoute("Debye", WindowId::Debye); });
   connect(cmdOrigin_, &QPushButton::clicked, this, &SLSMain::MakeOriginWorksheet);
   connect(cmdResults_, &QPushButton::clicked, this, &SLSMain::ShowKeptResults);
-  // Special has no command behind it.
+  connect(cmdSpecial_, &QPushButton::clicked, this, [this] {
+    hide();
+    windows_.Show(WindowId::Compare);
+  });
   return frame;
 }
 
@@ -518,7 +525,7 @@ void SLSMain::ForgetDataSet() {
 void SLSMain::SetDataCommandsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{
            cmd3DKillAngle_, cmd3DKillConc_, cmd3DViewData_, cmd3DSurvivors_, cmdGuinier_, cmdDebye_,
-           cmdOrigin_, picISin_, picAngDep_, picConcDep_}) {
+           cmdOrigin_, cmdSpecial_, picISin_, picAngDep_, picConcDep_}) {
     w->setEnabled(enabled);
   }
   // Yes and No follow Kill a Conc or Kill an Angle; without data there is nothing to kill.

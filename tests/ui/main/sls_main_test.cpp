@@ -36,7 +36,7 @@ const char* const kReadingHint =
 // Enabled by reading a file, disabled before the first and after a file that failed.
 const char* const kDataControls[] = {"cmd3DKillAngle", "Cmd3DKillConc", "cmd3DViewData",
                                      "cmd3DSurvivors", "cmdGuinier",    "cmdDebye",
-                                     "cmdOrigin"};
+                                     "cmdOrigin",      "cmdSpecial"};
 const char* const kPlots[] = {"picISin", "picAngDep", "picConcDep"};
 
 // The reader's own reason for refusing a file.
@@ -77,8 +77,8 @@ TEST_F(MainWindowTest, StartsWithTheStartUpValuesAndOnlyTheReferenceLine) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(MainWindowTest, OnlyOpenExitSpecialAndTheIsinLimitsRespondBeforeAFile) {
-  for (const char* name : {"cmdOpenGal", "cmd3DExit", "cmdSpecial"}) {
+TEST_F(MainWindowTest, OnlyOpenExitAndTheIsinLimitsRespondBeforeAFile) {
+  for (const char* name : {"cmdOpenGal", "cmd3DExit"}) {
     EXPECT_TRUE(Button(name)->isEnabled()) << name;
   }
   for (const char* name : kDataControls) EXPECT_FALSE(Button(name)->isEnabled()) << name;
@@ -93,11 +93,13 @@ TEST_F(MainWindowTest, OnlyOpenExitSpecialAndTheIsinLimitsRespondBeforeAFile) {
     EXPECT_FALSE(Box(name)->isEnabled()) << name;
   }
 
-  // A disabled plot gets no mouse events, so no question comes up; Special does nothing.
+  // A disabled plot gets no mouse events, so no question comes up; the comparison waits for
+  // data.
   ShowActive();
   QTest::mouseClick(Plot("picAngDep"), Qt::LeftButton, {}, QPoint(20, 20));
   QTest::mouseClick(Plot("picConcDep"), Qt::LeftButton, {}, QPoint(20, 20));
-  Button("cmdSpecial")->click();
+  EXPECT_FALSE(Button("cmdSpecial")->isEnabled());
+  EXPECT_FALSE(Button("cmdSpecial")->toolTip().isEmpty());
   EXPECT_TRUE(dialogs.shown.empty());
 
   Open(WriteGal("SMALL.GAL", SmallGal()));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -15,12 +16,14 @@
 
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
+#include "fit/formalism_comparison.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "plot/plot_surface.h"
 #include "state/screening.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
+#include "ui/compare/compare_window.h"
 #include "ui/main/sls_main.h"
 
 namespace vorlane::ui {
@@ -50,17 +53,9 @@ std::string Slurp(const fs::path& path) {
   return out.str();
 }
 
-// From the main window with a file open: the route's walk over every concentration, Continue,
-// Forward, Compute Mw, then dn/dc typed into the summary with Enter. Returns the summary.
-QWidget* WalkToSummary(SLSMain& main, const AppState& state, const char* routeButton,
-                       const char* routeWindow, const QString& dnDcText) {
-  Press(&main, routeButton);
-  QWidget* route = Window(routeWindow);
-  EXPECT_NE(route, nullptr) << routeWindow;
-  if (route == nullptr) return nullptr;
-  for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
-  Press(route, "cmdContinue");
-  QApplication::processEvents();
+// From Rg vs c on: Forward, Compute Mw, then dn/dc typed into the summary with Enter. Returns the
+// summary.
+QWidget* ForwardToSummary(const QString& dnDcText) {
   Press(Window("RgvsC"), "cmdGoAhead");
   QApplication::processEvents();
   Press(Window("IvsC"), "cmdMw");
@@ -73,6 +68,20 @@ QWidget* WalkToSummary(SLSMain& main, const AppState& state, const char* routeBu
   dnDc->setText(dnDcText);
   QTest::keyClick(dnDc, Qt::Key_Return);
   return summary;
+}
+
+// From the main window with a file open: the route's walk over every concentration, Continue,
+// then on to the summary with dn/dc typed. Returns the summary.
+QWidget* WalkToSummary(SLSMain& main, const AppState& state, const char* routeButton,
+                       const char* routeWindow, const QString& dnDcText) {
+  Press(&main, routeButton);
+  QWidget* route = Window(routeWindow);
+  EXPECT_NE(route, nullptr) << routeWindow;
+  if (route == nullptr) return nullptr;
+  for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
+  Press(route, "cmdContinue");
+  QApplication::processEvents();
+  return ForwardToSummary(dnDcText);
 }
 
 // The program with a sample open in its main window.
@@ -371,6 +380,48 @@ TEST(GuinierRoute, ContinueAfterAChangeRefitsTheKeptConcentrationWindows) {
   QApplication::processEvents();
   EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
   EXPECT_EQ(state.cOverRSlope, batch.cOverRSlope);
+}
+
+// Special, each formalism in turn chosen, Use this, Forward, Compute Mw: the summary holds what the
+// batch analysis gives for that formalism, bit for bit, and names the method.
+TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisComputesIt) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  for (const char* pick : {"recommended", "Zimm 2", "Guinier 1", "Debye"}) {
+    SCOPED_TRACE(pick);
+    Program program(file);
+    AppState& state = program.state;
+    SLSMain& main = program.main;
+    Press(&main, "cmdSpecial");
+    auto* compare = qobject_cast<CompareWindow*>(Window("Compare"));
+    ASSERT_NE(compare, nullptr);
+    EXPECT_FALSE(main.isVisible());
+    const fit::Comparison& shown = compare->Shown();
+    ASSERT_GE(shown.recommended, 0);
+    int row = shown.recommended;
+    if (std::string(pick) != "recommended") {
+      for (size_t i = 0; i < shown.rows.size(); ++i) {
+        if (fit::RowName(shown.rows[i]) == pick) row = static_cast<int>(i);
+      }
+      auto* table = compare->findChild<QTableWidget*>(QStringLiteral("tblCompare"));
+      ASSERT_NE(table, nullptr);
+      table->setCurrentCell(row, 0);
+    }
+    ASSERT_EQ(compare->ChosenRow(), row);
+    const fit::ComparisonRow chosen = shown.rows[static_cast<size_t>(row)];
+    Press(compare, "cmdUse");
+    QApplication::processEvents();
+    QWidget* summary = ForwardToSummary(QStringLiteral("0.110"));
+    ASSERT_NE(summary, nullptr);
+
+    fit::CompareOptions options;
+    options.dnDc = 0.110f;
+    const AppState batch = Batch(file, fit::RowOptions(chosen, options));
+    ExpectSameResults(state, batch);
+    EXPECT_EQ(state.rgZero, chosen.rgZero);
+    EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.method));
+    EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text().toStdString(),
+              std::string(fit::MethodName(chosen.method)) + " Method");
+  }
 }
 
 // Results are not lost by one click: Return keeps them reachable from the main window while

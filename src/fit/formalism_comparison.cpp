@@ -1,0 +1,192 @@
+#include "fit/formalism_comparison.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fit/uncertainty.h"
+#include "text/number_text.h"
+
+namespace vorlane::fit {
+
+namespace {
+
+int LastSolution(const DataSet& d) {
+  return std::min<int>(d.numConcs, kConcExtent) - 1;
+}
+
+// The range, points, q Rg and trend of each concentration's fit, as the batch run made them.
+void Describe(const AppState& run, const BatchOutcome& outcome, ComparisonRow& row) {
+  const DataSet& d = run.data;
+  for (int c = 1; c <= LastSolution(d); ++c) {
+    if (row.method == AngularMethod::Debye) {
+      if (!(run.rgApp[c] > 0)) continue;
+      int first = 0, last = 0;
+      for (int a = 1; a <= std::min<int>(d.numAngles, kAngleExtent - 1); ++a) {
+        if (!(d.intensity[c][a] > 0)) continue;
+        if (first == 0) first = a;
+        last = a;
+        ++row.nPoints;
+        row.qRgMax = std::max(row.qRgMax, double{d.q[a]} * double{run.rgApp[c]} * 1e-8);
+      }
+      row.firstAngle[c] = static_cast<int16_t>(first);
+      row.lastAngle[c] = static_cast<int16_t>(last);
+      ++row.nConcs;
+      continue;
+    }
+    if (outcome.fitPoints[c] == 0) continue;
+    row.firstAngle[c] = run.guinierLow[c];
+    row.lastAngle[c] = run.guinierHigh[c];
+    row.nPoints += outcome.fitPoints[c];
+    row.qRgMax = std::max(row.qRgMax, outcome.qRgMax[c]);
+    if (run.rgApp[c] > 0) ++row.nConcs;
+    if (outcome.trendT[c]) {
+      ++row.testedConcs;
+      if (std::fabs(*outcome.trendT[c]) > kTrendT) ++row.trendConcs;
+    }
+  }
+}
+
+bool HasResults(const ComparisonRow& row) {
+  return row.rgFitted && row.cOverRFitted && row.rgZero > 0 && row.cOverRZero > 0;
+}
+
+std::string Fixed(double v, int decimals) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
+}
+
+int Find(const Comparison& c, AngularMethod method, int order) {
+  for (size_t i = 0; i < c.rows.size(); ++i) {
+    if (c.rows[i].method == method && c.rows[i].order == order) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Berry's sqrt(c/R) is the most nearly linear in q^2 for random coils, the usual polymer in
+// solution: its first order while its residuals show no trend on most concentrations, else its
+// second order; the other formalisms only where Berry gives no result.
+void Recommend(Comparison& c) {
+  const int berry1 = Find(c, AngularMethod::Berry, 1);
+  const int berry2 = Find(c, AngularMethod::Berry, 2);
+  const ComparisonRow* b1 = berry1 >= 0 ? &c.rows[static_cast<size_t>(berry1)] : nullptr;
+  const std::string coil =
+      " Berry's sqrt(c/R) is the most nearly linear in q^2 for a random coil; its range keeps "
+      "q Rg within ";
+  if (b1 != nullptr && HasResults(*b1)) {
+    const bool trend = b1->testedConcs > 0 && 2 * b1->trendConcs > b1->testedConcs;
+    const std::string counted = std::to_string(b1->trendConcs) + " of " +
+                                std::to_string(b1->testedConcs) + " concentrations";
+    if (!trend) {
+      c.recommended = berry1;
+      c.reason = "Berry, first order: its residuals show no trend (an added q^4 term exceeds " +
+                 Fixed(kTrendT, 0) + " standard errors on " + counted + ")." + coil +
+                 Fixed(QRgLimit(Formalism::Berry, 1), 2) +
+                 ", where its bias on a coil is below 1 %.";
+      return;
+    }
+    if (berry2 >= 0 && HasResults(c.rows[static_cast<size_t>(berry2)])) {
+      c.recommended = berry2;
+      c.reason =
+          "Berry, second order: the first-order residuals show a trend (an added q^4 "
+          "term exceeds " +
+          Fixed(kTrendT, 0) + " standard errors on " + counted + ")." + coil +
+          Fixed(QRgLimit(Formalism::Berry, 2), 2) + ", where its bias on a coil is below 1 %.";
+      return;
+    }
+  }
+  const struct {
+    AngularMethod method;
+    int order;
+  } fallbacks[] = {{AngularMethod::Berry, 2},
+                   {AngularMethod::Guinier, 1},
+                   {AngularMethod::Zimm, 1},
+                   {AngularMethod::Debye, 0}};
+  for (const auto& f : fallbacks) {
+    const int i = Find(c, f.method, f.order);
+    if (i >= 0 && HasResults(c.rows[static_cast<size_t>(i)])) {
+      c.recommended = i;
+      c.reason = RowName(c.rows[static_cast<size_t>(i)]) +
+                 ": the first Berry fit that could be carried to Rg and c/R(q=0) at c = 0 did "
+                 "not exist, and this is the next formalism in the order Berry, Guinier, Zimm, "
+                 "Debye that could.";
+      return;
+    }
+  }
+  c.recommended = -1;
+  c.reason = "No formalism could be carried to Rg and c/R(q=0) at c = 0.";
+}
+
+}  // namespace
+
+std::string RowName(const ComparisonRow& row) {
+  std::string name = MethodName(row.method);
+  if (row.method != AngularMethod::Debye) name += " " + std::to_string(row.order);
+  return name;
+}
+
+BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options) {
+  BatchOptions o;
+  o.method = row.method;
+  if (row.method != AngularMethod::Debye) {
+    o.guinierOrder = row.order;
+    o.autoRange = true;
+  }
+  o.grid = options.grid;
+  o.rgOrder = 1;
+  o.cOverROrder = 1;
+  o.dnDc = options.dnDc;
+  o.dnDcErr = options.dnDcErr;
+  return o;
+}
+
+Comparison CompareFormalisms(const AppState& state, const CompareOptions& options) {
+  Comparison out;
+  const struct {
+    AngularMethod method;
+    int16_t order;
+  } kinds[] = {{AngularMethod::Guinier, 1}, {AngularMethod::Guinier, 2}, {AngularMethod::Zimm, 1},
+               {AngularMethod::Zimm, 2},    {AngularMethod::Berry, 1},   {AngularMethod::Berry, 2},
+               {AngularMethod::Debye, 0}};
+  for (const auto& kind : kinds) {
+    ComparisonRow row;
+    row.method = kind.method;
+    row.order = kind.order;
+    AppState run;
+    run.data = state.data;
+    BatchOutcome outcome;
+    try {
+      outcome = RunBatchAnalysis(run, RowOptions(row, options));
+    } catch (const BatchOptionError& e) {
+      row.messages.push_back({BatchMessage::Step::Angular, 0, e.what()});
+      out.rows.push_back(std::move(row));
+      continue;
+    }
+    row.messages = outcome.messages;
+    row.rgApp = run.rgApp;
+    row.rgAppErr = run.rgAppErr;
+    row.rq0 = run.rq0;
+    row.rgAppReason = run.rgAppReason;
+    row.rgFitted = outcome.rgFitted;
+    row.cOverRFitted = outcome.cOverRFitted;
+    row.resultsComputed = outcome.resultsComputed;
+    row.rgZero = run.rgZero;
+    row.cOverRZero = run.cOverRZero;
+    row.cOverRSlope = run.cOverRSlope;
+    row.mw = run.mw;
+    row.a2 = run.a2;
+    const TwoStepUncertainties u = ComputeUncertainties(run, 1, 1, options.dnDcErr);
+    if (row.rgFitted) row.rgZeroErr = u.rgZeroErr;
+    if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
+    if (row.resultsComputed) {
+      row.mwErr = u.mwErr;
+      row.a2Err = u.a2Err;
+    }
+    Describe(run, outcome, row);
+    out.rows.push_back(std::move(row));
+  }
+  Recommend(out);
+  return out;
+}
+
+}  // namespace vorlane::fit

@@ -1,0 +1,74 @@
+// Every formalism of the angular extrapolation carried to Rg, Mw and A2 on the same screening,
+// side by side, with the one whose result is least biased for the data picked out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/batch_analysis.h"
+#include "fit/debye_grid_fit.h"
+#include "fit/formalism_fit.h"
+#include "state/app_state.h"
+
+namespace vorlane::fit {
+
+// A t value above this says that a fit's residuals show a trend.
+inline constexpr double kTrendT = 3.0;
+
+struct ComparisonRow {
+  AngularMethod method = AngularMethod::Guinier;
+  int16_t order = 1;  // 0 for the Debye grid fit
+  // Per solution: the range fitted (first and last angle index; 0 without a fit).
+  ConcInts firstAngle{};
+  ConcInts lastAngle{};
+  ConcFloats rgApp{};
+  ConcFloats rgAppErr{};
+  ConcFloats rq0{};
+  std::array<std::string, kConcExtent> rgAppReason{};
+  double qRgMax = 0;  // over every fitted point of every concentration
+  int nPoints = 0;    // readings fitted, all concentrations together
+  int nConcs = 0;     // concentrations with an apparent Rg
+  // Concentrations whose residuals show a trend (an added term of t above kTrendT), out of those
+  // where it could be told.
+  int trendConcs = 0;
+  int testedConcs = 0;
+  // Rg vs c and c/R(q=0) vs c, first order, and the results when dn/dc is known.
+  bool rgFitted = false;
+  bool cOverRFitted = false;
+  bool resultsComputed = false;
+  float rgZero = 0;
+  float cOverRZero = 0;
+  float cOverRSlope = 0;
+  float mw = 0;
+  float a2 = 0;
+  std::optional<double> rgZeroErr, cOverRZeroErr, mwErr, a2Err;
+  std::vector<BatchMessage> messages;
+};
+
+struct Comparison {
+  std::vector<ComparisonRow> rows;  // Guinier 1, 2, Zimm 1, 2, Berry 1, 2, Debye
+  int recommended = -1;             // index into rows; -1 when no row has results
+  std::string reason;
+};
+
+struct CompareOptions {
+  std::optional<float> dnDc;  // without it the rows carry no Mw and A2
+  float dnDcErr = 0;
+  DebyeGrid grid;
+};
+
+// Each formalism's name with its order as the table shows it ("Berry 2", "Debye").
+std::string RowName(const ComparisonRow& row);
+
+// Runs every formalism on the data set as it is screened (state.data): the polynomial ones over
+// their automatic ranges, the Debye grid fit over every live angle, each through Rg vs c and
+// c/R(q=0) vs c of first order. The state is left as it was.
+Comparison CompareFormalisms(const AppState& state, const CompareOptions& options);
+
+// The options of the batch analysis that give one row's results.
+BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options);
+
+}  // namespace vorlane::fit

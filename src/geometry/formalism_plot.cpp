@@ -1,0 +1,123 @@
+#include "geometry/formalism_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "fit/debye_grid_fit.h"
+#include "fit/formalism_fit.h"
+#include "state/errors.h"
+
+namespace vorlane::geometry {
+
+namespace {
+
+constexpr int kCurveSteps = 60;
+
+std::optional<double> Ordinate(const DataSet& d, fit::AngularMethod method, int c, int a) {
+  switch (method) {
+    case fit::AngularMethod::Guinier:
+      return fit::FormalismY(d, fit::Formalism::Guinier, c, a);
+    case fit::AngularMethod::Zimm:
+      return fit::FormalismY(d, fit::Formalism::Zimm, c, a);
+    case fit::AngularMethod::Berry:
+      return fit::FormalismY(d, fit::Formalism::Berry, c, a);
+    case fit::AngularMethod::Debye:
+      break;
+  }
+  if (!(d.rayleigh[c][a] > 0)) return std::nullopt;
+  return double{d.rayleigh[c][a]};
+}
+
+const char* Caption(fit::AngularMethod method) {
+  switch (method) {
+    case fit::AngularMethod::Guinier:
+      return "ln(R / cm\u207b\u00b9)";
+    case fit::AngularMethod::Zimm:
+      return "c/R / g mL\u207b\u00b9 cm";
+    case fit::AngularMethod::Berry:
+      return "\u221a(c/R)";
+    case fit::AngularMethod::Debye:
+      break;
+  }
+  return "R / cm\u207b\u00b9";
+}
+
+// The row's curve value at x = q^2 (cm^-2) for solution c.
+std::optional<double> CurveY(const fit::ComparisonRow& row, int c, const fit::FormalismFit& fit,
+                             double x) {
+  if (row.method == fit::AngularMethod::Debye) {
+    const double u = x * double{row.rgApp[c]} * double{row.rgApp[c]} * 1e-16;
+    if (u == 0) return double{row.rq0[c]};
+    try {
+      return double{row.rq0[c]} * fit::DebyeP(u);
+    } catch (const ArithmeticError&) {
+      return double{row.rq0[c]};
+    }
+  }
+  if (!fit.fitted) return std::nullopt;
+  return fit.coef[0] + fit.coef[1] * x + fit.coef[2] * x * x;
+}
+
+fit::Formalism FormalismOf(fit::AngularMethod method) {
+  return method == fit::AngularMethod::Zimm    ? fit::Formalism::Zimm
+         : method == fit::AngularMethod::Berry ? fit::Formalism::Berry
+                                               : fit::Formalism::Guinier;
+}
+
+}  // namespace
+
+FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row) {
+  FormalismPlot plot;
+  plot.yCaption = Caption(row.method);
+  const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
+  const int lastAngle = std::min<int>(d.numAngles, kAngleExtent - 1);
+  double xTop = 0;
+  double yLow = std::numeric_limits<double>::infinity();
+  double yHigh = -yLow;
+  const auto take = [&](double y) {
+    yLow = std::min(yLow, y);
+    yHigh = std::max(yHigh, y);
+  };
+  for (int c = 1; c <= lastSolution; ++c) {
+    const int first = row.firstAngle[c], last = row.lastAngle[c];
+    double xLast = 0;
+    for (int a = 1; a <= lastAngle; ++a) {
+      if (!(d.intensity[c][a] > 0) || d.excluded[c][a]) continue;
+      const std::optional<double> y = Ordinate(d, row.method, c, a);
+      if (!y || !std::isfinite(*y)) continue;
+      const double x = double{static_cast<float>(d.q[a] * d.q[a])} / 1e10;
+      const bool fitted = first > 0 && a >= first && a <= last;
+      plot.points.push_back({x, *y, c, fitted});
+      xTop = std::max(xTop, x);
+      if (fitted) xLast = std::max(xLast, x);
+      take(*y);
+    }
+    if (first == 0 || !(row.rq0[c] != 0)) continue;
+    fit::FormalismFit fit;
+    if (row.method != fit::AngularMethod::Debye) {
+      fit = fit::FitFormalism(d, c, FormalismOf(row.method), row.order, first, last);
+      if (!fit.fitted) continue;
+    }
+    FormalismPlot::Curve curve;
+    curve.conc = c;
+    for (int k = 0; k <= kCurveSteps; ++k) {
+      const double x = xLast * k / kCurveSteps;
+      const std::optional<double> y = CurveY(row, c, fit, x * 1e10);
+      if (!y || !std::isfinite(*y)) continue;
+      curve.points.push_back({x, *y, c, true});
+      take(*y);
+    }
+    plot.curves.push_back(std::move(curve));
+  }
+  if (xTop > 0) plot.xMax = 1.05 * xTop;
+  if (yLow <= yHigh) {
+    const double pad =
+        yHigh > yLow ? 0.06 * (yHigh - yLow) : std::max(1e-12, 0.05 * std::fabs(yHigh));
+    plot.yMin = yLow - pad;
+    plot.yMax = yHigh + pad;
+  }
+  return plot;
+}
+
+}  // namespace vorlane::geometry

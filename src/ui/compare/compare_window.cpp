@@ -1,0 +1,331 @@
+#include "ui/compare/compare_window.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+#include "geometry/formalism_plot.h"
+#include "plot/palette.h"
+#include "plot/plot_surface.h"
+#include "text/number_text.h"
+#include "ui/bases/conc_extrapolation_window.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/widget_factory.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+enum Column { kName, kRange, kQRg, kPoints, kRg, kMw, kA2, kTrend, kColumns };
+
+QString Significant(double v, int digits) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+  return QString::fromLatin1(buffer);
+}
+
+QString WithError(double value, const std::optional<double>& err, int digits) {
+  if (value == 0) return QStringLiteral("-");
+  QString text = Significant(value, digits);
+  if (err) text += QStringLiteral(" \u00b1 ") + Significant(*err, 2);
+  return text;
+}
+
+// The angles fitted: one range when every solution shares it, else the spread of the last angle.
+QString RangeText(const fit::ComparisonRow& row, int solutions) {
+  int first = 0, lowLast = 0, highLast = 0;
+  for (int c = 1; c <= solutions; ++c) {
+    if (row.firstAngle[c] == 0) continue;
+    if (first == 0 || row.firstAngle[c] < first) first = row.firstAngle[c];
+    if (lowLast == 0 || row.lastAngle[c] < lowLast) lowLast = row.lastAngle[c];
+    highLast = std::max<int>(highLast, row.lastAngle[c]);
+  }
+  if (first == 0) return QStringLiteral("-");
+  if (lowLast == highLast) return QStringLiteral("%1 to %2").arg(first).arg(lowLast);
+  return QStringLiteral("%1 to %2..%3").arg(first).arg(lowLast).arg(highLast);
+}
+
+fit::DebyeGrid GridInUse(const AppState& s) {
+  // The grid set for the Debye window when there is one, else the usual default.
+  fit::DebyeGrid grid;
+  if (s.rgStep != 0 && s.largeRg != 0) {
+    grid.smallRg = s.smallRg;
+    grid.largeRg = s.largeRg;
+    grid.rgStep = s.rgStep;
+    grid.intBand = s.intBand;
+  }
+  return grid;
+}
+
+}  // namespace
+
+CompareWindow::CompareWindow(WindowContext context, QWidget* parent)
+    : AnalysisWindow(context, parent), fontScaler_(*this, 1.4) {
+  setObjectName(QStringLiteral("Compare"));
+  setWindowTitle(Q("Compare Formalisms:  " + state_.dataFilePath));
+  state_.compareLoaded = true;
+  BuildControls();
+  resize(1200, 760);
+  setWindowState(Qt::WindowMaximized);
+  options_.grid = GridInUse(state_);
+  if (state_.dnDc != 0) {
+    txtDnDc_->SetValue(Q(text::DisplayForm(state_.dnDc)));
+  } else if (state_.keptResults.present && !state_.keptResults.dnDcText.empty()) {
+    txtDnDc_->SetValue(Q(state_.keptResults.dnDcText));
+  }
+  Compare();
+}
+
+void CompareWindow::BuildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(12, 12, 12, 12);
+  root->setSpacing(8);
+
+  auto* top = new QHBoxLayout;
+  lblInfo_ = MakeLabel(
+      QStringLiteral("Each formalism extrapolates every concentration to q = 0 over its own range "
+                     "(chosen from the data), then Rg and c/R(q=0) go to c = 0 by straight "
+                     "lines. Click a row to see its fits."),
+      "lblInfo", this);
+  lblInfo_->setWordWrap(true);
+  top->addWidget(lblInfo_, 1);
+  top->addWidget(MakeLabel(QStringLiteral("dn/dc (mL/g):"), "lblDnDc", this));
+  txtDnDc_ = new EntryBox(QString(), this);
+  txtDnDc_->setObjectName(QStringLiteral("txtDnDc"));
+  txtDnDc_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0.000000000")) + 16);
+  txtDnDc_->setToolTip(QStringLiteral("Type dn/dc and press Enter to see Mw and A2 of each row."));
+  top->addWidget(txtDnDc_);
+  root->addLayout(top);
+
+  table_ = new QTableWidget(0, kColumns, this);
+  table_->setObjectName(QStringLiteral("tblCompare"));
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("Formalism"), QStringLiteral("Angles"), QStringLiteral("q\u00b7Rg max"),
+       QStringLiteral("Points"), QStringLiteral("Rg(c=0) / \u00c5"),
+       QStringLiteral("Mw / g mol\u207b\u00b9"), QStringLiteral("A2 / mL mol g\u207b\u00b2"),
+       QStringLiteral("Trend")});
+  table_->horizontalHeaderItem(kTrend)->setToolTip(
+      QStringLiteral("Concentrations whose residuals show a trend (a term of one order more is "
+                     "significant beyond 3 standard errors), out of those where it can be told."));
+  table_->horizontalHeaderItem(kQRg)->setToolTip(
+      QStringLiteral("The largest q\u00b7Rg among the readings fitted."));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->verticalHeader()->hide();
+  table_->setWordWrap(false);
+  // The values take the room; the words and counts only what they need.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  for (int col : {kName, kRange, kQRg, kPoints, kTrend}) {
+    table_->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+  }
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(table_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int, int) { Choose(row); });
+  root->addWidget(table_);
+
+  lblReason_ = MakeLabel(QString(), "lblReason", this);
+  lblReason_->setWordWrap(true);
+  lblReason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  root->addWidget(lblReason_);
+
+  lblPlotCaption_ = MakeLabel(QString(), "lblPlotCaption", this);
+  root->addWidget(lblPlotCaption_);
+  plot_ = new plot::PlotSurface(this);
+  plot_->setObjectName(QStringLiteral("picCompare"));
+  plot_->SetBackground(Qt::white);
+  plot_->setMinimumHeight(220);
+  root->addWidget(Bordered(plot_, this), 1);
+
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  cmdUse_ = MakeCommand(QStringLiteral("&Use this"), "cmdUse", this);
+  cmdUse_->setToolTip(QStringLiteral(
+      "Hands the chosen formalism's apparent radii and zero-angle ratios on to Rg vs c, as "
+      "Continue does in the Guinier and Debye windows."));
+  cmdReturn_ = MakeCommand(QStringLiteral("&Return to Main"), "cmdReturn", this);
+  commands->addWidget(cmdUse_);
+  commands->addWidget(cmdReturn_);
+  commands->addStretch(1);
+  root->addLayout(commands);
+
+  connect(cmdUse_, &QPushButton::clicked, this, &CompareWindow::UseThis);
+  connect(cmdReturn_, &QPushButton::clicked, this, &CompareWindow::Return);
+  connect(txtDnDc_, &EntryBox::EnterPressed, this, &CompareWindow::TakeDnDc);
+}
+
+void CompareWindow::TakeDnDc() {
+  const std::string text = txtDnDc_->text().toStdString();
+  const std::optional<float> typed =
+      text::HasLeadingNumber(text) ? text::ToFloat(text::LeadingNumber(text)) : std::nullopt;
+  if (!text.empty() && !typed) {
+    MarkBox(txtDnDc_, Q("\"" + text.substr(0, 20) + "\" is not a number."));
+    context_.dialogs.Beep();
+    return;
+  }
+  MarkBox(txtDnDc_, {});
+  Compare();
+}
+
+void CompareWindow::Compare() {
+  const std::string text = txtDnDc_->text().toStdString();
+  const std::optional<float> dnDc =
+      text::HasLeadingNumber(text) ? text::ToFloat(text::LeadingNumber(text)) : std::nullopt;
+  options_.dnDc = dnDc && *dnDc != 0 && std::isfinite(*dnDc) ? dnDc : std::nullopt;
+  context_.dialogs.SetBusy(true);
+  comparison_ = fit::CompareFormalisms(state_, options_);
+  context_.dialogs.SetBusy(false);
+  FillTable();
+  const int row = comparison_.recommended >= 0 ? comparison_.recommended : 0;
+  table_->setCurrentCell(row, 0);
+  Choose(row);
+}
+
+void CompareWindow::FillTable() {
+  const QSignalBlocker quiet(table_);
+  const int solutions = std::min<int>(state_.data.numConcs, kConcExtent) - 1;
+  table_->setRowCount(static_cast<int>(comparison_.rows.size()));
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(r)];
+    const bool best = r == comparison_.recommended;
+    QString name = Q(fit::RowName(row));
+    if (best) name += QStringLiteral("  (recommended)");
+    const bool hasRg = row.rgFitted && row.rgZero > 0;
+    const QString cells[kColumns] = {
+        name,
+        RangeText(row, solutions),
+        row.qRgMax > 0 ? QString::number(row.qRgMax, 'f', 2) : QStringLiteral("-"),
+        QString::number(row.nPoints),
+        hasRg ? WithError(row.rgZero, row.rgZeroErr, 4) : QStringLiteral("-"),
+        row.resultsComputed ? WithError(row.mw, row.mwErr, 4) : QStringLiteral("-"),
+        row.resultsComputed ? WithError(row.a2, row.a2Err, 3) : QStringLiteral("-"),
+        row.method == fit::AngularMethod::Debye
+            ? QStringLiteral("-")
+            : QStringLiteral("%1 of %2").arg(row.trendConcs).arg(row.testedConcs)};
+    for (int col = 0; col < kColumns; ++col) {
+      auto* item = new QTableWidgetItem(cells[col]);
+      item->setTextAlignment(col == kName ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+      if (best) {
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+      table_->setItem(r, col, item);
+    }
+  }
+  FitTableHeight();
+  lblReason_->setText(Q("Recommended: " + comparison_.reason));
+}
+
+void CompareWindow::FitTableHeight() {
+  // The whole table in view without scrolling.
+  table_->resizeRowsToContents();
+  int height = table_->horizontalHeader()->sizeHint().height() + 2 * table_->frameWidth();
+  for (int r = 0; r < table_->rowCount(); ++r) height += table_->rowHeight(r);
+  table_->setFixedHeight(height);
+}
+
+void CompareWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fontScaler_.Resized(event->size());
+}
+
+void CompareWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange && table_ != nullptr) FitTableHeight();
+}
+
+void CompareWindow::Choose(int row) {
+  if (row < 0 || row >= static_cast<int>(comparison_.rows.size())) return;
+  chosen_ = row;
+  const fit::ComparisonRow& r = comparison_.rows[static_cast<size_t>(row)];
+  cmdUse_->setEnabled(r.nConcs > 0);
+  cmdUse_->setText(Q("&Use " + fit::RowName(r)));
+  DrawChosen();
+}
+
+void CompareWindow::DrawChosen() {
+  if (chosen_ < 0) return;
+  const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(chosen_)];
+  const geometry::FormalismPlot p = geometry::MakeFormalismPlot(state_.data, row);
+  lblPlotCaption_->setText(Q(fit::RowName(row)) + QStringLiteral(":  ") + Q(p.yCaption) +
+                           QStringLiteral(" against q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2;  "
+                                          "filled points were fitted, open ones were not"));
+  plot_->SetAxisCaptions(QStringLiteral("q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2"), Q(p.yCaption));
+  plot_->SetCaption(Q(fit::RowName(row) + " extrapolation to q = 0"));
+  plot_->Clear();
+  plot_->SetScale(p.xMin, p.yMax, p.xMax, p.yMin);
+  const double radius = (p.xMax - p.xMin) / 150;
+  plot_->SetDrawWidth(2);
+  for (const geometry::FormalismPlot::Curve& curve : p.curves) {
+    const QColor colour = plot::PaletteColour(curve.conc);
+    for (size_t i = 1; i < curve.points.size(); ++i) {
+      plot_->Line(curve.points[i - 1].x, curve.points[i - 1].y, curve.points[i].x,
+                  curve.points[i].y, colour);
+    }
+  }
+  plot_->SetDrawWidth(1);
+  for (const geometry::FormalismPlot::Point& point : p.points) {
+    const QColor colour = plot::PaletteColour(point.conc);
+    plot_->SetFillStyle(point.fitted ? plot::FillStyle::Solid : plot::FillStyle::Transparent);
+    plot_->SetFillColour(colour);
+    plot_->Circle(point.x, point.y, radius, colour);
+  }
+  plot_->SetFillStyle(plot::FillStyle::Transparent);
+  // The scale in the corners: the top and bottom of y at the left, the right end of q^2.
+  const double dx = (p.xMax - p.xMin) / 200, dy = (p.yMax - p.yMin) / 40;
+  plot_->SetForeColour(Qt::black);
+  plot_->Text(p.xMin + dx, p.yMax - dy, Significant(p.yMax, 4));
+  plot_->Text(p.xMin + dx, p.yMin + 2.5 * dy, Significant(p.yMin, 4));
+  plot_->Text(p.xMax - 12 * dx, p.yMin + 2.5 * dy,
+              QStringLiteral("q² = ") + Significant(p.xMax, 3));
+}
+
+void CompareWindow::UseThis() {
+  if (chosen_ < 0 || unloaded_) return;
+  const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(chosen_)];
+  AppState& s = state_;
+  const int solutions = std::min<int>(s.data.numConcs, kConcExtent) - 1;
+  // What a route window stores at Continue, from the same batch run the row came from.
+  s.rgApp = {};
+  s.rgAppErr = {};
+  s.rq0 = {};
+  s.rgAppReason = {};
+  for (int c = 1; c <= solutions; ++c) {
+    s.rgApp[c] = row.rgApp[c];
+    s.rgAppErr[c] = row.rgAppErr[c];
+    s.rq0[c] = row.rq0[c];
+    s.rgAppReason[c] = row.rgAppReason[c];
+    if (row.method != fit::AngularMethod::Debye) {
+      s.guinierLow[c] = row.firstAngle[c];
+      s.guinierHigh[c] = row.lastAngle[c];
+    }
+  }
+  s.fitMethod = fit::MethodName(row.method);
+  if (row.method == fit::AngularMethod::Debye) {
+    s.smallRg = options_.grid.smallRg;
+    s.largeRg = options_.grid.largeRg;
+    s.rgStep = options_.grid.rgStep;
+    s.intBand = options_.grid.intBand;
+    s.gridTotal = fit::DebyeGridTotal(s.smallRg, s.largeRg, s.rgStep);
+  }
+  unloaded_ = true;
+  UnloadSelf(WindowId::Compare);
+  ShowConcExtrapolation(context_.windows, WindowId::RgvsC);
+}
+
+void CompareWindow::Return() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  UnloadSelf(WindowId::Compare);
+  context_.windows.ShowMain();
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,111 @@
+#include "fit/formalism_comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/coil_series.h"
+
+namespace vorlane::fit {
+namespace {
+
+struct Compared {
+  AppState state;
+  Comparison comparison;
+};
+
+Compared Compare(const testing::CoilSeries& series) {
+  Compared r;
+  LoadDataSet(r.state, testing::ReadCoilSeries(series));
+  CompareOptions options;
+  options.dnDc = static_cast<float>(series.dnDc);
+  r.comparison = CompareFormalisms(r.state, options);
+  return r;
+}
+
+TEST(FormalismComparison, TheRecommendedResultOfANoiseFreeCoilIsWithinTwoPercentOfRgAndOneOfMw) {
+  for (double qRgMax : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}) {
+    SCOPED_TRACE("q Rg max " + std::to_string(qRgMax));
+    testing::CoilSeries series;
+    series.qRgMax = qRgMax;
+    const Compared r = Compare(series);
+    ASSERT_EQ(r.comparison.rows.size(), 7u);
+    ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
+    const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
+    const double rg = testing::CoilRg(series);
+    EXPECT_NEAR(best.rgZero, rg, 0.02 * rg) << RowName(best);
+    EXPECT_NEAR(best.mw, series.mw, 0.01 * series.mw) << RowName(best);
+    EXPECT_FALSE(r.comparison.reason.empty());
+  }
+}
+
+TEST(FormalismComparison, WithOnePercentNoiseTheRecommendedResultIsWithinThreeOfItsErrors) {
+  for (double qRgMax : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}) {
+    for (uint32_t seed : {11u, 12u}) {
+      SCOPED_TRACE("q Rg max " + std::to_string(qRgMax) + " seed " + std::to_string(seed));
+      testing::CoilSeries series;
+      series.qRgMax = qRgMax;
+      series.noise = 0.01;
+      series.seed = seed;
+      const Compared r = Compare(series);
+      ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
+      const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
+      ASSERT_TRUE(best.rgZeroErr && best.mwErr) << RowName(best);
+      EXPECT_LE(std::fabs(best.rgZero - testing::CoilRg(series)), 3 * *best.rgZeroErr)
+          << RowName(best) << " " << best.rgZero << " +/- " << *best.rgZeroErr;
+      EXPECT_LE(std::fabs(best.mw - series.mw), 3 * *best.mwErr)
+          << RowName(best) << " " << best.mw << " +/- " << *best.mwErr;
+    }
+  }
+}
+
+TEST(FormalismComparison, RowsFollowTheirFormalismsBiasAndTheStateIsLeftAlone) {
+  testing::CoilSeries series;
+  series.qRgMax = 2.0;
+  const Compared r = Compare(series);
+  const auto row = [&r](const char* name) {
+    for (const ComparisonRow& x : r.comparison.rows) {
+      if (RowName(x) == name) return x;
+    }
+    ADD_FAILURE() << name;
+    return ComparisonRow{};
+  };
+  // On a coil Guinier reads low and Zimm high; each row says how far out it fitted.
+  const ComparisonRow guinier = row("Guinier 1"), zimm = row("Zimm 1"), berry = row("Berry 2");
+  EXPECT_LT(guinier.rgZero, berry.rgZero);
+  EXPECT_GT(zimm.rgZero, berry.rgZero);
+  EXPECT_EQ(row("Debye").order, 0);
+  for (const ComparisonRow& x : r.comparison.rows) {
+    SCOPED_TRACE(RowName(x));
+    EXPECT_GT(x.qRgMax, 0);
+    EXPECT_GT(x.nPoints, 0);
+    EXPECT_EQ(x.nConcs, 5);
+    for (int c = 1; c <= 5; ++c) {
+      EXPECT_GE(x.firstAngle[c], 1);
+      EXPECT_GE(x.lastAngle[c], x.firstAngle[c]);
+    }
+  }
+  // Rows of the automatic ranges keep q Rg within their limits unless the fewest points forbid.
+  EXPECT_LE(row("Berry 1").qRgMax, 1.6);
+  // The comparison works on a copy.
+  EXPECT_EQ(r.state.rgApp, ConcFloats{});
+  EXPECT_EQ(r.state.fitMethod, "");
+  EXPECT_EQ(r.state.mw, 0);
+}
+
+TEST(FormalismComparison, WithoutDnDcTheRowsCarryRgButNoMw) {
+  testing::CoilSeries series;
+  AppState state;
+  LoadDataSet(state, testing::ReadCoilSeries(series));
+  const Comparison c = CompareFormalisms(state, {});
+  ASSERT_GE(c.recommended, 0);
+  for (const ComparisonRow& x : c.rows) {
+    EXPECT_GT(x.rgZero, 0) << RowName(x);
+    EXPECT_EQ(x.mw, 0);
+    EXPECT_FALSE(x.mwErr.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::fit

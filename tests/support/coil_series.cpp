@@ -1,0 +1,71 @@
+#include "support/coil_series.h"
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+#include "fit/debye_grid_fit.h"
+#include "fit/results.h"
+#include "io/raw_data_reader.h"
+#include "support/gal_builder.h"
+
+namespace vorlane::testing {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLambda = 6328;  // Angstrom
+constexpr double kN = 1.496;
+
+double Q(double angleDeg) {
+  return 4 * kPi * kN / (kLambda * 1e-8) * std::sin(angleDeg * kPi / 360);
+}
+
+}  // namespace
+
+double CoilRg(const CoilSeries& s) {
+  return s.qRgMax / Q(s.angles.back()) * 1e8;
+}
+
+std::string CoilSeriesGal(const CoilSeries& s) {
+  GalParams g;
+  g.fileName = "COIL.GAL";
+  g.wavelength = kLambda;
+  g.standardRI = kN;
+  g.solventRI = kN;
+  g.standardIntensity = 1000;
+  g.standardAngle = 90;
+  g.angles = s.angles;
+  g.concs = {0};
+  for (double c : s.concs) g.concs.push_back(c);
+  // The optical constant as the program forms it, so that its Mw is the true one.
+  const double k = fit::ComputeResults(static_cast<float>(kN), static_cast<float>(s.dnDc),
+                                       static_cast<float>(kLambda), 1, 0)
+                       .opticalK;
+  const double calibration = double{*io::TolueneRayleigh(static_cast<float>(kLambda))} / 1000;
+  const double rg = CoilRg(s) * 1e-8;
+  std::mt19937 rng(s.seed);
+  std::normal_distribution<double> gauss(0, 1);
+  g.readings.assign(g.concs.size(), {});
+  for (double angle : s.angles) {
+    const double sine = std::sin(angle * kPi / 180);
+    const double solvent = 500 / sine;
+    g.readings[0].push_back(solvent);
+    const double u = Q(angle) * rg;
+    const double p = fit::DebyeP(u * u);
+    for (size_t c = 1; c < g.concs.size(); ++c) {
+      const double conc = g.concs[c];
+      const double r = k * conc / (1 / (s.mw * p) + 2 * s.a2 * conc);
+      const double excess = r / (sine * calibration) * (1 + s.noise * gauss(rng));
+      g.readings[c].push_back(solvent + excess);
+    }
+  }
+  return BuildGal(g);
+}
+
+DataSet ReadCoilSeries(const CoilSeries& s) {
+  std::istringstream in(CoilSeriesGal(s));
+  return io::ReadRawData(in, "COIL.GAL", io::FixedRayleighAnswers(std::nullopt));
+}
+
+}  // namespace vorlane::testing

@@ -1,0 +1,33 @@
+// Raw data files of a random coil in dilute solution, made from the Debye function and the
+// virial expansion, for tests that need results whose true values are known.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/app_state.h"
+
+namespace vorlane::testing {
+
+struct CoilSeries {
+  double mw = 5e5;      // g/mol
+  double qRgMax = 1.0;  // q Rg at the largest angle; gives the radius
+  double a2 = 5e-5;     // mL mol g^-2
+  double dnDc = 0.110;  // mL/g
+  double noise = 0;     // relative standard deviation of each solution's excess reading
+  uint32_t seed = 1;
+  std::vector<double> angles = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
+  std::vector<double> concs = {0.0004, 0.0008, 0.0012, 0.0016, 0.002};  // solutions only
+};
+
+// The true radius of gyration in Angstrom: q(largest angle) Rg = qRgMax at 6328 A in toluene.
+double CoilRg(const CoilSeries& series);
+
+// The file's text (toluene at 6328 A, its 90 degree reading of 1000 as the standard).
+std::string CoilSeriesGal(const CoilSeries& series);
+
+// The file read as the program reads it.
+DataSet ReadCoilSeries(const CoilSeries& series);
+
+}  // namespace vorlane::testing

@@ -1,0 +1,152 @@
+#include "ui/compare/compare_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "fit/formalism_comparison.h"
+#include "plot/plot_surface.h"
+#include "support/coil_series.h"
+#include "support/plot_ops.h"
+#include "support/scripted_dialogs.h"
+#include "ui/common/window_registry.h"
+#include "ui/widgets/entry_box.h"
+
+namespace vorlane::testing {
+namespace {
+
+using plot::FillStyle;
+using plot::PlotOp;
+using ui::WindowId;
+
+class CompareWindowTest : public ::testing::Test {
+ protected:
+  CompareWindowTest() {
+    windows.Register(WindowId::Compare, &state.compareLoaded,
+                     [this] { return new ui::CompareWindow(context); });
+    windows.Register(WindowId::RgvsC, &state.rgvsCLoaded, [] {
+      auto* w = new QWidget;
+      w->setObjectName(QStringLiteral("RgvsC"));
+      return w;
+    });
+    mainWindow.setObjectName(QStringLiteral("SLSMain"));
+    windows.SetMainWindow(&mainWindow);
+    CoilSeries series;
+    series.qRgMax = 2.0;
+    LoadDataSet(state, ReadCoilSeries(series));
+    state.dataFilePath = "/data/COIL.GAL";
+  }
+
+  ~CompareWindowTest() override {
+    for (WindowId id : {WindowId::Compare, WindowId::RgvsC}) delete windows.Find(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  ui::CompareWindow* Load() {
+    auto* w = qobject_cast<ui::CompareWindow*>(windows.Show(WindowId::Compare));
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+
+  template <class T>
+  T* In(QWidget* w, const char* name) {
+    return w->findChild<T*>(QLatin1String(name));
+  }
+
+  AppState state;
+  ScriptedDialogs dialogs;
+  ui::WindowRegistry windows;
+  ui::WindowContext context{state, dialogs, windows};
+  QWidget mainWindow;
+};
+
+TEST_F(CompareWindowTest, LoadShowsEveryFormalismAndChoosesTheRecommendedOne) {
+  ui::CompareWindow* w = Load();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(state.compareLoaded);
+  const fit::Comparison& c = w->Shown();
+  ASSERT_EQ(c.rows.size(), 7u);
+  ASSERT_GE(c.recommended, 0);
+  EXPECT_EQ(w->ChosenRow(), c.recommended);
+  auto* table = In<QTableWidget>(w, "tblCompare");
+  ASSERT_EQ(table->rowCount(), 7);
+  EXPECT_TRUE(table->item(c.recommended, 0)->text().endsWith("(recommended)"));
+  EXPECT_TRUE(table->item(c.recommended, 0)->font().bold());
+  EXPECT_EQ(In<QLabel>(w, "lblReason")->text().toStdString(), "Recommended: " + c.reason);
+  // Without dn/dc there is no Mw to show.
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(table->item(r, 5)->text(), "-") << r;
+  EXPECT_EQ(In<QPushButton>(w, "cmdUse")->text().toStdString(),
+            "&Use " + fit::RowName(c.rows[static_cast<size_t>(c.recommended)]));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {
+  ui::CompareWindow* w = Load();
+  auto* box = In<ui::EntryBox>(w, "txtDnDc");
+  box->setText(QStringLiteral("0.11x"));
+  QTest::keyClick(box, Qt::Key_Return);  // a leading number is taken, as in the summary
+  auto* table = In<QTableWidget>(w, "tblCompare");
+  const fit::Comparison& c = w->Shown();
+  for (int r = 0; r < 7; ++r) {
+    EXPECT_TRUE(c.rows[static_cast<size_t>(r)].resultsComputed) << r;
+    EXPECT_TRUE(table->item(r, 5)->text().contains(QStringLiteral("\u00b1"))) << r;
+  }
+  box->setText(QStringLiteral("abc"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(box->toolTip().isEmpty());
+  EXPECT_TRUE(w->Shown().rows[0].resultsComputed);  // nothing was run again
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
+}
+
+TEST_F(CompareWindowTest, TheChosenRowIsDrawnWithItsFittedPointsFilledAndACurvePerSolution) {
+  ui::CompareWindow* w = Load();
+  auto* table = In<QTableWidget>(w, "tblCompare");
+  auto* plot = In<plot::PlotSurface>(w, "picCompare");
+  for (int r = 0; r < 7; ++r) {
+    table->setCurrentCell(r, 0);
+    ASSERT_EQ(w->ChosenRow(), r);
+    const fit::ComparisonRow& row = w->Shown().rows[static_cast<size_t>(r)];
+    SCOPED_TRACE(fit::RowName(row));
+    int filled = 0, open = 0;
+    for (const PlotOp& op : OpsOf(plot, PlotOp::Kind::Circle)) {
+      (op.fillStyle == FillStyle::Solid ? filled : open) += 1;
+    }
+    EXPECT_EQ(filled, row.nPoints);
+    EXPECT_EQ(filled + open, 5 * 13);  // every live reading
+    // 60 segments of curve for each of the five solutions.
+    EXPECT_EQ(OpsOf(plot, PlotOp::Kind::Line).size(), 5u * 60u);
+  }
+}
+
+TEST_F(CompareWindowTest, UseThisStoresTheRowsRadiiAndGoesOnToRgVsC) {
+  ui::CompareWindow* w = Load();
+  const fit::ComparisonRow row = w->Shown().rows[static_cast<size_t>(w->ChosenRow())];
+  In<QPushButton>(w, "cmdUse")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(state.compareLoaded);
+  EXPECT_EQ(state.rgApp, row.rgApp);
+  EXPECT_EQ(state.rq0, row.rq0);
+  EXPECT_EQ(state.fitMethod, fit::MethodName(row.method));
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(state.guinierHigh[c], row.lastAngle[c]) << c;
+  ASSERT_NE(windows.Find(WindowId::RgvsC), nullptr);
+  EXPECT_TRUE(windows.Find(WindowId::RgvsC)->isVisible());
+}
+
+TEST_F(CompareWindowTest, ReturnLeavesTheStateAloneAndShowsTheMainWindow) {
+  Load();
+  QWidget* w = windows.Find(WindowId::Compare);
+  In<QPushButton>(w, "cmdReturn")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(state.compareLoaded);
+  EXPECT_TRUE(mainWindow.isVisible());
+  EXPECT_EQ(state.rgApp, ConcFloats{});
+  EXPECT_EQ(state.fitMethod, "");
+}
+
+}  // namespace
+}  // namespace vorlane::testing
