@@ -164,6 +164,21 @@ class Run {
     }
   }
 
+  DebyeOutcome DebyeFit(int16_t conc) {
+    const std::optional<DebyeGrid>& part = o_.gridPart[conc];
+    if (part) {
+      DebyeOutcome r = DebyeGridFit(d_, conc, *part, s_.xMax, s_.fitData.debyePoints);
+      // A best point inside the part is the whole grid's best point too; one on a border the
+      // part cut may not be.
+      const std::optional<DebyeGrid> whole =
+          DebyeSubGrid(o_.grid, o_.grid.smallRg, o_.grid.largeRg);
+      const bool cutLow = r.edge.rgLow && part->smallRg != o_.grid.smallRg;
+      const bool cutHigh = r.edge.rgHigh && (!whole || part->largeRg != whole->largeRg);
+      if (r.status == DebyeOutcome::Status::Fitted && !cutLow && !cutHigh) return r;
+    }
+    return DebyeGridFit(d_, conc, o_.grid, s_.xMax, s_.fitData.debyePoints);
+  }
+
   void DebyeAll() {
     s_.fitMethod = "Debye";
     s_.xMin = 0;
@@ -176,7 +191,7 @@ class Run {
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
       try {
-        const DebyeOutcome r = DebyeGridFit(d_, conc, o_.grid, s_.xMax, s_.fitData.debyePoints);
+        const DebyeOutcome r = DebyeFit(conc);
         using S = DebyeOutcome::Status;
         switch (r.status) {
           case S::Fitted:

@@ -33,6 +33,10 @@ struct BatchOptions {
   // instead of firstAngle..lastAngle.
   bool autoRange = false;
   DebyeGrid grid;  // Debye only
+  // Debye only, a shortcut that leaves the results as they are: where set, a solution's scan
+  // first runs over this part of the grid (from DebyeSubGrid) and over the whole grid only when
+  // its best point lies on the part's border.
+  std::array<std::optional<DebyeGrid>, kConcExtent> gridPart{};
   int16_t rgOrder = 1;
   int16_t cOverROrder = 1;
   std::optional<float> dnDc;  // without it Mw and A2 are left alone

@@ -451,6 +451,25 @@ double DebyeP(double u) {
   return p;
 }
 
+std::optional<DebyeGrid> DebyeSubGrid(const DebyeGrid& grid, float low, float high) {
+  if (!(grid.rgStep > 0)) return std::nullopt;
+  const RgRun run = RunRgCounter(grid);
+  if (run.kind != RgRun::Kind::Runs) return std::nullopt;
+  std::optional<float> first;
+  std::optional<float> last;
+  float rg = grid.smallRg;
+  for (int64_t k = 0; k < run.count; ++k) {
+    if (!first && rg >= low) first = rg;
+    if (rg <= high) last = rg;
+    rg = rg + grid.rgStep;
+  }
+  if (!first || !last || *last < *first) return std::nullopt;
+  DebyeGrid part = grid;
+  part.smallRg = *first;
+  part.largeRg = *last;
+  return part;
+}
+
 std::optional<int64_t> DebyeRgCount(const DebyeGrid& grid) {
   const RgRun run = RunRgCounter(grid);
   if (run.kind != RgRun::Kind::Runs) return std::nullopt;

@@ -74,6 +74,12 @@ using DebyeProgress = std::function<bool(double fraction)>;
 DebyeOutcome DebyeGridFit(const DataSet& data, int16_t conc, const DebyeGrid& grid, float xMax,
                           FitPoints& points, const DebyeProgress& progress = {});
 
+// The part of the grid (positive step) whose Rg values are those the full scan's counter reaches
+// from low to high, bit for bit: a scan of it visits a subset of the full scan's grid points.
+// std::nullopt when the grid cannot be cut so (no positive step, a counter that stalls, or no
+// value in the interval).
+std::optional<DebyeGrid> DebyeSubGrid(const DebyeGrid& grid, float low, float high);
+
 // How many Rg values the scan visits (the float counter advanced as the scan advances it), or
 // std::nullopt when the step is 0 or too small to move the counter.
 std::optional<int64_t> DebyeRgCount(const DebyeGrid& grid);

@@ -154,9 +154,20 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
     row.order = kind.order;
     AppState run;
     run.data = state.data;
+    BatchOptions o = RowOptions(row, options);
+    if (row.method == AngularMethod::Debye) {
+      // The grid within a fifth of each solution's Berry radius holds the Debye best point of a
+      // coil (the two agree within a few per cent); the scan goes over the whole grid where the
+      // best point lies on that part's border.
+      const int berry = Find(out, AngularMethod::Berry, 1);
+      for (int c = 1; berry >= 0 && c < kConcExtent; ++c) {
+        const float rg = out.rows[static_cast<size_t>(berry)].rgApp[c];
+        if (rg > 0) o.gridPart[c] = DebyeSubGrid(options.grid, 0.8f * rg, 1.25f * rg);
+      }
+    }
     BatchOutcome outcome;
     try {
-      outcome = RunBatchAnalysis(run, RowOptions(row, options));
+      outcome = RunBatchAnalysis(run, o);
     } catch (const BatchOptionError& e) {
       row.messages.push_back({BatchMessage::Step::Angular, 0, e.what()});
       out.rows.push_back(std::move(row));

@@ -54,7 +54,8 @@ void FinishQRg(const DataSet& d, int conc, FormalismFit& out) {
   }
 }
 
-FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int last) {
+// details: the error of c/R(q=0) and the trend, which the passes of the automatic range skip.
+FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int last, bool details) {
   FormalismFit out;
   out.firstAngle = static_cast<int16_t>(first);
   out.lastAngle = static_cast<int16_t>(last);
@@ -65,7 +66,7 @@ FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int la
   try {
     g = GuinierFit(d, static_cast<int16_t>(conc), static_cast<int16_t>(first),
                    static_cast<int16_t>(last), static_cast<int16_t>(order), 0, 0, points, coef,
-                   matrix);
+                   matrix, false);
   } catch (const ArithmeticError& e) {
     out.message = e.what();
     out.noRgReason = e.what();
@@ -86,6 +87,10 @@ FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int la
   for (int k = 0; k < 3 && k <= order; ++k) out.coef[static_cast<size_t>(k)] = coef[k + 1];
   const std::optional<double> c0 = COverRFromRq0(d, conc, out.rq0);
   out.cOverR0 = c0.value_or(0);
+  if (!details) {
+    FinishQRg(d, conc, out);
+    return out;
+  }
   // c/R(q=0) = c vc exp(-a): its relative error is that of a.
   const LinearFit f = PolyFitErrors(points.x, points.y, g.nPoints, static_cast<int16_t>(order + 1));
   if (f.solved && f.errorsEstimated) out.cOverR0Err = out.cOverR0 * f.stdErr[0];
@@ -94,8 +99,8 @@ FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int la
   return out;
 }
 
-FormalismFit FitPolynomial(const DataSet& d, int conc, Formalism f, int order, int first,
-                           int last) {
+FormalismFit FitPolynomial(const DataSet& d, int conc, Formalism f, int order, int first, int last,
+                           bool details) {
   FormalismFit out;
   out.firstAngle = static_cast<int16_t>(first);
   out.lastAngle = static_cast<int16_t>(last);
@@ -176,7 +181,7 @@ FormalismFit FitPolynomial(const DataSet& d, int conc, Formalism f, int order, i
       out.rgAppErr = text::ToFloat(double{out.rgApp} * std::sqrt(std::max(rel2, 0.0))).value_or(0);
     }
   }
-  out.trendT = TopTermT(x, y, n, order + 2);
+  if (details) out.trendT = TopTermT(x, y, n, order + 2);
   FinishQRg(d, conc, out);
   return out;
 }
@@ -235,7 +240,10 @@ std::optional<double> FormalismY(const DataSet& d, Formalism f, int conc, int an
   return f == Formalism::Berry ? std::sqrt(cOverR) : cOverR;
 }
 
-FormalismFit FitFormalism(const DataSet& d, int conc, Formalism f, int order, int first, int last) {
+namespace {
+
+FormalismFit FitWith(const DataSet& d, int conc, Formalism f, int order, int first, int last,
+                     bool details) {
   FormalismFit out;
   if (conc < 1 || conc >= std::min<int>(d.numConcs, kConcExtent) || order < 1 ||
       order > kMaxFormalismOrder || f == Formalism::Debye) {
@@ -245,8 +253,14 @@ FormalismFit FitFormalism(const DataSet& d, int conc, Formalism f, int order, in
   }
   first = std::max(first, 1);
   last = std::min(last, LastAngle(d));
-  if (f == Formalism::Guinier) return FitGuinier(d, conc, order, first, last);
-  return FitPolynomial(d, conc, f, order, first, last);
+  if (f == Formalism::Guinier) return FitGuinier(d, conc, order, first, last, details);
+  return FitPolynomial(d, conc, f, order, first, last, details);
+}
+
+}  // namespace
+
+FormalismFit FitFormalism(const DataSet& d, int conc, Formalism f, int order, int first, int last) {
+  return FitWith(d, conc, f, order, first, last, true);
 }
 
 FormalismFit FitFormalismAuto(const DataSet& d, int conc, Formalism f, int order) {
@@ -259,7 +273,7 @@ FormalismFit FitFormalismAuto(const DataSet& d, int conc, Formalism f, int order
   if (live.empty()) return FitFormalism(d, conc, f, order, 1, LastAngle(d));
   const int fewest = std::min<int>(order + 3, static_cast<int>(live.size()));
   int last = live.back();
-  FormalismFit fit = FitFormalism(d, conc, f, order, live.front(), last);
+  FormalismFit fit = FitWith(d, conc, f, order, live.front(), last, false);
   int passes = 1;
   std::vector<int> tried{last};
   const double limit = QRgLimit(f, order);
@@ -277,16 +291,18 @@ FormalismFit FitFormalismAuto(const DataSet& d, int conc, Formalism f, int order
     if (std::find(tried.begin(), tried.end(), next) != tried.end()) {
       if (next < last) {
         last = next;
-        fit = FitFormalism(d, conc, f, order, live.front(), last);
+        fit = FitWith(d, conc, f, order, live.front(), last, false);
         ++passes;
       }
       break;
     }
     tried.push_back(next);
     last = next;
-    fit = FitFormalism(d, conc, f, order, live.front(), last);
+    fit = FitWith(d, conc, f, order, live.front(), last, false);
     ++passes;
   }
+  // The range found, fitted once more with the error of c/R(q=0) and the trend.
+  if (fit.fitted) fit = FitFormalism(d, conc, f, order, live.front(), last);
   fit.passes = passes;
   return fit;
 }

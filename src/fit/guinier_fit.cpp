@@ -16,7 +16,7 @@ std::string SkippedMessage(int16_t conc) {
 
 GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, int16_t lastAngle,
                           int16_t order, float xMin, float xMax, FitPoints& points,
-                          FitCoefficients& coef, FitMatrix& matrix) {
+                          FitCoefficients& coef, FitMatrix& matrix, bool withCurve) {
   GuinierOutcome out;
   coef = {};
   if (conc < 1 || conc >= d.numConcs) {
@@ -97,6 +97,7 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
     out.noRgReason = "ln R does not fall with q^2 (the slope is not negative)";
   }
 
+  if (!withCurve) return out;
   const double step = (double{xMax} - double{xMin}) * 1e10 / 100;
   const int terms = std::max(order + 1, 0);
   for (int j = 0; j < 100; ++j) {

@@ -20,34 +20,37 @@ LinearFit FitLinear(const std::vector<std::vector<double>>& columns, const std::
 
   // Scale each column by its largest magnitude; a zero column makes the design rank-deficient.
   std::vector<double> scale(p, 0.0);
-  std::vector<std::vector<double>> a(n, std::vector<double>(p));  // a[i][j], row-major
+  std::vector<double> storage(n * p);  // a(i, j), row-major, in one block
+  const auto a = [&storage, p](size_t i, size_t j) -> double& { return storage[i * p + j]; };
   for (size_t j = 0; j < p; ++j) {
     for (size_t i = 0; i < n; ++i) {
       if (!std::isfinite(columns[j][i])) return fit;
       scale[j] = std::max(scale[j], std::fabs(columns[j][i]));
     }
     if (scale[j] == 0) return fit;
-    for (size_t i = 0; i < n; ++i) a[i][j] = columns[j][i] / scale[j];
+    for (size_t i = 0; i < n; ++i) a(i, j) = columns[j][i] / scale[j];
   }
   std::vector<double> b = y;
 
   // Householder QR: a becomes R in its upper triangle, b becomes Q^T y.
+  std::vector<double> v(n, 0.0);
   for (size_t k = 0; k < p; ++k) {
-    double norm = 0;
-    for (size_t i = k; i < n; ++i) norm = std::hypot(norm, a[i][k]);
+    // The columns are scaled to at most 1 in size, so the sum of squares cannot overflow.
+    double sumSquares = 0;
+    for (size_t i = k; i < n; ++i) sumSquares += a(i, k) * a(i, k);
+    const double norm = std::sqrt(sumSquares);
     if (norm == 0) return fit;
-    const double alpha = a[k][k] > 0 ? -norm : norm;
-    std::vector<double> v(n, 0.0);
-    v[k] = a[k][k] - alpha;
-    for (size_t i = k + 1; i < n; ++i) v[i] = a[i][k];
+    const double alpha = a(k, k) > 0 ? -norm : norm;
+    v[k] = a(k, k) - alpha;
+    for (size_t i = k + 1; i < n; ++i) v[i] = a(i, k);
     double vv = 0;
     for (size_t i = k; i < n; ++i) vv += v[i] * v[i];
     if (vv == 0) continue;
     for (size_t j = k; j < p; ++j) {
       double s = 0;
-      for (size_t i = k; i < n; ++i) s += v[i] * a[i][j];
+      for (size_t i = k; i < n; ++i) s += v[i] * a(i, j);
       s = 2 * s / vv;
-      for (size_t i = k; i < n; ++i) a[i][j] -= s * v[i];
+      for (size_t i = k; i < n; ++i) a(i, j) -= s * v[i];
     }
     double s = 0;
     for (size_t i = k; i < n; ++i) s += v[i] * b[i];
@@ -57,17 +60,17 @@ LinearFit FitLinear(const std::vector<std::vector<double>>& columns, const std::
 
   // A diagonal element that is tiny beside the largest one means the columns are dependent.
   double largest = 0;
-  for (size_t k = 0; k < p; ++k) largest = std::max(largest, std::fabs(a[k][k]));
+  for (size_t k = 0; k < p; ++k) largest = std::max(largest, std::fabs(a(k, k)));
   for (size_t k = 0; k < p; ++k) {
-    if (std::fabs(a[k][k]) <= largest * 1e-12) return fit;
+    if (std::fabs(a(k, k)) <= largest * 1e-12) return fit;
   }
 
   // Back substitution for the scaled coefficients.
   std::vector<double> z(p);
   for (size_t k = p; k-- > 0;) {
     double s = b[k];
-    for (size_t j = k + 1; j < p; ++j) s -= a[k][j] * z[j];
-    z[k] = s / a[k][k];
+    for (size_t j = k + 1; j < p; ++j) s -= a(k, j) * z[j];
+    z[k] = s / a(k, k);
   }
   fit.coef.resize(p);
   for (size_t j = 0; j < p; ++j) fit.coef[j] = z[j] / scale[j];
@@ -85,11 +88,11 @@ LinearFit FitLinear(const std::vector<std::vector<double>>& columns, const std::
   // (X^T X)^-1 = R^-1 R^-T in scaled units; Rinv is upper triangular.
   std::vector<std::vector<double>> rinv(p, std::vector<double>(p, 0.0));
   for (size_t k = p; k-- > 0;) {
-    rinv[k][k] = 1 / a[k][k];
+    rinv[k][k] = 1 / a(k, k);
     for (size_t j = k + 1; j < p; ++j) {
       double s = 0;
-      for (size_t m = k + 1; m <= j; ++m) s += a[k][m] * rinv[m][j];
-      rinv[k][j] = -s / a[k][k];
+      for (size_t m = k + 1; m <= j; ++m) s += a(k, m) * rinv[m][j];
+      rinv[k][j] = -s / a(k, k);
     }
   }
   fit.covariance.assign(p, std::vector<double>(p, 0.0));
