@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/coil_series.h"
 
@@ -104,6 +107,55 @@ TEST(FormalismComparison, WithoutDnDcTheRowsCarryRgButNoMw) {
     EXPECT_GT(x.rgZero, 0) << RowName(x);
     EXPECT_EQ(x.mw, 0);
     EXPECT_FALSE(x.mwErr.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::fit
+
+namespace vorlane::fit {
+namespace {
+
+TEST(DebyeSubGrid, HoldsExactlyTheFullScansValuesBetweenItsLimits) {
+  const DebyeGrid grid{50, 2000, 0.7f, 50};
+  const std::optional<DebyeGrid> part = DebyeSubGrid(grid, 333, 444);
+  ASSERT_TRUE(part.has_value());
+  std::vector<float> full;
+  for (float rg = grid.smallRg; rg <= grid.largeRg; rg = rg + grid.rgStep) {
+    if (rg >= 333 && rg <= 444) full.push_back(rg);
+  }
+  std::vector<float> cut;
+  for (float rg = part->smallRg; rg <= part->largeRg; rg = rg + part->rgStep) cut.push_back(rg);
+  EXPECT_EQ(cut, full);
+  EXPECT_EQ(DebyeSubGrid(grid, 3000, 4000), std::nullopt);
+  EXPECT_EQ(DebyeSubGrid({50, 2000, -5, 50}, 100, 200), std::nullopt);
+}
+
+TEST(DebyeSubGrid, AScanOverAPartGivesTheWholeGridsResultOrFallsBackToIt) {
+  testing::CoilSeries series;
+  series.qRgMax = 1.5;
+  series.noise = 0.01;
+  AppState whole;
+  LoadDataSet(whole, testing::ReadCoilSeries(series));
+  AppState parted = whole;
+  BatchOptions options;
+  options.method = AngularMethod::Debye;
+  RunBatchAnalysis(whole, options);
+  const double rg = testing::CoilRg(series);
+  // Parts around the radius, and parts that cut the best point off on either side.
+  const std::pair<double, double> parts[] = {{0.8, 1.25}, {0.95, 1.05}, {1.3, 2.0}, {0.2, 0.6}};
+  for (const auto& [low, high] : parts) {
+    SCOPED_TRACE(low);
+    BatchOptions cut = options;
+    for (int c = 1; c <= 5; ++c) {
+      cut.gridPart[c] =
+          DebyeSubGrid(options.grid, static_cast<float>(low * rg), static_cast<float>(high * rg));
+      ASSERT_TRUE(cut.gridPart[c].has_value());
+    }
+    AppState run = parted;
+    RunBatchAnalysis(run, cut);
+    EXPECT_EQ(run.rgApp, whole.rgApp);
+    EXPECT_EQ(run.rq0, whole.rq0);
   }
 }
 
