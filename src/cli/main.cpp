@@ -1,14 +1,20 @@
 // vorlane-analyze: the whole analysis of one raw data file from the command line.
 //
-// Exit status: 0 done (the analysis may still have messages), 1 an output file could not be
-// written (or an unforeseen failure), 2 the file could not be read or an option is wrong
-// (nothing is written then).
+// Exit status: 0 done (the analysis may still have messages, a replayed session may differ from
+// its recorded results), 1 an output file could not be written (or an unforeseen failure), 2 the
+// file or session could not be read or used, or an option is wrong (nothing is written then).
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -22,9 +28,12 @@
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
+#include "io/session.h"
+#include "io/sha256.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "state/screening.h"
+#include "state/screening_history.h"
 
 namespace {
 
@@ -55,6 +64,9 @@ struct Texts {
   std::string originConc;
   bool json = false;
   bool compare = false;
+  std::string session;      // a session to replay instead of FILE and the analysis options
+  std::string saveSession;  // where to save the session of this analysis
+  bool ignoreChangedData = false;
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -80,10 +92,60 @@ void CheckCompareOptions(const CLI::App& app) {
       {"--rg-order", "it fits Rg and c/R(q=0) against c with straight lines"},
       {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
       {"--results-file", "a results block holds one analysis, and it makes seven"},
+      {"--save-session", "a session holds one analysis, and it makes seven"},
   };
   for (const auto& [name, why] : excluded) {
     if (app.count(name) > 0) {
       throw cli::OptionError("--compare cannot be combined with " + std::string(name) + ": " + why);
+    }
+  }
+}
+
+// A session gives its data file and the whole analysis; options that say otherwise are refused.
+// Without a session, FILE is needed.
+void CheckSessionOptions(const Texts& t, const CLI::App& app) {
+  for (const auto& [name, path] :
+       {std::pair{"--session", t.session}, std::pair{"--save-session", t.saveSession}}) {
+    if (app.count(name) > 0 && path.empty()) {
+      throw cli::OptionError(std::string(name) + ": the session file is not named");
+    }
+  }
+  if (t.session.empty()) {
+    if (t.file.empty()) {
+      throw cli::OptionError(
+          "FILE is required: give the raw data file, or a session with --session");
+    }
+    if (app.count("--ignore-changed-data") > 0) {
+      throw cli::OptionError("--ignore-changed-data applies to --session only");
+    }
+    return;
+  }
+  if (!t.file.empty()) {
+    throw cli::OptionError("--session cannot be combined with a data file (\"" + t.file +
+                           "\"): the session names its own");
+  }
+  constexpr const char* kAnalysis = "the session gives the analysis";
+  const std::pair<const char*, const char*> excluded[] = {
+      {"--method", kAnalysis},
+      {"--angles", kAnalysis},
+      {"--order", kAnalysis},
+      {"--guinier-order", kAnalysis},
+      {"--auto-range", kAnalysis},
+      {"--grid", kAnalysis},
+      {"--rg-order", kAnalysis},
+      {"--cr-order", kAnalysis},
+      {"--dndc", kAnalysis},
+      {"--dndc-err", kAnalysis},
+      {"--kill-conc", "the session gives the deletions"},
+      {"--kill-angle", "the session gives the deletions"},
+      {"--kill-point", "the session gives the deletions"},
+      {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
+      {"--compare", "a session replays one analysis"},
+      {"--save-session", "the session is saved already"},
+  };
+  for (const auto& [name, why] : excluded) {
+    if (app.count(name) > 0) {
+      throw cli::OptionError("--session cannot be combined with " + std::string(name) + ": " + why);
     }
   }
 }
@@ -159,8 +221,9 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   return o;
 }
 
-// Two outputs to one file, or an output over the data file, would destroy one of them.
-void CheckOutputPaths(const Texts& t) {
+// Two outputs to one file, or an output over the data file or the session replayed, would
+// destroy one of them. dataFile is FILE, or the data file a session names.
+void CheckOutputPaths(const Texts& t, const std::string& dataFile) {
   namespace fs = std::filesystem;
   const auto key = [](const std::string& p) {
     std::error_code ec;
@@ -172,10 +235,13 @@ void CheckOutputPaths(const Texts& t) {
   std::vector<std::pair<std::string, std::string>> outputs;
   for (const auto& [option, path] :
        {std::pair{"--results-file", t.resultsFile}, std::pair{"--origin-angle", t.originAngle},
-        std::pair{"--origin-conc", t.originConc}}) {
+        std::pair{"--origin-conc", t.originConc}, std::pair{"--save-session", t.saveSession}}) {
     if (path.empty()) continue;
-    if (key(path) == key(t.file)) {
+    if (key(path) == key(dataFile)) {
       throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the data file itself");
+    }
+    if (!t.session.empty() && key(path) == key(t.session)) {
+      throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the session file itself");
     }
     for (const auto& [otherOption, otherPath] : outputs) {
       if (key(path) == key(otherPath)) {
@@ -187,8 +253,9 @@ void CheckOutputPaths(const Texts& t) {
   }
 }
 
-// Every output is attempted; each failure is reported. True when all were written.
-bool WriteOutputs(AppState& state, const Texts& t) {
+// Every output is attempted; each failure is reported. True when all were written. session is
+// the session to save with --save-session.
+bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr) {
   bool ok = true;
   const auto attempt = [&ok](const auto& write) {
     try {
@@ -210,7 +277,122 @@ bool WriteOutputs(AppState& state, const Texts& t) {
     attempt(
         [&] { io::WriteOriginWorksheet(t.originConc, state.data, io::WorksheetLayout::ByConc); });
   }
+  if (session != nullptr) attempt([&] { io::WriteSessionFile(t.saveSession, *session); });
   return ok;
+}
+
+// The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
+std::optional<std::string> FileBytes(const std::string& path, std::string& why) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.bad()) return bytes;
+  }
+  why = path + ": the file cannot be read (" +
+        (errno != 0 ? std::strerror(errno) : "unknown reason") + ").";
+  return std::nullopt;
+}
+
+// The deletions as screening steps, in the order the batch analysis makes them, so that a saved
+// session holds them; options must have been checked.
+void TakeDeletions(AppState& state, const fit::BatchOptions& options) {
+  for (int c : options.killConcs) TakeStep(state, {ScreeningStep::Kind::Conc, c, 0});
+  for (int a : options.killAngles) TakeStep(state, {ScreeningStep::Kind::Angle, 0, a});
+  for (const fit::PointIndex& p : options.killPoints) {
+    TakeStep(state, {ScreeningStep::Kind::Point, p.conc, p.angle});
+  }
+}
+
+// The reader's questions answered as they were when the session was saved.
+io::InputCallback SessionAnswers(const io::Session& session) {
+  return [session](const io::InputRequest& request) -> std::optional<std::string> {
+    if (request.what == io::InputRequest::What::StandardName) return session.standardName;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(session.standardRayleigh));
+    return std::string(buf);
+  };
+}
+
+// The messages of the session's analysis, which ReplaySession does not keep: the analysis run
+// again on the replayed data, without the messages of the steps the session had not reached.
+fit::BatchOutcome ReplayOutcome(const AppState& replayed, const io::Session& session) {
+  if (!session.method) return {};
+  AppState again = replayed;
+  fit::BatchOutcome outcome = fit::RunBatchAnalysis(again, io::ReplayOptions(session));
+  using Step = fit::BatchMessage::Step;
+  std::erase_if(outcome.messages, [&session](const fit::BatchMessage& m) {
+    return (m.step == Step::RgVsC && session.rgOrder == 0) ||
+           (m.step == Step::COverRVsC && session.cOverROrder == 0) ||
+           (m.step == Step::Results && (session.cOverROrder == 0 || !session.dnDc));
+  });
+  return outcome;
+}
+
+// --session: the session's screening and analysis on its data file, reported as an analysis,
+// with whether the results are the recorded ones.
+int Replay(const Texts& t) {
+  io::Session session;
+  try {
+    session = io::ReadSessionFile(t.session);
+  } catch (const io::SessionError& e) {
+    return Refuse(e.what());
+  }
+  const std::optional<std::string> dataFile = io::LocateDataFile(session, t.session);
+  if (!dataFile) {
+    namespace fs = std::filesystem;
+    const std::string head = "The data file of the session " + t.session + " is found ";
+    if (session.dataRelativePath.empty()) return Refuse(head + "not at " + session.dataPath + ".");
+    std::error_code ec;
+    const fs::path beside =
+        (fs::absolute(t.session, ec).parent_path() / session.dataRelativePath).lexically_normal();
+    return Refuse(head + "neither at " + session.dataPath + " nor at " + beside.string() + ".");
+  }
+  try {
+    CheckOutputPaths(t, *dataFile);
+  } catch (const cli::OptionError& e) {
+    return Refuse(e.what());
+  }
+  std::string why;
+  const std::optional<std::string> bytes = FileBytes(*dataFile, why);
+  if (!bytes) return Refuse(why);
+  const bool changed = io::Sha256Hex(*bytes) != session.dataSha256;
+  const std::string changedText =
+      "data file " + *dataFile + " has changed since the session was saved";
+  if (changed && !t.ignoreChangedData) {
+    return Refuse("The " + changedText +
+                  "; give --ignore-changed-data to replay the session on it as it is now.");
+  }
+
+  AppState state;
+  try {
+    std::istringstream in(*bytes);
+    state = io::ReplaySession(session, io::ReadRawData(in, *dataFile, SessionAnswers(session)));
+  } catch (const RawDataError& e) {
+    return Refuse(e.what());
+  } catch (const io::SessionError& e) {
+    return Refuse(e.what());
+  }
+  state.dataFilePath = *dataFile;
+  if (changed) {
+    std::cerr << "vorlane-analyze: warning: the " << OneLine(changedText)
+              << "; the session is replayed on it as it is now.\n";
+  }
+  const fit::BatchOutcome outcome = ReplayOutcome(state, session);
+
+  const bool written = WriteOutputs(state, t);
+  // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
+  fit::BatchOptions described = io::ReplayOptions(session);
+  if (!session.method || session.cOverROrder == 0) described.dnDc.reset();
+  const cli::RunDescription run{
+      *dataFile, described,
+      cli::ReplayCheck{t.session, io::ResultDifferences(session.results, state)}};
+  if (t.json) {
+    std::cout << cli::JsonReport(state, outcome, run) << "\n";
+  } else {
+    std::cout << cli::ReadableReport(state, outcome, run);
+  }
+  return written ? 0 : kWriteFailed;
 }
 
 // Every method on the screened data set, side by side. The deletions are made here as the batch
@@ -230,7 +412,7 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
   const fit::Comparison comparison =
       fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
   const bool written = WriteOutputs(state, t);
-  const cli::RunDescription run{t.file, options};
+  const cli::RunDescription run{t.file, options, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonComparison(state, comparison, run) << "\n";
   } else {
@@ -243,7 +425,7 @@ int Analyze(int argc, char** argv) {
   CLI::App app{"Static light scattering analysis of one raw data file (.GAL): Rg, Mw and A2.",
                "vorlane-analyze"};
   Texts t;
-  app.add_option("FILE", t.file, "Raw data file (.GAL)")->required()->type_name("PATH");
+  app.add_option("FILE", t.file, "Raw data file (.GAL); not with --session")->type_name("PATH");
   app.add_option("--method", t.method,
                  "Angular extrapolation: guinier, zimm, berry or debye (default guinier)")
       ->type_name("METHOD");
@@ -297,6 +479,17 @@ int Analyze(int argc, char** argv) {
                "Run every method (Guinier, Zimm, Berry of orders 1 and 2 over automatic ranges, "
                "and the Debye grid) through Rg vs c and c/R(q=0) vs c of first order, show them "
                "side by side and recommend one");
+  app.add_option("--save-session", t.saveSession,
+                 "Save the session of this analysis (data file, deletions, ranges, orders, dn/dc "
+                 "and results) to this file, to be replayed with --session")
+      ->type_name("FILE.vsession");
+  app.add_option("--session", t.session,
+                 "Replay a saved session on its data file instead of FILE and the analysis "
+                 "options, and say whether it gives the recorded results bit for bit")
+      ->type_name("FILE.vsession");
+  app.add_flag("--ignore-changed-data", t.ignoreChangedData,
+               "With --session: replay on a data file that has changed since the session was "
+               "saved, with a warning, instead of refusing");
   app.add_flag("--json", t.json, "Print one JSON object instead of the readable summary");
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
@@ -311,6 +504,13 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
 
+  try {
+    CheckSessionOptions(t, app);
+  } catch (const cli::OptionError& e) {
+    return Refuse(e.what());
+  }
+  if (!t.session.empty()) return Replay(t);
+
   fit::BatchOptions options;
   std::optional<float> standardRayleigh;
   try {
@@ -321,7 +521,7 @@ int Analyze(int argc, char** argv) {
         throw cli::OptionError("--standard-rayleigh: the Rayleigh ratio must be above 0");
       }
     }
-    CheckOutputPaths(t);
+    CheckOutputPaths(t, t.file);
   } catch (const cli::OptionError& e) {
     return Refuse(e.what());
   }
@@ -340,15 +540,31 @@ int Analyze(int argc, char** argv) {
 
   if (t.compare) return Compare(state, options, t);
 
+  // The deletions are taken as screening steps, which a saved session records; the analysis then
+  // runs on the screened data as it would have run with the kill lists.
   fit::BatchOutcome outcome;
   try {
-    outcome = fit::RunBatchAnalysis(state, options);
+    fit::CheckBatchOptions(state.data, options);
+    TakeDeletions(state, options);
+    fit::BatchOptions screened = options;
+    screened.killConcs.clear();
+    screened.killAngles.clear();
+    screened.killPoints.clear();
+    outcome = fit::RunBatchAnalysis(state, screened);
   } catch (const fit::BatchOptionError& e) {
     return Refuse(e.what());
   }
 
-  const bool written = WriteOutputs(state, t);
-  const cli::RunDescription run{t.file, options};
+  std::optional<io::Session> session;
+  if (!t.saveSession.empty()) {
+    std::string why;
+    const std::optional<std::string> bytes = FileBytes(t.file, why);
+    if (!bytes) return Refuse(why);
+    session = io::SessionOf(state, *bytes, t.saveSession, options.dnDcErr);
+  }
+
+  const bool written = WriteOutputs(state, t, session ? &*session : nullptr);
+  const cli::RunDescription run{t.file, options, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonReport(state, outcome, run) << "\n";
   } else {

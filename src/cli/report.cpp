@@ -59,10 +59,39 @@ std::string GridText(const fit::DebyeGrid& g) {
          DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
 }
 
+// The order of every solution's angular polynomial; std::nullopt when a session fitted its
+// solutions at different orders.
+std::optional<int16_t> CommonOrder(const fit::BatchOptions& o) {
+  if (!o.perConc) return o.guinierOrder;
+  std::optional<int16_t> order;
+  for (const std::optional<fit::ConcRange>& range : o.concRange) {
+    if (!range) continue;
+    if (order && *order != range->order) return std::nullopt;
+    order = range->order;
+  }
+  return order.value_or(o.guinierOrder);
+}
+
+// A session saved before any concentration was extrapolated.
+bool FitsNothing(const fit::BatchOptions& o) {
+  return o.perConc && std::none_of(o.concRange.begin(), o.concRange.end(),
+                                   [](const auto& range) { return range.has_value(); });
+}
+
+// Each solution's own range is shown in the table: chosen from the data, or a session's.
+bool RangePerConc(const fit::BatchOptions& o) {
+  return o.method != fit::AngularMethod::Debye && (o.autoRange || o.perConc);
+}
+
 std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
+  if (FitsNothing(o)) return "none: no concentration is extrapolated to zero angle";
   if (o.method == fit::AngularMethod::Debye) return GridText(o.grid);
-  const std::string head =
-      std::string(fit::MethodName(o.method)) + ", order " + std::to_string(o.guinierOrder);
+  const std::optional<int16_t> order = CommonOrder(o);
+  const std::string head = std::string(fit::MethodName(o.method)) +
+                           (order ? ", order " + std::to_string(*order) : std::string());
+  if (o.perConc) {
+    return head + ", each concentration over its own angles" + (order ? "" : " and order");
+  }
   if (o.autoRange) {
     return head + ", angles chosen from the data: from the first up to q Rg " +
            DisplayForm(fit::QRgLimit(FormalismOf(o.method), o.guinierOrder)) +
@@ -79,6 +108,12 @@ std::optional<std::pair<int, int>> AnglesUsed(const AppState& s, const fit::Batc
                                               int conc) {
   if (o.method == fit::AngularMethod::Debye || conc < 1 || s.rq0[conc] == 0) return std::nullopt;
   return std::pair<int, int>{s.guinierLow[conc], s.guinierHigh[conc]};
+}
+
+// Why a solution has no Rg,app: its fit's reason, or a session that leaves it unfitted.
+std::string NoRadiusReason(const AppState& s, const fit::BatchOptions& o, int conc) {
+  if (o.perConc && !o.concRange[conc]) return "the session does not fit it";
+  return s.rgAppReason[conc];
 }
 
 std::string Where(const fit::BatchMessage& m, const std::string& method) {
@@ -225,6 +260,13 @@ std::string ValueCell(bool present, float value, const std::optional<double>& er
          (err ? " +- " + DisplayForm(static_cast<float>(*err)) : std::string(" +- n/a"));
 }
 
+std::string ReplayVerdict(const ReplayCheck& replay) {
+  if (replay.differences.empty()) return "the results equal the recorded ones bit for bit.";
+  std::string list;
+  for (const std::string& name : replay.differences) list += (list.empty() ? "" : ", ") + name;
+  return "these differ from the recorded results: " + list;
+}
+
 nlohmann::json RowAngles(const fit::ComparisonRow& row, int numConcs) {
   nlohmann::json angles = nlohmann::json::array();
   for (int c = 0; c < numConcs; ++c) {
@@ -251,8 +293,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     line("         " + setAside);
   }
   line("");
-  // Ranges chosen from the data differ between the concentrations: a column shows each.
-  const bool ranges = run.options.autoRange;
+  // Ranges chosen from the data or by a session differ between the concentrations: a column
+  // shows each (with its order where the orders differ too).
+  const bool ranges = RangePerConc(run.options);
+  const bool orders = !CommonOrder(run.options);
   constexpr size_t kWidth = 16;
   line("  " + Padded("c (g/mL)", kWidth) + Padded("Rg,app (Angstrom)", kWidth + 4) +
        (ranges ? Padded("c/R(q=0)", kWidth) + "Angles" : "c/R(q=0)"));
@@ -263,6 +307,9 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     if (ranges) {
       const auto used = AnglesUsed(s, run.options, c);
       angles = used ? std::to_string(used->first) + " to " + std::to_string(used->second) : "-";
+      if (used && orders && run.options.concRange[c]) {
+        angles += ", order " + std::to_string(run.options.concRange[c]->order);
+      }
     }
     line("  " + Padded(DisplayForm(d.conc[c]), kWidth) +
          Padded(DisplayForm(s.rgApp[c]), kWidth + 4) +
@@ -272,8 +319,9 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
        DisplayForm(s.cOverRZero) + "   (extrapolated)");
   for (int c = 1; c < NumConcs(d); ++c) {
     if (!(s.rgApp[c] > 0)) {
+      const std::string why = NoRadiusReason(s, run.options, c);
       line("  Concentration " + std::to_string(c) + " has no Rg,app and is left out of Rg vs c" +
-           (s.rgAppReason[c].empty() ? "." : ": " + OneLine(s.rgAppReason[c]) + "."));
+           (why.empty() ? "." : ": " + OneLine(why) + "."));
     }
     const std::string edge =
         run.options.method == fit::AngularMethod::Debye
@@ -302,6 +350,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
       line("  " + Where(m, s.fitMethod) + ": " + OneLine(m.text));
     }
   }
+  if (run.replay) {
+    line("");
+    line("Replayed session " + run.replay->sessionPath + ": " + ReplayVerdict(*run.replay));
+  }
   return out;
 }
 
@@ -310,8 +362,17 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
   const DataSet& d = s.data;
   const int numConcs = NumConcs(d);
   nlohmann::json j = DataSetJson(d);
-  j["method"] = MethodKey(run.options.method);
-  j["order"] = run.options.method == fit::AngularMethod::Debye ? 0 : run.options.guinierOrder;
+  const std::optional<int16_t> order = CommonOrder(run.options);
+  if (FitsNothing(run.options)) {
+    j["method"] = nullptr;
+    j["order"] = nullptr;
+  } else if (run.options.method == fit::AngularMethod::Debye) {
+    j["method"] = MethodKey(run.options.method);
+    j["order"] = 0;
+  } else {
+    j["method"] = MethodKey(run.options.method);
+    j["order"] = order ? nlohmann::json(*order) : nlohmann::json();
+  }
   j["rgApp"] = Row(s.rgApp, 0, numConcs - 1);
   j["rq0"] = Row(s.rq0, 0, numConcs - 1);
   // c/R at zero angle as the c/R(q=0) vs c fit takes it, refractive-index correction included.
@@ -322,7 +383,8 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     const std::optional<float> shown = v ? text::ToFloat(*v) : std::nullopt;
     cOverRq0.push_back(shown ? nlohmann::json(*shown) : nlohmann::json());
     const bool noRadius = c >= 1 && !(s.rgApp[c] > 0);
-    reasons.push_back(noRadius ? nlohmann::json(s.rgAppReason[c]) : nlohmann::json());
+    reasons.push_back(noRadius ? nlohmann::json(NoRadiusReason(s, run.options, c))
+                               : nlohmann::json());
   }
   j["cOverRq0"] = cOverRq0;
   j["rgAppReason"] = reasons;
@@ -378,6 +440,12 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
   j["dnDcErr"] = run.options.dnDcErr;
   j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
   j["messages"] = fit::MessageTexts(outcome);
+  if (run.replay) {
+    j["session"] = {{"path", run.replay->sessionPath},
+                    {"dataFile", run.filePath},
+                    {"matchesRecorded", run.replay->differences.empty()},
+                    {"differences", run.replay->differences}};
+  }
   // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

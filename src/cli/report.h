@@ -1,7 +1,9 @@
 // The two forms of vorlane-analyze's output: a readable summary and one JSON object.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
@@ -9,22 +11,32 @@
 
 namespace vorlane::cli {
 
+// A session replayed: its file and the recorded results the replay did not give bit for bit.
+struct ReplayCheck {
+  std::string sessionPath;
+  std::vector<std::string> differences;  // as io::ResultDifferences names them
+};
+
 // What the analysis was asked to do, for the summary's heading. A comparison takes dn/dc, its
-// uncertainty and the Debye grid from the options.
+// uncertainty and the Debye grid from the options. A replayed session's options choose each
+// solution's range and order (perConc).
 struct RunDescription {
   std::string filePath;
   fit::BatchOptions options;
+  std::optional<ReplayCheck> replay;
 };
 
-// A short table per concentration (c, Rg,app, c/R(q=0) and, for ranges chosen from the data,
-// the angles fitted), the extrapolations to c = 0, Rg, Mw and A2 (these two only when dn/dc
-// was given) and the messages, one per line.
+// A short table per concentration (c, Rg,app, c/R(q=0) and, for ranges chosen from the data or
+// a session, the angles fitted), the extrapolations to c = 0, Rg, Mw and A2 (these two only when
+// dn/dc was given), the messages, one per line, and for a replay whether it gave the recorded
+// results.
 std::string ReadableReport(const AppState& state, const fit::BatchOutcome& outcome,
                            const RunDescription& run);
 
 // One JSON object (no line end) with the data set, the method, the per-concentration results
-// (with the angle range of each), the extrapolations, the results (null without dn/dc) and
-// the message texts.
+// (with the angle range of each), the extrapolations, the results (null without dn/dc), the
+// message texts and, for a replay, a "session" object (path, dataFile, matchesRecorded,
+// differences). "order" is null when a session's solutions were fitted at different orders.
 std::string JsonReport(const AppState& state, const fit::BatchOutcome& outcome,
                        const RunDescription& run);
 

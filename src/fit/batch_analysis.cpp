@@ -107,12 +107,16 @@ class Run {
     const auto last = static_cast<int16_t>(o_.lastAngle.value_or(d_.numAngles));
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
-      s_.guinierLow[c] = first;
-      s_.guinierHigh[c] = last;
+      if (o_.perConc && !o_.concRange[c]) continue;
+      const ConcRange range =
+          o_.perConc ? *o_.concRange[c] : ConcRange{first, last, o_.guinierOrder};
+      s_.guinierLow[c] = static_cast<int16_t>(range.first);
+      s_.guinierHigh[c] = static_cast<int16_t>(range.last);
+      s_.angularOrder[c] = range.order;
       try {
-        const GuinierOutcome g =
-            GuinierFit(d_, conc, first, last, o_.guinierOrder, s_.xMin, s_.xMax,
-                       s_.fitData.guinierPoints, s_.fitCoef, s_.fitMatrix);
+        const GuinierOutcome g = GuinierFit(
+            d_, conc, static_cast<int16_t>(range.first), static_cast<int16_t>(range.last),
+            range.order, s_.xMin, s_.xMax, s_.fitData.guinierPoints, s_.fitCoef, s_.fitMatrix);
         using S = GuinierOutcome::Status;
         switch (g.status) {
           case S::Fitted:
@@ -149,10 +153,15 @@ class Run {
     const int first = o_.firstAngle.value_or(1);
     const int last = o_.lastAngle.value_or(d_.numAngles);
     for (int c = 1; c <= LastSolution(d_); ++c) {
-      const FormalismFit r = o_.autoRange ? FitFormalismAuto(d_, c, f, o_.guinierOrder)
-                                          : FitFormalism(d_, c, f, o_.guinierOrder, first, last);
+      if (o_.perConc && !o_.concRange[c]) continue;
+      const int16_t order = o_.perConc ? o_.concRange[c]->order : o_.guinierOrder;
+      const FormalismFit r =
+          o_.perConc ? FitFormalism(d_, c, f, order, o_.concRange[c]->first, o_.concRange[c]->last)
+          : o_.autoRange ? FitFormalismAuto(d_, c, f, order)
+                         : FitFormalism(d_, c, f, order, first, last);
       s_.guinierLow[c] = r.firstAngle;
       s_.guinierHigh[c] = r.lastAngle;
+      s_.angularOrder[c] = order;
       s_.rgApp[c] = r.fitted ? r.rgApp : 0;
       s_.rgAppErr[c] = r.fitted ? r.rgAppErr : 0;
       s_.rq0[c] = r.fitted ? r.rq0 : 0;
@@ -190,6 +199,7 @@ class Run {
     s_.gridTotal = DebyeGridTotal(s_.smallRg, s_.largeRg, s_.rgStep);
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
+      if (o_.perConc && !o_.concRange[c]) continue;
       try {
         const DebyeOutcome r = DebyeFit(conc);
         using S = DebyeOutcome::Status;
@@ -353,6 +363,22 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
       Refuse("The Rg step " + text::DisplayForm(g.rgStep) +
              " of the Debye grid is too small to advance from " + text::DisplayForm(g.smallRg) +
              ".");
+    }
+  }
+  for (int c = 0; c < kConcExtent; ++c) {
+    if (!o.concRange[c]) continue;
+    const ConcRange& r = *o.concRange[c];
+    const std::string which = "Concentration " + std::to_string(c);
+    if (!IsSolution(d, c)) Refuse(which + " has a range, but " + SolutionRange(d) + ".");
+    if (o.method == AngularMethod::Debye) continue;
+    if (!IsAngle(d, r.first) || !IsAngle(d, r.last) || r.first > r.last) {
+      Refuse(which + ": the range " + std::to_string(r.first) + ":" + std::to_string(r.last) +
+             " does not fit the file; " + AngleRange(d) + ".");
+    }
+    const int highest = o.method == AngularMethod::Guinier ? kMaxBatchOrder : kMaxFormalismOrder;
+    if (r.order < 1 || r.order > highest) {
+      Refuse(which + ": the order " + std::to_string(r.order) + " is not 1 to " +
+             std::to_string(highest) + ".");
     }
   }
   CheckOrder(o.rgOrder, "Rg vs c fit");

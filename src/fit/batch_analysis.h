@@ -21,6 +21,13 @@ struct PointIndex {
   int angle = 0;
 };
 
+// One solution's own angle range and polynomial order.
+struct ConcRange {
+  int first = 1;
+  int last = 1;
+  int16_t order = 1;
+};
+
 struct BatchOptions {
   AngularMethod method = AngularMethod::Guinier;
   // Guinier, Zimm, Berry: the angle range of every concentration; std::nullopt = all angles.
@@ -32,6 +39,10 @@ struct BatchOptions {
   // Guinier, Zimm, Berry: each concentration's range chosen from the data (FitFormalismAuto)
   // instead of firstAngle..lastAngle.
   bool autoRange = false;
+  // A session's own choices per solution: with perConc, a solution is fitted only when it has an
+  // entry, over that entry's range and order (the Debye grid fit uses the entry's presence only).
+  bool perConc = false;
+  std::array<std::optional<ConcRange>, kConcExtent> concRange{};
   DebyeGrid grid;  // Debye only
   // Debye only, a shortcut that leaves the results as they are: where set, a solution's scan
   // first runs over this part of the grid (from DebyeSubGrid) and over the whole grid only when

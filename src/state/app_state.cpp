@@ -8,6 +8,8 @@ void LoadDataSet(AppState& state, DataSet data) {
   state.data = std::move(data);
   state.guinierLow = {};
   state.guinierHigh = {};
+  state.angularOrder = {};
+  state.screening = {};
 }
 
 void ClearForReset(AppState& state) {
@@ -45,6 +47,7 @@ void ClearForReset(AppState& state) {
   state.fitChi = 0;
   state.fitMethod.clear();
   state.keptResults = {};
+  state.screening = {};
 
   // The data set's scalars and texts; its arrays keep their contents until the next file.
   DataSet& d = state.data;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -93,6 +94,30 @@ struct DataSet {
   float cOverRMax = 0;
 
   bool operator==(const DataSet&) const = default;
+};
+
+// One screening command: a concentration, an angle or a reading deleted, or everything restored.
+struct ScreeningStep {
+  enum class Kind { Conc, Angle, Point, RestoreAll };
+  Kind kind = Kind::Point;
+  int conc = 0;   // Conc and Point
+  int angle = 0;  // Angle and Point
+
+  bool operator==(const ScreeningStep&) const = default;
+};
+
+// The steps taken since the file was read, with the readings before each, so that each can be
+// undone; and the steps undone since, so that they can be done again.
+struct ScreeningHistory {
+  struct Done {
+    ScreeningStep step;
+    PointFloats before{};  // the readings before the step
+  };
+  std::vector<Done> done;
+  std::vector<ScreeningStep> undone;
+
+  // The steps in force, in order (what a session records).
+  std::vector<ScreeningStep> Steps() const;
 };
 
 // What the summary's results are formed from besides dn/dc: the measurement with its screening
@@ -211,6 +236,11 @@ struct AppState {
 
   // The summary's last results (not cleared by the summary's own load).
   KeptResults keptResults;
+
+  // The screening steps of the file read, for undo, redo and sessions.
+  ScreeningHistory screening;
+  // Per solution, the order of its last angular polynomial fit (Guinier, Zimm, Berry).
+  ConcInts angularOrder{};
 };
 
 // Puts a freshly read data set into the record and creates the arrays the reader owns afresh

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -398,11 +399,14 @@ TEST_F(VorlaneAnalyze, WritesBothWorksheetsOfTheScreenedData) {
 }
 
 TEST_F(VorlaneAnalyze, AFileThatCannotBeWrittenGivesStatusOneNamingThePath) {
-  const std::string path = Temp("no such folder").string() + "/results.txt";
-  const ToolRun r = Analyze({"--results-file", path, kFixture});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(path));
+  for (const char* option : {"--results-file", "--save-session"}) {
+    SCOPED_TRACE(option);
+    const std::string path = Temp("no such folder").string() + "/output";
+    const ToolRun r = Analyze({option, path, kFixture});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path));
+  }
 }
 
 // The readable form: a row per solution, the extrapolated row, Rg, and Mw and A2 only with
@@ -536,6 +540,247 @@ TEST_F(VorlaneAnalyze, EverySampleGivesAReadableSummaryByBothMethods) {
       EXPECT_EQ(r.out.find("Messages:"), std::string::npos) << r.out;
     }
   }
+}
+
+std::set<fs::path> Listing(const fs::path& dir) {
+  std::set<fs::path> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A refusal: status 2, nothing on stdout, one line on stderr that holds says.
+void ExpectRefusal(const ToolRun& r, const std::string& says) {
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("vorlane-analyze: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+// A session saved with an analysis replays through --session to the same results bit for bit:
+// the deletions (steps in the order the analysis makes them whatever the order of the options),
+// each concentration's range and order, the grid, dn/dc with its error and the standard's
+// Rayleigh ratio, which the file alone does not give.
+TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
+  testing::GalParams benzene = testing::SmallGal();
+  benzene.standardName = "BENZENE";
+  WriteAll(Temp("BENZENE.GAL"), testing::BuildGal(benzene));
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const json reading23 = {{"kill", "reading"}, {"conc", 2}, {"angle", 3}};
+  struct Case {
+    std::vector<std::string> args;  // the data file last
+    json screening;
+  };
+  const std::vector<Case> cases = {
+      {{"--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4", "--angles", "1:12",
+        "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture},
+       {{{"kill", "conc"}, {"conc", 4}}, {{"kill", "angle"}, {"angle", 13}}, reading23}},
+      {{"--method", "berry", "--order", "2", "--auto-range", "--kill-point", "2:1", "--dndc",
+        "0.11", sample},
+       {{{"kill", "reading"}, {"conc", 2}, {"angle", 1}}}},
+      {{"--method", "debye", "--grid", "100:200:1:5", "--kill-point", "2:3", "--dndc", kDnDc,
+        kFixture},
+       {reading23}},
+      {{"--standard-rayleigh", "3.5e-5", "--dndc", "0.11", Temp("BENZENE.GAL").string()},
+       json::array()},
+  };
+  const std::string session = Temp("run.vsession").string();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Joined(k.args));
+    std::vector<std::string> saving = k.args;
+    saving.insert(saving.end(), {"--save-session", session});
+    const json original = AnalyzeJson(saving);
+    EXPECT_EQ(json::parse(ReadAll(session))["screening"], k.screening);
+    const json replayed = AnalyzeJson({"--session", session});
+    for (const char* key :
+         {"rgApp", "rq0", "rgZero", "cOverRZero", "cOverRSlope", "mw", "a2", "mwErr", "dnDcErr",
+          "intensity", "standardRayleigh", "method", "order", "angles"}) {
+      EXPECT_EQ(replayed[key], original[key]) << key;
+    }
+    EXPECT_EQ(replayed["session"], json({{"path", session},
+                                         {"dataFile", k.args.back()},
+                                         {"matchesRecorded", true},
+                                         {"differences", json::array()}}));
+    fs::remove(session);
+  }
+}
+
+// The readable summary ends by saying whether the replay gave the recorded results, and names
+// those it did not give.
+TEST_F(VorlaneAnalyze, AReplayNamesTheRecordedResultsItDoesNotGive) {
+  const std::string session = Temp("run.vsession").string();
+  AnalyzeJson({"--dndc", kDnDc, "--save-session", session, kFixture});
+  const ToolRun same = Analyze({"--session", session});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_NE(same.out.find("\nReplayed session " + session +
+                          ": the results equal the recorded ones bit for bit.\n"),
+            std::string::npos)
+      << same.out;
+
+  json edited = json::parse(ReadAll(session));
+  edited["results"]["rgApp"][3] = edited["results"]["rgApp"][3].get<double>() + 1;
+  edited["results"]["mw"] = 1e5;
+  WriteAll(session, edited.dump());
+  const ToolRun differs = Analyze({"--session", session});
+  ASSERT_EQ(differs.status, 0) << differs.err;
+  EXPECT_NE(differs.out.find("\nReplayed session " + session +
+                             ": these differ from the recorded results: rgApp[3], mw\n"),
+            std::string::npos)
+      << differs.out;
+  const json j = AnalyzeJson({"--session", session});
+  EXPECT_EQ(j["session"]["matchesRecorded"], false);
+  EXPECT_EQ(j["session"]["differences"], json::array({"rgApp[3]", "mw"}));
+}
+
+// A session that cannot be used is refused with one line and nothing written; a data file that
+// has changed is refused unless --ignore-changed-data is given, which replays it with a warning.
+TEST_F(VorlaneAnalyze, DamagedSessionsAndChangedDataFilesAreRefusedWithOneLine) {
+  fs::copy_file(kFixture, Temp("DATA.GAL"));
+  fs::copy_file(kFixture, Temp("CHANGED.GAL"));
+  const std::string good = Temp("good.vsession").string();
+  const std::string changed = Temp("changed.vsession").string();
+  AnalyzeJson(
+      {"--kill-point", "2:3", "--dndc", kDnDc, "--save-session", good, Temp("DATA.GAL").string()});
+  AnalyzeJson({"--dndc", kDnDc, "--save-session", changed, Temp("CHANGED.GAL").string()});
+  // Concentration 1 at 30 degrees reads a little more.
+  std::string data = ReadAll(Temp("CHANGED.GAL"));
+  const size_t at = data.find(",111063.815,");
+  ASSERT_NE(at, std::string::npos);
+  WriteAll(Temp("CHANGED.GAL"), data.replace(at, 12, ",111063.9,"));
+
+  const std::string text = ReadAll(good);
+  const auto variant = [&](const std::string& name, const std::function<void(json&)>& edit) {
+    json j = json::parse(text);
+    edit(j);
+    WriteAll(Temp(name), j.dump(2));
+    return Temp(name).string();
+  };
+  WriteAll(Temp("truncated.vsession"), text.substr(0, text.size() / 2));
+  struct Case {
+    std::string label;
+    std::vector<std::string> args;
+    int status;
+    std::string says;   // on stderr
+    std::string shows;  // on stdout, for a replay
+  };
+  const std::vector<Case> cases = {
+      {"truncated",
+       {"--session", Temp("truncated.vsession").string()},
+       2,
+       "is not a session Vorlane can open: it is not valid JSON",
+       ""},
+      {"unknown version",
+       {"--session", variant("v7.vsession", [](json& j) { j["version"] = 7; })},
+       2,
+       "its format version 7 is not one this program knows",
+       ""},
+      {"index out of range",
+       {"--session",
+        variant("angle14.vsession",
+                [](json& j) {
+                  j["screening"].push_back({{"kill", "reading"}, {"conc", 2}, {"angle", 14}});
+                })},
+       2,
+       "does not fit the data file: Kill reading 2:14: the file has angles 1 to 13.",
+       ""},
+      {"data file missing",
+       {"--session", variant("gone.vsession",
+                             [&](json& j) {
+                               j["dataFile"]["path"] = Temp("GONE.GAL").string();
+                               j["dataFile"]["relativePath"] = "old/GONE.GAL";
+                             })},
+       2,
+       "found neither at " + Temp("GONE.GAL").string() + " nor at " + Temp("old/GONE.GAL").string(),
+       ""},
+      {"no session", {"--session", Temp("none.vsession").string()}, 2, "cannot be read", ""},
+      {"data file changed",
+       {"--session", changed},
+       2,
+       "The data file " + Temp("CHANGED.GAL").string() +
+           " has changed since the session was saved; give --ignore-changed-data",
+       ""},
+      {"data file changed, ignored",
+       {"--session", changed, "--ignore-changed-data"},
+       0,
+       "warning: the data file " + Temp("CHANGED.GAL").string() +
+           " has changed since the session was saved; the session is replayed on it",
+       ": these differ from the recorded results: rgApp[1], rq0[1], rgZero"},
+  };
+  const fs::path results = Temp("results.txt");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    std::vector<std::string> args = k.args;
+    args.insert(args.end(), {"--results-file", results.string()});
+    const std::set<fs::path> before = Listing(dir_);
+    const ToolRun r = Analyze(args);
+    if (k.status == 2) {
+      ExpectRefusal(r, k.says);
+      EXPECT_EQ(Listing(dir_), before) << "the tool wrote a file";
+      continue;
+    }
+    EXPECT_EQ(r.status, k.status) << r.err;
+    EXPECT_EQ(r.err, "vorlane-analyze: " + k.says + " as it is now.\n");
+    EXPECT_NE(r.out.find(k.shows), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(results));
+    fs::remove(results);
+  }
+}
+
+// A session gives the data file and the analysis: options that describe another are refused,
+// and so are outputs over the session or its data file, and a session saved with a comparison.
+TEST_F(VorlaneAnalyze, SessionOptionsRefuseWhatContradictsThem) {
+  const std::string data = Temp("DATA.GAL").string();
+  fs::copy_file(kFixture, data);
+  const std::string session = Temp("run.vsession").string();
+  AnalyzeJson({"--save-session", session, data});
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {{"--session", session, kFixture}, "--session cannot be combined with a data file"},
+      {{"--session", session, "--results-file", session}, "is the session file itself"},
+      {{"--session", session, "--origin-angle", data}, "is the data file itself"},
+      {{"--session", ""}, "--session: the session file is not named"},
+      {{"--save-session", "", data}, "--save-session: the session file is not named"},
+      {{"--compare", "--save-session", Temp("c.vsession").string(), data},
+       "--compare cannot be combined with --save-session"},
+      {{"--save-session", data, data}, "--save-session: \"" + data + "\" is the data file itself"},
+      {{"--save-session", Temp("r.txt").string(), "--results-file", Temp("r.txt").string(), data},
+       "name the same file"},
+      {{"--ignore-changed-data", data}, "--ignore-changed-data applies to --session only"},
+      {{"--json"}, "FILE is required"},
+  };
+  for (const std::vector<std::string>& option :
+       {std::vector<std::string>{"--method", "zimm"},
+        {"--angles", "1:5"},
+        {"--order", "2"},
+        {"--guinier-order", "2"},
+        {"--auto-range"},
+        {"--grid", "50:2000:5:50"},
+        {"--rg-order", "2"},
+        {"--cr-order", "2"},
+        {"--dndc", kDnDc},
+        {"--dndc-err", "0.002"},
+        {"--kill-conc", "2"},
+        {"--kill-angle", "2"},
+        {"--kill-point", "2:3"},
+        {"--standard-rayleigh", "1e-5"},
+        {"--compare"},
+        {"--save-session", Temp("again.vsession").string()}}) {
+    std::vector<std::string> args = {"--session", session};
+    args.insert(args.end(), option.begin(), option.end());
+    cases.push_back({args, "--session cannot be combined with " + option.front() + ": "});
+  }
+  const std::set<fs::path> before = Listing(dir_);
+  const std::string sessionText = ReadAll(session);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Joined(k.args));
+    ExpectRefusal(Analyze(k.args), k.says);
+    EXPECT_EQ(Listing(dir_), before) << "the tool wrote a file";
+  }
+  EXPECT_EQ(ReadAll(session), sessionText);
+  EXPECT_EQ(ReadAll(data), ReadAll(kFixture));
 }
 
 }  // namespace
@@ -869,7 +1114,8 @@ TEST_F(VorlaneAnalyze, TheManPageDescribesEveryOptionOfTheHelp) {
        it != std::sregex_iterator(); ++it) {
     options.insert(it->str());
   }
-  for (const char* name : {"--method", "--order", "--auto-range", "--compare", "--json"}) {
+  for (const char* name : {"--method", "--order", "--auto-range", "--compare", "--json",
+                           "--save-session", "--session", "--ignore-changed-data"}) {
     EXPECT_TRUE(options.count(name)) << name << " is not in the help:\n" << r.out;
   }
   options.erase("--help");  // the parser's own

@@ -306,6 +306,7 @@ void CompareWindow::UseThis() {
     if (row.method != fit::AngularMethod::Debye) {
       s.guinierLow[c] = row.firstAngle[c];
       s.guinierHigh[c] = row.lastAngle[c];
+      s.angularOrder[c] = row.order;
     }
   }
   s.fitMethod = fit::MethodName(row.method);

@@ -218,9 +218,10 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
   const bool stored = conc >= 0 && conc < kConcExtent;
   // Whatever is stored is what the concentration's box shows, with the reason when there is no
   // radius: the next steps use the stored value.
-  const auto store = [this, conc, stored](float rgApp, float rq0, float rgAppErr,
-                                          const std::string& reason) {
+  const auto store = [this, conc, stored, order](float rgApp, float rq0, float rgAppErr,
+                                                 const std::string& reason) {
     if (!stored) return;
+    state_.angularOrder[conc] = order;
     state_.rgApp[conc] = rgApp;
     state_.rq0[conc] = rq0;
     state_.rgAppErr[conc] = rgAppErr;

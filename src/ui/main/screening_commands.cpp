@@ -7,6 +7,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/screening.h"
+#include "state/screening_history.h"
 #include "text/number_text.h"
 #include "ui/main/sls_main.h"
 #include "ui/widgets/entry_box.h"
@@ -98,26 +99,28 @@ void SLSMain::KillSelection() {
     if (state_.selConc == 0) {
       dialogs_.Message("Use Up/Down Arrows (Spin Bars) to Select Conc. First");
     } else {
-      DeleteConcentration(state_.data, state_.selConc);
+      TakeStep(state_, {ScreeningStep::Kind::Conc, state_.selConc, 0});
     }
   }
   if (state_.killAngleMode) {
     if (state_.selAngle == 0) {
       dialogs_.Message("Use Up/Down Arrows (Spin Bars) to Select Angle First");
     } else {
-      DeleteAngle(state_.data, state_.selAngle);
+      TakeStep(state_, {ScreeningStep::Kind::Angle, 0, state_.selAngle});
     }
   }
   DrawAngDepPoints();
   DrawConcDepPoints();
   UpdateResultsCommand();
+  UpdateHistoryActions();
 }
 
 void SLSMain::RestoreEverything() {
-  RestoreAll(state_.data);
+  TakeStep(state_, {ScreeningStep::Kind::RestoreAll, 0, 0});
   DrawAngDepPoints();
   DrawConcDepPoints();
   UpdateResultsCommand();
+  UpdateHistoryActions();
   SetInfo("You have started over.  Select, as before.");
 }
 
@@ -159,7 +162,7 @@ void SLSMain::AskToKill(int16_t conc, int16_t angle, bool angDepFirst) {
   const Answer answer = dialogs_.Ask(question, "Are You Sure?", Buttons::YesNoCancel, Answer::Yes);
   // No point under the click: nothing to kill, whatever the answer.
   if (answer != Answer::Yes || conc == 0) return;
-  DeletePoint(state_.data, conc, angle);
+  TakeStep(state_, {ScreeningStep::Kind::Point, conc, angle});
   if (angDepFirst) {
     DrawAngDepPoints();
     DrawConcDepPoints();
@@ -168,6 +171,7 @@ void SLSMain::AskToKill(int16_t conc, int16_t angle, bool angDepFirst) {
     DrawAngDepPoints();
   }
   UpdateResultsCommand();
+  UpdateHistoryActions();
 }
 
 }  // namespace vorlane::ui

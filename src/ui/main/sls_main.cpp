@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,9 +158,9 @@ SLSMain::SLSMain(AppState& state, Dialogs& dialogs, QWidget* parent)
 
 SLSMain::~SLSMain() {
   // The analysis windows are top-level windows of their own; they go with this one.
-  for (WindowId id :
-       {WindowId::Debye, WindowId::GridSetup, WindowId::Guinier, WindowId::RgvsC, WindowId::Summary,
-        WindowId::VuData, WindowId::Zimm, WindowId::IvsC, WindowId::Cauchy, WindowId::SeeZimm}) {
+  for (WindowId id : {WindowId::Debye, WindowId::GridSetup, WindowId::Guinier, WindowId::RgvsC,
+                      WindowId::Summary, WindowId::VuData, WindowId::Zimm, WindowId::IvsC,
+                      WindowId::Cauchy, WindowId::SeeZimm, WindowId::Compare}) {
     QWidget* window = windows_.Find(id);
     if (window == nullptr) continue;
     windows_.Unload(id);
@@ -173,6 +174,7 @@ WindowRegistry& SLSMain::Windows() {
 
 void SLSMain::BuildControls() {
   auto* root = new QHBoxLayout(this);
+  root->setMenuBar(BuildMenuBar());
   auto* left = new QVBoxLayout;
   left->addWidget(BuildAngDepFrame(), 1);
   left->addWidget(BuildConcDepFrame(), 1);
@@ -535,6 +537,7 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
     }
   }
   UpdateResultsCommand();
+  UpdateHistoryActions();
 }
 
 void SLSMain::ViewData() {

@@ -14,7 +14,9 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/window_registry.h"
 
+class QAction;
 class QDragEnterEvent;
+class QMenuBar;
 class QDropEvent;
 
 class QGroupBox;
@@ -109,6 +111,17 @@ class SLSMain : public QWidget {
   void OpenRoute(const std::string& method, WindowId id);
   void DrawRoutePreview(QWidget* route);
   void MakeOriginWorksheet();
+
+  // Sessions and the screening history (the File and Edit menus).
+  QMenuBar* BuildMenuBar();
+  void SaveSession();
+  void OpenSession();
+  void Undo();
+  void Redo();
+  // Undo and Redo say what they would undo or redo, and are usable only then.
+  void UpdateHistoryActions();
+  // After the screening changed from the menu: the previews, Results and the history follow.
+  void ScreeningChanged(const std::string& info);
   // The summary of the kept results, formed again, while they are still those of the data.
   void ShowKeptResults();
   void UpdateResultsCommand();
@@ -138,6 +151,10 @@ class SLSMain : public QWidget {
   QPushButton* cmdDebye_ = nullptr;
   QPushButton* cmdSpecial_ = nullptr;
   QPushButton* cmdResults_ = nullptr;
+  QAction* actOpenSession_ = nullptr;
+  QAction* actSaveSession_ = nullptr;
+  QAction* actUndo_ = nullptr;
+  QAction* actRedo_ = nullptr;
 
   plot::PlotSurface* picAngDep_ = nullptr;
   plot::PlotSurface* picConcDep_ = nullptr;

@@ -1,0 +1,390 @@
+#include "io/session.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "io/sha256.h"
+#include "io/text_file.h"
+#include "state/errors.h"
+#include "state/screening_history.h"
+
+namespace vorlane::io {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kFormat = "vorlane-session";
+
+const char* MethodWord(fit::AngularMethod m) {
+  switch (m) {
+    case fit::AngularMethod::Guinier:
+      return "guinier";
+    case fit::AngularMethod::Debye:
+      return "debye";
+    case fit::AngularMethod::Zimm:
+      return "zimm";
+    case fit::AngularMethod::Berry:
+      return "berry";
+  }
+  return "";
+}
+
+std::optional<fit::AngularMethod> MethodOfName(const std::string& name) {
+  for (fit::AngularMethod m : {fit::AngularMethod::Guinier, fit::AngularMethod::Debye,
+                               fit::AngularMethod::Zimm, fit::AngularMethod::Berry}) {
+    if (name == MethodWord(m) || name == fit::MethodName(m)) return m;
+  }
+  return std::nullopt;
+}
+
+const char* StepWord(ScreeningStep::Kind k) {
+  switch (k) {
+    case ScreeningStep::Kind::Conc:
+      return "conc";
+    case ScreeningStep::Kind::Angle:
+      return "angle";
+    case ScreeningStep::Kind::Point:
+      return "reading";
+    case ScreeningStep::Kind::RestoreAll:
+      return "revert";
+  }
+  return "";
+}
+
+json Floats(const ConcFloats& values, int solutions) {
+  json list = json::array();
+  for (int c = 0; c <= solutions; ++c) list.push_back(values[static_cast<size_t>(c)]);
+  return list;
+}
+
+[[noreturn]] void Bad(const std::string& why) {
+  throw SessionError("This is not a session Vorlane can open: " + why);
+}
+
+// The item at key, which must exist and have the given kind.
+const json& Item(const json& object, const char* key, json::value_t kind, const char* what) {
+  if (!object.is_object() || !object.contains(key)) Bad(std::string("it has no ") + what + ".");
+  const json& v = object.at(key);
+  const bool ok = kind == json::value_t::number_float     ? v.is_number()
+                  : kind == json::value_t::number_integer ? v.is_number_integer()
+                                                          : v.type() == kind;
+  if (!ok) Bad(std::string("its ") + what + " is of the wrong type.");
+  return v;
+}
+
+float FloatItem(const json& object, const char* key, const char* what) {
+  const double v = Item(object, key, json::value_t::number_float, what).get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > 3.4028234663852886e38) {
+    Bad(std::string("its ") + what + " is beyond the range of numbers.");
+  }
+  return static_cast<float>(v);
+}
+
+int IntItem(const json& object, const char* key, const char* what) {
+  const json& v = Item(object, key, json::value_t::number_integer, what);
+  const auto n = v.get<long long>();
+  if (n < -32768 || n > 32767) Bad(std::string("its ") + what + " is out of range.");
+  return static_cast<int>(n);
+}
+
+std::string TextItem(const json& object, const char* key, const char* what) {
+  return Item(object, key, json::value_t::string, what).get<std::string>();
+}
+
+void ReadFloats(const json& object, const char* key, const char* what, ConcFloats& out) {
+  const json& list = Item(object, key, json::value_t::array, what);
+  if (list.size() > static_cast<size_t>(kConcExtent))
+    Bad(std::string("its ") + what + " is too long.");
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_number()) Bad(std::string("its ") + what + " holds an item that is no number.");
+    out[i] = static_cast<float>(list[i].get<double>());
+  }
+}
+
+int LastSolution(const DataSet& d) {
+  return std::min<int>(d.numConcs, kConcExtent) - 1;
+}
+
+}  // namespace
+
+Session SessionOf(const AppState& s, const std::string& dataBytes, const std::string& sessionPath,
+                  float dnDcErr) {
+  Session out;
+  std::error_code ec;
+  const fs::path data = fs::absolute(s.dataFilePath, ec);
+  out.dataPath = (ec ? fs::path(s.dataFilePath) : data).lexically_normal().string();
+  const fs::path folder = fs::absolute(sessionPath, ec).parent_path();
+  out.dataRelativePath = fs::path(out.dataPath).lexically_relative(folder).generic_string();
+  out.dataSha256 = Sha256Hex(dataBytes);
+  out.standardName = s.data.standardName;
+  out.standardRayleigh = s.data.standardRayleigh;
+  out.steps = s.screening.Steps();
+
+  // The route of the results: the one in use, else the one the summary's results came from.
+  const std::string route = !s.fitMethod.empty() ? s.fitMethod : s.keptResults.fitMethod;
+  out.method = MethodOfName(route);
+  if (out.method) {
+    for (int c = 1; c <= LastSolution(s.data); ++c) {
+      if (s.rgApp[c] == 0 && s.rq0[c] == 0) continue;
+      fit::ConcRange r;
+      r.first = s.guinierLow[c];
+      r.last = s.guinierHigh[c];
+      r.order = s.angularOrder[c] != 0 ? s.angularOrder[c] : int16_t{1};
+      out.ranges[c] = r;
+    }
+    if (*out.method == fit::AngularMethod::Debye) {
+      out.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
+    }
+  }
+  out.rgOrder = s.rgvsCOrder;
+  out.cOverROrder = s.ivsCOrder;
+  if (s.dnDc != 0) out.dnDc = s.dnDc;
+  out.dnDcErr = out.dnDc ? dnDcErr : 0;
+  out.results.rgApp = s.rgApp;
+  out.results.rq0 = s.rq0;
+  out.results.rgZero = s.rgZero;
+  out.results.cOverRZero = s.cOverRZero;
+  out.results.cOverRSlope = s.cOverRSlope;
+  out.results.mw = s.mw;
+  out.results.a2 = s.a2;
+  return out;
+}
+
+std::string SessionJson(const Session& s) {
+  json j;
+  j["format"] = kFormat;
+  j["version"] = s.version;
+  j["dataFile"] = {
+      {"path", s.dataPath}, {"relativePath", s.dataRelativePath}, {"sha256", s.dataSha256}};
+  j["standard"] = {{"name", s.standardName}, {"rayleigh", s.standardRayleigh}};
+  json steps = json::array();
+  for (const ScreeningStep& step : s.steps) {
+    json item = {{"kill", StepWord(step.kind)}};
+    if (step.kind == ScreeningStep::Kind::Conc || step.kind == ScreeningStep::Kind::Point) {
+      item["conc"] = step.conc;
+    }
+    if (step.kind == ScreeningStep::Kind::Angle || step.kind == ScreeningStep::Kind::Point) {
+      item["angle"] = step.angle;
+    }
+    steps.push_back(item);
+  }
+  j["screening"] = steps;
+  int solutions = 0;
+  for (int c = 1; c < kConcExtent; ++c) {
+    if (s.ranges[c] || s.results.rgApp[c] != 0 || s.results.rq0[c] != 0) solutions = c;
+  }
+  if (s.method) {
+    json concs = json::array();
+    for (int c = 0; c <= solutions; ++c) {
+      if (!s.ranges[c]) {
+        concs.push_back(nullptr);
+      } else {
+        concs.push_back({{"first", s.ranges[c]->first},
+                         {"last", s.ranges[c]->last},
+                         {"order", s.ranges[c]->order}});
+      }
+    }
+    j["route"] = {{"method", MethodWord(*s.method)}, {"concentrations", concs}};
+    if (*s.method == fit::AngularMethod::Debye) {
+      j["route"]["grid"] = {{"smallRg", s.grid.smallRg},
+                            {"largeRg", s.grid.largeRg},
+                            {"rgStep", s.grid.rgStep},
+                            {"intBand", s.grid.intBand}};
+    }
+  } else {
+    j["route"] = nullptr;
+  }
+  j["rgVsC"] = {{"order", s.rgOrder}};
+  j["cOverRVsC"] = {{"order", s.cOverROrder}};
+  j["dnDc"] = s.dnDc ? json(*s.dnDc) : json(nullptr);
+  j["dnDcErr"] = s.dnDcErr;
+  j["results"] = {{"rgApp", Floats(s.results.rgApp, solutions)},
+                  {"rq0", Floats(s.results.rq0, solutions)},
+                  {"rgZero", s.results.rgZero},
+                  {"cOverRZero", s.results.cOverRZero},
+                  {"cOverRSlope", s.results.cOverRSlope},
+                  {"mw", s.results.mw},
+                  {"a2", s.results.a2}};
+  return j.dump(2) + "\n";
+}
+
+Session ParseSession(const std::string& text) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::exception&) {
+    Bad("it is not valid JSON (cut short or damaged?).");
+  }
+  if (!j.is_object() || !j.contains("format") || j["format"] != kFormat) {
+    Bad("it does not say it is a Vorlane session.");
+  }
+  Session s;
+  s.version = IntItem(j, "version", "format version");
+  if (s.version != kSessionVersion) {
+    Bad("its format version " + std::to_string(s.version) + " is not one this program knows (" +
+        std::to_string(kSessionVersion) + ").");
+  }
+  const json& data = Item(j, "dataFile", json::value_t::object, "data file");
+  s.dataPath = TextItem(data, "path", "data file path");
+  s.dataRelativePath = TextItem(data, "relativePath", "relative data file path");
+  s.dataSha256 = TextItem(data, "sha256", "data file hash");
+  const json& standard = Item(j, "standard", json::value_t::object, "standard");
+  s.standardName = TextItem(standard, "name", "standard's name");
+  s.standardRayleigh = FloatItem(standard, "rayleigh", "standard's Rayleigh ratio");
+
+  for (const json& item : Item(j, "screening", json::value_t::array, "screening")) {
+    const std::string kill = TextItem(item, "kill", "screening step");
+    ScreeningStep step;
+    if (kill == "conc") {
+      step = {ScreeningStep::Kind::Conc, IntItem(item, "conc", "step's concentration"), 0};
+    } else if (kill == "angle") {
+      step = {ScreeningStep::Kind::Angle, 0, IntItem(item, "angle", "step's angle")};
+    } else if (kill == "reading") {
+      step = {ScreeningStep::Kind::Point, IntItem(item, "conc", "step's concentration"),
+              IntItem(item, "angle", "step's angle")};
+    } else if (kill == "revert") {
+      step = {ScreeningStep::Kind::RestoreAll, 0, 0};
+    } else {
+      Bad("a screening step \"" + kill + "\" is unknown.");
+    }
+    s.steps.push_back(step);
+  }
+
+  if (!j.contains("route")) Bad("it has no route.");
+  const json& route = j["route"];
+  if (!route.is_null()) {
+    s.method = MethodOfName(TextItem(route, "method", "route's method"));
+    if (!s.method)
+      Bad("its route's method \"" + route["method"].get<std::string>() + "\" is unknown.");
+    const json& concs =
+        Item(route, "concentrations", json::value_t::array, "route's concentrations");
+    if (concs.size() > static_cast<size_t>(kConcExtent))
+      Bad("its route has too many concentrations.");
+    for (size_t c = 0; c < concs.size(); ++c) {
+      if (concs[c].is_null()) continue;
+      fit::ConcRange r;
+      r.first = IntItem(concs[c], "first", "range's first angle");
+      r.last = IntItem(concs[c], "last", "range's last angle");
+      r.order = static_cast<int16_t>(IntItem(concs[c], "order", "range's order"));
+      s.ranges[c] = r;
+    }
+    if (*s.method == fit::AngularMethod::Debye) {
+      const json& grid = Item(route, "grid", json::value_t::object, "Debye grid");
+      s.grid = {FloatItem(grid, "smallRg", "grid's smallest Rg"),
+                FloatItem(grid, "largeRg", "grid's largest Rg"),
+                FloatItem(grid, "rgStep", "grid's Rg step"),
+                FloatItem(grid, "intBand", "grid's band")};
+    }
+  }
+  s.rgOrder = static_cast<int16_t>(
+      IntItem(Item(j, "rgVsC", json::value_t::object, "Rg vs c fit"), "order", "Rg vs c order"));
+  s.cOverROrder =
+      static_cast<int16_t>(IntItem(Item(j, "cOverRVsC", json::value_t::object, "c/R(q=0) vs c fit"),
+                                   "order", "c/R(q=0) vs c order"));
+  if (!j.contains("dnDc")) Bad("it has no dn/dc.");
+  if (!j["dnDc"].is_null()) s.dnDc = FloatItem(j, "dnDc", "dn/dc");
+  s.dnDcErr = FloatItem(j, "dnDcErr", "dn/dc uncertainty");
+  const json& results = Item(j, "results", json::value_t::object, "results");
+  ReadFloats(results, "rgApp", "recorded Rg,app", s.results.rgApp);
+  ReadFloats(results, "rq0", "recorded R(q=0)", s.results.rq0);
+  s.results.rgZero = FloatItem(results, "rgZero", "recorded Rg(c=0)");
+  s.results.cOverRZero = FloatItem(results, "cOverRZero", "recorded c/R(q=0, c=0)");
+  s.results.cOverRSlope = FloatItem(results, "cOverRSlope", "recorded slope");
+  s.results.mw = FloatItem(results, "mw", "recorded Mw");
+  s.results.a2 = FloatItem(results, "a2", "recorded A2");
+  return s;
+}
+
+Session ReadSessionFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SessionError("The session " + path + " cannot be read.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSession(text.str());
+}
+
+void WriteSessionFile(const std::string& path, const Session& session) {
+  ReplaceTextFile(path, SessionJson(session));
+}
+
+std::optional<std::string> LocateDataFile(const Session& s, const std::string& sessionPath) {
+  std::error_code ec;
+  if (!s.dataPath.empty() && fs::is_regular_file(s.dataPath, ec)) return s.dataPath;
+  if (!s.dataRelativePath.empty()) {
+    const fs::path beside = fs::absolute(sessionPath, ec).parent_path() / s.dataRelativePath;
+    if (fs::is_regular_file(beside, ec)) return beside.lexically_normal().string();
+  }
+  return std::nullopt;
+}
+
+fit::BatchOptions ReplayOptions(const Session& s) {
+  fit::BatchOptions o;
+  o.method = s.method.value_or(fit::AngularMethod::Guinier);
+  o.perConc = true;
+  o.concRange = s.ranges;
+  o.grid = s.grid;
+  o.rgOrder = s.rgOrder > 0 ? s.rgOrder : int16_t{1};
+  o.cOverROrder = s.cOverROrder > 0 ? s.cOverROrder : int16_t{1};
+  o.dnDc = s.dnDc;
+  o.dnDcErr = s.dnDcErr;
+  return o;
+}
+
+AppState ReplaySession(const Session& s, const DataSet& data) {
+  AppState state;
+  LoadDataSet(state, data);
+  for (const ScreeningStep& step : s.steps) {
+    const std::string misfit = StepMisfit(state.data, step);
+    if (!misfit.empty()) throw SessionError("The session does not fit the data file: " + misfit);
+    TakeStep(state, step);
+  }
+  if (!s.method) return state;
+  const fit::BatchOptions options = ReplayOptions(s);
+  try {
+    fit::RunBatchAnalysis(state, options);
+  } catch (const fit::BatchOptionError& e) {
+    throw SessionError(std::string("The session does not fit the data file: ") + e.what());
+  }
+  // Steps the analysis had not reached when the session was saved are left undone.
+  if (s.rgOrder == 0) {
+    state.rgZero = 0;
+    state.rgvsCOrder = 0;
+  }
+  if (s.cOverROrder == 0) {
+    state.cOverRZero = 0;
+    state.cOverRSlope = 0;
+    state.ivsCOrder = 0;
+  }
+  if (!s.dnDc || s.cOverROrder == 0) {
+    state.dnDc = 0;
+    state.opticalK = 0;
+    state.mw = 0;
+    state.a2 = 0;
+  }
+  return state;
+}
+
+std::vector<std::string> ResultDifferences(const SessionResults& r, const AppState& s) {
+  std::vector<std::string> out;
+  for (int c = 0; c < kConcExtent; ++c) {
+    if (r.rgApp[c] != s.rgApp[c]) out.push_back("rgApp[" + std::to_string(c) + "]");
+    if (r.rq0[c] != s.rq0[c]) out.push_back("rq0[" + std::to_string(c) + "]");
+  }
+  const std::pair<const char*, std::pair<float, float>> scalars[] = {
+      {"rgZero", {r.rgZero, s.rgZero}},
+      {"cOverRZero", {r.cOverRZero, s.cOverRZero}},
+      {"cOverRSlope", {r.cOverRSlope, s.cOverRSlope}},
+      {"mw", {r.mw, s.mw}},
+      {"a2", {r.a2, s.a2}}};
+  for (const auto& [name, pair] : scalars) {
+    if (pair.first != pair.second) out.push_back(name);
+  }
+  return out;
+}
+
+}  // namespace vorlane::io

@@ -1,0 +1,86 @@
+// Analysis sessions: the decisions that lead from a raw data file to its results, kept in one
+// JSON file (.vsession) so that the window and the batch tool can replay them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fit/batch_analysis.h"
+#include "state/app_state.h"
+
+namespace vorlane::io {
+
+inline constexpr int kSessionVersion = 1;
+
+// A session file that cannot be used; what() says why. Nothing is changed when it is thrown.
+class SessionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The results a session recorded, to check a replay against.
+struct SessionResults {
+  ConcFloats rgApp{};
+  ConcFloats rq0{};
+  float rgZero = 0;
+  float cOverRZero = 0;
+  float cOverRSlope = 0;
+  float mw = 0;
+  float a2 = 0;
+};
+
+struct Session {
+  int version = kSessionVersion;
+  std::string dataPath;          // absolute
+  std::string dataRelativePath;  // from the session file's folder
+  std::string dataSha256;
+  // The standard as the reading answered its questions (name and Rayleigh ratio).
+  std::string standardName;
+  float standardRayleigh = 0;
+  std::vector<ScreeningStep> steps;
+  // The angular route; std::nullopt when no concentration has been extrapolated.
+  std::optional<fit::AngularMethod> method;
+  std::array<std::optional<fit::ConcRange>, kConcExtent> ranges{};  // solutions analysed
+  fit::DebyeGrid grid;
+  int16_t rgOrder = 0;      // 0: Rg vs c not fitted
+  int16_t cOverROrder = 0;  // 0: c/R(q=0) vs c not fitted
+  std::optional<float> dnDc;
+  float dnDcErr = 0;
+  SessionResults results;
+};
+
+// The session of the analysis in state: the data file at dataPath (its bytes given for the
+// hash), saved as sessionPath. dnDcErr is the uncertainty typed beside dn/dc.
+Session SessionOf(const AppState& state, const std::string& dataBytes,
+                  const std::string& sessionPath, float dnDcErr);
+
+// The session as JSON text, and back. Parsing throws SessionError for text that is not JSON, a
+// format or version it does not know, or an item of the wrong type.
+std::string SessionJson(const Session& session);
+Session ParseSession(const std::string& text);
+
+// Reads and parses a session file; SessionError for a file that cannot be read or parsed.
+Session ReadSessionFile(const std::string& path);
+// Writes through a temporary file renamed into place; FileWriteError on failure.
+void WriteSessionFile(const std::string& path, const Session& session);
+
+// Where the data file is: the recorded absolute path if it exists, else the relative one from
+// the session's folder; std::nullopt when neither exists.
+std::optional<std::string> LocateDataFile(const Session& session, const std::string& sessionPath);
+
+// The batch options that replay the session's analysis on its screened data set.
+fit::BatchOptions ReplayOptions(const Session& session);
+
+// Replays the session on a freshly read data set: the screening steps in order, then the
+// analysis. Throws SessionError when a decision does not fit the data set (an index beyond its
+// counts); returns the state the analysis leaves (the caller's state is not touched).
+AppState ReplaySession(const Session& session, const DataSet& data);
+
+// The recorded results that the replayed state does not equal bit for bit, by name
+// ("rgApp[3]", "mw"); empty when all are equal.
+std::vector<std::string> ResultDifferences(const SessionResults& recorded, const AppState& state);
+
+}  // namespace vorlane::io

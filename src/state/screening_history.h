@@ -1,0 +1,28 @@
+// The screening of a data set as a list of steps that can be undone and redone, and replayed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "state/app_state.h"
+
+namespace vorlane {
+
+// "Kill concentration 3", "Kill angle 5", "Kill reading 2:7", "Revert all".
+std::string StepName(const ScreeningStep& step);
+
+// Why the step does not fit the data set (an index beyond its counts); empty when it does.
+std::string StepMisfit(const DataSet& data, const ScreeningStep& step);
+
+// Applies one step to the readings, as the screening commands do.
+void ApplyStep(DataSet& data, const ScreeningStep& step);
+
+// Takes a step: applies it, keeps it for undo and forgets what was undone.
+void TakeStep(AppState& state, const ScreeningStep& step);
+// Undoes the last step (its readings come back exactly); std::nullopt when there is none.
+std::optional<ScreeningStep> UndoStep(AppState& state);
+// Takes the last undone step again; std::nullopt when there is none.
+std::optional<ScreeningStep> RedoStep(AppState& state);
+
+}  // namespace vorlane

@@ -1,0 +1,264 @@
+// The main window's File and Edit menus: analysis sessions and the screening history.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "io/raw_data_reader.h"
+#include "io/session.h"
+#include "io/sha256.h"
+#include "state/errors.h"
+#include "state/screening_history.h"
+#include "text/number_text.h"
+#include "ui/common/qt_dialogs.h"
+#include "ui/main/sls_main.h"
+#include "ui/widgets/widget_factory.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+const char kSessionFilter[] = "Vorlane session (*.vsession)";
+
+std::optional<std::string> Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+// The session's name offered beside the data file: /data/PS900K.GAL -> /data/PS900K.vsession.
+std::string SessionNameFor(const std::string& dataFilePath) {
+  const QFileInfo data(QString::fromStdString(dataFilePath));
+  if (data.completeBaseName().isEmpty()) return "*.vsession";
+  return (data.dir().filePath(data.completeBaseName()) + QStringLiteral(".vsession")).toStdString();
+}
+
+}  // namespace
+
+QMenuBar* SLSMain::BuildMenuBar() {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName(QStringLiteral("mnuMain"));
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  const auto action = [this](QMenu* menu, const char* name, const QString& text,
+                             const QList<QKeySequence>& keys, void (SLSMain::*slot)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  action(file, "actOpenGal", QStringLiteral("&Open .GAL..."), {}, &SLSMain::OpenGal);
+  actOpenSession_ = action(file, "actOpenSession", QStringLiteral("Open &Session..."),
+                           {QKeySequence(QStringLiteral("Ctrl+O"))}, &SLSMain::OpenSession);
+  actSaveSession_ = action(file, "actSaveSession", QStringLiteral("Save Session &As..."),
+                           {QKeySequence(QStringLiteral("Ctrl+S"))}, &SLSMain::SaveSession);
+  file->addSeparator();
+  action(file, "actExit", QStringLiteral("E&xit"), {}, &SLSMain::EndProgram);
+  QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+  actUndo_ = action(edit, "actUndo", QStringLiteral("&Undo"),
+                    {QKeySequence(QStringLiteral("Ctrl+Z"))}, &SLSMain::Undo);
+  actRedo_ =
+      action(edit, "actRedo", QStringLiteral("&Redo"),
+             {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))},
+             &SLSMain::Redo);
+  actSaveSession_->setEnabled(false);
+  actUndo_->setEnabled(false);
+  actRedo_->setEnabled(false);
+  return bar;
+}
+
+void SLSMain::UpdateHistoryActions() {
+  if (actUndo_ == nullptr) return;
+  const ScreeningHistory& h = state_.screening;
+  const bool data = state_.data.numAngles > 0;
+  actUndo_->setEnabled(data && !h.done.empty());
+  actUndo_->setText(h.done.empty() || !data ? QStringLiteral("&Undo")
+                                            : Q("&Undo " + StepName(h.done.back().step)));
+  actRedo_->setEnabled(data && !h.undone.empty());
+  actRedo_->setText(h.undone.empty() || !data ? QStringLiteral("&Redo")
+                                              : Q("&Redo " + StepName(h.undone.back())));
+  actSaveSession_->setEnabled(data);
+}
+
+void SLSMain::ScreeningChanged(const std::string& info) {
+  DrawAngDepPoints();
+  DrawConcDepPoints();
+  UpdateResultsCommand();
+  UpdateHistoryActions();
+  SetInfo(info);
+}
+
+void SLSMain::Undo() {
+  if (const std::optional<ScreeningStep> step = UndoStep(state_)) {
+    ScreeningChanged("Undone: " + StepName(*step) + ".");
+  }
+}
+
+void SLSMain::Redo() {
+  if (const std::optional<ScreeningStep> step = RedoStep(state_)) {
+    ScreeningChanged("Done again: " + StepName(*step) + ".");
+  }
+}
+
+void SLSMain::SaveSession() {
+  if (state_.data.numAngles == 0) return;
+  FileDialogSpec request;
+  request.title = "Save Session";
+  request.filters = {kSessionFilter};
+  request.defaultExtension = "vsession";
+  request.presetName = SessionNameFor(state_.dataFilePath);
+  request.purpose = FilePurpose::Replace;
+  const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
+  if (!chosen || chosen->empty()) return;
+  const std::optional<std::string> bytes = Slurp(state_.dataFilePath);
+  if (!bytes) {
+    dialogs_.Message("The session was not saved: the data file " + state_.dataFilePath +
+                     " cannot be read any more.");
+    return;
+  }
+  const KeptResults& kept = state_.keptResults;
+  const float dnDcErr =
+      kept.present ? std::fabs(text::ToFloat(text::LeadingNumber(kept.dnDcErrText)).value_or(0))
+                   : 0.0f;
+  try {
+    io::WriteSessionFile(*chosen, io::SessionOf(state_, *bytes, *chosen, dnDcErr));
+  } catch (const FileWriteError& e) {
+    dialogs_.Message(std::string("The session was not saved.\r") + e.what());
+    return;
+  }
+  SetInfo("Session saved to " + *chosen + ".");
+}
+
+void SLSMain::OpenSession() {
+  if (!MayLoseResults("Open a session without saving them?")) return;
+  FileDialogSpec request;
+  request.title = "Open Session";
+  request.filters = {kSessionFilter};
+  request.presetName = "*.vsession";
+  const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
+  if (!chosen || chosen->empty()) return;
+
+  // Everything is checked and replayed on the side; the program's state changes only at the end.
+  io::Session session;
+  try {
+    session = io::ReadSessionFile(*chosen);
+  } catch (const io::SessionError& e) {
+    dialogs_.Message(e.what());
+    return;
+  }
+  std::optional<std::string> dataPath = io::LocateDataFile(session, *chosen);
+  if (!dataPath) {
+    const Answer locate = dialogs_.Ask(
+        "The data file of the session was not found:\r" + session.dataPath + "\r\rLocate it?",
+        "Open Session", Buttons::YesNo, Answer::Yes);
+    if (locate != Answer::Yes) return;
+    FileDialogSpec find;
+    find.title = "Locate " + QFileInfo(Q(session.dataPath)).fileName().toStdString();
+    find.filters = {"Raw data file (*.GAL)", "All files (*)"};
+    find.presetName = "*.GAL";
+    dataPath = dialogs_.ChooseFile(find);
+    if (!dataPath || dataPath->empty()) return;
+  }
+  const std::optional<std::string> bytes = Slurp(*dataPath);
+  if (!bytes) {
+    dialogs_.Message("The data file " + *dataPath + " cannot be read.");
+    return;
+  }
+  if (io::Sha256Hex(*bytes) != session.dataSha256) {
+    const Answer go = dialogs_.Ask(
+        "The data file " + *dataPath +
+            " has changed since the session was saved.\r\rReplay the session on it anyway?",
+        "Open Session", Buttons::YesNo, Answer::No);
+    if (go != Answer::Yes) return;
+  }
+  // The standard answered as it was when the session was saved.
+  const io::InputCallback answers =
+      [&session](const io::InputRequest& r) -> std::optional<std::string> {
+    if (r.what == io::InputRequest::What::StandardName) return session.standardName;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(session.standardRayleigh));
+    return std::string(buffer);
+  };
+  AppState replayed;
+  try {
+    std::istringstream in(*bytes);
+    replayed = io::ReplaySession(session, io::ReadRawData(in, *dataPath, answers));
+  } catch (const io::SessionError& e) {
+    dialogs_.Message(e.what());
+    return;
+  } catch (const std::exception& e) {
+    dialogs_.Message("The data file " + *dataPath + " cannot be read.\r" + e.what());
+    return;
+  }
+  const std::vector<std::string> differ = io::ResultDifferences(session.results, replayed);
+
+  // From here on the session replaces the analysis in the program.
+  if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
+  windows_.UnloadFlagged();
+  ClearForReset(state_);
+  state_.dataFilePath = *dataPath;
+  state_.data = replayed.data;
+  state_.screening = replayed.screening;
+  state_.guinierLow = replayed.guinierLow;
+  state_.guinierHigh = replayed.guinierHigh;
+  state_.angularOrder = replayed.angularOrder;
+  state_.rgApp = replayed.rgApp;
+  state_.rgAppErr = replayed.rgAppErr;
+  state_.rgAppReason = replayed.rgAppReason;
+  state_.rq0 = replayed.rq0;
+  state_.smallRg = replayed.smallRg;
+  state_.largeRg = replayed.largeRg;
+  state_.rgStep = replayed.rgStep;
+  state_.intBand = replayed.intBand;
+  state_.gridTotal = replayed.gridTotal;
+  state_.rgZero = replayed.rgZero;
+  state_.cOverRZero = replayed.cOverRZero;
+  state_.cOverRSlope = replayed.cOverRSlope;
+  state_.rgvsCOrder = replayed.rgvsCOrder;
+  state_.ivsCOrder = replayed.ivsCOrder;
+  setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
+  DrawIsinPlot();
+  ShowAngDepPlot();
+  ShowConcDepPlot();
+  SetDataCommandsEnabled(true);
+
+  std::string info = "Session " + *chosen + " replayed: " + std::to_string(session.steps.size()) +
+                     " screening steps";
+  if (session.method) info += ", the " + std::string(fit::MethodName(*session.method)) + " route";
+  std::string differing;
+  for (const std::string& d : differ) differing += (differing.empty() ? "" : ", ") + d;
+  info += differ.empty() ? "; the results equal the recorded ones bit for bit."
+                         : "; these differ from the recorded results: " + differing + ".";
+  SetInfo(info);
+  if (!differ.empty()) dialogs_.Message(info);
+
+  // With dn/dc the summary comes up with the results, as it stood.
+  if (session.dnDc && replayed.mw != 0) {
+    KeptResults& kept = state_.keptResults;
+    kept = {};
+    kept.present = true;
+    kept.saved = true;  // the session holds them
+    kept.savedTo = *chosen;
+    kept.inputs = ResultInputsOf(state_);
+    kept.fitMethod = fit::MethodName(*session.method);
+    kept.mw = replayed.mw;
+    kept.dnDcText = text::DisplayForm(*session.dnDc);
+    kept.dnDcErrText = text::DisplayForm(session.dnDcErr);
+    UpdateResultsCommand();
+    ShowKeptResults();
+  }
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,176 @@
+#include "io/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "io/raw_data_reader.h"
+#include "io/sha256.h"
+#include "state/screening_history.h"
+
+namespace vorlane::io {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Sha256, KnownDigests) {
+  // FIPS 180-4 examples: one block, the empty message, and a message whose padding needs a
+  // second block.
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A Guinier analysis of a sample with screening, per-concentration ranges and orders and dn/dc,
+// as the windows would leave it.
+struct Analysed {
+  std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  AppState state;
+  Analysed() {
+    LoadDataSet(state, ReadRawDataFile(file, FixedRayleighAnswers(std::nullopt)));
+    state.dataFilePath = file;
+    TakeStep(state, {ScreeningStep::Kind::Angle, 0, 13});
+    TakeStep(state, {ScreeningStep::Kind::Point, 2, 3});
+    TakeStep(state, {ScreeningStep::Kind::Conc, 4, 0});
+    fit::BatchOptions o;
+    o.perConc = true;
+    for (int c = 1; c <= 6; ++c) {
+      if (c == 4) continue;
+      o.concRange[c] = fit::ConcRange{1 + (c % 2), 12, static_cast<int16_t>(c == 5 ? 2 : 1)};
+    }
+    o.rgOrder = 1;
+    o.cOverROrder = 2;
+    o.dnDc = 0.110f;
+    fit::RunBatchAnalysis(state, o);
+  }
+};
+
+TEST(Session, SavedAndReplayedItGivesTheSameScreeningAndResultsBitForBit) {
+  const Analysed a;
+  ASSERT_GT(a.state.mw, 0);
+  const fs::path path = fs::temp_directory_path() / "vorlane_session_test.vsession";
+  const Session saved = SessionOf(a.state, Slurp(a.file), path.string(), 0.002f);
+  WriteSessionFile(path.string(), saved);
+  const Session read = ReadSessionFile(path.string());
+  EXPECT_EQ(read.steps, a.state.screening.Steps());
+  EXPECT_EQ(read.dataSha256, Sha256Hex(Slurp(a.file)));
+  EXPECT_EQ(*LocateDataFile(read, path.string()), fs::path(a.file).lexically_normal().string());
+  ASSERT_EQ(read.ranges[5]->order, 2);
+  EXPECT_FALSE(read.ranges[4].has_value());
+  EXPECT_EQ(read.dnDcErr, 0.002f);
+
+  const AppState replayed = ReplaySession(read, ReadRawDataFile(a.file, {}));
+  EXPECT_EQ(replayed.data.intensity, a.state.data.intensity);
+  EXPECT_TRUE(ResultDifferences(read.results, replayed).empty());
+  EXPECT_EQ(replayed.mw, a.state.mw);
+  EXPECT_EQ(replayed.guinierLow, a.state.guinierLow);
+  EXPECT_EQ(replayed.screening.Steps(), a.state.screening.Steps());
+  fs::remove(path);
+}
+
+TEST(Session, ADifferenceFromTheRecordedResultsIsNamed) {
+  const Analysed a;
+  Session s = SessionOf(a.state, "", "x.vsession", 0);
+  s.results.mw += 1;
+  s.results.rgApp[2] = 0;
+  EXPECT_EQ(ResultDifferences(s.results, a.state), (std::vector<std::string>{"rgApp[2]", "mw"}));
+}
+
+TEST(Session, DamagedSessionsAreRefusedWithTheirReason) {
+  const Analysed a;
+  const std::string good = SessionJson(SessionOf(a.state, "", "x.vsession", 0));
+  const auto replace = [&good](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const struct {
+    const char* label;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), "not valid JSON"},
+      {"not a session", "{\"hello\": 1}", "does not say it is a Vorlane session"},
+      {"unknown version", replace("\"version\": 1", "\"version\": 7"), "format version 7"},
+      {"wrong type", replace("\"order\": 2", "\"order\": \"two\""), "wrong type"},
+      {"unknown step", replace("\"kill\": \"angle\"", "\"kill\": \"wavelength\""), "unknown"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseSession(c.text);
+      ADD_FAILURE() << c.label << ": parsed";
+    } catch (const SessionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+          << c.label << ": " << e.what();
+    }
+  }
+}
+
+TEST(Session, DecisionsBeyondTheFilesCountsAreRefusedBeforeAnythingChanges) {
+  const Analysed a;
+  const DataSet fresh = ReadRawDataFile(a.file, {});
+  Session angle = SessionOf(a.state, "", "x.vsession", 0);
+  angle.steps.push_back({ScreeningStep::Kind::Angle, 0, 14});
+  Session range = SessionOf(a.state, "", "x.vsession", 0);
+  range.ranges[2] = fit::ConcRange{1, 40, 1};
+  Session conc = SessionOf(a.state, "", "x.vsession", 0);
+  conc.ranges[9] = fit::ConcRange{1, 5, 1};
+  const std::pair<const char*, Session> cases[] = {
+      {"Kill angle 14: the file has angles 1 to 13", angle},
+      {"Concentration 2: the range 1:40", range},
+      {"Concentration 9 has a range", conc}};
+  for (const auto& [says, session] : cases) {
+    try {
+      ReplaySession(session, fresh);
+      ADD_FAILURE() << says;
+    } catch (const SessionError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ScreeningHistory, UndoRestoresTheReadingsExactlyAndRedoTakesTheStepAgain) {
+  const Analysed fresh_;
+  AppState s;
+  LoadDataSet(s, ReadRawDataFile(fresh_.file, {}));
+  const ScreeningStep steps[] = {{ScreeningStep::Kind::Conc, 2, 0},
+                                 {ScreeningStep::Kind::Angle, 0, 5},
+                                 {ScreeningStep::Kind::Point, 3, 7},
+                                 {ScreeningStep::Kind::RestoreAll, 0, 0},
+                                 {ScreeningStep::Kind::Point, 3, 7}};
+  std::vector<PointFloats> before;
+  for (const ScreeningStep& step : steps) {
+    before.push_back(s.data.intensity);
+    TakeStep(s, step);
+  }
+  const PointFloats after = s.data.intensity;
+  for (int i = 4; i >= 0; --i) {
+    EXPECT_EQ(UndoStep(s), steps[i]);
+    EXPECT_EQ(s.data.intensity, before[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_EQ(UndoStep(s), std::nullopt);
+  for (const ScreeningStep& step : steps) EXPECT_EQ(RedoStep(s), step);
+  EXPECT_EQ(s.data.intensity, after);
+  EXPECT_EQ(RedoStep(s), std::nullopt);
+  // A new step forgets what was undone.
+  UndoStep(s);
+  TakeStep(s, {ScreeningStep::Kind::Angle, 0, 1});
+  EXPECT_EQ(RedoStep(s), std::nullopt);
+  EXPECT_EQ(s.screening.Steps().size(), 5u);
+}
+
+}  // namespace
+}  // namespace vorlane::io
