@@ -138,6 +138,11 @@ void SLSMain::SaveSession() {
     dialogs_.Message(std::string("The session was not saved.\r") + e.what());
     return;
   }
+  // The session keeps the results on screen: leaving no longer loses them.
+  if (KeptResultsCurrent(state_)) {
+    state_.keptResults.saved = true;
+    state_.keptResults.savedTo = *chosen;
+  }
   SetInfo("Session saved to " + *chosen + ".");
 }
 
@@ -149,6 +154,12 @@ void SLSMain::OpenSession() {
   request.presetName = "*.vsession";
   const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
   if (!chosen || chosen->empty()) return;
+  OpenSessionFile(*chosen, false);
+}
+
+void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
+  if (askFirst && !MayLoseResults("Open a session without saving them?")) return;
+  const std::optional<std::string> chosen = path;
 
   // Everything is checked and replayed on the side; the program's state changes only at the end.
   io::Session session;

@@ -424,6 +424,11 @@ void SLSMain::OpenGal() {
 
 void SLSMain::OpenFile(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
+  // A session given on the command line or dropped on the window is replayed.
+  if (absolute.endsWith(QStringLiteral(".vsession"), Qt::CaseInsensitive)) {
+    OpenSessionFile(absolute.toStdString(), true);
+    return;
+  }
   OpenChosen([&absolute]() { return std::optional<std::string>(absolute.toStdString()); });
 }
 

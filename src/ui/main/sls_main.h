@@ -116,6 +116,8 @@ class SLSMain : public QWidget {
   QMenuBar* BuildMenuBar();
   void SaveSession();
   void OpenSession();
+  // Opens and replays the session at path; askFirst: ask before unsaved results are lost.
+  void OpenSessionFile(const std::string& path, bool askFirst);
   void Undo();
   void Redo();
   // Undo and Redo say what they would undo or redo, and are usable only then.

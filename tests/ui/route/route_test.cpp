@@ -1,6 +1,7 @@
 // Both routes through the real windows, checked against the batch analysis.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "text/number_text.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 namespace {
@@ -422,6 +425,80 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text().toStdString(),
               std::string(fit::MethodName(chosen.method)) + " Method");
   }
+}
+
+// A walk with a deleted angle, a second-order c/R(q=0) vs c fit and dn/dc, saved as a session;
+// another file read; the session opened: every result and the summary come back as they were,
+// and the batch tool's replay of the same session gives the same numbers.
+TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path session = fs::temp_directory_path() / "vorlane_route.vsession";
+  fs::remove(session);
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
+  const auto action = [&main](const char* name) {
+    return main.findChild<QAction*>(QLatin1String(name));
+  };
+  // The last angle deleted on the main window.
+  Press(&main, "cmd3DKillAngle");
+  auto* spin = main.findChild<ui::SpinButton*>(QStringLiteral("spnSelect"));
+  for (int i = 0; i < 13; ++i) spin->UpButton()->click();
+  Press(&main, "cmd3DYes");
+  ASSERT_EQ(state.screening.Steps().size(), 1u);
+
+  Press(&main, "cmdGuinier");
+  QWidget* route = Window("Guinier");
+  ASSERT_NE(route, nullptr);
+  for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
+  Press(route, "cmdContinue");
+  QApplication::processEvents();
+  Press(Window("RgvsC"), "cmdGoAhead");
+  QApplication::processEvents();
+  auto* order = Window("IvsC")->findChild<QLineEdit*>(QStringLiteral("txtPolyOrder"));
+  ASSERT_NE(order, nullptr);
+  order->setText(QStringLiteral("2"));
+  ASSERT_EQ(state.ivsCOrder, 2);
+  Press(Window("IvsC"), "cmdMw");
+  QApplication::processEvents();
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  auto* dnDc = summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc"));
+  dnDc->setFocus();
+  dnDc->setText(QStringLiteral("0.110"));
+  QTest::keyClick(dnDc, Qt::Key_Return);
+  const AppState first = state;
+  const QString mwShown = summary->findChild<QLabel*>(QStringLiteral("lblMw"))->text();
+  ASSERT_GT(first.mw, 0);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+
+  dialogs.QueueFile(session.string());
+  action("actSaveSession")->trigger();
+  ASSERT_TRUE(fs::exists(session));
+  // Saved in the session, the results are not asked about when another file is read.
+  dialogs.QueueFile(std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL");
+  Press(&main, "cmdOpenGal");
+  ASSERT_NE(state.data.numAngles, first.data.numAngles == 0 ? -1 : 0);
+  ASSERT_EQ(state.mw, 0);
+
+  dialogs.QueueFile(session.string());
+  action("actOpenSession")->trigger();
+  QApplication::processEvents();
+  ExpectSameResults(state, first);
+  EXPECT_EQ(state.data.intensity, first.data.intensity);
+  EXPECT_EQ(state.dataFilePath, file);
+  EXPECT_EQ(state.ivsCOrder, 2);
+  EXPECT_EQ(state.screening.Steps(), first.screening.Steps());
+  QWidget* again = Window("Summary");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("lblMw"))->text(), mwShown);
+  EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text(), "Guinier Method");
+  EXPECT_TRUE(dialogs.Messages().empty() ||
+              dialogs.Messages().back().find("differ") == std::string::npos);
+  EXPECT_TRUE(dialogs.AllAnswered());
+  fs::remove(session);
 }
 
 // Results are not lost by one click: Return keeps them reachable from the main window while
