@@ -21,8 +21,10 @@
 #include "fit/formalism_comparison.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
+#include "io/session.h"
 #include "plot/plot_surface.h"
 #include "state/screening.h"
+#include "state/screening_history.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/compare/compare_window.h"
@@ -498,6 +500,35 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   EXPECT_TRUE(dialogs.Messages().empty() ||
               dialogs.Messages().back().find("differ") == std::string::npos);
   EXPECT_TRUE(dialogs.AllAnswered());
+  fs::remove(session);
+}
+
+// A session made without the windows (as vorlane-analyze --save-session makes it) opens in the
+// window to the same results.
+TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path session = fs::temp_directory_path() / "vorlane_batch.vsession";
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  batch.dataFilePath = file;
+  TakeStep(batch, {ScreeningStep::Kind::Conc, 3, 0});
+  fit::BatchOptions options;
+  options.method = fit::AngularMethod::Berry;
+  options.guinierOrder = 2;
+  options.autoRange = true;
+  options.dnDc = 0.110f;
+  fit::RunBatchAnalysis(batch, options);
+  io::WriteSessionFile(session.string(), io::SessionOf(batch, Slurp(file), session.string(), 0));
+
+  Program program(std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL");
+  program.main.OpenFile(QString::fromStdString(session.string()));
+  QApplication::processEvents();
+  ExpectSameResults(program.state, batch);
+  EXPECT_EQ(program.state.data.intensity, batch.data.intensity);
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text(), "Berry Method");
+  EXPECT_TRUE(program.dialogs.AllAnswered());
   fs::remove(session);
 }
 
