@@ -203,6 +203,9 @@ std::string SessionJson(const Session& s) {
   j["cOverRVsC"] = {{"order", s.cOverROrder}};
   j["dnDc"] = s.dnDc ? json(*s.dnDc) : json(nullptr);
   j["dnDcErr"] = s.dnDcErr;
+  json rows = json::array();
+  for (const auto& [lambda, dnDc] : s.cauchyRows) rows.push_back({lambda, dnDc});
+  j["dnDcWindow"] = {{"rows", rows}, {"wavelength", s.cauchyWavelength}};
   j["results"] = {{"rgApp", Floats(s.results.rgApp, solutions)},
                   {"rq0", Floats(s.results.rq0, solutions)},
                   {"rgZero", s.results.rgZero},
@@ -289,6 +292,14 @@ Session ParseSession(const std::string& text) {
   if (!j.contains("dnDc")) Bad("it has no dn/dc.");
   if (!j["dnDc"].is_null()) s.dnDc = FloatItem(j, "dnDc", "dn/dc");
   s.dnDcErr = FloatItem(j, "dnDcErr", "dn/dc uncertainty");
+  const json& window = Item(j, "dnDcWindow", json::value_t::object, "dn/dc window");
+  for (const json& row : Item(window, "rows", json::value_t::array, "dn/dc window's rows")) {
+    if (!row.is_array() || row.size() != 2 || !row[0].is_string() || !row[1].is_string()) {
+      Bad("a row of its dn/dc window is not a pair of texts.");
+    }
+    s.cauchyRows.emplace_back(row[0].get<std::string>(), row[1].get<std::string>());
+  }
+  s.cauchyWavelength = TextItem(window, "wavelength", "dn/dc window's wavelength");
   const json& results = Item(j, "results", json::value_t::object, "results");
   ReadFloats(results, "rgApp", "recorded Rg,app", s.results.rgApp);
   ReadFloats(results, "rq0", "recorded R(q=0)", s.results.rq0);

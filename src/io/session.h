@@ -49,6 +49,9 @@ struct Session {
   int16_t cOverROrder = 0;  // 0: c/R(q=0) vs c not fitted
   std::optional<float> dnDc;
   float dnDcErr = 0;
+  // The dn/dc window's pairs (wavelength, dn/dc) and desired wavelength, as typed.
+  std::vector<std::pair<std::string, std::string>> cauchyRows;
+  std::string cauchyWavelength;
   SessionResults results;
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -132,8 +133,21 @@ void SLSMain::SaveSession() {
   const float dnDcErr =
       kept.present ? std::fabs(text::ToFloat(text::LeadingNumber(kept.dnDcErrText)).value_or(0))
                    : 0.0f;
+  io::Session session = io::SessionOf(state_, *bytes, *chosen, dnDcErr);
+  // The dn/dc window's pairs, as typed, when it has been used.
+  if (const QWidget* cauchy = windows_.Find(WindowId::Cauchy)) {
+    for (int i = 1;; ++i) {
+      const auto* lambda = cauchy->findChild<QLineEdit*>(QStringLiteral("txtlam(%1)").arg(i));
+      const auto* dnDc = cauchy->findChild<QLineEdit*>(QStringLiteral("txtdndc(%1)").arg(i));
+      if (lambda == nullptr || dnDc == nullptr) break;
+      session.cauchyRows.emplace_back(lambda->text().toStdString(), dnDc->text().toStdString());
+    }
+    if (const auto* desired = cauchy->findChild<QLineEdit*>(QStringLiteral("txtDesiredLam"))) {
+      session.cauchyWavelength = desired->text().toStdString();
+    }
+  }
   try {
-    io::WriteSessionFile(*chosen, io::SessionOf(state_, *bytes, *chosen, dnDcErr));
+    io::WriteSessionFile(*chosen, session);
   } catch (const FileWriteError& e) {
     dialogs_.Message(std::string("The session was not saved.\r") + e.what());
     return;
@@ -254,6 +268,23 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
                          : "; these differ from the recorded results: " + differing + ".";
   SetInfo(info);
   if (!differ.empty()) dialogs_.Message(info);
+
+  // The dn/dc window gets its pairs back, ready for Compute.
+  if (!session.cauchyRows.empty()) {
+    if (QWidget* cauchy = windows_.Load(WindowId::Cauchy)) {
+      for (size_t i = 0; i < session.cauchyRows.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        auto* lambda = cauchy->findChild<QLineEdit*>(QStringLiteral("txtlam(%1)").arg(row));
+        auto* dnDc = cauchy->findChild<QLineEdit*>(QStringLiteral("txtdndc(%1)").arg(row));
+        if (lambda == nullptr || dnDc == nullptr) break;
+        lambda->setText(Q(session.cauchyRows[i].first));
+        dnDc->setText(Q(session.cauchyRows[i].second));
+      }
+      if (auto* desired = cauchy->findChild<QLineEdit*>(QStringLiteral("txtDesiredLam"))) {
+        desired->setText(Q(session.cauchyWavelength));
+      }
+    }
+  }
 
   // With dn/dc the summary comes up with the results, as it stood.
   if (session.dnDc && replayed.mw != 0) {

@@ -475,10 +475,30 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   ASSERT_GT(first.mw, 0);
   Press(summary, "cmdReturn");
   QApplication::processEvents();
+  // Pairs typed into the dn/dc window are kept too.
+  QWidget* cauchy = main.Windows().Load(ui::WindowId::Cauchy);
+  ASSERT_NE(cauchy, nullptr);
+  const std::pair<const char*, const char*> typed[] = {{"txtlam(1)", "4880"},
+                                                       {"txtdndc(1)", ".110"},
+                                                       {"txtlam(2)", "6328"},
+                                                       {"txtdndc(2)", ".105"},
+                                                       {"txtDesiredLam", "5145"}};
+  for (const auto& [name, text] : typed) {
+    cauchy->findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+  }
 
   dialogs.QueueFile(session.string());
   action("actSaveSession")->trigger();
   ASSERT_TRUE(fs::exists(session));
+  // The batch tool's replay of the window's session (what --session runs) gives the same numbers.
+  {
+    const io::Session saved = io::ReadSessionFile(session.string());
+    const AppState replayed = io::ReplaySession(saved, io::ReadRawDataFile(file, {}));
+    EXPECT_TRUE(io::ResultDifferences(saved.results, replayed).empty());
+    ExpectSameResults(replayed, first);
+  }
+  for (const auto& [name, text] : typed)
+    cauchy->findChild<QLineEdit*>(QLatin1String(name))->clear();
   // Saved in the session, the results are not asked about when another file is read.
   dialogs.QueueFile(std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL");
   Press(&main, "cmdOpenGal");
@@ -497,6 +517,11 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("lblMw"))->text(), mwShown);
   EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text(), "Guinier Method");
+  QWidget* cauchyAgain = main.Windows().Find(ui::WindowId::Cauchy);
+  ASSERT_NE(cauchyAgain, nullptr);
+  for (const auto& [name, text] : typed) {
+    EXPECT_EQ(cauchyAgain->findChild<QLineEdit*>(QLatin1String(name))->text(), text) << name;
+  }
   EXPECT_TRUE(dialogs.Messages().empty() ||
               dialogs.Messages().back().find("differ") == std::string::npos);
   EXPECT_TRUE(dialogs.AllAnswered());
