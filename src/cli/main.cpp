@@ -314,21 +314,6 @@ io::InputCallback SessionAnswers(const io::Session& session) {
   };
 }
 
-// The messages of the session's analysis, which ReplaySession does not keep: the analysis run
-// again on the replayed data, without the messages of the steps the session had not reached.
-fit::BatchOutcome ReplayOutcome(const AppState& replayed, const io::Session& session) {
-  if (!session.method) return {};
-  AppState again = replayed;
-  fit::BatchOutcome outcome = fit::RunBatchAnalysis(again, io::ReplayOptions(session));
-  using Step = fit::BatchMessage::Step;
-  std::erase_if(outcome.messages, [&session](const fit::BatchMessage& m) {
-    return (m.step == Step::RgVsC && session.rgOrder == 0) ||
-           (m.step == Step::COverRVsC && session.cOverROrder == 0) ||
-           (m.step == Step::Results && (session.cOverROrder == 0 || !session.dnDc));
-  });
-  return outcome;
-}
-
 // --session: the session's screening and analysis on its data file, reported as an analysis,
 // with whether the results are the recorded ones.
 int Replay(const Texts& t) {
@@ -365,9 +350,11 @@ int Replay(const Texts& t) {
   }
 
   AppState state;
+  fit::BatchOutcome outcome;
   try {
     std::istringstream in(*bytes);
-    state = io::ReplaySession(session, io::ReadRawData(in, *dataFile, SessionAnswers(session)));
+    state = io::ReplaySession(session, io::ReadRawData(in, *dataFile, SessionAnswers(session)),
+                              &outcome);
   } catch (const RawDataError& e) {
     return Refuse(e.what());
   } catch (const io::SessionError& e) {
@@ -378,7 +365,6 @@ int Replay(const Texts& t) {
     std::cerr << "vorlane-analyze: warning: the " << OneLine(changedText)
               << "; the session is replayed on it as it is now.\n";
   }
-  const fit::BatchOutcome outcome = ReplayOutcome(state, session);
 
   const bool written = WriteOutputs(state, t);
   // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.

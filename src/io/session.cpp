@@ -346,7 +346,7 @@ fit::BatchOptions ReplayOptions(const Session& s) {
   return o;
 }
 
-AppState ReplaySession(const Session& s, const DataSet& data) {
+AppState ReplaySession(const Session& s, const DataSet& data, fit::BatchOutcome* outcome) {
   AppState state;
   LoadDataSet(state, data);
   for (const ScreeningStep& step : s.steps) {
@@ -356,10 +356,20 @@ AppState ReplaySession(const Session& s, const DataSet& data) {
   }
   if (!s.method) return state;
   const fit::BatchOptions options = ReplayOptions(s);
+  fit::BatchOutcome run;
   try {
-    fit::RunBatchAnalysis(state, options);
+    run = fit::RunBatchAnalysis(state, options);
   } catch (const fit::BatchOptionError& e) {
     throw SessionError(std::string("The session does not fit the data file: ") + e.what());
+  }
+  if (outcome != nullptr) {
+    using Step = fit::BatchMessage::Step;
+    std::erase_if(run.messages, [&s](const fit::BatchMessage& m) {
+      return (m.step == Step::RgVsC && s.rgOrder == 0) ||
+             (m.step == Step::COverRVsC && s.cOverROrder == 0) ||
+             (m.step == Step::Results && (s.cOverROrder == 0 || !s.dnDc));
+    });
+    *outcome = std::move(run);
   }
   // Steps the analysis had not reached when the session was saved are left undone.
   if (s.rgOrder == 0) {

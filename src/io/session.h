@@ -79,8 +79,11 @@ fit::BatchOptions ReplayOptions(const Session& session);
 
 // Replays the session on a freshly read data set: the screening steps in order, then the
 // analysis. Throws SessionError when a decision does not fit the data set (an index beyond its
-// counts); returns the state the analysis leaves (the caller's state is not touched).
-AppState ReplaySession(const Session& session, const DataSet& data);
+// counts); returns the state the analysis leaves (the caller's state is not touched). outcome,
+// when given, receives the analysis's messages and grid edges, without those of the steps the
+// session had not reached.
+AppState ReplaySession(const Session& session, const DataSet& data,
+                       fit::BatchOutcome* outcome = nullptr);
 
 // The recorded results that the replayed state does not equal bit for bit, by name
 // ("rgApp[3]", "mw"); empty when all are equal.
