@@ -80,6 +80,8 @@ class PlotSurface : public QWidget {
 
   // Replays the display list into a painter over the given rectangle.
   void Render(QPainter& painter, const QRect& target) const;
+  // The tick marks and numbers of the current scale over the area.
+  void DrawTicks(QPainter& painter, const QRectF& area) const;
   // The same list rendered to an image of the given size (the widget's size by default).
   QImage RenderImage(QSize size = {}) const;
 
@@ -90,6 +92,13 @@ class PlotSurface : public QWidget {
   void SetAxisCaptions(const QString& x, const QString& y);
   QString XCaption() const { return xCaption_; }
   QString YCaption() const { return yCaption_; }
+  // Tick marks with round numbers along the bottom and left edges of the current scale, drawn
+  // over the display list on screen and in exports (not part of the list).
+  void SetShowsTicks(bool shows) {
+    showsTicks_ = shows;
+    update();
+  }
+  bool ShowsTicks() const { return showsTicks_; }
   // What the plot shows, in words ("Guinier plot"): the title of an exported drawing.
   void SetCaption(const QString& caption) { caption_ = caption; }
   QString Caption() const { return caption_; }
@@ -133,6 +142,7 @@ class PlotSurface : public QWidget {
   QString xCaption_;
   QString yCaption_;
   QString caption_;
+  bool showsTicks_ = false;
   QToolButton* exportButton_ = nullptr;
 };
 

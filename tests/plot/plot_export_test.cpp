@@ -152,6 +152,26 @@ TEST_F(PlotExportTest, PngHasTheRequestedSizeWithThePlotInsideItsFrame) {
   EXPECT_EQ(image.pixelColor(centre.x(), area.top() + 5), kRed);
 }
 
+TEST_F(PlotExportTest, TicksWithRoundNumbersAreDrawnOnScreenAndExportedButNotListed) {
+  const std::vector<PlotOp> listed = surface.Ops();
+  const QImage plain = surface.RenderImage();
+  surface.SetShowsTicks(true);
+  EXPECT_EQ(surface.Ops().size(), listed.size());  // the display list the windows read is as it was
+  EXPECT_NE(surface.RenderImage(), plain);
+  QString error;
+  ASSERT_TRUE(ExportSvg(surface, Path("ticks.svg"), &error)) << error.toStdString();
+  const SvgContent svg = ReadSvg(ReadAll(Path("ticks.svg")));
+  ASSERT_TRUE(svg.wellFormed);
+  // In this small picture: x from -2.5 to 20 at 0 and 20, y from 1e-5 to 12 at 0, 5 and 10.
+  for (const char* text : {"0", "5", "10"}) {
+    EXPECT_TRUE(svg.texts.contains(text)) << text << " in " << svg.texts.join('|').toStdString();
+  }
+  surface.SetShowsTicks(false);
+  ASSERT_TRUE(ExportSvg(surface, Path("plain.svg"), &error));
+  const QStringList plainTexts = ReadSvg(ReadAll(Path("plain.svg"))).texts;
+  EXPECT_FALSE(plainTexts.contains("10") || plainTexts.contains("5"));
+}
+
 TEST_F(PlotExportTest, PictureAtAnotherSizeIsTheSamePlotAtAnotherResolution) {
   const QImage standard = ExportImage(surface);
   ASSERT_EQ(standard.size(), surface.size());

@@ -132,6 +132,7 @@ void SetStandardCaptions(plot::PlotSurface& surface) {
   const PlotWords* words = WordsFor(surface);
   if (words == nullptr) return;
   if (surface.Caption().isEmpty()) surface.SetCaption(QString::fromUtf8(words->caption));
+  surface.SetShowsTicks(true);
   if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
   surface.SetAxisCaptions(QString::fromUtf8(words->x), QString::fromUtf8(words->y));
 }

@@ -141,6 +141,7 @@ void CompareWindow::BuildControls() {
   plot_ = new plot::PlotSurface(this);
   plot_->setObjectName(QStringLiteral("picCompare"));
   plot_->SetBackground(Qt::white);
+  plot_->SetShowsTicks(true);
   plot_->setMinimumHeight(220);
   root->addWidget(Bordered(plot_, this), 1);
 
@@ -279,13 +280,6 @@ void CompareWindow::DrawChosen() {
     plot_->Circle(point.x, point.y, radius, colour);
   }
   plot_->SetFillStyle(plot::FillStyle::Transparent);
-  // The scale in the corners: the top and bottom of y at the left, the right end of q^2.
-  const double dx = (p.xMax - p.xMin) / 200, dy = (p.yMax - p.yMin) / 40;
-  plot_->SetForeColour(Qt::black);
-  plot_->Text(p.xMin + dx, p.yMax - dy, Significant(p.yMax, 4));
-  plot_->Text(p.xMin + dx, p.yMin + 2.5 * dy, Significant(p.yMin, 4));
-  plot_->Text(p.xMax - 12 * dx, p.yMin + 2.5 * dy,
-              QStringLiteral("q² = ") + Significant(p.xMax, 3));
 }
 
 void CompareWindow::UseThis() {

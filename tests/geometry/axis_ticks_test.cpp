@@ -1,0 +1,56 @@
+#include "geometry/axis_ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace vorlane::geometry {
+namespace {
+
+TEST(AxisTicks, AreNiceInsideTheLimitsAndTheirLabelsReadBack) {
+  const struct {
+    double a, b;
+  } scales[] = {{0, 1},         {0.95, 1.05}, {1.05, 0.95},   {-3e-5, 7e-5},
+                {2.3e6, 9.1e7}, {-10, -1},    {1e-12, 3e-12}, {24.59, 147.266},
+                {0, 8.65},      {-0.5, 0.5},  {6.897, 8.676}, {0, 1.2e-3}};
+  for (const auto& s : scales) {
+    SCOPED_TRACE(std::to_string(s.a) + " .. " + std::to_string(s.b));
+    const AxisTicks t = NiceTicks(s.a, s.b);
+    ASSERT_GE(t.values.size(), 2u);
+    EXPECT_LE(t.values.size(), 11u);
+    // The step is 1, 2 or 5 times a power of ten.
+    const double mantissa = t.step / std::pow(10.0, std::floor(std::log10(t.step)));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                std::fabs(mantissa - 5) < 1e-9)
+        << t.step;
+    const double low = std::min(s.a, s.b), high = std::max(s.a, s.b);
+    ASSERT_EQ(t.labels.size(), t.values.size());
+    for (size_t i = 0; i < t.values.size(); ++i) {
+      EXPECT_GE(t.values[i], low - 1e-9 * (high - low));
+      EXPECT_LE(t.values[i], high + 1e-9 * (high - low));
+      if (i > 0) EXPECT_NEAR(t.values[i] - t.values[i - 1], t.step, t.step * 1e-9);
+      // The label times the common power of ten is the value.
+      const double read = std::stod(t.labels[i]) * std::pow(10.0, t.exponent);
+      EXPECT_NEAR(read, t.values[i], t.step * 1e-6) << t.labels[i];
+      EXPECT_EQ(t.labels[i].find('e'), std::string::npos) << t.labels[i];
+      EXPECT_NE(t.labels[i], "-0");
+    }
+  }
+}
+
+TEST(AxisTicks, TinyAndHugeValuesShareAPowerOfTenAndEmptyRangesHaveNone) {
+  EXPECT_EQ(NiceTicks(-3e-5, 7e-5).exponent, -6);
+  EXPECT_EQ(NiceTicks(2.3e6, 9.1e7).exponent, 6);
+  EXPECT_EQ(NiceTicks(0, 1).exponent, 0);
+  EXPECT_EQ(NiceTicks(0, 1).labels,
+            (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1.0"}));
+  EXPECT_EQ(ExponentText(-6), "\u00d710\u207b\u2076");
+  EXPECT_EQ(ExponentText(0), "");
+  EXPECT_TRUE(NiceTicks(1, 1).values.empty());
+  EXPECT_TRUE(NiceTicks(0, NAN).values.empty());
+  EXPECT_TRUE(NiceTicks(0, INFINITY).values.empty());
+}
+
+}  // namespace
+}  // namespace vorlane::geometry
