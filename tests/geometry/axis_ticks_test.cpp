@@ -29,7 +29,9 @@ TEST(AxisTicks, AreNiceInsideTheLimitsAndTheirLabelsReadBack) {
     for (size_t i = 0; i < t.values.size(); ++i) {
       EXPECT_GE(t.values[i], low - 1e-9 * (high - low));
       EXPECT_LE(t.values[i], high + 1e-9 * (high - low));
-      if (i > 0) EXPECT_NEAR(t.values[i] - t.values[i - 1], t.step, t.step * 1e-9);
+      if (i > 0) {
+        EXPECT_NEAR(t.values[i] - t.values[i - 1], t.step, t.step * 1e-9);
+      }
       // The label times the common power of ten is the value.
       const double read = std::stod(t.labels[i]) * std::pow(10.0, t.exponent);
       EXPECT_NEAR(read, t.values[i], t.step * 1e-6) << t.labels[i];

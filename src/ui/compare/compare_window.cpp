@@ -15,6 +15,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
+#include "text/value_with_error.h"
 #include "ui/bases/conc_extrapolation_window.h"
 #include "ui/widgets/entry_box.h"
 #include "ui/widgets/widget_factory.h"
@@ -25,17 +26,9 @@ namespace {
 
 enum Column { kName, kRange, kQRg, kPoints, kRg, kMw, kA2, kTrend, kColumns };
 
-QString Significant(double v, int digits) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
-  return QString::fromLatin1(buffer);
-}
-
-QString WithError(double value, const std::optional<double>& err, int digits) {
+QString WithError(double value, const std::optional<double>& err) {
   if (value == 0) return QStringLiteral("-");
-  QString text = Significant(value, digits);
-  if (err) text += QStringLiteral(" \u00b1 ") + Significant(*err, 2);
-  return text;
+  return Q(text::ValueWithError(value, err));
 }
 
 // The angles fitted: one range when every solution shares it, else the spread of the last angle.
@@ -204,9 +197,9 @@ void CompareWindow::FillTable() {
         RangeText(row, solutions),
         row.qRgMax > 0 ? QString::number(row.qRgMax, 'f', 2) : QStringLiteral("-"),
         QString::number(row.nPoints),
-        hasRg ? WithError(row.rgZero, row.rgZeroErr, 4) : QStringLiteral("-"),
-        row.resultsComputed ? WithError(row.mw, row.mwErr, 4) : QStringLiteral("-"),
-        row.resultsComputed ? WithError(row.a2, row.a2Err, 3) : QStringLiteral("-"),
+        hasRg ? WithError(row.rgZero, row.rgZeroErr) : QStringLiteral("-"),
+        row.resultsComputed ? WithError(row.mw, row.mwErr) : QStringLiteral("-"),
+        row.resultsComputed ? WithError(row.a2, row.a2Err) : QStringLiteral("-"),
         row.method == fit::AngularMethod::Debye
             ? QStringLiteral("-")
             : QStringLiteral("%1 of %2").arg(row.trendConcs).arg(row.testedConcs)};

@@ -24,6 +24,7 @@
 #include "io/results_file.h"
 #include "state/errors.h"
 #include "text/number_text.h"
+#include "text/value_with_error.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
 #include "ui/widgets/entry_box.h"
@@ -369,11 +370,10 @@ void Summary::ShowUncertainties() {
 
   const fit::GlobalZimmFit g =
       fit::FitGlobalZimm(s.data, resultsShown ? s.opticalK : 0, s.dnDc, dnDcErr);
-  const auto value = [&error](const std::optional<double>& v, const std::optional<double>& e) {
-    if (!v) return QStringLiteral("-");
-    const std::optional<float> shown = text::ToFloat(*v);
-    if (!shown) return QStringLiteral("-");
-    return Shown(*shown) + QStringLiteral("  +/-  ") + error(e);
+  // Each value rounded to its error's two significant digits, as a result is quoted.
+  const auto value = [](const std::optional<double>& v, const std::optional<double>& e) {
+    if (!v || !text::ToFloat(*v)) return QStringLiteral("-");
+    return Q(text::ValueWithError(*v, e));
   };
   lblGlobalMw_->setText(value(g.mw, g.mwErr));
   lblGlobalA2_->setText(value(g.a2, g.a2Err));

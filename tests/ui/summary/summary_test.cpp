@@ -26,6 +26,7 @@
 #include "io/results_file.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
+#include "text/value_with_error.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
 
@@ -751,8 +752,7 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
 
   const fit::GlobalZimmFit global =
       fit::FitGlobalZimm(state.data, state.opticalK, state.dnDc, 0.0022f);
-  EXPECT_EQ(Text("lblGlobalMw"),
-            text::DisplayForm(static_cast<float>(*global.mw)) + "  +/-  " + shown(global.mwErr));
+  EXPECT_EQ(Text("lblGlobalMw"), text::ValueWithError(*global.mw, global.mwErr));
   EXPECT_EQ(Text("lblGlobalNote"), std::to_string(global.nPoints) + " points.");
 }
 

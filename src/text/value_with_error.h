@@ -1,0 +1,15 @@
+// A value and its standard error written as a scientist writes them: both rounded to the
+// error's two significant digits, in one form ("878,700 ± 4,800", "(3.827 ± 0.034)×10⁻⁴").
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorlane::text {
+
+// UTF-8 text. Without an error the value keeps 7 significant digits and "± n/a" follows; an
+// error of 0 leaves the value as it is with "± 0". Values from 1e-3 to below 1e6 are written
+// plainly (thousands separated by commas), others with one power of ten for both.
+std::string ValueWithError(double value, std::optional<double> error);
+
+}  // namespace vorlane::text

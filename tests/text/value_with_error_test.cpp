@@ -1,0 +1,31 @@
+#include "text/value_with_error.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlane::text {
+namespace {
+
+TEST(ValueWithError, RoundsBothToTheErrorsTwoSignificantDigits) {
+  const struct {
+    double value;
+    std::optional<double> error;
+    const char* shown;
+  } cases[] = {
+      {878655.6, 4778.071, "878,700 \u00b1 4,800"},
+      {353.87, 2.8312, "353.9 \u00b1 2.8"},
+      {0.0003827477, 3.442055e-06, "(3.827 \u00b1 0.034)\u00d710\u207b\u2074"},
+      {201476.6, 671.1214, "201,480 \u00b1 670"},
+      {2.5e7, 3.1e5, "(2.500 \u00b1 0.031)\u00d710\u2077"},
+      {-0.0123, 0.00047, "-0.01230 \u00b1 0.00047"},
+      {0.5, 3.24, "0.5 \u00b1 3.2"},  // an error larger than the value
+      {12.0, 0.0, "12 \u00b1 0"},     // an error of 0
+      {188.1293, std::nullopt, "188.1293 \u00b1 n/a"},
+      {1234.5, 99.7, "1,230 \u00b1 100"},  // the error rounds up a digit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValueWithError(c.value, c.error), c.shown) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::text
