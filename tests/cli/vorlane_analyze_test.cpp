@@ -574,13 +574,14 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
   const std::vector<Case> cases = {
       {{"--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4", "--angles", "1:12",
         "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture},
-       {{{"kill", "conc"}, {"conc", 4}}, {{"kill", "angle"}, {"angle", 13}}, reading23}},
+       json::array(
+           {{{"kill", "conc"}, {"conc", 4}}, {{"kill", "angle"}, {"angle", 13}}, reading23})},
       {{"--method", "berry", "--order", "2", "--auto-range", "--kill-point", "2:1", "--dndc",
         "0.11", sample},
-       {{{"kill", "reading"}, {"conc", 2}, {"angle", 1}}}},
+       json::array({json{{"kill", "reading"}, {"conc", 2}, {"angle", 1}}})},
       {{"--method", "debye", "--grid", "100:200:1:5", "--kill-point", "2:3", "--dndc", kDnDc,
         kFixture},
-       {reading23}},
+       json::array({reading23})},
       {{"--standard-rayleigh", "3.5e-5", "--dndc", "0.11", Temp("BENZENE.GAL").string()},
        json::array()},
   };
