@@ -156,13 +156,13 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
     run.data = state.data;
     BatchOptions o = RowOptions(row, options);
     if (row.method == AngularMethod::Debye) {
-      // The grid within a fifth of each solution's Berry radius holds the Debye best point of a
-      // coil (the two agree within a few per cent); the scan goes over the whole grid where the
-      // best point lies on that part's border.
+      // The grid within about a tenth of each solution's Berry radius holds the Debye best point
+      // of a coil (the two agree within a few per cent); the scan goes over the whole grid where
+      // the best point lies on that part's border.
       const int berry = Find(out, AngularMethod::Berry, 1);
       for (int c = 1; berry >= 0 && c < kConcExtent; ++c) {
         const float rg = out.rows[static_cast<size_t>(berry)].rgApp[c];
-        if (rg > 0) o.gridPart[c] = DebyeSubGrid(options.grid, 0.8f * rg, 1.25f * rg);
+        if (rg > 0) o.gridPart[c] = DebyeSubGrid(options.grid, 0.9f * rg, 1.12f * rg);
       }
     }
     BatchOutcome outcome;

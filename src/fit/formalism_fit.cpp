@@ -66,7 +66,7 @@ FormalismFit FitGuinier(const DataSet& d, int conc, int order, int first, int la
   try {
     g = GuinierFit(d, static_cast<int16_t>(conc), static_cast<int16_t>(first),
                    static_cast<int16_t>(last), static_cast<int16_t>(order), 0, 0, points, coef,
-                   matrix, false);
+                   matrix, false, details);
   } catch (const ArithmeticError& e) {
     out.message = e.what();
     out.noRgReason = e.what();

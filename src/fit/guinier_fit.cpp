@@ -16,7 +16,8 @@ std::string SkippedMessage(int16_t conc) {
 
 GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, int16_t lastAngle,
                           int16_t order, float xMin, float xMax, FitPoints& points,
-                          FitCoefficients& coef, FitMatrix& matrix, bool withCurve) {
+                          FitCoefficients& coef, FitMatrix& matrix, bool withCurve,
+                          bool withError) {
   GuinierOutcome out;
   coef = {};
   if (conc < 1 || conc >= d.numConcs) {
@@ -84,11 +85,11 @@ GuinierOutcome GuinierFit(const DataSet& d, int16_t conc, int16_t firstAngle, in
   if (coef[2] < 0) {
     const std::optional<float> rg = text::ToFloat(1e8 * std::sqrt(-3 * coef[2]));
     out.rgApp = rg.value_or(0);
-    if (out.rgApp > 0) {
+    if (out.rgApp > 0 && withError) {
       out.rgAppErr =
           text::ToFloat(GuinierRgError(points, static_cast<int16_t>(n), order).value_or(0))
               .value_or(0);
-    } else {
+    } else if (!(out.rgApp > 0)) {
       out.noRgReason = "the radius is beyond the range of numbers";
     }
   } else if (order < 1) {

@@ -33,13 +33,15 @@ struct GuinierOutcome {
 
 // Fits a polynomial of the given order in q^2 to ln R over the angles first..last of conc,
 // using only readings above 0. The curve spans 100 steps of (xMax - xMin)/100 from q^2 = 0;
-// without withCurve none is formed (for callers that draw nothing).
+// without withCurve none is formed (for callers that draw nothing), and without withError no
+// standard error of rgApp (rgAppErr stays 0; for a search that refits many ranges).
 // points and matrix are the fit's workspace; coef receives the coefficients.
 // Throws ArithmeticError when a fit point has no logarithm (R <= 0), when the fit overflows,
 // or for an order above 9; nothing is to be stored then.
 GuinierOutcome GuinierFit(const DataSet& data, int16_t conc, int16_t firstAngle, int16_t lastAngle,
                           int16_t order, float xMin, float xMax, FitPoints& points,
-                          FitCoefficients& coef, FitMatrix& matrix, bool withCurve = true);
+                          FitCoefficients& coef, FitMatrix& matrix, bool withCurve = true,
+                          bool withError = true);
 
 // The message for a concentration without a fit point.
 std::string SkippedMessage(int16_t conc);
