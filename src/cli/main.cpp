@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -82,23 +83,30 @@ int Refuse(const std::string& text) {
 }
 
 // The options that make no sense with --compare, and why.
-void CheckCompareOptions(const CLI::App& app) {
-  const std::pair<const char*, const char*> excluded[] = {
-      {"--method", "it runs every method, each over the angle range chosen from the data"},
-      {"--angles", "it runs every method, each over the angle range chosen from the data"},
-      {"--order", "it runs every method at each of its orders"},
-      {"--guinier-order", "it runs every method at each of its orders"},
-      {"--auto-range", "it chooses every range from the data already"},
-      {"--rg-order", "it fits Rg and c/R(q=0) against c with straight lines"},
-      {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
-      {"--results-file", "a results block holds one analysis, and it makes seven"},
-      {"--save-session", "a session holds one analysis, and it makes seven"},
-  };
+// Refuses the first option of the list given with `with`, saying why the two do not go together.
+void RefuseAnyOf(const CLI::App& app, const char* with,
+                 std::initializer_list<std::pair<const char*, const char*>> excluded) {
   for (const auto& [name, why] : excluded) {
     if (app.count(name) > 0) {
-      throw cli::OptionError("--compare cannot be combined with " + std::string(name) + ": " + why);
+      throw cli::OptionError(std::string(with) + " cannot be combined with " + name + ": " + why);
     }
   }
+}
+
+void CheckCompareOptions(const CLI::App& app) {
+  RefuseAnyOf(
+      app, "--compare",
+      {
+          {"--method", "it runs every method, each over the angle range chosen from the data"},
+          {"--angles", "it runs every method, each over the angle range chosen from the data"},
+          {"--order", "it runs every method at each of its orders"},
+          {"--guinier-order", "it runs every method at each of its orders"},
+          {"--auto-range", "it chooses every range from the data already"},
+          {"--rg-order", "it fits Rg and c/R(q=0) against c with straight lines"},
+          {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
+          {"--results-file", "a results block holds one analysis, and it makes seven"},
+          {"--save-session", "a session holds one analysis, and it makes seven"},
+      });
 }
 
 // A session gives its data file and the whole analysis; options that say otherwise are refused.
@@ -125,29 +133,25 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                            "\"): the session names its own");
   }
   constexpr const char* kAnalysis = "the session gives the analysis";
-  const std::pair<const char*, const char*> excluded[] = {
-      {"--method", kAnalysis},
-      {"--angles", kAnalysis},
-      {"--order", kAnalysis},
-      {"--guinier-order", kAnalysis},
-      {"--auto-range", kAnalysis},
-      {"--grid", kAnalysis},
-      {"--rg-order", kAnalysis},
-      {"--cr-order", kAnalysis},
-      {"--dndc", kAnalysis},
-      {"--dndc-err", kAnalysis},
-      {"--kill-conc", "the session gives the deletions"},
-      {"--kill-angle", "the session gives the deletions"},
-      {"--kill-point", "the session gives the deletions"},
-      {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
-      {"--compare", "a session replays one analysis"},
-      {"--save-session", "the session is saved already"},
-  };
-  for (const auto& [name, why] : excluded) {
-    if (app.count(name) > 0) {
-      throw cli::OptionError("--session cannot be combined with " + std::string(name) + ": " + why);
-    }
-  }
+  RefuseAnyOf(app, "--session",
+              {
+                  {"--method", kAnalysis},
+                  {"--angles", kAnalysis},
+                  {"--order", kAnalysis},
+                  {"--guinier-order", kAnalysis},
+                  {"--auto-range", kAnalysis},
+                  {"--grid", kAnalysis},
+                  {"--rg-order", kAnalysis},
+                  {"--cr-order", kAnalysis},
+                  {"--dndc", kAnalysis},
+                  {"--dndc-err", kAnalysis},
+                  {"--kill-conc", "the session gives the deletions"},
+                  {"--kill-angle", "the session gives the deletions"},
+                  {"--kill-point", "the session gives the deletions"},
+                  {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
+                  {"--compare", "a session replays one analysis"},
+                  {"--save-session", "the session is saved already"},
+              });
 }
 
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {

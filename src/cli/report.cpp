@@ -40,20 +40,6 @@ std::string MethodKey(fit::AngularMethod method) {
   return key;
 }
 
-fit::Formalism FormalismOf(fit::AngularMethod method) {
-  switch (method) {
-    case fit::AngularMethod::Guinier:
-      return fit::Formalism::Guinier;
-    case fit::AngularMethod::Zimm:
-      return fit::Formalism::Zimm;
-    case fit::AngularMethod::Berry:
-      return fit::Formalism::Berry;
-    case fit::AngularMethod::Debye:
-      break;
-  }
-  return fit::Formalism::Debye;
-}
-
 std::string GridText(const fit::DebyeGrid& g) {
   return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +
          DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
@@ -94,7 +80,7 @@ std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
   }
   if (o.autoRange) {
     return head + ", angles chosen from the data: from the first up to q Rg " +
-           DisplayForm(fit::QRgLimit(FormalismOf(o.method), o.guinierOrder)) +
+           DisplayForm(fit::QRgLimit(fit::FormalismOf(o.method), o.guinierOrder)) +
            " for each concentration";
   }
   const int first = o.firstAngle.value_or(1);

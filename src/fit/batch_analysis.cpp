@@ -147,9 +147,7 @@ class Run {
     s_.fitMethod = MethodName(o_.method);
     s_.xMin = 0;
     s_.xMax = curveXMax_;
-    const Formalism f = o_.method == AngularMethod::Zimm    ? Formalism::Zimm
-                        : o_.method == AngularMethod::Berry ? Formalism::Berry
-                                                            : Formalism::Guinier;
+    const Formalism f = FormalismOf(o_.method);
     const int first = o_.firstAngle.value_or(1);
     const int last = o_.lastAngle.value_or(d_.numAngles);
     for (int c = 1; c <= LastSolution(d_); ++c) {
@@ -389,18 +387,22 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   }
 }
 
-const char* MethodName(AngularMethod method) {
+Formalism FormalismOf(AngularMethod method) {
   switch (method) {
     case AngularMethod::Guinier:
-      return "Guinier";
-    case AngularMethod::Debye:
-      return "Debye";
+      return Formalism::Guinier;
     case AngularMethod::Zimm:
-      return "Zimm";
+      return Formalism::Zimm;
     case AngularMethod::Berry:
-      return "Berry";
+      return Formalism::Berry;
+    case AngularMethod::Debye:
+      break;
   }
-  return "";
+  return Formalism::Debye;
+}
+
+const char* MethodName(AngularMethod method) {
+  return FormalismName(FormalismOf(method));
 }
 
 BatchOutcome RunBatchAnalysis(AppState& state, const BatchOptions& options) {

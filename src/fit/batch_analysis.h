@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fit/debye_grid_fit.h"
+#include "fit/formalism_fit.h"
 #include "state/app_state.h"
 
 namespace vorlane::fit {
@@ -63,6 +64,9 @@ class BatchOptionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The formalism a method fits with (the Debye grid fit is the Debye formalism).
+Formalism FormalismOf(AngularMethod method);
 
 // The method's name as the summary and the results file show it ("Berry").
 const char* MethodName(AngularMethod method);

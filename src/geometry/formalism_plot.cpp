@@ -14,17 +14,10 @@ namespace {
 
 constexpr int kCurveSteps = 60;
 
+// The Debye row is drawn as R itself, against the Debye function.
 std::optional<double> Ordinate(const DataSet& d, fit::AngularMethod method, int c, int a) {
-  switch (method) {
-    case fit::AngularMethod::Guinier:
-      return fit::FormalismY(d, fit::Formalism::Guinier, c, a);
-    case fit::AngularMethod::Zimm:
-      return fit::FormalismY(d, fit::Formalism::Zimm, c, a);
-    case fit::AngularMethod::Berry:
-      return fit::FormalismY(d, fit::Formalism::Berry, c, a);
-    case fit::AngularMethod::Debye:
-      break;
-  }
+  if (method != fit::AngularMethod::Debye)
+    return fit::FormalismY(d, fit::FormalismOf(method), c, a);
   if (!(d.rayleigh[c][a] > 0)) return std::nullopt;
   return double{d.rayleigh[c][a]};
 }
@@ -59,12 +52,6 @@ std::optional<double> CurveY(const fit::ComparisonRow& row, int c, const fit::Fo
   return fit.coef[0] + fit.coef[1] * x + fit.coef[2] * x * x;
 }
 
-fit::Formalism FormalismOf(fit::AngularMethod method) {
-  return method == fit::AngularMethod::Zimm    ? fit::Formalism::Zimm
-         : method == fit::AngularMethod::Berry ? fit::Formalism::Berry
-                                               : fit::Formalism::Guinier;
-}
-
 }  // namespace
 
 FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row) {
@@ -96,7 +83,7 @@ FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row)
     if (first == 0 || !(row.rq0[c] != 0)) continue;
     fit::FormalismFit fit;
     if (row.method != fit::AngularMethod::Debye) {
-      fit = fit::FitFormalism(d, c, FormalismOf(row.method), row.order, first, last);
+      fit = fit::FitFormalism(d, c, fit::FormalismOf(row.method), row.order, first, last);
       if (!fit.fitted) continue;
     }
     FormalismPlot::Curve curve;

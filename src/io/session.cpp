@@ -1,5 +1,6 @@
 #include "io/session.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -20,18 +21,11 @@ using nlohmann::json;
 
 constexpr const char* kFormat = "vorlane-session";
 
-const char* MethodWord(fit::AngularMethod m) {
-  switch (m) {
-    case fit::AngularMethod::Guinier:
-      return "guinier";
-    case fit::AngularMethod::Debye:
-      return "debye";
-    case fit::AngularMethod::Zimm:
-      return "zimm";
-    case fit::AngularMethod::Berry:
-      return "berry";
-  }
-  return "";
+// "guinier", "debye", "zimm", "berry" in the file.
+std::string MethodWord(fit::AngularMethod m) {
+  std::string word = fit::MethodName(m);
+  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return word;
 }
 
 std::optional<fit::AngularMethod> MethodOfName(const std::string& name) {
