@@ -13,6 +13,7 @@
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "text/number_text.h"
+#include "text/value_with_error.h"
 
 namespace vorlane::cli {
 
@@ -27,8 +28,15 @@ int NumAngles(const DataSet& d) {
   return std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
 }
 
+// Characters on screen, not bytes: "±" and the superscripts are several bytes of UTF-8.
+size_t Columns(const std::string& s) {
+  return static_cast<size_t>(std::count_if(
+      s.begin(), s.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
 std::string Padded(std::string s, size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
+  const size_t columns = Columns(s);
+  if (columns < width) s.append(width - columns, ' ');
   return s;
 }
 
@@ -144,8 +152,10 @@ nlohmann::json OrNull(const std::optional<double>& v) {
   return nullptr;
 }
 
-std::string WithError(const std::optional<double>& e) {
-  return e ? "   +- " + DisplayForm(static_cast<float>(*e)) : std::string("   +- n/a");
+// The second line of a result: the value and its standard error rounded together, as quoted.
+std::string QuotedLine(double value, const std::optional<double>& e, const std::string& unit) {
+  return "     = " + text::ValueWithError(value, e) + unit + "   (standard error" +
+         (e ? ")" : " not available)");
 }
 
 // The data set as read and screened, whatever the analysis.
@@ -205,7 +215,7 @@ std::string GlobalZimmLines(const fit::GlobalZimmFit& g, bool withDnDc) {
       "Global Zimm fit over " + std::to_string(g.nPoints) + " live points (cross-check):\n";
   const auto value = [](const std::optional<double>& v, const std::optional<double>& e,
                         const char* unit) {
-    return v ? DisplayForm(static_cast<float>(*v)) + unit + WithError(e) : std::string("-");
+    return v ? text::ValueWithError(*v, e) + unit : std::string("-");
   };
   out += "  Rg = " + value(g.rg, g.rgErr, " Angstrom") + "\n";
   if (withDnDc) {
@@ -226,7 +236,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, const std::
   std::vector<size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()));
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Columns(row[i]));
   }
   std::string out;
   for (const auto& row : rows) {
@@ -242,8 +252,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows, const std::
 // A row's value with its standard error, or "-" where the row has none.
 std::string ValueCell(bool present, float value, const std::optional<double>& err) {
   if (!present) return "-";
-  return DisplayForm(value) +
-         (err ? " +- " + DisplayForm(static_cast<float>(*err)) : std::string(" +- n/a"));
+  return text::ValueWithError(value, err);
 }
 
 std::string ReplayVerdict(const ReplayCheck& replay) {
@@ -319,13 +328,13 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
   line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
-  line("     standard error" + WithError(u.rgZeroErr));
+  line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
   if (run.options.dnDc) {
     line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g)");
-    line("     standard error" + WithError(u.mwErr) +
+    line(QuotedLine(s.mw, u.mwErr, " g/mol") +
          (u.dnDcIncluded ? "   (with the dn/dc error)" : "   (without the dn/dc error)"));
     line("A2 = " + DisplayForm(s.a2) + " mL mol g^-2");
-    line("     standard error" + WithError(u.a2Err));
+    line(QuotedLine(s.a2, u.a2Err, " mL mol g^-2"));
   }
   line("");
   out += GlobalZimmLines(GlobalZimm(d, s.opticalK, run.options), run.options.dnDc.has_value());

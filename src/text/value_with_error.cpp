@@ -31,41 +31,60 @@ std::string Fixed(double v, int decimals) {
   return text;
 }
 
+// Where the error's second significant digit lies, and whether the pair is written plainly.
+struct Rounding {
+  int place = 0;  // the decimal place of the error's second significant digit
+  bool plain = true;
+  int exponent = 0;  // the common power of ten when not plain
+};
+
+Rounding RoundingFor(double value, double err) {
+  Rounding r;
+  r.place = static_cast<int>(std::floor(std::log10(err))) - 1;
+  // An error that rounds up to the next power of ten (99.7 to 100) keeps two digits of that.
+  if (std::round(err / std::pow(10.0, r.place)) >= 100) ++r.place;
+  const double size = std::max(std::fabs(value), err);
+  r.plain = size >= 1e-3 && size < 1e6;
+  if (!r.plain) r.exponent = static_cast<int>(std::floor(std::log10(size)));
+  return r;
+}
+
+// The number rounded to the place and written in the pair's form, without the power of ten.
+std::string Rounded(double number, const Rounding& r) {
+  const double unit = std::pow(10.0, r.place);
+  const double rounded = std::round(number / unit) * unit;
+  if (r.plain) return Fixed(rounded, -r.place);
+  return Fixed(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
+}
+
+std::string Seven(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.7g", value);
+  return buffer;
+}
+
 }  // namespace
 
 std::string ValueWithError(double value, std::optional<double> error) {
   if (!std::isfinite(value)) return "-";
   const std::string pm = " \u00b1 ";
-  if (!error || !std::isfinite(*error)) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return buffer + pm + "n/a";
-  }
+  if (!error || !std::isfinite(*error)) return Seven(value) + pm + "n/a";
   const double err = std::fabs(*error);
-  if (err == 0) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return buffer + pm + "0";
-  }
-  // The decimal place of the error's second significant digit.
-  int place = static_cast<int>(std::floor(std::log10(err))) - 1;
-  // An error that rounds up to the next power of ten (99.7 to 100) keeps two digits of that.
-  if (std::round(err / std::pow(10.0, place)) >= 100) ++place;
-  const double size = std::max(std::fabs(value), err);
-  const bool plain = size >= 1e-3 && size < 1e6;
-  if (plain) {
-    const double unit = std::pow(10.0, place);
-    const double v = std::round(value / unit) * unit;
-    const double e = std::round(err / unit) * unit;
-    return Fixed(v, -place) + pm + Fixed(e, -place);
-  }
-  const int exponent = static_cast<int>(std::floor(std::log10(size)));
-  const double scale = std::pow(10.0, exponent);
-  const int decimals = exponent - place;
-  const double unit = std::pow(10.0, place);
-  const double v = std::round(value / unit) * unit / scale;
-  const double e = std::round(err / unit) * unit / scale;
-  return "(" + Fixed(v, decimals) + pm + Fixed(e, decimals) + ")\u00d710" + Superscript(exponent);
+  if (err == 0) return Seven(value) + pm + "0";
+  const Rounding r = RoundingFor(value, err);
+  const std::string pair = Rounded(value, r) + pm + Rounded(err, r);
+  if (r.plain) return pair;
+  return "(" + pair + ")\u00d710" + Superscript(r.exponent);
+}
+
+std::string RoundedError(std::optional<double> error) {
+  if (!error || !std::isfinite(*error)) return "n/a";
+  const double err = std::fabs(*error);
+  if (err == 0) return "0";
+  // Alone, the error sets its own form.
+  const Rounding r = RoundingFor(err, err);
+  if (r.plain) return Rounded(err, r);
+  return Rounded(err, r) + "\u00d710" + Superscript(r.exponent);
 }
 
 }  // namespace vorlane::text

@@ -12,4 +12,8 @@ namespace vorlane::text {
 // plainly (thousands separated by commas), others with one power of ten for both.
 std::string ValueWithError(double value, std::optional<double> error);
 
+// The error alone, rounded to two significant digits in the form it would take by itself
+// ("4,800", "3.4×10⁻⁶"); "n/a" without one and "0" for 0.
+std::string RoundedError(std::optional<double> error);
+
 }  // namespace vorlane::text

@@ -27,6 +27,7 @@
 #include "io/raw_data_reader.h"
 #include "support/gal_builder.h"
 #include "text/number_text.h"
+#include "text/value_with_error.h"
 
 namespace vorlane {
 namespace {
@@ -813,8 +814,8 @@ TEST_F(VorlaneAnalyze, JsonCarriesTheStandardErrorsAndTheGlobalZimmFitOfTheCore)
   // The readable summary shows the same errors and says the dn/dc error is in.
   const ToolRun text = Analyze({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("+- " + text::DisplayForm(static_cast<float>(*u.mwErr)) +
-                          "   (with the dn/dc error)"),
+  EXPECT_NE(text.out.find("     = " + text::ValueWithError(s.mw, u.mwErr) +
+                          " g/mol   (standard error)   (with the dn/dc error)"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("Global Zimm fit over " + std::to_string(g.nPoints)), std::string::npos);
@@ -1016,8 +1017,9 @@ TEST_F(VorlaneAnalyze, ReadableComparisonShowsEveryMethodAndMarksTheRecommendedO
     const ToolRun r = Analyze(args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
+    // Each value rounded to its error's two significant digits.
     const auto cell = [](const json& value, const json& err) {
-      return text::DisplayForm(value.get<float>()) + " +- " + text::DisplayForm(err.get<float>());
+      return text::ValueWithError(value.get<float>(), err.get<double>());
     };
     int marked = 0;
     for (const json& row : j["compare"]) {

@@ -27,5 +27,25 @@ TEST(ValueWithError, RoundsBothToTheErrorsTwoSignificantDigits) {
   }
 }
 
+TEST(RoundedError, KeepsTwoSignificantDigitsInItsOwnForm) {
+  const struct {
+    std::optional<double> error;
+    const char* shown;
+  } cases[] = {
+      {4778.071, "4,800"},
+      {2.8312, "2.8"},
+      {-0.0047, "0.0047"},  // an error is a size
+      {0.00047, "4.7\u00d710\u207b\u2074"},
+      {3.442055e-06, "3.4\u00d710\u207b\u2076"},
+      {3.1e7, "3.1\u00d710\u2077"},
+      {99.7, "100"},
+      {0.0, "0"},
+      {std::nullopt, "n/a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundedError(c.error), c.shown) << c.error.value_or(-1);
+  }
+}
+
 }  // namespace
 }  // namespace vorlane::text

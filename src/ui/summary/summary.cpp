@@ -201,17 +201,27 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
     QWidget* value;
     const char* plusMinusName;
     QWidget* error;
+    QLabel* quoted;
   };
   lblMwErr_ = MakeLabel(QStringLiteral("lblMwErr"), QStringLiteral("0"), frame);
   lblA2Err_ = MakeLabel(QStringLiteral("lblA2Err"), QStringLiteral("0"), frame);
   lblRgErr_ = MakeLabel(QStringLiteral("lblRgErr"), QStringLiteral("0"), frame);
+  lblMwQuoted_ = MakeLabel(QStringLiteral("lblMwQuoted"), {}, frame);
+  lblA2Quoted_ = MakeLabel(QStringLiteral("lblA2Quoted"), {}, frame);
+  lblRgQuoted_ = MakeLabel(QStringLiteral("lblRgQuoted"), {}, frame);
+  for (QLabel* quoted : {lblMwQuoted_, lblA2Quoted_, lblRgQuoted_}) {
+    quoted->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    quoted->setToolTip(QStringLiteral(
+        "The result as it is quoted: the value and its standard error rounded to the error's "
+        "two significant digits."));
+  }
   txtDnDcErr_->setToolTip(QStringLiteral(
       "Standard error of dn/dc. When it is not 0 it is added to the uncertainties of Mw and A2."));
   const Row rows[] = {
-      {"dn/dc (mL/g)", "lblDnDcLabel", txtDnDc_, "lblPlusMinus2", txtDnDcErr_},
-      {"Mw (g/mol)", "lblMwLabel", lblMw_, "lblPlusMinus3", lblMwErr_},
-      {"A2(mL-mol/g2)", "lblA2Label", lblA2_, "Label5", lblA2Err_},
-      {"Rg(A)", "lblRgLabel", lblRg_, "Label6", lblRgErr_},
+      {"dn/dc (mL/g)", "lblDnDcLabel", txtDnDc_, "lblPlusMinus2", txtDnDcErr_, nullptr},
+      {"Mw (g/mol)", "lblMwLabel", lblMw_, "lblPlusMinus3", lblMwErr_, lblMwQuoted_},
+      {"A2(mL-mol/g2)", "lblA2Label", lblA2_, "Label5", lblA2Err_, lblA2Quoted_},
+      {"Rg(A)", "lblRgLabel", lblRg_, "Label6", lblRgErr_, lblRgQuoted_},
   };
 
   auto* grid = new QGridLayout(frame);
@@ -226,6 +236,7 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
     grid->addWidget(MakeLabel(QLatin1String(row.plusMinusName), QStringLiteral("+/-"), frame), r,
                     2);
     grid->addWidget(row.error, r, 3);
+    if (row.quoted != nullptr) grid->addWidget(row.quoted, r, 4);
     ++r;
   }
   grid->addWidget(cmdFigure_, 0, 4);
@@ -326,10 +337,14 @@ void Summary::ShowUncertainties() {
       text::ToFloat(text::LeadingNumber(txtDnDcErr_->text().toStdString())).value_or(0.0f));
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, dnDcErr);
+  // Each error rounded to two significant digits; beyond the float range it counts as none.
   const auto error = [](const std::optional<double>& v) {
-    if (!v) return QStringLiteral("n/a");
-    const std::optional<float> shown = text::ToFloat(*v);
-    return shown ? Shown(*shown) : QStringLiteral("n/a");
+    if (!v || !text::ToFloat(*v)) return QStringLiteral("n/a");
+    return Q(text::RoundedError(*v));
+  };
+  const auto quoted = [](bool shown, double value, const std::optional<double>& e) {
+    if (!shown) return QString();
+    return Q(text::ValueWithError(value, e && text::ToFloat(*e) ? e : std::nullopt));
   };
   const bool resultsShown = s.mw != 0;
   // Without the fits of the extrapolations the labels keep their first texts; an error beside a
@@ -342,6 +357,9 @@ void Summary::ShowUncertainties() {
   if (s.ivsCOrder >= 1) lblR001_->setText(s.cOverRZero != 0 ? error(u.cOverRZeroErr) : QString());
   lblMwErr_->setText(resultsShown ? error(u.mwErr) : QStringLiteral("0"));
   lblA2Err_->setText(resultsShown ? error(u.a2Err) : QStringLiteral("0"));
+  lblMwQuoted_->setText(quoted(resultsShown, s.mw, u.mwErr));
+  lblA2Quoted_->setText(quoted(resultsShown, s.a2, u.a2Err));
+  lblRgQuoted_->setText(quoted(s.rgvsCOrder >= 1 && s.rgZero != 0, s.rgZero, u.rgZeroErr));
 
   const QString fromFit = QStringLiteral(
       "Standard error from the scatter of the points about the c/R(q=0) vs c fit "

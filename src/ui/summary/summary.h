@@ -119,6 +119,10 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   QLabel* lblMwErr_ = nullptr;
   QLabel* lblA2Err_ = nullptr;
   QLabel* lblRgErr_ = nullptr;
+  // Each result as it is quoted: value and error rounded together ("201,500 ± 7,400").
+  QLabel* lblMwQuoted_ = nullptr;
+  QLabel* lblA2Quoted_ = nullptr;
+  QLabel* lblRgQuoted_ = nullptr;
   QLabel* lblRgTrueErr1_ = nullptr;
   QLabel* lblR001_ = nullptr;
   QLabel* lblGlobalMw_ = nullptr;

@@ -724,12 +724,13 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
   Open();
   const auto shown = [](const std::optional<double>& v) {
     EXPECT_TRUE(v.has_value());
-    return text::DisplayForm(static_cast<float>(v.value_or(0)));
+    return text::RoundedError(v);
   };
   const fit::TwoStepUncertainties before = fit::ComputeUncertainties(state, 1, 1, 0);
   EXPECT_EQ(Text("lblRgErr"), shown(before.rgZeroErr));
   EXPECT_EQ(Text("lblRgTrueErr(1)"), shown(before.rgZeroErr));
   EXPECT_EQ(Text("lblMwErr"), "0");  // no Mw yet
+  EXPECT_EQ(Text("lblMwQuoted"), "");
   EXPECT_EQ(Text("lblGlobalMw"), "-");
   EXPECT_NE(Text("lblGlobalRg"), "-");
   EXPECT_NE(Text("lblGlobalNote").find("once dn/dc is entered"), std::string::npos);
@@ -738,6 +739,10 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
   const fit::TwoStepUncertainties plain = fit::ComputeUncertainties(state, 1, 1, 0);
   EXPECT_EQ(Text("lblMwErr"), shown(plain.mwErr));
   EXPECT_EQ(Text("lblA2Err"), shown(plain.a2Err));
+  // Beside each result, the value and its error rounded together as it is quoted.
+  EXPECT_EQ(Text("lblMwQuoted"), text::ValueWithError(state.mw, plain.mwErr));
+  EXPECT_EQ(Text("lblA2Quoted"), text::ValueWithError(state.a2, plain.a2Err));
+  EXPECT_EQ(Text("lblRgQuoted"), text::ValueWithError(state.rgZero, before.rgZeroErr));
   const QLabel* mwErr = Find(QStringLiteral("lblMwErr"));
   EXPECT_TRUE(
       mwErr->toolTip().contains(QStringLiteral("Does not include the uncertainty of dn/dc")));
