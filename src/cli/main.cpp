@@ -21,6 +21,14 @@
 #include <utility>
 #include <vector>
 
+#ifdef VORLANE_HAS_REPORT
+#include <QApplication>
+#include <QDateTime>
+#include <QString>
+
+#include "report/analysis_report.h"
+#endif
+
 #include "cli/option_values.h"
 #include "cli/report.h"
 #include "fit/batch_analysis.h"
@@ -63,6 +71,7 @@ struct Texts {
   std::string resultsFile;
   std::string originAngle;
   std::string originConc;
+  std::string report;  // the PDF report of the analysis
   bool json = false;
   bool compare = false;
   std::string session;      // a session to replay instead of FILE and the analysis options
@@ -239,7 +248,8 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile) {
   std::vector<std::pair<std::string, std::string>> outputs;
   for (const auto& [option, path] :
        {std::pair{"--results-file", t.resultsFile}, std::pair{"--origin-angle", t.originAngle},
-        std::pair{"--origin-conc", t.originConc}, std::pair{"--save-session", t.saveSession}}) {
+        std::pair{"--origin-conc", t.originConc}, std::pair{"--save-session", t.saveSession},
+        std::pair{"--report", t.report}}) {
     if (path.empty()) continue;
     if (key(path) == key(dataFile)) {
       throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the data file itself");
@@ -257,9 +267,48 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile) {
   }
 }
 
+// The PDF report, its plots drawn offscreen; the comparison goes in when there is one. False
+// (with the reason on stderr) when it could not be written.
+bool WriteReportFile(const AppState& state, const std::string& path, float dnDcErr,
+                     const std::optional<fit::Comparison>& comparison) {
+#ifdef VORLANE_HAS_REPORT
+  // Nothing is shown: the plots are painted straight into the file, without a display. Qt's own
+  // notes about the desktop it finds (no runtime folder, say) mean nothing to a batch run.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+      std::cerr << "vorlane-analyze: " << message.toStdString() << "\n";
+    }
+  });
+  static char name[] = "vorlane-analyze";
+  static char* qtArgv[] = {name, nullptr};
+  int qtArgc = 1;
+  QApplication qt(qtArgc, qtArgv);
+  report::ReportInput input;
+  input.state = &state;
+  input.dnDcErr = dnDcErr;
+  input.comparison = comparison;
+  input.version = QStringLiteral(VORLANE_VERSION);
+  input.written = QDateTime::currentDateTime();
+  QString error;
+  if (report::WriteReport(input, QString::fromStdString(path), &error)) return true;
+  std::cerr << "vorlane-analyze: " << OneLine(error.toStdString()) << "\n";
+  return false;
+#else
+  (void)state;
+  (void)dnDcErr;
+  (void)comparison;
+  std::cerr << "vorlane-analyze: " << path
+            << ": this build of vorlane-analyze cannot write reports (it was built without Qt).\n";
+  return false;
+#endif
+}
+
 // Every output is attempted; each failure is reported. True when all were written. session is
-// the session to save with --save-session.
-bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr) {
+// the session to save with --save-session; comparison goes into the report.
+bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr,
+                  const std::optional<fit::Comparison>& comparison = std::nullopt,
+                  float dnDcErr = 0) {
   bool ok = true;
   const auto attempt = [&ok](const auto& write) {
     try {
@@ -282,6 +331,7 @@ bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = 
         [&] { io::WriteOriginWorksheet(t.originConc, state.data, io::WorksheetLayout::ByConc); });
   }
   if (session != nullptr) attempt([&] { io::WriteSessionFile(t.saveSession, *session); });
+  if (!t.report.empty() && !WriteReportFile(state, t.report, dnDcErr, comparison)) ok = false;
   return ok;
 }
 
@@ -370,7 +420,7 @@ int Replay(const Texts& t) {
               << "; the session is replayed on it as it is now.\n";
   }
 
-  const bool written = WriteOutputs(state, t);
+  const bool written = WriteOutputs(state, t, nullptr, std::nullopt, session.dnDcErr);
   // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
   fit::BatchOptions described = io::ReplayOptions(session);
   if (!session.method || session.cOverROrder == 0) described.dnDc.reset();
@@ -388,6 +438,7 @@ int Replay(const Texts& t) {
 // Every method on the screened data set, side by side. The deletions are made here as the batch
 // analysis makes them, and each method's run starts from the screened data.
 int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
+  const fit::AngularMethod method = options.method;
   try {
     // The kill lists and the grid are checked as a Debye run would check them.
     options.method = fit::AngularMethod::Debye;
@@ -401,7 +452,28 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
 
   const fit::Comparison comparison =
       fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
-  const bool written = WriteOutputs(state, t);
+  bool written = WriteOutputs(state, t);
+  if (!t.report.empty()) {
+    // The report follows the recommended method (the options' own analysis when none is), with
+    // the comparison beside it.
+    AppState analysed = state;
+    const fit::CompareOptions compared{options.dnDc, options.dnDcErr, options.grid};
+    fit::BatchOptions route =
+        comparison.recommended >= 0
+            ? fit::RowOptions(comparison.rows[static_cast<size_t>(comparison.recommended)],
+                              compared)
+            : options;
+    if (comparison.recommended < 0) route.method = method;
+    route.killConcs.clear();
+    route.killAngles.clear();
+    route.killPoints.clear();
+    try {
+      fit::RunBatchAnalysis(analysed, route);
+    } catch (const fit::BatchOptionError& e) {
+      return Refuse(e.what());
+    }
+    written = WriteReportFile(analysed, t.report, options.dnDcErr, comparison) && written;
+  }
   const cli::RunDescription run{t.file, options, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonComparison(state, comparison, run) << "\n";
@@ -465,6 +537,11 @@ int Analyze(int argc, char** argv) {
   app.add_option("--origin-conc", t.originConc,
                  "Write the Origin worksheet with one row per concentration")
       ->type_name("PATH");
+  app.add_option("--report", t.report,
+                 "Write a PDF report of the analysis: the file, its screening, the route, every "
+                 "plot, the results with their standard errors (and the comparison with "
+                 "--compare)")
+      ->type_name("FILE.pdf");
   app.add_flag("--compare", t.compare,
                "Run every method (Guinier, Zimm, Berry of orders 1 and 2 over automatic ranges, "
                "and the Debye grid) through Rg vs c and c/R(q=0) vs c of first order, show them "
@@ -553,7 +630,8 @@ int Analyze(int argc, char** argv) {
     session = io::SessionOf(state, *bytes, t.saveSession, options.dnDcErr);
   }
 
-  const bool written = WriteOutputs(state, t, session ? &*session : nullptr);
+  const bool written =
+      WriteOutputs(state, t, session ? &*session : nullptr, std::nullopt, options.dnDcErr);
   const cli::RunDescription run{t.file, options, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonReport(state, outcome, run) << "\n";

@@ -405,6 +405,14 @@ const char* MethodName(AngularMethod method) {
   return FormalismName(FormalismOf(method));
 }
 
+std::optional<AngularMethod> MethodNamed(const std::string& name) {
+  for (AngularMethod m :
+       {AngularMethod::Guinier, AngularMethod::Zimm, AngularMethod::Berry, AngularMethod::Debye}) {
+    if (name == MethodName(m)) return m;
+  }
+  return std::nullopt;
+}
+
 BatchOutcome RunBatchAnalysis(AppState& state, const BatchOptions& options) {
   CheckBatchOptions(state.data, options);
   return Run(state, options)();

@@ -70,6 +70,8 @@ Formalism FormalismOf(AngularMethod method);
 
 // The method's name as the summary and the results file show it ("Berry").
 const char* MethodName(AngularMethod method);
+// The method of that name; std::nullopt for any other text (no route chosen).
+std::optional<AngularMethod> MethodNamed(const std::string& name);
 
 // The highest polynomial order accepted for each of the three fits; the lowest is 1.
 inline constexpr int16_t kMaxBatchOrder = 5;

@@ -68,6 +68,10 @@ std::string RowName(const ComparisonRow& row);
 // c/R(q=0) vs c of first order. The state is left as it was.
 Comparison CompareFormalisms(const AppState& state, const CompareOptions& options);
 
+// The Debye grid the comparison uses: the one set for the Debye window when there is one, else
+// the usual default.
+DebyeGrid GridInUse(const AppState& state);
+
 // The options of the batch analysis that give one row's results.
 BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "fit/batch_analysis.h"
 #include "fit/debye_grid_fit.h"
 #include "fit/formalism_fit.h"
 #include "state/errors.h"
@@ -54,7 +55,9 @@ std::optional<double> CurveY(const fit::ComparisonRow& row, int c, const fit::Fo
 
 }  // namespace
 
-FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row) {
+namespace {
+
+FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const ConcInts& orders) {
   FormalismPlot plot;
   plot.yCaption = Caption(row.method);
   const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
@@ -83,7 +86,7 @@ FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row)
     if (first == 0 || !(row.rq0[c] != 0)) continue;
     fit::FormalismFit fit;
     if (row.method != fit::AngularMethod::Debye) {
-      fit = fit::FitFormalism(d, c, fit::FormalismOf(row.method), row.order, first, last);
+      fit = fit::FitFormalism(d, c, fit::FormalismOf(row.method), orders[c], first, last);
       if (!fit.fitted) continue;
     }
     FormalismPlot::Curve curve;
@@ -105,6 +108,37 @@ FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row)
     plot.yMax = yHigh + pad;
   }
   return plot;
+}
+
+}  // namespace
+
+FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row) {
+  ConcInts orders{};
+  orders.fill(row.order);
+  return MakePlot(d, row, orders);
+}
+
+std::optional<FormalismPlot> MakeRoutePlot(const AppState& s) {
+  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
+  if (!method) return std::nullopt;
+  const DataSet& d = s.data;
+  fit::ComparisonRow row;
+  row.method = *method;
+  row.rgApp = s.rgApp;
+  row.rq0 = s.rq0;
+  const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
+  for (int c = 1; c <= lastSolution; ++c) {
+    if (!(s.rgApp[c] > 0)) continue;
+    // The grid fit takes every live reading; the polynomial routes their chosen range.
+    if (*method == fit::AngularMethod::Debye) {
+      row.firstAngle[c] = 1;
+      row.lastAngle[c] = std::min<int>(d.numAngles, kAngleExtent - 1);
+    } else {
+      row.firstAngle[c] = s.guinierLow[c];
+      row.lastAngle[c] = s.guinierHigh[c];
+    }
+  }
+  return MakePlot(d, row, s.angularOrder);
 }
 
 }  // namespace vorlane::geometry

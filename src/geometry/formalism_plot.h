@@ -2,6 +2,7 @@
 // formalism's ordinate against q^2, marked as fitted or not, and the fitted curves to q = 0.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,9 @@ struct FormalismPlot {
 // with a fit its curve (the polynomial fitted again over the row's range, or the Debye function
 // of the row's Rg and R(q=0)).
 FormalismPlot MakeFormalismPlot(const DataSet& data, const fit::ComparisonRow& row);
+
+// The same for the route the analysis took (state.fitMethod), with each solution's own range and
+// order; std::nullopt before a route was chosen.
+std::optional<FormalismPlot> MakeRoutePlot(const AppState& state);
 
 }  // namespace vorlane::geometry

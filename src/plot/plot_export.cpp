@@ -147,10 +147,16 @@ QString TargetProblem(const QString& path) {
   return {};
 }
 
+QString PictureTitle(const PlotSurface& surface) {
+  return surface.Caption().isEmpty() ? QStringLiteral("Vorlane plot") : surface.Caption();
+}
+
+}  // namespace
+
 // Runs write on a temporary file beside path that replaces path only when write succeeded and
 // everything reached the disk. write returns an empty text or the reason it failed.
-bool WriteFile(const QString& path, QString* error,
-               const std::function<QString(QSaveFile&)>& write) {
+bool WriteFileSafely(const QString& path, QString* error,
+                     const std::function<QString(QSaveFile&)>& write) {
   QString reason = TargetProblem(path);
   if (reason.isEmpty()) {
     QSaveFile file(path);
@@ -169,12 +175,6 @@ bool WriteFile(const QString& path, QString* error,
   if (error != nullptr) *error = WriteFailure(path, reason);
   return false;
 }
-
-QString PictureTitle(const PlotSurface& surface) {
-  return surface.Caption().isEmpty() ? QStringLiteral("Vorlane plot") : surface.Caption();
-}
-
-}  // namespace
 
 QSize DefaultExportSize(const PlotSurface& surface) {
   const QSize size = surface.size();
@@ -224,7 +224,7 @@ QImage ExportImage(const PlotSurface& surface, QSize size) {
 }
 
 bool ExportPng(const PlotSurface& surface, const QString& path, QSize size, QString* error) {
-  return WriteFile(path, error, [&](QSaveFile& file) -> QString {
+  return WriteFileSafely(path, error, [&](QSaveFile& file) -> QString {
     const QImage image = ExportImage(surface, size);
     if (image.isNull()) return QStringLiteral("the picture is too large to make");
     if (!image.save(&file, "PNG")) {
@@ -236,7 +236,7 @@ bool ExportPng(const PlotSurface& surface, const QString& path, QSize size, QStr
 }
 
 bool ExportSvg(const PlotSurface& surface, const QString& path, QString* error) {
-  return WriteFile(path, error, [&](QSaveFile& file) -> QString {
+  return WriteFileSafely(path, error, [&](QSaveFile& file) -> QString {
     const QSize size = DefaultExportSize(surface);
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
@@ -254,7 +254,7 @@ bool ExportSvg(const PlotSurface& surface, const QString& path, QString* error) 
 }
 
 bool ExportPdf(const PlotSurface& surface, const QString& path, QString* error) {
-  return WriteFile(path, error, [&](QSaveFile& file) -> QString {
+  return WriteFileSafely(path, error, [&](QSaveFile& file) -> QString {
     const QSize size = DefaultExportSize(surface);
     const int dpi = surface.logicalDpiX();
     QPdfWriter writer(&file);

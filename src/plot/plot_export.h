@@ -5,8 +5,10 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QPainter;
+class QSaveFile;
 
 namespace vorlane::plot {
 
@@ -38,6 +40,12 @@ QImage ExportImage(const PlotSurface& surface, QSize size = {});
 bool ExportPng(const PlotSurface& surface, const QString& path, QSize size, QString* error);
 bool ExportSvg(const PlotSurface& surface, const QString& path, QString* error);
 bool ExportPdf(const PlotSurface& surface, const QString& path, QString* error);
+
+// Runs write on a temporary file beside path that replaces path only when write succeeded and
+// everything reached the disk; write returns an empty text or the reason it failed. False on
+// failure, with error (when given) set as for the exports above.
+bool WriteFileSafely(const QString& path, QString* error,
+                     const std::function<QString(QSaveFile&)>& write);
 
 // Puts the picture at the default size on the clipboard.
 void CopyToClipboard(const PlotSurface& surface);

@@ -12,6 +12,7 @@
 
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
+#include "plot/plot_words.h"
 
 namespace vorlane::ui {
 
@@ -87,54 +88,8 @@ QMenu* MakeMenu(plot::PlotSurface& surface, Dialogs& dialogs, const DataFileSour
 
 }  // namespace
 
-namespace {
-
-// The plots of the program by name: the axes in the units of their user scales, what the plot
-// shows in words, and the word that stands for it in a file name.
-struct PlotWords {
-  const char* plot;
-  const char* x;
-  const char* y;
-  const char* caption;
-  const char* fileTag;
-};
-
-constexpr PlotWords kPlots[] = {
-    {"picISin", "\u03b8 / degrees", "I sin\u03b8 / I90", "I sin\u03b8 / I90 against angle", "isin"},
-    {"picAngDep", "sin\u00b2(\u03b8/2)", "c/R / g mL\u207b\u00b9 cm",
-     "c/R against sin\u00b2(\u03b8/2)", "angle"},
-    {"picConcDep", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm", "c/R against concentration",
-     "conc"},
-    {"picGuinier", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "ln(R / cm\u207b\u00b9)",
-     "Guinier plot", "guinier"},
-    {"picDebye", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "R / cm\u207b\u00b9", "Debye coil fit",
-     "debye"},
-    {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5", "Rg,app against concentration",
-     "rg-vs-c"},
-    {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm",
-     "c/R(q=0) against concentration", "cr0-vs-c"},
-    {"picZimm", "(q\u00b2 + k c) / 10\u00b9\u2070 cm\u207b\u00b2", "Kc/R / mol g\u207b\u00b9",
-     "Zimm plot", "zimm"},
-    {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9",
-     "dn/dc against \u03bb\u207b\u00b2", "dndc"},
-};
-
-const PlotWords* WordsFor(const plot::PlotSurface& surface) {
-  for (const PlotWords& words : kPlots) {
-    if (surface.objectName() == QLatin1String(words.plot)) return &words;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void SetStandardCaptions(plot::PlotSurface& surface) {
-  const PlotWords* words = WordsFor(surface);
-  if (words == nullptr) return;
-  if (surface.Caption().isEmpty()) surface.SetCaption(QString::fromUtf8(words->caption));
-  surface.SetShowsTicks(true);
-  if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
-  surface.SetAxisCaptions(QString::fromUtf8(words->x), QString::fromUtf8(words->y));
+  plot::ApplyPlotWords(surface);
 }
 
 void ConnectPlotExport(QWidget* root, Dialogs& dialogs, const DataFileSource& dataFile) {
@@ -157,7 +112,7 @@ QMenu* PlotExportMenu(const plot::PlotSurface& surface) {
 
 std::string ExportFileName(const plot::PlotSurface& surface, ExportFormat format,
                            const std::string& dataFilePath) {
-  const PlotWords* words = WordsFor(surface);
+  const plot::PlotWords* words = plot::PlotWordsFor(surface.objectName());
   QString tag = words != nullptr ? QString::fromLatin1(words->fileTag)
                                  : FileNamePart(surface.Caption().toLower());
   if (tag.isEmpty()) tag = QStringLiteral("plot");

@@ -45,18 +45,6 @@ QString RangeText(const fit::ComparisonRow& row, int solutions) {
   return QStringLiteral("%1 to %2..%3").arg(first).arg(lowLast).arg(highLast);
 }
 
-fit::DebyeGrid GridInUse(const AppState& s) {
-  // The grid set for the Debye window when there is one, else the usual default.
-  fit::DebyeGrid grid;
-  if (s.rgStep != 0 && s.largeRg != 0) {
-    grid.smallRg = s.smallRg;
-    grid.largeRg = s.largeRg;
-    grid.rgStep = s.rgStep;
-    grid.intBand = s.intBand;
-  }
-  return grid;
-}
-
 }  // namespace
 
 CompareWindow::CompareWindow(WindowContext context, QWidget* parent)
@@ -65,9 +53,9 @@ CompareWindow::CompareWindow(WindowContext context, QWidget* parent)
   setWindowTitle(Q("Compare Formalisms:  " + state_.dataFilePath));
   state_.compareLoaded = true;
   BuildControls();
+  // Most of the screen once the registry places it; this size is for a display without a screen.
   resize(1200, 760);
-  setWindowState(Qt::WindowMaximized);
-  options_.grid = GridInUse(state_);
+  options_.grid = fit::GridInUse(state_);
   if (state_.dnDc != 0) {
     txtDnDc_->SetValue(Q(text::DisplayForm(state_.dnDc)));
   } else if (state_.keptResults.present && !state_.keptResults.dnDcText.empty()) {

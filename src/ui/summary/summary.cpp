@@ -1,6 +1,8 @@
 #include "ui/summary/summary.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,9 +21,11 @@
 #include <optional>
 
 #include "fit/concentration_fit.h"
+#include "fit/formalism_comparison.h"
 #include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "io/results_file.h"
+#include "report/analysis_report.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
@@ -100,7 +104,7 @@ void Summary::FitToFont() {
   const int columnWidth = metrics.horizontalAdvance(QStringLiteral("-0.0000000E-00")) + 8;
   for (int col = 0; col < 3; ++col) tableGrid_->setColumnMinimumWidth(col, columnWidth);
   tableGrid_->setVerticalSpacing(metrics.lineSpacing() / 4);
-  for (QPushButton* b : {cmdSave_, cmdZimm_, cmdReturn_}) {
+  for (QPushButton* b : {cmdSave_, cmdReport_, cmdZimm_, cmdReturn_}) {
     b->setMinimumSize(0, 0);
     b->setMinimumSize(b->sizeHint().width() + 4 * metrics.averageCharWidth(),
                       b->sizeHint().height() + metrics.height() / 2);
@@ -330,11 +334,15 @@ QGroupBox* Summary::BuildGlobalZimmFrame() {
   return frame;
 }
 
+float Summary::DnDcErr() const {
+  // A typed uncertainty that is not a number (or beyond the float range) counts as none.
+  return std::fabs(
+      text::ToFloat(text::LeadingNumber(txtDnDcErr_->text().toStdString())).value_or(0.0f));
+}
+
 void Summary::ShowUncertainties() {
   const AppState& s = context_.state;
-  // A typed uncertainty that is not a number (or beyond the float range) counts as none.
-  const float dnDcErr = std::fabs(
-      text::ToFloat(text::LeadingNumber(txtDnDcErr_->text().toStdString())).value_or(0.0f));
+  const float dnDcErr = DnDcErr();
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, dnDcErr);
   // Each error rounded to two significant digits; beyond the float range it counts as none.
@@ -412,9 +420,14 @@ QLayout* Summary::BuildCommandRow() {
   cmdSave_ = button("cmdSave", "&Save to Disk");
   cmdZimm_ = button("cmdZimm", "&Zimm Plot");
   cmdReturn_ = button("cmdReturn", "&Return to Main");
+  cmdReport_ = button("cmdReport", "Save Re&port...");
+  cmdReport_->setToolTip(QStringLiteral(
+      "A PDF of the whole analysis: the file, the screening, the route, every plot, the results "
+      "with their standard errors and the global fit."));
   cmdZimm_->setEnabled(false);
 
   connect(cmdSave_, &QPushButton::clicked, this, &Summary::SaveToDisk);
+  connect(cmdReport_, &QPushButton::clicked, this, &Summary::SaveReport);
   connect(cmdZimm_, &QPushButton::clicked, this, &Summary::ZimmPlot);
   connect(cmdReturn_, &QPushButton::clicked, this, &Summary::ReturnToMain);
 
@@ -426,6 +439,7 @@ QLayout* Summary::BuildCommandRow() {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   row->addWidget(cmdSave_);
+  row->addWidget(cmdReport_);
   row->addWidget(cmdZimm_);
   row->addWidget(cmdReturn_);
   row->addStretch(1);
@@ -639,6 +653,43 @@ void Summary::SaveToDisk() {
   }
   ShowSavedTo(s.resultsFilePath);
   context_.dialogs.LetEventsRun();
+}
+
+void Summary::SaveReport() {
+  const AppState& s = context_.state;
+  FileDialogSpec request;
+  request.title = "Save Report";
+  request.filters = {"PDF document (*.pdf)"};
+  request.defaultExtension = "pdf";
+  request.purpose = FilePurpose::Replace;
+  request.presetName = report::ReportFileName(s.dataFilePath);
+  const std::optional<std::string> chosen = context_.dialogs.ChooseFile(request);
+  if (!chosen || chosen->empty()) return;
+
+  report::ReportInput input;
+  input.state = &s;
+  input.dnDcErr = DnDcErr();
+  // The comparison goes in when the user has looked at it; it is formed afresh from the data as
+  // screened now, with the dn/dc of these results.
+  if (s.compareLoaded) {
+    fit::CompareOptions options;
+    if (s.mw != 0 && s.dnDc != 0) options.dnDc = s.dnDc;
+    options.dnDcErr = input.dnDcErr;
+    options.grid = fit::GridInUse(s);
+    input.comparison = fit::CompareFormalisms(s, options);
+  }
+  input.version = QCoreApplication::applicationVersion();
+  input.written = QDateTime::currentDateTime();
+  context_.dialogs.SetBusy(true);
+  QString error;
+  const bool written = report::WriteReport(input, Q(*chosen), &error);
+  context_.dialogs.SetBusy(false);
+  if (!written) {
+    context_.dialogs.Message(error.toStdString());
+    return;
+  }
+  lblSaved_->setText(Q("Report written to " + *chosen));
+  lblSaved_->setToolTip(lblSaved_->text());
 }
 
 void Summary::ZimmPlot() {

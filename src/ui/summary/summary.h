@@ -75,11 +75,15 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   // Keeps the results on screen in the state, as unsaved unless they are the kept ones again.
   void KeepResults();
   void ShowSavedTo(const std::string& path);
+  // The dn/dc uncertainty as typed; 0 when it is not a number.
+  float DnDcErr() const;
 
   // Commands and entries.
   void TakeDnDc();
   void DnDcErrEntered();
   void SaveToDisk();
+  // Writes the PDF report of the analysis as it stands to a file the user chooses.
+  void SaveReport();
   void ZimmPlot();
   void FigureDnDc();
   void ReturnToMain();
@@ -96,6 +100,7 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   WindowFontScaler fontScaler_;
 
   QPushButton* cmdSave_ = nullptr;
+  QPushButton* cmdReport_ = nullptr;
   QPushButton* cmdZimm_ = nullptr;
   QPushButton* cmdReturn_ = nullptr;
   QPushButton* cmdFigure_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -776,6 +777,45 @@ TEST_F(SummaryTest, WithoutSparePointsTheErrorsReadNotAvailable) {
   EXPECT_NE(Text("lblGlobalNote").find("not positive (no Mw, no Rg)"), std::string::npos)
       << Text("lblGlobalNote");
   EXPECT_EQ(Text("lblGlobalMw"), "-");
+}
+
+// Save Report offers "<data file>-report.pdf" beside the data file, asks before replacing, writes
+// a PDF and says where; a report that cannot be written names the path and leaves no file.
+TEST_F(SummaryTest, SaveReportWritesAPdfOfTheAnalysis) {
+  AppState analysed;
+  analysed.dataFilePath = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  LoadDataSet(analysed, io::ReadRawDataFile(analysed.dataFilePath, {}));
+  fit::RunBatchAnalysis(analysed, fit::BatchOptions{});
+  state = analysed;
+  Open();
+  Type("txtDnDc", QStringLiteral("0.110"), Leave::ByEnter);
+  EXPECT_EQ(Button("cmdReport")->text().toStdString(), "Save Re&port...");
+
+  const std::string path = TempPath("PS200K-report.pdf");
+  dialogs.shown.clear();
+  dialogs.QueueFile(path);
+  Button("cmdReport")->click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const FileDialogSpec& request = dialogs.shown[0].file;
+  EXPECT_EQ(request.presetName, std::string(VORLANE_SAMPLES_DIR) + "/PS200K-report.pdf");
+  EXPECT_EQ(request.purpose, FilePurpose::Replace);
+  EXPECT_EQ(request.filters, std::vector<std::string>{"PDF document (*.pdf)"});
+  const std::string pdf = ReadAll(path);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_GT(pdf.size(), 10000u);
+  EXPECT_EQ(Text("lblSaved"), "Report written to " + path);
+  EXPECT_TRUE(dialogs.Messages().empty());
+
+  const std::string unwritable = TempPath("no-such-folder") + "/report.pdf";
+  dialogs.QueueFile(unwritable);
+  Button("cmdReport")->click();
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_NE(dialogs.Messages()[0].find(unwritable), std::string::npos);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(unwritable)));
+  // Cancelling writes nothing and says nothing.
+  dialogs.QueueFile(std::nullopt);
+  Button("cmdReport")->click();
+  EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
 }  // namespace

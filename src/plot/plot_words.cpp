@@ -1,0 +1,47 @@
+#include "plot/plot_words.h"
+
+#include "plot/plot_surface.h"
+
+namespace vorlane::plot {
+
+namespace {
+
+constexpr PlotWords kPlots[] = {
+    {"picISin", "\u03b8 / degrees", "I sin\u03b8 / I90", "I sin\u03b8 / I90 against angle", "isin"},
+    {"picAngDep", "sin\u00b2(\u03b8/2)", "c/R / g mL\u207b\u00b9 cm",
+     "c/R against sin\u00b2(\u03b8/2)", "angle"},
+    {"picConcDep", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm", "c/R against concentration",
+     "conc"},
+    {"picGuinier", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "ln(R / cm\u207b\u00b9)",
+     "Guinier plot", "guinier"},
+    {"picDebye", "q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2", "R / cm\u207b\u00b9", "Debye coil fit",
+     "debye"},
+    {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5", "Rg,app against concentration",
+     "rg-vs-c"},
+    {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm",
+     "c/R(q=0) against concentration", "cr0-vs-c"},
+    {"picZimm", "(q\u00b2 + k c) / 10\u00b9\u2070 cm\u207b\u00b2", "Kc/R / mol g\u207b\u00b9",
+     "Zimm plot", "zimm"},
+    {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9",
+     "dn/dc against \u03bb\u207b\u00b2", "dndc"},
+};
+
+}  // namespace
+
+const PlotWords* PlotWordsFor(QStringView plotName) {
+  for (const PlotWords& words : kPlots) {
+    if (plotName == QLatin1String(words.plot)) return &words;
+  }
+  return nullptr;
+}
+
+void ApplyPlotWords(PlotSurface& surface) {
+  const PlotWords* words = PlotWordsFor(surface.objectName());
+  if (words == nullptr) return;
+  if (surface.Caption().isEmpty()) surface.SetCaption(QString::fromUtf8(words->caption));
+  surface.SetShowsTicks(true);
+  if (!surface.XCaption().isEmpty() || !surface.YCaption().isEmpty()) return;
+  surface.SetAxisCaptions(QString::fromUtf8(words->x), QString::fromUtf8(words->y));
+}
+
+}  // namespace vorlane::plot

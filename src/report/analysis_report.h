@@ -1,0 +1,46 @@
+// The record of an analysis as one PDF: the file and its header, the measurement, the screening,
+// the route with each solution's fit, every plot of the route as vector drawings, the results
+// with their standard errors, the global Zimm fit and the formalism comparison when there is one.
+// Needs a QApplication (the plots are drawn by plot surfaces that are never shown).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/formalism_comparison.h"
+#include "state/app_state.h"
+
+namespace vorlane::plot {
+class PlotSurface;
+}
+
+namespace vorlane::report {
+
+struct ReportInput {
+  const AppState* state = nullptr;  // after the analysis: radii, extrapolations, Mw when known
+  float dnDcErr = 0;                // the dn/dc uncertainty as typed
+  std::optional<fit::Comparison> comparison;
+  QString version;  // of the program writing the report
+  QDateTime written;
+};
+
+// The text pages as HTML, in the order they are printed.
+QString ReportHtml(const ReportInput& input);
+
+// The plots of the route, in the order they are printed: the three previews, the per-solution
+// extrapolation to q = 0, Rg,app and c/R(q=0) against c, and the Zimm plot when Mw is known.
+// Plots without anything to draw are left out.
+std::vector<std::unique_ptr<plot::PlotSurface>> ReportPlots(const AppState& state);
+
+// Writes the report through a temporary file that replaces path only when complete. False on
+// failure, with error set to "Could not write <path>: <reason>.".
+bool WriteReport(const ReportInput& input, const QString& path, QString* error);
+
+// The name offered for the report: "<data file>-report.pdf" beside the data file.
+std::string ReportFileName(const std::string& dataFilePath);
+
+}  // namespace vorlane::report
