@@ -565,7 +565,7 @@ QString Footer(const ReportInput& input, int page, int pages) {
 
 QString ReportHtml(const ReportInput& input) {
   const AppState& s = *input.state;
-  const QString file = Q(s.dataFilePath).toHtmlEscaped();
+  const QString file = QFileInfo(Q(s.dataFilePath)).absoluteFilePath().toHtmlEscaped();
   // A hair of letter spacing keeps "fi" and "fl" as two letters, so that text copied or searched
   // in the PDF reads as typed.
   QString html = QStringLiteral(
