@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "text/number_text.h"
+
 namespace vorlane::geometry {
 
 namespace {
@@ -76,6 +78,56 @@ PickedPoint NearestConcDepPoint(const DataSet& d, double x, double y, double yTo
   return Nearest(d, [&](int c, int a) {
     return Term(x - d.conc[c], width) + Term(y - d.cOverR[c][a], height);
   });
+}
+
+PickedPoint PreviewPointAt(const DataSet& d, PreviewPlot plot, double x, double y, double yTop,
+                           double yBottom) {
+  switch (plot) {
+    case PreviewPlot::AngDep:
+      return NearestAngDepPoint(d, x, y, yTop, yBottom);
+    case PreviewPlot::ConcDep:
+      return NearestConcDepPoint(d, x, y, yTop, yBottom);
+  }
+  return {};
+}
+
+namespace {
+
+bool IsSolutionPoint(const DataSet& d, PickedPoint p) {
+  return p.conc >= 1 && p.conc < d.numConcs && p.conc < kConcExtent && p.angle >= 1 &&
+         p.angle <= d.numAngles && p.angle < kAngleExtent;
+}
+
+}  // namespace
+
+PreviewPosition PreviewPointPosition(const DataSet& d, PreviewPlot plot, PickedPoint p) {
+  if (!IsSolutionPoint(d, p)) return {};
+  const double x = plot == PreviewPlot::AngDep ? d.sinSqHalf[p.angle] : d.conc[p.conc];
+  return {x, d.cOverR[p.conc][p.angle]};
+}
+
+std::string PreviewPointText(const DataSet& d, PreviewPlot plot, PickedPoint p) {
+  using text::DisplayForm;
+  if (!IsSolutionPoint(d, p)) return {};
+  const float conc = d.conc[p.conc];
+  std::string out = "Concentration " + std::to_string(p.conc) + ": " + DisplayForm(conc) +
+                    " g/mL\n" + "Angle " + std::to_string(p.angle) + ": " +
+                    DisplayForm(d.angleDeg[p.angle]) + "\xC2\xB0\n";
+  if (plot == PreviewPlot::AngDep) {
+    out += "sin\xC2\xB2(\xCE\xB8/2) = " + DisplayForm(d.sinSqHalf[p.angle]) + "\n";
+  } else {
+    out += "c = " + DisplayForm(conc) + " g/mL\n";
+  }
+  out += "c/R = " + DisplayForm(d.cOverR[p.conc][p.angle]) + "\n";
+  // A reading set aside is deleted as well; it is told apart because nothing brings it back.
+  if (d.excluded[p.conc][p.angle]) {
+    out += "Set aside (equal to the solvent's reading)";
+  } else if (d.intensity[p.conc][p.angle] < 0) {
+    out += "Deleted";
+  } else {
+    out += "Live";
+  }
+  return out;
 }
 
 }  // namespace vorlane::geometry

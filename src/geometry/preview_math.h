@@ -1,8 +1,10 @@
-// The arithmetic behind the main window's preview plots: the Isin ratios and the point nearest
-// to a click. Plain data in, plain results out, so it is tested without a window.
+// The arithmetic behind the main window's preview plots: the Isin ratios, the point nearest to a
+// click and what its tooltip says. Plain data in, plain results out, so it is tested without a
+// window.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "state/app_state.h"
 
@@ -38,5 +40,25 @@ PickedPoint NearestAngDepPoint(const DataSet& data, double x, double y, double y
 // square of 1.2 times the file's last concentration.
 PickedPoint NearestConcDepPoint(const DataSet& data, double x, double y, double yTop,
                                 double yBottom);
+
+// The two preview plots on which a point can be picked.
+enum class PreviewPlot { AngDep, ConcDep };
+
+// The point that a pointer at (x, y), in the plot's coordinates, picks on the plot whose y runs
+// from yTop to yBottom. A click and the tooltip both go through here, so they name the same point.
+PickedPoint PreviewPointAt(const DataSet& data, PreviewPlot plot, double x, double y, double yTop,
+                           double yBottom);
+
+// Where a solution point is drawn on the plot: (sin^2(theta/2), c/R) or (c, c/R).
+struct PreviewPosition {
+  double x = 0;
+  double y = 0;
+};
+PreviewPosition PreviewPointPosition(const DataSet& data, PreviewPlot plot, PickedPoint point);
+
+// What the tooltip says about a solution point, one item a line: its concentration and angle,
+// the plot's x and y, and whether the reading is live, deleted or set aside by the reader.
+// Empty when there is no such point.
+std::string PreviewPointText(const DataSet& data, PreviewPlot plot, PickedPoint point);
 
 }  // namespace vorlane::geometry

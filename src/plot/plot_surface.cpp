@@ -1,6 +1,7 @@
 #include "plot/plot_surface.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -342,6 +344,16 @@ QPointF PlotSurface::ToUser(const QPointF& pixel) const {
   return {x.ToUser(pixel.x()), y.ToUser(pixel.y())};
 }
 
+QPointF PlotSurface::ToPixel(const QPointF& user) const {
+  const ScaleMap x(scale_.left, scale_.right, 0, width());
+  const ScaleMap y(scale_.top, scale_.bottom, 0, height());
+  return {x.ToPixel(user.x()), y.ToPixel(user.y())};
+}
+
+QString PlotSurface::ToolTipAt(const QPointF& pixel) const {
+  return toolTipSource_ ? toolTipSource_(pixel) : QString();
+}
+
 void PlotSurface::SetAxisCaptions(const QString& x, const QString& y) {
   xCaption_ = x;
   yCaption_ = y;
@@ -353,6 +365,20 @@ QSize PlotSurface::sizeHint() const {
 
 QSize PlotSurface::minimumSizeHint() const {
   return {120, 90};
+}
+
+bool PlotSurface::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !toolTipSource_) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QString text = ToolTipAt(help->pos());
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    // Not taken: a parent's own tooltip may still answer.
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this);
+  }
+  return true;
 }
 
 void PlotSurface::paintEvent(QPaintEvent* /*event*/) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QToolButton;
@@ -87,6 +88,17 @@ class PlotSurface : public QWidget {
 
   // Converts a widget pixel position to user coordinates of the current scale.
   QPointF ToUser(const QPointF& pixel) const;
+  // The inverse: the widget pixel position of a point in user coordinates of the current scale,
+  // the pixel cell Render draws it in.
+  QPointF ToPixel(const QPointF& user) const;
+
+  // Where the tooltip comes from: the text for the pointer's position in widget pixels. An empty
+  // text shows none, and leaves the question to the widgets underneath. Without a source the
+  // widget's own toolTip() applies.
+  using ToolTipSource = std::function<QString(QPointF pixel)>;
+  void SetToolTipSource(ToolTipSource source) { toolTipSource_ = std::move(source); }
+  // The text the source gives for a position; empty without a source.
+  QString ToolTipAt(const QPointF& pixel) const;
 
   // What the axes show, written beside them when the plot is exported; not drawn on screen.
   void SetAxisCaptions(const QString& x, const QString& y);
@@ -118,6 +130,7 @@ class PlotSurface : public QWidget {
   void ExportRequested();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -144,6 +157,7 @@ class PlotSurface : public QWidget {
   QString caption_;
   bool showsTicks_ = false;
   QToolButton* exportButton_ = nullptr;
+  ToolTipSource toolTipSource_;
 };
 
 }  // namespace vorlane::plot

@@ -20,32 +20,48 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
     : guinierMemory_(std::make_unique<GuinierMemory>()) {
   AppState& state = context.state;
   WindowRegistry& windows = context.windows;
-  windows.Register(WindowId::VuData, &state.vuDataLoaded, [context, mainWindow]() -> QWidget* {
-    auto* viewer = new VuData(context);
-    QObject::connect(viewer, &VuData::Returned, mainWindow, &QWidget::show);
-    return viewer;
-  });
+  // The analysis windows take the whole screen; the comparison, mostly a table, most of it; the
+  // grid setup and the portrait keep the size they are built with.
+  windows.Register(
+      WindowId::VuData, &state.vuDataLoaded,
+      [context, mainWindow]() -> QWidget* {
+        auto* viewer = new VuData(context);
+        QObject::connect(viewer, &VuData::Returned, mainWindow, &QWidget::show);
+        return viewer;
+      },
+      Placement::Maximised);
   GuinierMemory& memory = *guinierMemory_;
-  windows.Register(WindowId::Guinier, &state.guinierLoaded,
-                   [context, &memory]() -> QWidget* { return new Guinier(context, memory); });
-  windows.Register(WindowId::Debye, &state.debyeLoaded,
-                   [context]() -> QWidget* { return new Debye(context); });
-  windows.Register(WindowId::RgvsC, &state.rgvsCLoaded,
-                   [context]() -> QWidget* { return new RgvsC(context); });
-  windows.Register(WindowId::IvsC, &state.ivsCLoaded,
-                   [context]() -> QWidget* { return new IvsC(context); });
-  windows.Register(WindowId::GridSetup, &state.gridSetupLoaded,
-                   [context]() -> QWidget* { return new GridSetup(context); });
-  windows.Register(WindowId::Summary, &state.summaryLoaded,
-                   [context]() -> QWidget* { return new Summary(context); });
-  windows.Register(WindowId::Compare, &state.compareLoaded,
-                   [context]() -> QWidget* { return new CompareWindow(context); });
-  windows.Register(WindowId::Zimm, &state.zimmLoaded,
-                   [context]() -> QWidget* { return new Zimm(context); });
+  windows.Register(
+      WindowId::Guinier, &state.guinierLoaded,
+      [context, &memory]() -> QWidget* { return new Guinier(context, memory); },
+      Placement::Maximised);
+  windows.Register(
+      WindowId::Debye, &state.debyeLoaded, [context]() -> QWidget* { return new Debye(context); },
+      Placement::Maximised);
+  windows.Register(
+      WindowId::RgvsC, &state.rgvsCLoaded, [context]() -> QWidget* { return new RgvsC(context); },
+      Placement::Maximised);
+  windows.Register(
+      WindowId::IvsC, &state.ivsCLoaded, [context]() -> QWidget* { return new IvsC(context); },
+      Placement::Maximised);
+  windows.Register(
+      WindowId::GridSetup, &state.gridSetupLoaded,
+      [context]() -> QWidget* { return new GridSetup(context); }, Placement::AsBuilt);
+  windows.Register(
+      WindowId::Summary, &state.summaryLoaded,
+      [context]() -> QWidget* { return new Summary(context); }, Placement::Maximised);
+  windows.Register(
+      WindowId::Compare, &state.compareLoaded,
+      [context]() -> QWidget* { return new CompareWindow(context); }, Placement::Fraction);
+  windows.Register(
+      WindowId::Zimm, &state.zimmLoaded, [context]() -> QWidget* { return new Zimm(context); },
+      Placement::Maximised);
   // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.
-  windows.Register(WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; });
-  windows.Register(WindowId::Cauchy, nullptr,
-                   [context]() -> QWidget* { return new Cauchy(context); });
+  windows.Register(
+      WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; }, Placement::AsBuilt);
+  windows.Register(
+      WindowId::Cauchy, nullptr, [context]() -> QWidget* { return new Cauchy(context); },
+      Placement::Maximised);
 }
 
 ProgramWindows::~ProgramWindows() = default;

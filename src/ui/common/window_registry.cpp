@@ -1,5 +1,7 @@
 #include "ui/common/window_registry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <array>
 
 namespace vorlane::ui {
@@ -12,10 +14,42 @@ constexpr std::array kResetOrder = {WindowId::Debye, WindowId::GridSetup, Window
 
 }  // namespace
 
-void WindowRegistry::Register(WindowId id, bool* loadedFlag, Factory factory) {
+void PlaceOnScreen(QWidget& window, Placement placement, const QScreen* screen) {
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  if (area.isEmpty()) return;
+  switch (placement) {
+    case Placement::AsBuilt:
+      return;
+    case Placement::Maximised:
+      // What a window manager would make of it, for the time before one does.
+      window.resize(area.size());
+      window.move(area.topLeft());
+      window.setWindowState(window.windowState() | Qt::WindowMaximized);
+      return;
+    case Placement::Fraction: {
+      const QSize size = (area.size() * kScreenFraction)
+                             .expandedTo(window.minimumSizeHint())
+                             .boundedTo(area.size());
+      window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+      window.resize(size);
+      window.move(area.left() + (area.width() - size.width()) / 2,
+                  area.top() + (area.height() - size.height()) / 2);
+      return;
+    }
+  }
+}
+
+void WindowRegistry::Register(WindowId id, bool* loadedFlag, Factory factory, Placement placement) {
   Entry& entry = entries_[id];
   entry.loadedFlag = loadedFlag;
   entry.factory = std::move(factory);
+  entry.placement = placement;
+}
+
+const QScreen* WindowRegistry::Screen() const {
+  if (main_ != nullptr && main_->screen() != nullptr) return main_->screen();
+  return QGuiApplication::primaryScreen();
 }
 
 bool WindowRegistry::IsRegistered(WindowId id) const {
@@ -41,6 +75,7 @@ QWidget* WindowRegistry::Load(WindowId id) {
     stale->deleteLater();
   }
   entry.window = entry.factory ? entry.factory() : nullptr;
+  if (entry.window) PlaceOnScreen(*entry.window, entry.placement, Screen());
   if (entry.window && entry.loadedFlag != nullptr) *entry.loadedFlag = true;
   if (entry.window && loadHook_) loadHook_(entry.window.data());
   return entry.window.data();

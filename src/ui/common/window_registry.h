@@ -8,6 +8,8 @@
 
 #include "state/app_state.h"
 
+class QScreen;
+
 namespace vorlane::ui {
 
 // The analysis windows, in the order the reset of a new file unloads them.
@@ -25,14 +27,30 @@ enum class WindowId {
   Compare
 };
 
+// Where a window goes on the screen when it is built.
+enum class Placement {
+  AsBuilt,    // as its constructor left it
+  Maximised,  // the screen's whole available area, maximised
+  Fraction    // kScreenFraction of the available area each way, centred on it
+};
+
+// The share of the available area a Fraction window takes in each direction.
+inline constexpr double kScreenFraction = 0.8;
+
+// Places a window on the screen by the rule. Without a screen the window keeps its own size. A
+// Fraction window is never made smaller than its layout's minimum nor larger than the area.
+void PlaceOnScreen(QWidget& window, Placement placement, const QScreen* screen);
+
 class WindowRegistry {
  public:
   using Factory = std::function<QWidget*()>;
   using LoadHook = std::function<void(QWidget*)>;
 
   // loadedFlag points into AppState (nullptr for windows without a flag); the factory builds the
-  // window, whose constructor runs its load steps and sets the flag.
-  void Register(WindowId id, bool* loadedFlag, Factory factory);
+  // window, whose constructor runs its load steps and sets the flag. Each window built is then
+  // placed on the main window's screen (the primary screen without one) by the placement.
+  void Register(WindowId id, bool* loadedFlag, Factory factory,
+                Placement placement = Placement::AsBuilt);
   bool IsRegistered(WindowId id) const;
 
   // The window, built first when it is not loaded; nullptr for an unregistered window.
@@ -70,8 +88,10 @@ class WindowRegistry {
   struct Entry {
     bool* loadedFlag = nullptr;
     Factory factory;
+    Placement placement = Placement::AsBuilt;
     QPointer<QWidget> window;
   };
+  const QScreen* Screen() const;
   std::map<WindowId, Entry> entries_;
   QPointer<QWidget> main_;
   LoadHook loadHook_;

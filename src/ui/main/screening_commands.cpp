@@ -143,15 +143,17 @@ void SLSMain::ShowSurvivors() {
   SetInfo("The Surviving Points are Shown");
 }
 
+// The pick goes through the lookup the plots' tooltips use, so the point asked about is the
+// one the tooltip named.
 void SLSMain::PickAngDepPoint(double x, double y) {
-  const PickedPoint p =
-      NearestAngDepPoint(state_.data, x, y, angDepYmax_->Number(), angDepYmin_->Number());
+  const PickedPoint p = PreviewPointAt(state_.data, PreviewPlot::AngDep, x, y,
+                                       angDepYmax_->Number(), angDepYmin_->Number());
   AskToKill(p.conc, p.angle, true);
 }
 
 void SLSMain::PickConcDepPoint(double x, double y) {
-  const PickedPoint p =
-      NearestConcDepPoint(state_.data, x, y, concDepYmax_->Number(), concDepYmin_->Number());
+  const PickedPoint p = PreviewPointAt(state_.data, PreviewPlot::ConcDep, x, y,
+                                       concDepYmax_->Number(), concDepYmin_->Number());
   AskToKill(p.conc, p.angle, false);
 }
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -49,6 +50,9 @@ constexpr const char* kReadingHint =
     "You can click on individual points to eliminate them, \r\n"
     "but it is better to elim. whole concentrations or angles first.";
 constexpr const char* kNoDataInfo = "No data set is open.  Use Open .GAL to read a raw data file.";
+
+// How near the pointer must come to a point of a preview plot for the tooltip to name it.
+constexpr double kPointReachPixels = 8;
 
 // Restores the pointer however the command ends.
 class BusyScope {
@@ -135,6 +139,20 @@ plot::PlotSurface* MakePlot(const char* name) {
   plot->setFocusPolicy(Qt::ClickFocus);
   plot->setEnabled(false);
   return plot;
+}
+
+// The tooltip of a preview plot whose y runs from yTop to yBottom, for the pointer at a pixel:
+// the point a click there would pick, when the pointer is near enough to where it is drawn.
+QString PreviewToolTip(const DataSet& d, PreviewPlot which, const plot::PlotSurface& plot,
+                       const QPointF& pixel, double yTop, double yBottom) {
+  const QPointF user = plot.ToUser(pixel);
+  const PickedPoint picked = PreviewPointAt(d, which, user.x(), user.y(), yTop, yBottom);
+  if (!picked.Found()) return {};
+  const PreviewPosition at = PreviewPointPosition(d, which, picked);
+  const QPointF drawn = plot.ToPixel(QPointF(at.x, at.y));
+  // Written so that a position that is not a number is never near.
+  if (!(QLineF(drawn, pixel).length() <= kPointReachPixels)) return {};
+  return Q(PreviewPointText(d, which, picked));
 }
 
 EntryBox* MakeLimitBox(const char* name, int width) {
@@ -296,6 +314,11 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
   }
   connect(picAngDep_, &plot::PlotSurface::MouseUp, this,
           [this](double x, double y, Qt::MouseButton) { PickAngDepPoint(x, y); });
+  // The tooltip names the point a click would pick, with the same limits.
+  picAngDep_->SetToolTipSource([this](QPointF pixel) {
+    return PreviewToolTip(state_.data, PreviewPlot::AngDep, *picAngDep_, pixel,
+                          angDepYmax_->Number(), angDepYmin_->Number());
+  });
   return frame;
 }
 
@@ -319,6 +342,10 @@ QGroupBox* SLSMain::BuildConcDepFrame() {
   }
   connect(picConcDep_, &plot::PlotSurface::MouseUp, this,
           [this](double x, double y, Qt::MouseButton) { PickConcDepPoint(x, y); });
+  picConcDep_->SetToolTipSource([this](QPointF pixel) {
+    return PreviewToolTip(state_.data, PreviewPlot::ConcDep, *picConcDep_, pixel,
+                          concDepYmax_->Number(), concDepYmin_->Number());
+  });
   return frame;
 }
 

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +224,87 @@ TEST_F(WindowRegistryTest, AWindowThatClearedItsOwnFlagIsBuiltAfreshOnTheNextLoa
   RunDeferredDeletes();
   EXPECT_FALSE(old);
   EXPECT_EQ(registry.Find(WindowId::VuData), fresh);
+}
+
+// Where a window goes when it is built: probes built at 333 x 222, some holding a block whose
+// minimum is a share of the screen's available area.
+class PlacementTest : public WindowRegistryTest {
+ protected:
+  void SetUp() override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    area = screen->availableGeometry();
+    ASSERT_FALSE(area.isEmpty());
+  }
+
+  // Registers a probe as Guinier and loads it.
+  QWidget* Build(Placement placement, double minimumShare = 0) {
+    registry.Register(
+        WindowId::Guinier, &state.guinierLoaded,
+        [this, minimumShare]() -> QWidget* {
+          auto* w = new Probe("Guinier", nullptr);
+          if (minimumShare > 0) {
+            auto* block = new QWidget(w);
+            block->setMinimumSize(static_cast<int>(area.width() * minimumShare),
+                                  static_cast<int>(area.height() * minimumShare));
+            auto* layout = new QVBoxLayout(w);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(block);
+          }
+          w->resize(333, 222);
+          return w;
+        },
+        placement);
+    return registry.Load(WindowId::Guinier);
+  }
+
+  QRect area;
+};
+
+TEST_F(PlacementTest, AMaximisedWindowTakesTheAvailableAreaAndTheMaximisedState) {
+  QWidget* w = Build(Placement::Maximised);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(w->width(), area.width());
+  EXPECT_EQ(w->height(), area.height());
+}
+
+TEST_F(PlacementTest, AFractionWindowTakesMostOfTheAreaCentredInsideIt) {
+  QWidget* w = Build(Placement::Fraction);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_GE(w->width(), 0.7 * area.width());
+  EXPECT_GE(w->height(), 0.7 * area.height());
+  EXPECT_LT(w->width(), area.width());
+  EXPECT_LT(w->height(), area.height());
+  const QRect frame(w->pos(), w->size());
+  EXPECT_TRUE(area.contains(frame));
+  EXPECT_LE(std::abs((frame.left() - area.left()) - (area.right() - frame.right())), 1);
+  EXPECT_LE(std::abs((frame.top() - area.top()) - (area.bottom() - frame.bottom())), 1);
+}
+
+TEST_F(PlacementTest, AFractionWindowIsNeverSmallerThanItsContentsNorLargerThanTheArea) {
+  QWidget* roomy = Build(Placement::Fraction, 0.9);
+  ASSERT_NE(roomy, nullptr);
+  EXPECT_EQ(roomy->size(), roomy->minimumSizeHint());
+  EXPECT_GT(roomy->width(), 0.85 * area.width());
+  EXPECT_TRUE(area.contains(QRect(roomy->pos(), roomy->size())));
+  registry.Unload(WindowId::Guinier);
+  RunDeferredDeletes();
+
+  QWidget* huge = Build(Placement::Fraction, 1.5);
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(huge->width(), area.width());
+  EXPECT_EQ(huge->height(), area.height());
+  EXPECT_EQ(huge->pos(), area.topLeft());
+}
+
+TEST_F(PlacementTest, AnAsBuiltWindowKeepsItsConstructedSizeAndState) {
+  QWidget* w = Build(Placement::AsBuilt);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->width(), 333);
+  EXPECT_EQ(w->height(), 222);
+  EXPECT_EQ(w->windowState(), Qt::WindowNoState);
 }
 
 }  // namespace
