@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "fit/debye_grid_fit.h"
@@ -174,6 +175,28 @@ struct DrawOutcome {
   std::string why;
 };
 
+// Why a draw gave no result, by the step that failed rather than its message, which quotes the
+// draw's own numbers: so that the reasons add up over the draws.
+std::string FailureReason(const BatchOutcome& outcome, bool rgFitted) {
+  for (const BatchMessage& m : outcome.messages) {
+    switch (m.step) {
+      case BatchMessage::Step::Angular:
+        if (!rgFitted) {
+          return "no extrapolation to q = 0 for concentration " + std::to_string(m.conc);
+        }
+        break;
+      case BatchMessage::Step::RgVsC:
+        if (!rgFitted) return "Rg vs c could not be fitted";
+        break;
+      case BatchMessage::Step::COverRVsC:
+        return "c/R(q=0) vs c could not be fitted";
+      case BatchMessage::Step::Results:
+        return "Mw could not be formed";
+    }
+  }
+  return rgFitted ? "Mw could not be formed" : "no Rg at c = 0";
+}
+
 // The context shared by every draw of a run.
 struct Run {
   const AppState& base;  // the analysis, without its history
@@ -191,19 +214,34 @@ DrawOutcome Draw(const Run& run, int draw) {
   const auto applies = [&](McSource source) { return run.apply[static_cast<int>(source)]; };
 
   // The standard's reading and its Rayleigh ratio scale every Rayleigh ratio alike.
+  DrawOutcome out;
   double scale = 1;
   if (applies(McSource::StandardReading)) {
     const double reading = d0.standardIntensity + d0.standardIntensityErr * z.standardReading;
-    scale *=
-        reading > 0 ? d0.standardIntensity / reading : std::numeric_limits<double>::quiet_NaN();
+    if (!(reading > 0)) {
+      out.why = "the standard's reading drawn at or below 0";
+      return out;
+    }
+    scale *= d0.standardIntensity / reading;
   }
-  if (applies(McSource::RayleighRatio)) scale *= 1 + run.settings.rayleighRel * z.rayleigh;
+  if (applies(McSource::RayleighRatio)) {
+    const double factor = 1 + run.settings.rayleighRel * z.rayleigh;
+    if (!(factor > 0)) {
+      out.why = "the standard's Rayleigh ratio drawn at or below 0";
+      return out;
+    }
+    scale *= factor;
+  }
   const double common =
       applies(McSource::ConcCommon) ? 1 + run.settings.concRel * z.concCommon : 1.0;
   float maxConc = 0;
   for (int c = 1; c <= LastSolution(d); ++c) {
     const double each =
         applies(McSource::ConcEach) ? 1 + run.settings.concRelEach * z.concEach[c] : 1.0;
+    if (!(common * each > 0)) {
+      out.why = "a concentration drawn at or below 0";
+      return out;
+    }
     d.conc[c] = static_cast<float>(d0.conc[c] * common * each);
     maxConc = std::max(maxConc, d.conc[c]);
     const double cv = double{d.conc[c]} * d.volumeCorrection;
@@ -224,7 +262,6 @@ DrawOutcome Draw(const Run& run, int draw) {
     options.dnDc = static_cast<float>(*options.dnDc + run.settings.dnDcErr * z.dnDc);
   }
 
-  DrawOutcome out;
   try {
     if (options.dnDc && !(*options.dnDc > 0)) {
       out.why = "dn/dc drawn at or below 0";
@@ -234,16 +271,14 @@ DrawOutcome Draw(const Run& run, int draw) {
     const bool rg = outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero);
     const bool mw = !options.dnDc || (outcome.resultsComputed && s.mw != 0 && std::isfinite(s.mw));
     if (!rg || !mw) {
-      out.why = !outcome.messages.empty() ? outcome.messages.front().text
-                                          : (!rg ? "no Rg at c = 0" : "no Mw");
-      std::replace(out.why.begin(), out.why.end(), '\r', ' ');
+      out.why = FailureReason(outcome, rg);
       return out;
     }
-  } catch (const BatchOptionError& e) {
-    out.why = e.what();
-    return out;
-  } catch (const ArithmeticError& e) {
-    out.why = e.what();
+  } catch (const std::exception& e) {
+    // An arithmetic fault quotes the numbers of its draw; the kind of fault is what counts.
+    out.why =
+        std::string("the analysis stopped: ") +
+        (dynamic_cast<const ArithmeticError*>(&e) != nullptr ? "an arithmetic fault" : e.what());
     return out;
   }
   out.ok = true;
@@ -269,7 +304,13 @@ std::vector<DrawOutcome> RunDraws(const Run& run, int n, int threads, std::atomi
     }
   };
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running share the draws
+    }
+  }
   work();
   for (std::thread& t : pool) t.join();
   return out;
@@ -440,7 +481,7 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
   bool finished = false;
 
   std::vector<std::vector<DrawOutcome>> runs;
-  std::thread worker([&] {
+  const auto runAll = [&] {
     Run full{base, options, model, settings, result.included};
     runs.push_back(RunDraws(full, n, threads, done, cancel));
     for (McSource source : alone) {
@@ -449,19 +490,26 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
       one.apply[index(source)] = true;
       runs.push_back(RunDraws(one, n, threads, done, cancel));
     }
-    const std::lock_guard<std::mutex> lock(mutex);
-    finished = true;
-    wake.notify_all();
-  });
-  {
+  };
+  if (!progress) {
+    runAll();
+  } else {
+    // The draws run beside this thread, which reports their progress until they are done.
+    std::thread worker([&] {
+      runAll();
+      const std::lock_guard<std::mutex> lock(mutex);
+      finished = true;
+      wake.notify_all();
+    });
     std::unique_lock<std::mutex> lock(mutex);
     while (!wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return finished; })) {
       lock.unlock();
-      if (progress && !progress(done.load(), total)) cancel.store(true);
+      if (!progress(done.load(), total)) cancel.store(true);
       lock.lock();
     }
+    lock.unlock();
+    worker.join();
   }
-  worker.join();
   if (progress) progress(done.load(), total);
   result.cancelled = cancel.load();
   if (result.cancelled) return result;

@@ -225,19 +225,38 @@ TEST(MonteCarlo, ItsIntervalsCoverTheTruth) {
   for (const int covered95 : {mw95, a295}) EXPECT_GE(covered95, replicas * 0.85);
 }
 
+// A draw whose input falls at or below 0 fails with that reason, one reason for all such draws,
+// about as often as the normal tail says.
 TEST(MonteCarlo, CountsTheDrawsThatFailAndWhy) {
   const AppState s = Analysed(Noisy(3));
-  McSettings settings;
-  settings.draws = 200;
-  settings.readings = false;
-  settings.dnDcErr = 0.11;  // as large as dn/dc itself: about one draw in six falls below 0
-  const McResult r = RunMonteCarlo(s, settings);
-  EXPECT_GT(r.failed, 10);
-  EXPECT_LT(r.failed, 60);
-  ASSERT_EQ(r.failures.size(), 1u);
-  EXPECT_EQ(r.failures.begin()->first, "dn/dc drawn at or below 0");
-  EXPECT_EQ(r.failures.begin()->second, r.failed);
-  EXPECT_EQ(static_cast<int>(r.mw.values.size()), r.draws - r.failed);
+  const int solutions = s.data.numConcs - 1;
+  const struct {
+    double dnDcErr, rayleighRel, concRelEach;
+    double tail;  // the chance of a draw at or below 0
+    const char* why;
+  } cases[] = {
+      {0.11, 0, 0, 0.1587, "dn/dc drawn at or below 0"},                         // z < -1
+      {0, 0.6, 0, 0.0478, "the standard's Rayleigh ratio drawn at or below 0"},  // z < -1.67
+      // Any of the concentrations, each below 0 with chance 0.0478.
+      {0, 0, 0.6, 1 - std::pow(1 - 0.0478, solutions), "a concentration drawn at or below 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    McSettings settings;
+    settings.draws = 400;
+    settings.readings = false;
+    settings.budget = false;
+    settings.dnDcErr = c.dnDcErr;
+    settings.rayleighRel = c.rayleighRel;
+    settings.concRelEach = c.concRelEach;
+    const McResult r = RunMonteCarlo(s, settings);
+    const double expected = c.tail * settings.draws;
+    EXPECT_NEAR(r.failed, expected, 4 * std::sqrt(expected)) << r.failed;
+    ASSERT_EQ(r.failures.size(), 1u) << r.failures.begin()->first;
+    EXPECT_EQ(r.failures.begin()->first, c.why);
+    EXPECT_EQ(r.failures.begin()->second, r.failed);
+    EXPECT_EQ(static_cast<int>(r.mw.values.size()), r.draws - r.failed);
+  }
 }
 
 TEST(MonteCarlo, CanBeCancelledAndNeedsAnAnalysis) {
