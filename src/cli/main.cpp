@@ -7,6 +7,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,6 +37,7 @@
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/formalism_fit.h"
+#include "fit/monte_carlo.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
@@ -43,6 +47,7 @@
 #include "state/errors.h"
 #include "state/screening.h"
 #include "state/screening_history.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -77,6 +82,12 @@ struct Texts {
   std::string session;      // a session to replay instead of FILE and the analysis options
   std::string saveSession;  // where to save the session of this analysis
   bool ignoreChangedData = false;
+  std::string monteCarlo;  // the number of draws
+  std::string seed;
+  std::string rayleighRel;
+  std::string concRel;
+  std::string concRelEach;
+  std::string threads;
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -115,6 +126,7 @@ void CheckCompareOptions(const CLI::App& app) {
           {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
           {"--results-file", "a results block holds one analysis, and it makes seven"},
           {"--save-session", "a session holds one analysis, and it makes seven"},
+          {"--monte-carlo", "the comparison has no single analysis to repeat"},
       });
 }
 
@@ -161,6 +173,78 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
               });
+}
+
+// A whole number from least to most, without a sign but "+".
+uint64_t WholeValue(const std::string& text, const char* option, uint64_t least, uint64_t most,
+                    const std::string& what) {
+  std::string_view v = text;
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size() || value < least ||
+      value > most) {
+    throw cli::OptionError(std::string(option) + ": \"" + text + "\" is not " + what + " from " +
+                           std::to_string(least) + " to " + std::to_string(most));
+  }
+  return value;
+}
+
+// A relative standard uncertainty (0.03 for 3 %), kept as the double given.
+double RelativeValue(const std::string& text, const char* option) {
+  const std::optional<double> value = text::StrictNumber(text);
+  if (!value) throw cli::OptionError(std::string(option) + ": \"" + text + "\" is not a number");
+  if (*value < 0) {
+    throw cli::OptionError(std::string(option) + ": an uncertainty cannot be negative");
+  }
+  return *value;
+}
+
+// Every draw of the run and of each source's own run is held until the end, and every thread is
+// started at once: these bounds keep both within reason.
+constexpr uint64_t kMaxDraws = 1'000'000;
+constexpr uint64_t kMaxThreads = 256;
+
+// --monte-carlo and the settings of its draws; without it the settings would change nothing and
+// are refused. dn/dc's uncertainty is the analysis's own (--dndc-err, or the session's).
+std::optional<fit::McSettings> MonteCarloSettings(const Texts& t, const CLI::App& app) {
+  if (app.count("--monte-carlo") == 0) {
+    for (const char* name :
+         {"--seed", "--rayleigh-rel", "--conc-rel", "--conc-rel-each", "--threads"}) {
+      if (app.count(name) > 0) {
+        throw cli::OptionError(std::string(name) + " applies to --monte-carlo only");
+      }
+    }
+    return std::nullopt;
+  }
+  fit::McSettings s;
+  s.draws = static_cast<int>(
+      WholeValue(t.monteCarlo, "--monte-carlo", 1, kMaxDraws, "a number of draws"));
+  if (!t.seed.empty()) {
+    s.seed = WholeValue(t.seed, "--seed", 0, UINT64_MAX, "a seed");
+  }
+  if (!t.rayleighRel.empty()) s.rayleighRel = RelativeValue(t.rayleighRel, "--rayleigh-rel");
+  if (!t.concRel.empty()) s.concRel = RelativeValue(t.concRel, "--conc-rel");
+  if (!t.concRelEach.empty()) s.concRelEach = RelativeValue(t.concRelEach, "--conc-rel-each");
+  if (!t.threads.empty()) {
+    s.threads =
+        static_cast<int>(WholeValue(t.threads, "--threads", 1, kMaxThreads, "a number of threads"));
+  }
+  return s;
+}
+
+// The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
+std::optional<cli::MonteCarloRun> MonteCarloOf(const AppState& state,
+                                               const std::optional<fit::McSettings>& settings,
+                                               float dnDcErr) {
+  if (!settings) return std::nullopt;
+  cli::MonteCarloRun run;
+  run.settings = *settings;
+  run.settings.dnDcErr = dnDcErr;
+  run.result = fit::RunMonteCarlo(state, run.settings);
+  return run;
 }
 
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
@@ -370,7 +454,7 @@ io::InputCallback SessionAnswers(const io::Session& session) {
 
 // --session: the session's screening and analysis on its data file, reported as an analysis,
 // with whether the results are the recorded ones.
-int Replay(const Texts& t) {
+int Replay(const Texts& t, const std::optional<fit::McSettings>& monteCarlo) {
   io::Session session;
   try {
     session = io::ReadSessionFile(t.session);
@@ -415,6 +499,12 @@ int Replay(const Texts& t) {
     return Refuse(e.what());
   }
   state.dataFilePath = *dataFile;
+  std::optional<cli::MonteCarloRun> drawn;
+  try {
+    drawn = MonteCarloOf(state, monteCarlo, session.dnDcErr);
+  } catch (const fit::BatchOptionError& e) {
+    return Refuse(e.what());
+  }
   if (changed) {
     std::cerr << "vorlane-analyze: warning: the " << OneLine(changedText)
               << "; the session is replayed on it as it is now.\n";
@@ -426,7 +516,7 @@ int Replay(const Texts& t) {
   if (!session.method || session.cOverROrder == 0) described.dnDc.reset();
   const cli::RunDescription run{
       *dataFile, described,
-      cli::ReplayCheck{t.session, io::ResultDifferences(session.results, state)}};
+      cli::ReplayCheck{t.session, io::ResultDifferences(session.results, state)}, std::move(drawn)};
   if (t.json) {
     std::cout << cli::JsonReport(state, outcome, run) << "\n";
   } else {
@@ -474,7 +564,7 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
     }
     written = WriteReportFile(analysed, t.report, options.dnDcErr, comparison) && written;
   }
-  const cli::RunDescription run{t.file, options, std::nullopt};
+  const cli::RunDescription run{t.file, options, std::nullopt, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonComparison(state, comparison, run) << "\n";
   } else {
@@ -557,6 +647,30 @@ int Analyze(int argc, char** argv) {
   app.add_flag("--ignore-changed-data", t.ignoreChangedData,
                "With --session: replay on a data file that has changed since the session was "
                "saved, with a warning, instead of refusing");
+  app.add_option("--monte-carlo", t.monteCarlo,
+                 "After the analysis (or the session's), repeat it N times on inputs drawn within "
+                 "their uncertainties and show the spread of Rg, Mw and A2 with each source's "
+                 "share; not with --compare")
+      ->type_name("N");
+  app.add_option("--seed", t.seed,
+                 "With --monte-carlo: the seed of the draws, a whole number (default 1); the same "
+                 "seed gives the same numbers on any number of threads")
+      ->type_name("S");
+  app.add_option("--rayleigh-rel", t.rayleighRel,
+                 "With --monte-carlo: relative standard uncertainty of the standard's Rayleigh "
+                 "ratio, 0.03 for 3 % (default 0)")
+      ->type_name("X");
+  app.add_option("--conc-rel", t.concRel,
+                 "With --monte-carlo: relative standard uncertainty common to every "
+                 "concentration (default 0)")
+      ->type_name("X");
+  app.add_option("--conc-rel-each", t.concRelEach,
+                 "With --monte-carlo: relative standard uncertainty of each concentration on its "
+                 "own (default 0)")
+      ->type_name("X");
+  app.add_option("--threads", t.threads,
+                 "With --monte-carlo: the threads that run the draws (default every core)")
+      ->type_name("N");
   app.add_flag("--json", t.json, "Print one JSON object instead of the readable summary");
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
@@ -571,12 +685,14 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
 
+  std::optional<fit::McSettings> monteCarlo;
   try {
     CheckSessionOptions(t, app);
+    monteCarlo = MonteCarloSettings(t, app);
   } catch (const cli::OptionError& e) {
     return Refuse(e.what());
   }
-  if (!t.session.empty()) return Replay(t);
+  if (!t.session.empty()) return Replay(t, monteCarlo);
 
   fit::BatchOptions options;
   std::optional<float> standardRayleigh;
@@ -621,6 +737,12 @@ int Analyze(int argc, char** argv) {
   } catch (const fit::BatchOptionError& e) {
     return Refuse(e.what());
   }
+  std::optional<cli::MonteCarloRun> drawn;
+  try {
+    drawn = MonteCarloOf(state, monteCarlo, options.dnDcErr);
+  } catch (const fit::BatchOptionError& e) {
+    return Refuse(e.what());
+  }
 
   std::optional<io::Session> session;
   if (!t.saveSession.empty()) {
@@ -632,7 +754,7 @@ int Analyze(int argc, char** argv) {
 
   const bool written =
       WriteOutputs(state, t, session ? &*session : nullptr, std::nullopt, options.dnDcErr);
-  const cli::RunDescription run{t.file, options, std::nullopt};
+  const cli::RunDescription run{t.file, options, std::nullopt, std::move(drawn)};
   if (t.json) {
     std::cout << cli::JsonReport(state, outcome, run) << "\n";
   } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -274,6 +276,265 @@ nlohmann::json RowAngles(const fit::ComparisonRow& row, int numConcs) {
   return angles;
 }
 
+// The Monte Carlo block. Interval ends are rounded where the median and its sd are, in the same
+// form: plainly with thousands grouped, or with the power of ten they share.
+struct Rounding {
+  int place = 0;  // the decimal place of the last digit kept
+  bool plain = true;
+  int exponent = 0;  // the common power of ten when not plain
+};
+
+// As text::ValueWithError rounds a value and its error: at the error's second significant digit
+// (an error that rounds up to the next power of ten keeps two digits of that); without an error,
+// at the value's fourth.
+Rounding RoundingOf(double value, double sd) {
+  Rounding r;
+  if (sd > 0) {
+    r.place = static_cast<int>(std::floor(std::log10(sd))) - 1;
+    if (std::round(sd / std::pow(10.0, r.place)) >= 100) ++r.place;
+  } else if (value != 0) {
+    r.place = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - 3;
+  }
+  const double size = std::max(std::fabs(value), sd);
+  r.plain = size == 0 || (size >= 1e-3 && size < 1e6);
+  if (!r.plain) r.exponent = static_cast<int>(std::floor(std::log10(size)));
+  return r;
+}
+
+std::string Superscript(int n) {
+  static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                        "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  std::string out = n < 0 ? "\u207b" : "";
+  for (char d : std::to_string(std::abs(n))) out += kDigits[d - '0'];
+  return out;
+}
+
+// Fixed notation with the given decimals, the whole part grouped in thousands.
+std::string Grouped(double v, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimals, 0), v);
+  std::string text = buffer;
+  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
+  const size_t sign = text[0] == '-' ? 1 : 0;
+  size_t end = text.find('.');
+  if (end == std::string::npos) end = text.size();
+  for (size_t at = end; at > sign + 3;) {
+    at -= 3;
+    text.insert(at, ",");
+  }
+  return text;
+}
+
+std::string RoundedTo(double number, const Rounding& r) {
+  const double unit = std::pow(10.0, r.place);
+  const double rounded = std::round(number / unit) * unit;
+  if (r.plain) return Grouped(rounded, -r.place);
+  return Grouped(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
+}
+
+// "148.25 to 148.49", "(2.910 to 3.090)×10⁵".
+std::string IntervalText(double low, double high, const Rounding& r) {
+  const std::string pair = RoundedTo(low, r) + " to " + RoundedTo(high, r);
+  return r.plain ? pair : "(" + pair + ")\u00d710" + Superscript(r.exponent);
+}
+
+// A fraction as a percentage: as given ("3 %", "0.5 %"), or to two significant digits where it
+// was estimated.
+std::string Percent(double fraction, bool given) {
+  double percent = fraction * 100;
+  if (!given && percent > 0) {
+    const double unit = std::pow(10.0, std::floor(std::log10(percent)) - 1);
+    percent = std::round(percent / unit) * unit;
+  }
+  return DisplayForm(percent);
+}
+
+std::string PercentText(double fraction, bool given) {
+  return Percent(fraction, given) + " %";
+}
+
+// A share of the variance in whole per cent; a share that rounds to nothing is still named.
+std::string ShareText(double share) {
+  if (share > 0 && share < 0.005) return "<1 %";
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%.0f %%", share * 100);
+  return buffer;
+}
+
+// "2", "2 and 4", "1, 2 and 4".
+std::string ListText(const std::vector<int>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 < items.size() ? ", " : " and ";
+    out += std::to_string(items[i]);
+  }
+  return out;
+}
+
+// The reasons draws failed, the most frequent first.
+std::vector<std::pair<std::string, int>> FailureList(const fit::McResult& r) {
+  std::vector<std::pair<std::string, int>> list(r.failures.begin(), r.failures.end());
+  std::stable_sort(list.begin(), list.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return list;
+}
+
+// A source's standard uncertainty as drawn: relative ("3 %"), the readings' as the range of
+// their solutions' scatter about their fits, dn/dc's in mL/g as well.
+std::string SourceUncertainty(fit::McSource source, const AppState& s, const MonteCarloRun& mc) {
+  using fit::McSource;
+  const fit::McSettings& settings = mc.settings;
+  switch (source) {
+    case McSource::Readings: {
+      double low = 0, high = 0;
+      for (double sd : mc.result.readingRelSd) {
+        if (!(sd > 0)) continue;
+        low = low > 0 ? std::min(low, sd) : sd;
+        high = std::max(high, sd);
+      }
+      const std::string lowText = Percent(low, false);
+      const std::string highText = Percent(high, false);
+      return (lowText == highText ? "" : lowText + " to ") + highText +
+             " % (scatter about the fits)";
+    }
+    case McSource::StandardReading:
+      return PercentText(s.data.standardIntensityErr / s.data.standardIntensity, false);
+    case McSource::RayleighRatio:
+      return PercentText(settings.rayleighRel, true);
+    case McSource::ConcCommon:
+      return PercentText(settings.concRel, true);
+    case McSource::ConcEach:
+      return PercentText(settings.concRelEach, true);
+    case McSource::DnDc:
+      return DisplayForm(static_cast<float>(settings.dnDcErr)) + " mL/g (" +
+             PercentText(settings.dnDcErr / s.dnDc, false) + ")";
+  }
+  return {};
+}
+
+std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool withDnDc) {
+  const fit::McResult& r = mc.result;
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+  line("Monte Carlo (" + std::to_string(r.draws) + " draws, seed " +
+       std::to_string(mc.settings.seed) +
+       "): median \u00b1 sd of the results drawn, and the intervals that hold 68 % and 95 % "
+       "of them");
+  struct Shown {
+    const char* name;
+    const fit::McQuantity* quantity;
+    const char* unit;
+  };
+  std::vector<Shown> shown = {{"Rg", &r.rgZero, " Angstrom"}};
+  if (withDnDc) {
+    shown.push_back({"Mw", &r.mw, " g/mol"});
+    shown.push_back({"A2", &r.a2, " mL mol g^-2"});
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (const Shown& q : shown) {
+    if (!q.quantity->summary) {
+      rows.push_back({std::string(q.name) + " = -", "(no draw gave it)"});
+      continue;
+    }
+    const fit::McSummary& m = *q.quantity->summary;
+    const Rounding rounding = RoundingOf(m.median, m.sd);
+    rows.push_back({std::string(q.name) + " = " + text::ValueWithError(m.median, m.sd) + q.unit,
+                    "68 %: " + IntervalText(m.p16, m.p84, rounding),
+                    "95 %: " + IntervalText(m.p2_5, m.p97_5, rounding)});
+  }
+  out += Table(rows, "  ");
+
+  if (r.failed == 0) {
+    line("  Failed draws: none");
+  } else {
+    // Reasons that quote a drawn number differ from draw to draw: the first few stand for them.
+    constexpr size_t kReasonsShown = 3;
+    const std::vector<std::pair<std::string, int>> failures = FailureList(r);
+    std::string why;
+    int others = 0;
+    for (size_t i = 0; i < failures.size(); ++i) {
+      const auto& [reason, count] = failures[i];
+      if (i >= kReasonsShown) {
+        others += count;
+        continue;
+      }
+      std::string text = OneLine(reason);
+      text.erase(text.find_last_not_of(' ') + 1);
+      why += (why.empty() ? "" : "; ") + text + " (" + std::to_string(count) + ")";
+    }
+    if (others > 0) {
+      why += "; " + std::to_string(failures.size() - kReasonsShown) + " other reasons (" +
+             std::to_string(others) + ")";
+    }
+    line("  Failed draws: " + std::to_string(r.failed) + " of " + std::to_string(r.draws) + ": " +
+         why);
+  }
+
+  std::string drawn, notDrawn;
+  for (int i = 0; i < fit::kMcSources; ++i) {
+    const auto source = static_cast<fit::McSource>(i);
+    const std::string name = fit::McSourceName(source);
+    if (r.included[i]) {
+      drawn += (drawn.empty() ? "" : ", ") + name + " \u00b1 " + SourceUncertainty(source, s, mc);
+    } else if (source != fit::McSource::DnDc || withDnDc) {
+      notDrawn += (notDrawn.empty() ? "" : ", ") + name;
+    }
+  }
+  line("  Drawn: " + (drawn.empty() ? std::string("nothing") : drawn));
+  if (!notDrawn.empty()) line("  Not drawn (no uncertainty): " + notDrawn);
+  if (!r.readingsWithoutResiduals.empty()) {
+    const bool one = r.readingsWithoutResiduals.size() == 1;
+    line(std::string("  The readings of concentration") + (one ? " " : "s ") +
+         ListText(r.readingsWithoutResiduals) + " could not be drawn: " +
+         (one ? "its fit has" : "their fits have") + " no spare points to give their scatter.");
+  }
+
+  line("  Share of the variance:");
+  for (const Shown& q : shown) {
+    std::string budget;
+    for (const fit::McShare& share : q.quantity->budget) {
+      budget += (budget.empty() ? "" : ", ") + std::string(fit::McSourceName(share.source)) + " " +
+                ShareText(share.share);
+    }
+    line("    " + std::string(q.name) + ": " + (budget.empty() ? "-" : budget));
+  }
+  return out;
+}
+
+nlohmann::json McQuantityJson(const fit::McQuantity& q) {
+  if (!q.summary) return nullptr;
+  const fit::McSummary& m = *q.summary;
+  nlohmann::json budget = nlohmann::json::array();
+  for (const fit::McShare& share : q.budget) {
+    budget.push_back({{"source", fit::McSourceName(share.source)}, {"share", share.share}});
+  }
+  return {{"median", m.median}, {"p16", m.p16}, {"p84", m.p84},    {"p2_5", m.p2_5},
+          {"p97_5", m.p97_5},   {"sd", m.sd},   {"budget", budget}};
+}
+
+nlohmann::json MonteCarloJson(const MonteCarloRun& mc) {
+  const fit::McResult& r = mc.result;
+  const fit::McSettings& settings = mc.settings;
+  nlohmann::json failures = nlohmann::json::array();
+  for (const auto& [reason, count] : FailureList(r)) {
+    failures.push_back({{"reason", reason}, {"count", count}});
+  }
+  nlohmann::json j;
+  j["draws"] = r.draws;
+  j["failed"] = r.failed;
+  j["seed"] = settings.seed;
+  j["failures"] = failures;
+  // dn/dc's uncertainty is the option's float, as "dnDcErr" beside the results shows it.
+  j["settings"] = {{"rayleighRel", settings.rayleighRel},
+                   {"concRel", settings.concRel},
+                   {"concRelEach", settings.concRelEach},
+                   {"dnDcErr", static_cast<float>(settings.dnDcErr)}};
+  j["mw"] = McQuantityJson(r.mw);
+  j["rgZero"] = McQuantityJson(r.rgZero);
+  j["a2"] = McQuantityJson(r.a2);
+  return j;
+}
+
 }  // namespace
 
 std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
@@ -344,6 +605,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     for (const fit::BatchMessage& m : outcome.messages) {
       line("  " + Where(m, s.fitMethod) + ": " + OneLine(m.text));
     }
+  }
+  if (run.monteCarlo) {
+    line("");
+    out += MonteCarloLines(s, *run.monteCarlo, run.options.dnDc.has_value());
   }
   if (run.replay) {
     line("");
@@ -441,6 +706,7 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
                     {"matchesRecorded", run.replay->differences.empty()},
                     {"differences", run.replay->differences}};
   }
+  if (run.monteCarlo) j["monteCarlo"] = MonteCarloJson(*run.monteCarlo);
   // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
