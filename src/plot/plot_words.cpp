@@ -24,6 +24,9 @@ constexpr PlotWords kPlots[] = {
      "Zimm plot", "zimm"},
     {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9",
      "dn/dc against \u03bb\u207b\u00b2", "dndc"},
+    // The uncertainty budget's histogram shows Mw first; the window names Rg or A2 when chosen.
+    {"picMcHistogram", "Mw / g mol\u207b\u00b9", "draws", "Monte Carlo draws of Mw",
+     "mc-histogram"},
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "plot/plot_surface.h"
 #include "plot/plot_words.h"
 #include "text/number_text.h"
+#include "text/significant_digits.h"
 #include "text/value_with_error.h"
 
 namespace vorlane::report {
@@ -281,6 +282,123 @@ QString ComparisonSection(const fit::Comparison& comparison) {
   if (comparison.recommended >= 0) {
     html += QStringLiteral("<p>Recommended: ") + Esc(comparison.reason) + QStringLiteral("</p>");
   }
+  return html;
+}
+
+QString PercentOf(double fraction) {
+  return Q(text::DisplayForm(fraction * 100)) + QStringLiteral(" %");
+}
+
+// An interval kept on one line.
+QString Interval(double low, double high) {
+  return Q(text::IntervalText(low, high, 4))
+      .toHtmlEscaped()
+      .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+}
+
+QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
+  const fit::McResult& r = mc.result;
+  QString html = Heading(QStringLiteral("Monte Carlo uncertainty budget"));
+  html += QStringLiteral(
+              "<p>The analysis above repeated on %1 sets of inputs drawn at random within their "
+              "uncertainties (seed %2): the same route, angles and orders, fits against c and "
+              "dn/dc. Each result is the median \u00b1 the standard deviation of the draws, with "
+              "the intervals that hold the middle 68 % and 95 % of them.</p>")
+              .arg(r.draws)
+              .arg(mc.settings.seed);
+
+  QString inputs = Row({QStringLiteral("Source"), QStringLiteral("Uncertainty (1 sd)")}, true);
+  for (int i = 0; i < fit::kMcSources; ++i) {
+    const auto source = static_cast<fit::McSource>(i);
+    const QString value = McSourceUncertainty(source, s.data, mc.settings, r);
+    inputs += Row({McSourceLabel(source).toHtmlEscaped(),
+                   r.included[static_cast<size_t>(i)]
+                       ? value.toHtmlEscaped()
+                       : value.toHtmlEscaped() + QStringLiteral(" (not included)")});
+  }
+  html += Table(inputs);
+
+  struct Quantity {
+    const char* name;
+    const char* unit;
+    const fit::McQuantity* values;
+  };
+  std::vector<Quantity> quantities;
+  if (r.mw.summary) quantities.push_back({"Mw", "g/mol", &r.mw});
+  quantities.push_back({"Rg", "\u00c5", &r.rgZero});
+  if (r.a2.summary) quantities.push_back({"A2", "mL mol g\u207b\u00b2", &r.a2});
+  QString rows = Row({QStringLiteral("Result"), QStringLiteral("Median \u00b1 sd"),
+                      QStringLiteral("68 % interval"), QStringLiteral("95 % interval")},
+                     true);
+  // The units go with the names, so that the values keep to one line each.
+  for (const Quantity& q : quantities) {
+    const QString name =
+        QStringLiteral("%1 (%2)").arg(QString::fromUtf8(q.name), QString::fromUtf8(q.unit));
+    if (!q.values->summary) {
+      rows += Row({name, QStringLiteral("no draw gave it"), QString(), QString()});
+      continue;
+    }
+    const fit::McSummary& m = *q.values->summary;
+    rows += Row({name, Q(text::ValueWithError(m.median, m.sd)).toHtmlEscaped(),
+                 Interval(m.p16, m.p84), Interval(m.p2_5, m.p97_5)});
+  }
+  html += Table(rows);
+
+  if (r.failed == 0) {
+    html += QStringLiteral("<p>None of the %1 draws failed.</p>").arg(r.draws);
+  } else {
+    std::vector<std::pair<std::string, int>> reasons(r.failures.begin(), r.failures.end());
+    std::stable_sort(reasons.begin(), reasons.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    QStringList why;
+    for (const auto& [reason, count] : reasons) {
+      why << QStringLiteral("%1 \u00d7 %2").arg(count).arg(Esc(reason));
+    }
+    html += QStringLiteral("<p>%1 of the %2 draws failed and are left out: %3.</p>")
+                .arg(r.failed)
+                .arg(r.draws)
+                .arg(why.join(QStringLiteral("; ")));
+  }
+  if (!r.readingsWithoutResiduals.empty()) {
+    QStringList concs;
+    for (int c : r.readingsWithoutResiduals) {
+      concs << QStringLiteral("%1 (%2 g/mL)").arg(c).arg(Shown(s.data.conc[c]));
+    }
+    const bool one = concs.size() == 1;
+    html += QStringLiteral(
+                "<p>The readings of concentration%1 %2 could not be drawn: %3 no spare points to "
+                "give %4 scatter.</p>")
+                .arg(one ? QString() : QStringLiteral("s"), concs.join(QStringLiteral(", ")),
+                     one ? QStringLiteral("its fit has") : QStringLiteral("their fits have"),
+                     one ? QStringLiteral("its") : QStringLiteral("their"));
+  }
+
+  // Each source's share of each result's variance, from the source drawn alone.
+  QString budget = QStringLiteral("<tr><th>Share of the variance</th>");
+  for (const Quantity& q : quantities) {
+    budget += QStringLiteral("<th>") + QString::fromUtf8(q.name) + QStringLiteral("</th>");
+  }
+  budget += QStringLiteral("</tr>");
+  for (int i = 0; i < fit::kMcSources; ++i) {
+    const auto source = static_cast<fit::McSource>(i);
+    budget += QStringLiteral("<tr><td>") + McSourceLabel(source).toHtmlEscaped() +
+              QStringLiteral("</td>");
+    for (const Quantity& q : quantities) {
+      QString cell = QStringLiteral("not included");
+      if (r.included[static_cast<size_t>(i)]) {
+        cell = QStringLiteral("-");
+        for (const fit::McShare& share : q.values->budget) {
+          if (share.source == source) cell = McShareText(share.share);
+        }
+      }
+      budget += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+    }
+    budget += QStringLiteral("</tr>");
+  }
+  html += QStringLiteral(
+              "<p>Budget: each source drawn alone as many times; its share is the "
+              "variance it gives over the sum of those of every source included.</p>") +
+          Table(budget);
   return html;
 }
 
@@ -584,6 +702,7 @@ QString ReportHtml(const ReportInput& input) {
   html += ResultsSection(s, input.dnDcErr);
   html += GlobalSection(s, input.dnDcErr);
   if (input.comparison) html += ComparisonSection(*input.comparison);
+  if (input.monteCarlo) html += MonteCarloSection(s, *input.monteCarlo);
   html += QStringLiteral("<p>The plots of the analysis follow.</p></body></html>");
   return html;
 }
@@ -675,6 +794,55 @@ bool WriteReport(const ReportInput& input, const QString& path, QString* error) 
     painter.end();
     return {};
   });
+}
+
+QString McSourceUncertainty(fit::McSource source, const DataSet& data,
+                            const fit::McSettings& settings, const fit::McResult& r) {
+  switch (source) {
+    case fit::McSource::Readings: {
+      double low = 0, high = 0;
+      for (double sd : r.readingRelSd) {
+        if (!(sd > 0)) continue;
+        low = low > 0 ? std::min(low, sd) : sd;
+        high = std::max(high, sd);
+      }
+      if (!(high > 0))
+        return r.readingsWithoutResiduals.empty() ? QStringLiteral("0")
+                                                  : QStringLiteral("no spare points");
+      const QString lowText = Q(text::SignificantDigits(low * 100, 2));
+      const QString highText = Q(text::SignificantDigits(high * 100, 2));
+      return (lowText == highText ? highText : lowText + QStringLiteral(" to ") + highText) +
+             QStringLiteral(" % scatter");
+    }
+    case fit::McSource::StandardReading:
+      if (!(data.standardIntensityErr > 0 && data.standardIntensity > 0)) {
+        return QStringLiteral("not in the file");
+      }
+      return Q(text::SignificantDigits(100.0 * data.standardIntensityErr / data.standardIntensity,
+                                       2)) +
+             QStringLiteral(" % (from the file)");
+    case fit::McSource::RayleighRatio:
+      return PercentOf(settings.rayleighRel);
+    case fit::McSource::ConcCommon:
+      return PercentOf(settings.concRel);
+    case fit::McSource::ConcEach:
+      return PercentOf(settings.concRelEach);
+    case fit::McSource::DnDc:
+      return Q(text::DisplayForm(settings.dnDcErr)) + QStringLiteral(" mL/g");
+  }
+  return {};
+}
+
+QString McShareText(double share) {
+  if (share == 0) return QStringLiteral("0 %");
+  if (share > 0 && share < 0.0005) return QStringLiteral("<0.1 %");
+  return QString::number(share * 100, 'f', 1) + QStringLiteral(" %");
+}
+
+QString McSourceLabel(fit::McSource source) {
+  QString name = QString::fromUtf8(fit::McSourceName(source));
+  if (source != fit::McSource::DnDc && !name.isEmpty()) name[0] = name[0].toUpper();
+  return name;
 }
 
 std::string ReportFileName(const std::string& dataFilePath) {

@@ -1,6 +1,7 @@
 // The record of an analysis as one PDF: the file and its header, the measurement, the screening,
 // the route with each solution's fit, every plot of the route as vector drawings, the results
-// with their standard errors, the global Zimm fit and the formalism comparison when there is one.
+// with their standard errors, the global Zimm fit, the formalism comparison when there is one and
+// the Monte Carlo uncertainty budget when one was run.
 // Needs a QApplication (the plots are drawn by plot surfaces that are never shown).
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fit/formalism_comparison.h"
+#include "fit/monte_carlo.h"
 #include "state/app_state.h"
 
 namespace vorlane::plot {
@@ -20,13 +22,34 @@ class PlotSurface;
 
 namespace vorlane::report {
 
+// The analysis repeated on inputs drawn within their uncertainties: how, and what it gave.
+struct MonteCarloPart {
+  fit::McSettings settings;
+  fit::McResult result;
+};
+
 struct ReportInput {
   const AppState* state = nullptr;  // after the analysis: radii, extrapolations, Mw when known
   float dnDcErr = 0;                // the dn/dc uncertainty as typed
   std::optional<fit::Comparison> comparison;
-  QString version;  // of the program writing the report
+  std::optional<MonteCarloPart> monteCarlo;  // made from this analysis as it stands
+  QString version;                           // of the program writing the report
   QDateTime written;
 };
+
+// What a source's uncertainty was in a run: "3 %", "0.002 mL/g", "0.41 to 1.2 % scatter" (the
+// readings' scatter about their fits); for a source with nothing to draw, why ("not in the file",
+// "no spare points") or "0".
+QString McSourceUncertainty(fit::McSource source, const DataSet& data,
+                            const fit::McSettings& settings, const fit::McResult& result);
+
+// A share of the variance to a tenth of a per cent ("62.4 %"); a share that rounds to nothing
+// is "<0.1 %", none at all "0 %".
+QString McShareText(double share);
+
+// The source's name at the head of a row: fit::McSourceName with a capital ("Readings"), dn/dc
+// as it is written.
+QString McSourceLabel(fit::McSource source);
 
 // The text pages as HTML, in the order they are printed.
 QString ReportHtml(const ReportInput& input);

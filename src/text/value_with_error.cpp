@@ -1,11 +1,10 @@
 #include "text/value_with_error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace vorlane::text {
-
-namespace {
 
 std::string Superscript(int n) {
   static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
@@ -15,9 +14,8 @@ std::string Superscript(int n) {
   return out;
 }
 
-// Fixed notation with the given decimals, the whole part grouped in thousands.
-std::string Fixed(double v, int decimals) {
-  char buffer[64];
+std::string GroupedFixed(double v, int decimals) {
+  char buffer[400];
   std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimals, 0), v);
   std::string text = buffer;
   if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
@@ -30,6 +28,8 @@ std::string Fixed(double v, int decimals) {
   }
   return text;
 }
+
+namespace {
 
 // Where the error's second significant digit lies, and whether the pair is written plainly.
 struct Rounding {
@@ -53,8 +53,8 @@ Rounding RoundingFor(double value, double err) {
 std::string Rounded(double number, const Rounding& r) {
   const double unit = std::pow(10.0, r.place);
   const double rounded = std::round(number / unit) * unit;
-  if (r.plain) return Fixed(rounded, -r.place);
-  return Fixed(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
+  if (r.plain) return GroupedFixed(rounded, -r.place);
+  return GroupedFixed(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
 }
 
 std::string Seven(double value) {

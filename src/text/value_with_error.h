@@ -16,4 +16,9 @@ std::string ValueWithError(double value, std::optional<double> error);
 // ("4,800", "3.4×10⁻⁶"); "n/a" without one and "0" for 0.
 std::string RoundedError(std::optional<double> error);
 
+// The pieces of those forms: a power of ten's exponent in superscript ("⁻⁴"), and fixed notation
+// with the given decimals, the whole part grouped in thousands and no "-0".
+std::string Superscript(int n);
+std::string GroupedFixed(double value, int decimals);
+
 }  // namespace vorlane::text

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/budget/uncertainty_window.h"
 #include "ui/cauchy/cauchy.h"
 #include "ui/compare/compare_window.h"
 #include "ui/debye/debye.h"
@@ -50,6 +51,14 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
   windows.Register(
       WindowId::Summary, &state.summaryLoaded,
       [context]() -> QWidget* { return new Summary(context); }, Placement::Maximised);
+  // The uncertainty budget is the summary's own window, its child: it goes when the summary
+  // goes, a new file or the way back to the main window included.
+  windows.Register(
+      WindowId::Budget, nullptr,
+      [context]() -> QWidget* {
+        return new UncertaintyWindow(context, context.windows.Find(WindowId::Summary));
+      },
+      Placement::Maximised);
   windows.Register(
       WindowId::Compare, &state.compareLoaded,
       [context]() -> QWidget* { return new CompareWindow(context); }, Placement::Fraction);

@@ -9,7 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <chrono>
+#include <thread>
 
+#include "ui/budget/uncertainty_window.h"
 #include "ui/common/window_registry.h"
 
 namespace vorlane::shots {
@@ -201,6 +204,31 @@ QWidget* CompareShot(ShotSession& s, const std::string& file) {
   return compare;
 }
 
+// The uncertainty budget of PS200K.GAL with dn/dc 0.110: 3 % on the Rayleigh ratio of the
+// standard and 1 % on the concentrations together, 2000 draws run to the end, Mw's histogram.
+QWidget* BudgetShot(ShotSession& s) {
+  QWidget* summary = GuinierRoute(s, ui::WindowId::Summary);
+  if (summary == nullptr || !s.Click(summary, "cmdBudget")) return nullptr;
+  auto* budget = s.Main().Windows().Find<ui::UncertaintyWindow>(ui::WindowId::Budget);
+  if (budget == nullptr) return nullptr;
+  const std::pair<const char*, const char*> typed[] = {
+      {"txtRayleighErr", "3"}, {"txtConcErr", "1"}, {"txtDraws", "2000"}};
+  for (const auto& [name, text] : typed) {
+    auto* box = budget->findChild<QLineEdit*>(QLatin1String(name));
+    if (box == nullptr) return nullptr;
+    box->setText(QLatin1String(text));
+  }
+  if (!s.Click(budget, "cmdRun")) return nullptr;
+  // The draws run on their own thread; a generous bound keeps a stuck run from hanging the tool.
+  for (int i = 0; i < 60000 && budget->Running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ShotSession::Settle();
+  }
+  if (budget->Running() || !budget->ShownRun()) return nullptr;
+  ShotSession::Settle();
+  return budget;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -270,6 +298,11 @@ const std::vector<Shot>& Shots() {
        [](ShotSession& s) { return GuinierRoute(s, ui::WindowId::Summary); }},
       {"debye-fhd", {1920, 1080}, "the Debye window on full HD", DebyeWalk},
       {"cauchy-fhd", {1920, 1080}, "dn/dc on full HD", CauchyShot},
+      {"uncertainty-budget",
+       {1280, 800},
+       "the uncertainty budget of PS200K.GAL: 2000 draws, Mw's histogram",
+       BudgetShot},
+      {"uncertainty-budget-fhd", {1920, 1080}, "the same on a full HD screen", BudgetShot},
       {"compare-ps900k",
        {1280, 800},
        "the formalism comparison on the real PS900K.GAL beside the repository",

@@ -12,7 +12,8 @@ class QScreen;
 
 namespace vorlane::ui {
 
-// The analysis windows, in the order the reset of a new file unloads them.
+// The analysis windows, in the order the reset of a new file unloads them. The uncertainty
+// budget is a window of the summary's and goes with it.
 enum class WindowId {
   Debye,
   GridSetup,
@@ -24,7 +25,8 @@ enum class WindowId {
   IvsC,
   Cauchy,
   SeeZimm,
-  Compare
+  Compare,
+  Budget
 };
 
 // Where a window goes on the screen when it is built.

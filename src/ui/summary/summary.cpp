@@ -7,11 +7,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -72,6 +74,12 @@ Summary::Summary(WindowContext context, QWidget* parent)
   LoadSummary();
 }
 
+Summary::~Summary() {
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow()) delete child;
+  }
+}
+
 QLabel* Summary::MakeLabel(const QString& name, const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
@@ -104,7 +112,7 @@ void Summary::FitToFont() {
   const int columnWidth = metrics.horizontalAdvance(QStringLiteral("-0.0000000E-00")) + 8;
   for (int col = 0; col < 3; ++col) tableGrid_->setColumnMinimumWidth(col, columnWidth);
   tableGrid_->setVerticalSpacing(metrics.lineSpacing() / 4);
-  for (QPushButton* b : {cmdSave_, cmdReport_, cmdZimm_, cmdReturn_}) {
+  for (QPushButton* b : {cmdSave_, cmdReport_, cmdBudget_, cmdZimm_, cmdReturn_}) {
     b->setMinimumSize(0, 0);
     b->setMinimumSize(b->sizeHint().width() + 4 * metrics.averageCharWidth(),
                       b->sizeHint().height() + metrics.height() / 2);
@@ -119,6 +127,25 @@ void Summary::resizeEvent(QResizeEvent* event) {
 void Summary::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange && tableGrid_ != nullptr) FitToFont();
+}
+
+void Summary::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A window of its own would stay on screen: for the Zimm plot, the dn/dc window or the main
+  // window after an unload, whose deletion may wait behind a dialog.
+  QWidget* budget = OwnBudget();
+  if (event->spontaneous() || budget == nullptr || !budget->isVisible()) return;
+  budgetWasShown_ = true;
+  budget->hide();
+}
+
+void Summary::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QWidget* budget = OwnBudget();
+  if (event->spontaneous() || !budgetWasShown_ || budget == nullptr) return;
+  budgetWasShown_ = false;
+  if (auto* view = dynamic_cast<BudgetView*>(budget)) view->AnalysisChanged();
+  budget->show();
 }
 
 QGroupBox* Summary::BuildGenInfoFrame() {
@@ -249,6 +276,8 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   connect(txtDnDc_, &EntryBox::EnterPressed, this, &Summary::TakeDnDc);
   connect(txtDnDc_, &EntryBox::FocusLost, this, &Summary::TakeDnDc);
   connect(txtDnDcErr_, &EntryBox::EnterPressed, this, &Summary::DnDcErrEntered);
+  // The budget draws dn/dc with the uncertainty as typed, Enter or not.
+  connect(txtDnDcErr_, &QLineEdit::textChanged, this, &Summary::AnalysisChanged);
   connect(cmdFigure_, &QPushButton::clicked, this, &Summary::FigureDnDc);
   return frame;
 }
@@ -408,6 +437,14 @@ void Summary::ShowUncertainties() {
   if (!g.message.empty()) note += QLatin1Char(' ') + Q(g.message);
   if (!resultsShown && g.fitted) note += QStringLiteral(" Mw and A2 follow once dn/dc is entered.");
   lblGlobalNote_->setText(note);
+  AnalysisChanged();
+}
+
+void Summary::AnalysisChanged() {
+  const AppState& s = context_.state;
+  // Something to repeat: an Mw, or at least an Rg at c = 0.
+  if (cmdBudget_ != nullptr) cmdBudget_->setEnabled(s.mw != 0 || s.rgZero != 0);
+  if (auto* view = dynamic_cast<BudgetView*>(OwnBudget())) view->AnalysisChanged();
 }
 
 QLayout* Summary::BuildCommandRow() {
@@ -423,11 +460,19 @@ QLayout* Summary::BuildCommandRow() {
   cmdReport_ = button("cmdReport", "Save Re&port...");
   cmdReport_->setToolTip(QStringLiteral(
       "A PDF of the whole analysis: the file, the screening, the route, every plot, the results "
-      "with their standard errors and the global fit."));
+      "with their standard errors and the global fit, and the uncertainty budget when one was "
+      "run for these results."));
+  cmdBudget_ = button("cmdBudget", "&Uncertainty budget...");
+  cmdBudget_->setToolTip(QStringLiteral(
+      "The analysis repeated on inputs drawn within their uncertainties (the Rayleigh ratio of "
+      "the standard, the concentrations, dn/dc, the readings): the spread of Mw, Rg and A2 and "
+      "each source's share of it."));
+  cmdBudget_->setEnabled(false);
   cmdZimm_->setEnabled(false);
 
   connect(cmdSave_, &QPushButton::clicked, this, &Summary::SaveToDisk);
   connect(cmdReport_, &QPushButton::clicked, this, &Summary::SaveReport);
+  connect(cmdBudget_, &QPushButton::clicked, this, &Summary::OpenBudget);
   connect(cmdZimm_, &QPushButton::clicked, this, &Summary::ZimmPlot);
   connect(cmdReturn_, &QPushButton::clicked, this, &Summary::ReturnToMain);
 
@@ -440,6 +485,7 @@ QLayout* Summary::BuildCommandRow() {
   row->addStretch(1);
   row->addWidget(cmdSave_);
   row->addWidget(cmdReport_);
+  row->addWidget(cmdBudget_);
   row->addWidget(cmdZimm_);
   row->addWidget(cmdReturn_);
   row->addStretch(1);
@@ -655,17 +701,8 @@ void Summary::SaveToDisk() {
   context_.dialogs.LetEventsRun();
 }
 
-void Summary::SaveReport() {
+report::ReportInput Summary::ReportInputNow() const {
   const AppState& s = context_.state;
-  FileDialogSpec request;
-  request.title = "Save Report";
-  request.filters = {"PDF document (*.pdf)"};
-  request.defaultExtension = "pdf";
-  request.purpose = FilePurpose::Replace;
-  request.presetName = report::ReportFileName(s.dataFilePath);
-  const std::optional<std::string> chosen = context_.dialogs.ChooseFile(request);
-  if (!chosen || chosen->empty()) return;
-
   report::ReportInput input;
   input.state = &s;
   input.dnDcErr = DnDcErr();
@@ -678,9 +715,28 @@ void Summary::SaveReport() {
     options.grid = fit::GridInUse(s);
     input.comparison = fit::CompareFormalisms(s, options);
   }
+  // Draws of another dn/dc, other fits or another file would describe results not in the report.
+  if (lastMc_ && lastMc_->key == McAnalysisKeyOf(s, input.dnDcErr)) {
+    input.monteCarlo = report::MonteCarloPart{lastMc_->settings, lastMc_->result};
+  }
   input.version = QCoreApplication::applicationVersion();
   input.written = QDateTime::currentDateTime();
+  return input;
+}
+
+void Summary::SaveReport() {
+  const AppState& s = context_.state;
+  FileDialogSpec request;
+  request.title = "Save Report";
+  request.filters = {"PDF document (*.pdf)"};
+  request.defaultExtension = "pdf";
+  request.purpose = FilePurpose::Replace;
+  request.presetName = report::ReportFileName(s.dataFilePath);
+  const std::optional<std::string> chosen = context_.dialogs.ChooseFile(request);
+  if (!chosen || chosen->empty()) return;
+
   context_.dialogs.SetBusy(true);
+  const report::ReportInput input = ReportInputNow();
   QString error;
   const bool written = report::WriteReport(input, Q(*chosen), &error);
   context_.dialogs.SetBusy(false);
@@ -702,6 +758,28 @@ void Summary::ShowZimmWindow() {
   if (!context_.windows.IsRegistered(WindowId::Zimm)) return;
   hide();
   context_.windows.Show(WindowId::Zimm);
+}
+
+void Summary::OpenBudget() {
+  const AppState& s = context_.state;
+  if (s.mw == 0 && s.rgZero == 0) return;
+  // Until the window is registered nothing opens. A window kept from before comes back with its
+  // run, or without it when the analysis has changed since.
+  if (!context_.windows.IsRegistered(WindowId::Budget)) return;
+  // One of an earlier summary, on its way out with it, is not this analysis's.
+  if (context_.windows.Find(WindowId::Budget) != nullptr && OwnBudget() == nullptr) {
+    context_.windows.Unload(WindowId::Budget);
+  }
+  QWidget* budget = context_.windows.Show(WindowId::Budget);
+  if (budget == nullptr) return;
+  if (auto* view = dynamic_cast<BudgetView*>(budget)) view->AnalysisChanged();
+  budget->raise();
+  budget->activateWindow();
+}
+
+QWidget* Summary::OwnBudget() const {
+  QWidget* budget = context_.windows.Find(WindowId::Budget);
+  return budget != nullptr && budget->parentWidget() == this ? budget : nullptr;
 }
 
 void Summary::FigureDnDc() {

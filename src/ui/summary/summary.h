@@ -1,26 +1,31 @@
 // The summary window: the measurement's particulars, the results by concentration, dn/dc with
-// Mw and A2, and Save to Disk.
+// Mw and A2, Save to Disk, the report and the uncertainty budget.
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "report/analysis_report.h"
 #include "state/app_state.h"
 #include "ui/common/analysis_window.h"
 #include "ui/common/dn_dc_receiver.h"
+#include "ui/common/uncertainty_budget.h"
 #include "ui/common/window_font_scaler.h"
 
 class QEvent;
 class QGridLayout;
 class QGroupBox;
+class QHideEvent;
 class QLabel;
 class QLayout;
 class QPlainTextEdit;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 
 namespace vorlane::ui {
 
@@ -28,11 +33,13 @@ class EntryBox;
 
 // Loading the window (constructing it) fills its labels from the state and sets summaryLoaded.
 // The caller shows it; it opens maximised.
-class Summary : public AnalysisWindow, public DnDcReceiver {
+class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   Q_OBJECT
 
  public:
   explicit Summary(WindowContext context, QWidget* parent = nullptr);
+  // Its own windows (the uncertainty budget) go first, while the summary they ask is whole.
+  ~Summary() override;
 
   // The optical constant, Mw and A2 from dnDc and the c/R(q=0) vs c fit: stored in the state and
   // shown. When Mw cannot be formed the user is told why and none is kept.
@@ -46,12 +53,24 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   // The kept results formed again from their dn/dc and uncertainty, and where they were saved.
   void RestoreResults(const QString& dnDcText, const QString& dnDcErrText) override;
 
+  // What Save Report... writes now: the analysis with the dn/dc uncertainty as typed, the
+  // comparison when it was looked at, and the last run of the uncertainty budget while the
+  // analysis is still the one it was made from.
+  report::ReportInput ReportInputNow() const;
+
+  float DnDcErrTyped() const override { return DnDcErr(); }
+  // Kept for the report while the analysis stays the one it was made from.
+  void KeepRun(const McRun& run) override { lastMc_ = run; }
+
   // The number of concentration rows of the results table (lblConc(1) .. lblConc(20)).
   static constexpr int kTableRows = 20;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The uncertainty budget goes and comes back with the summary.
+  void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Return() override { ReturnToMain(); }
@@ -85,6 +104,12 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   // Writes the PDF report of the analysis as it stands to a file the user chooses.
   void SaveReport();
   void ZimmPlot();
+  // Opens the uncertainty budget of the results on screen (the window kept from before, if any).
+  void OpenBudget();
+  // The results, dn/dc or its uncertainty changed: the budget window follows.
+  void AnalysisChanged();
+  // The uncertainty budget window of these results, when it is loaded.
+  QWidget* OwnBudget() const;
   void FigureDnDc();
   void ReturnToMain();
 
@@ -104,6 +129,11 @@ class Summary : public AnalysisWindow, public DnDcReceiver {
   QPushButton* cmdZimm_ = nullptr;
   QPushButton* cmdReturn_ = nullptr;
   QPushButton* cmdFigure_ = nullptr;
+  QPushButton* cmdBudget_ = nullptr;
+
+  bool budgetWasShown_ = false;  // hidden with the summary, to come back with it
+  // The last run the budget window completed, with what it was made from.
+  std::optional<McRun> lastMc_;
 
   QLabel* lblFileInfo_ = nullptr;
   QLabel* lblDate_ = nullptr;
