@@ -1,25 +1,24 @@
-// vorlane-analyze: the whole analysis of one raw data file from the command line.
+// vorlane-analyze: the whole analysis of raw data files from the command line, each file with
+// the same options.
 //
 // Exit status: 0 done (the analysis may still have messages, a replayed session may differ from
 // its recorded results), 1 an output file could not be written (or an unforeseen failure), 2 the
 // file or session could not be read or used, or an option is wrong (nothing is written then).
+// With several files: 0 when every file went through, else the status the first that did not
+// would have given alone; 1 when they all did but the table could not be written. An option
+// that is wrong stops the run before any file is read, with 2.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,31 +33,33 @@
 
 #include "cli/option_values.h"
 #include "cli/report.h"
+#include "cli/series.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/formalism_fit.h"
 #include "fit/monte_carlo.h"
+#include "fit/scaling_law.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "io/session.h"
-#include "io/sha256.h"
+#include "io/text_file.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "state/screening.h"
-#include "state/screening_history.h"
 #include "text/number_text.h"
 
 namespace {
 
 using namespace vorlane;
 
-constexpr int kWriteFailed = 1;
-constexpr int kBadInput = 2;
+using cli::kBadInput;
+using cli::kWriteFailed;
 
 // The option texts as given; empty = not given.
 struct Texts {
-  std::string file;
+  std::vector<std::string> files;
+  std::string file;  // the one data file, when one is given
   std::string method = "guinier";
   std::string angles;
   std::string order;
@@ -88,6 +89,10 @@ struct Texts {
   std::string concRel;
   std::string concRelEach;
   std::string threads;
+  std::string jobs;   // files analysed side by side
+  std::string table;  // the CSV table of the files' results
+  bool useSessions = false;
+  bool scaling = false;
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -126,8 +131,33 @@ void CheckCompareOptions(const CLI::App& app) {
           {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
           {"--results-file", "a results block holds one analysis, and it makes seven"},
           {"--save-session", "a session holds one analysis, and it makes seven"},
+          {"--table", "a row holds one analysis, and it makes seven"},
+          {"--use-sessions", "a session holds one analysis, and it makes seven"},
           {"--monte-carlo", "the comparison has no single analysis to repeat"},
       });
+}
+
+// Outputs that hold one file's analysis cannot take several; --scaling needs several.
+void CheckSeveralFiles(const Texts& t, const CLI::App& app) {
+  if (t.files.size() < 2) {
+    if (t.scaling) {
+      throw cli::OptionError(
+          "--scaling needs several data files: it fits Rg and A2 against Mw across them");
+    }
+    return;
+  }
+  const std::string count = " (" + std::to_string(t.files.size()) + " are given): ";
+  for (const auto& [name, why] :
+       {std::pair{"--session", "the session names its own data file"},
+        std::pair{"--save-session", "a session holds the analysis of one file"},
+        std::pair{"--origin-angle", "a worksheet holds the data of one file"},
+        std::pair{"--origin-conc", "a worksheet holds the data of one file"},
+        std::pair{"--report", "a report holds the analysis of one file"},
+        std::pair{"--compare", "it compares the methods on one file"}}) {
+    if (app.count(name) > 0) {
+      throw cli::OptionError(std::string(name) + " takes one data file" + count + why);
+    }
+  }
 }
 
 // A session gives its data file and the whole analysis; options that say otherwise are refused.
@@ -140,12 +170,19 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
     }
   }
   if (t.session.empty()) {
-    if (t.file.empty()) {
+    if (t.files.empty()) {
       throw cli::OptionError(
           "FILE is required: give the raw data file, or a session with --session");
     }
-    if (app.count("--ignore-changed-data") > 0) {
-      throw cli::OptionError("--ignore-changed-data applies to --session only");
+    if (app.count("--ignore-changed-data") > 0 && !t.useSessions) {
+      throw cli::OptionError(
+          "--ignore-changed-data applies to --session only, and to the sessions of "
+          "--use-sessions");
+    }
+    if (t.useSessions && app.count("--save-session") > 0) {
+      throw cli::OptionError(
+          "--use-sessions cannot be combined with --save-session: a file's session beside it "
+          "would be replayed instead of the analysis to be saved");
     }
     return;
   }
@@ -172,6 +209,7 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
+                  {"--use-sessions", "the session given is the one replayed"},
               });
 }
 
@@ -233,18 +271,6 @@ std::optional<fit::McSettings> MonteCarloSettings(const Texts& t, const CLI::App
         static_cast<int>(WholeValue(t.threads, "--threads", 1, kMaxThreads, "a number of threads"));
   }
   return s;
-}
-
-// The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
-std::optional<cli::MonteCarloRun> MonteCarloOf(const AppState& state,
-                                               const std::optional<fit::McSettings>& settings,
-                                               float dnDcErr) {
-  if (!settings) return std::nullopt;
-  cli::MonteCarloRun run;
-  run.settings = *settings;
-  run.settings.dnDcErr = dnDcErr;
-  run.result = fit::RunMonteCarlo(state, run.settings);
-  return run;
 }
 
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
@@ -319,8 +345,9 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
 }
 
 // Two outputs to one file, or an output over the data file or the session replayed, would
-// destroy one of them. dataFile is FILE, or the data file a session names.
-void CheckOutputPaths(const Texts& t, const std::string& dataFile) {
+// destroy one of them. dataFile is a FILE, or the data file a session names; sessionFile the
+// session replayed on it, if any.
+void CheckOutputPaths(const Texts& t, const std::string& dataFile, const std::string& sessionFile) {
   namespace fs = std::filesystem;
   const auto key = [](const std::string& p) {
     std::error_code ec;
@@ -333,12 +360,12 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile) {
   for (const auto& [option, path] :
        {std::pair{"--results-file", t.resultsFile}, std::pair{"--origin-angle", t.originAngle},
         std::pair{"--origin-conc", t.originConc}, std::pair{"--save-session", t.saveSession},
-        std::pair{"--report", t.report}}) {
+        std::pair{"--report", t.report}, std::pair{"--table", t.table}}) {
     if (path.empty()) continue;
     if (key(path) == key(dataFile)) {
       throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the data file itself");
     }
-    if (!t.session.empty() && key(path) == key(t.session)) {
+    if (!sessionFile.empty() && key(path) == key(sessionFile)) {
       throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the session file itself");
     }
     for (const auto& [otherOption, otherPath] : outputs) {
@@ -419,110 +446,99 @@ bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = 
   return ok;
 }
 
-// The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
-std::optional<std::string> FileBytes(const std::string& path, std::string& why) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.bad()) return bytes;
-  }
-  why = path + ": the file cannot be read (" +
-        (errno != 0 ? std::strerror(errno) : "unknown reason") + ").";
-  return std::nullopt;
-}
-
-// The deletions as screening steps, in the order the batch analysis makes them, so that a saved
-// session holds them; options must have been checked.
-void TakeDeletions(AppState& state, const fit::BatchOptions& options) {
-  for (int c : options.killConcs) TakeStep(state, {ScreeningStep::Kind::Conc, c, 0});
-  for (int a : options.killAngles) TakeStep(state, {ScreeningStep::Kind::Angle, 0, a});
-  for (const fit::PointIndex& p : options.killPoints) {
-    TakeStep(state, {ScreeningStep::Kind::Point, p.conc, p.angle});
+// The table of the runs (--table), written through a temporary file; false (with the reason on
+// stderr) when it could not be written.
+bool WriteTable(const std::string& path, const std::vector<cli::FileRun>& runs) {
+  try {
+    io::ReplaceTextFile(path, cli::TableCsv(runs));
+    return true;
+  } catch (const FileWriteError& e) {
+    std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
+    return false;
   }
 }
 
-// The reader's questions answered as they were when the session was saved.
-io::InputCallback SessionAnswers(const io::Session& session) {
-  return [session](const io::InputRequest& request) -> std::optional<std::string> {
-    if (request.what == io::InputRequest::What::StandardName) return session.standardName;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(session.standardRayleigh));
-    return std::string(buf);
-  };
-}
-
-// --session: the session's screening and analysis on its data file, reported as an analysis,
-// with whether the results are the recorded ones.
-int Replay(const Texts& t, const std::optional<fit::McSettings>& monteCarlo) {
-  io::Session session;
-  try {
-    session = io::ReadSessionFile(t.session);
-  } catch (const io::SessionError& e) {
-    return Refuse(e.what());
+// A single run: its outputs written (the session to save among them), then its summary or
+// object printed. A file refused writes nothing, the table neither.
+int Conclude(const Texts& t, cli::FileRun& run) {
+  if (run.status != 0) {
+    std::cerr << "vorlane-analyze: " << run.message << "\n";
+    return run.status;
   }
-  const std::optional<std::string> dataFile = io::LocateDataFile(session, t.session);
-  if (!dataFile) {
-    namespace fs = std::filesystem;
-    const std::string head = "The data file of the session " + t.session + " is found ";
-    if (session.dataRelativePath.empty()) return Refuse(head + "not at " + session.dataPath + ".");
-    std::error_code ec;
-    const fs::path beside =
-        (fs::absolute(t.session, ec).parent_path() / session.dataRelativePath).lexically_normal();
-    return Refuse(head + "neither at " + session.dataPath + " nor at " + beside.string() + ".");
+  std::optional<io::Session> session;
+  if (!t.saveSession.empty()) {
+    std::string why;
+    const std::optional<std::string> bytes = cli::FileBytes(run.path, why);
+    if (!bytes) return Refuse(why);
+    session = io::SessionOf(run.state, *bytes, t.saveSession, run.dnDcErr);
   }
-  try {
-    CheckOutputPaths(t, *dataFile);
-  } catch (const cli::OptionError& e) {
-    return Refuse(e.what());
+  for (const std::string& warning : run.warnings) {
+    std::cerr << "vorlane-analyze: " << warning << "\n";
   }
-  std::string why;
-  const std::optional<std::string> bytes = FileBytes(*dataFile, why);
-  if (!bytes) return Refuse(why);
-  const bool changed = io::Sha256Hex(*bytes) != session.dataSha256;
-  const std::string changedText =
-      "data file " + *dataFile + " has changed since the session was saved";
-  if (changed && !t.ignoreChangedData) {
-    return Refuse("The " + changedText +
-                  "; give --ignore-changed-data to replay the session on it as it is now.");
-  }
-
-  AppState state;
-  fit::BatchOutcome outcome;
-  try {
-    std::istringstream in(*bytes);
-    state = io::ReplaySession(session, io::ReadRawData(in, *dataFile, SessionAnswers(session)),
-                              &outcome);
-  } catch (const RawDataError& e) {
-    return Refuse(e.what());
-  } catch (const io::SessionError& e) {
-    return Refuse(e.what());
-  }
-  state.dataFilePath = *dataFile;
-  std::optional<cli::MonteCarloRun> drawn;
-  try {
-    drawn = MonteCarloOf(state, monteCarlo, session.dnDcErr);
-  } catch (const fit::BatchOptionError& e) {
-    return Refuse(e.what());
-  }
-  if (changed) {
-    std::cerr << "vorlane-analyze: warning: the " << OneLine(changedText)
-              << "; the session is replayed on it as it is now.\n";
-  }
-
-  const bool written = WriteOutputs(state, t, nullptr, std::nullopt, session.dnDcErr);
-  // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
-  fit::BatchOptions described = io::ReplayOptions(session);
-  if (!session.method || session.cOverROrder == 0) described.dnDc.reset();
-  const cli::RunDescription run{
-      *dataFile, described,
-      cli::ReplayCheck{t.session, io::ResultDifferences(session.results, state)}, std::move(drawn)};
+  bool written =
+      WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt, run.dnDcErr);
+  if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
-    std::cout << cli::JsonReport(state, outcome, run) << "\n";
+    std::cout << cli::JsonText(run.json) << "\n";
   } else {
-    std::cout << cli::ReadableReport(state, outcome, run);
+    std::cout << run.readable;
   }
   return written ? 0 : kWriteFailed;
+}
+
+// Several files: each one's summary under a line naming it (its message in place of a file
+// refused), or one object listing each one's; with --scaling the laws across them. The results
+// blocks are appended in the order the files were given.
+int Series(const Texts& t, const cli::FileTask& task, int jobs) {
+  std::vector<cli::FileRun> runs = cli::RunFiles(t.files, task, jobs);
+  int status = 0;
+  nlohmann::json files = nlohmann::json::array();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    cli::FileRun& run = runs[i];
+    if (run.status == 0) {
+      for (const std::string& warning : run.warnings) {
+        std::cerr << "vorlane-analyze: " << warning << "\n";
+      }
+      if (!t.resultsFile.empty()) {
+        try {
+          run.state.resultsFilePath = t.resultsFile;
+          io::WriteResultsFile(run.state, io::TodayShortDate());
+        } catch (const FileWriteError& e) {
+          run.status = kWriteFailed;
+          run.message = OneLine(e.what());
+        }
+      }
+    }
+    if (run.status != 0) {
+      std::cerr << "vorlane-analyze: " << run.message << "\n";
+      if (status == 0) status = run.status;
+    }
+    if (t.json) {
+      nlohmann::json entry = run.analysed ? std::move(run.json) : nlohmann::json::object();
+      entry["file"] = run.path;
+      entry["status"] = run.status == 0 ? "ok" : run.message;
+      files.push_back(std::move(entry));
+    } else {
+      std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
+                << (run.analysed ? run.readable : run.message + "\n");
+    }
+  }
+  std::optional<fit::ScalingLaws> laws;
+  std::vector<fit::SampleResult> samples;
+  if (t.scaling) {
+    samples = cli::Samples(runs);
+    laws = fit::FitScalingLaws(samples);
+  }
+  if (t.json) {
+    nlohmann::json all = {{"files", std::move(files)}};
+    if (laws) all["scaling"] = cli::JsonScaling(*laws, samples);
+    std::cout << cli::JsonText(all) << "\n";
+  } else if (laws) {
+    std::cout << "\n== Scaling laws over the " << samples.size() << " files analysed ==\n"
+              << cli::ReadableScaling(*laws, samples);
+  }
+  if (!t.table.empty() && !WriteTable(t.table, runs) && status == 0) status = kWriteFailed;
+  return status;
 }
 
 // Every method on the screened data set, side by side. The deletions are made here as the batch
@@ -574,10 +590,12 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
 }
 
 int Analyze(int argc, char** argv) {
-  CLI::App app{"Static light scattering analysis of one raw data file (.GAL): Rg, Mw and A2.",
+  CLI::App app{"Static light scattering analysis of raw data files (.GAL): Rg, Mw and A2.",
                "vorlane-analyze"};
   Texts t;
-  app.add_option("FILE", t.file, "Raw data file (.GAL); not with --session")->type_name("PATH");
+  app.add_option("FILE", t.files,
+                 "Raw data files (.GAL), each analysed with the same options; not with --session")
+      ->type_name("PATH");
   app.add_option("--method", t.method,
                  "Angular extrapolation: guinier, zimm, berry or debye (default guinier)")
       ->type_name("METHOD");
@@ -619,7 +637,8 @@ int Analyze(int argc, char** argv) {
     app.add_option(name, *target, help)->allow_extra_args(false)->type_name("LIST");
   }
   app.add_option("--results-file", t.resultsFile,
-                 "Append the results block (as Save to Disk writes it) to this file")
+                 "Append the results block (as Save to Disk writes it) to this file; with several "
+                 "files, each file's block in the order given")
       ->type_name("PATH");
   app.add_option("--origin-angle", t.originAngle,
                  "Write the Origin worksheet with one row per angle")
@@ -645,8 +664,8 @@ int Analyze(int argc, char** argv) {
                  "options, and say whether it gives the recorded results bit for bit")
       ->type_name("FILE.vsession");
   app.add_flag("--ignore-changed-data", t.ignoreChangedData,
-               "With --session: replay on a data file that has changed since the session was "
-               "saved, with a warning, instead of refusing");
+               "With --session or --use-sessions: replay on a data file that has changed since "
+               "the session was saved, with a warning, instead of refusing");
   app.add_option("--monte-carlo", t.monteCarlo,
                  "After the analysis (or the session's), repeat it N times on inputs drawn within "
                  "their uncertainties and show the spread of Rg, Mw and A2 with each source's "
@@ -671,7 +690,24 @@ int Analyze(int argc, char** argv) {
   app.add_option("--threads", t.threads,
                  "With --monte-carlo: the threads that run the draws (default every core)")
       ->type_name("N");
-  app.add_flag("--json", t.json, "Print one JSON object instead of the readable summary");
+  app.add_option("--jobs", t.jobs,
+                 "With several files: how many are analysed at once, 1 to 256 (default every "
+                 "core); the output keeps the order the files were given in")
+      ->type_name("N");
+  app.add_option("--table", t.table,
+                 "Write a CSV table with a row per file: method, concentrations, live readings, "
+                 "largest q Rg fitted, Mw, Rg and A2 with their standard errors, and the status")
+      ->type_name("FILE.csv");
+  app.add_flag("--use-sessions", t.useSessions,
+               "Replay the session saved beside a data file (PS.GAL: PS.vsession) instead of "
+               "analysing it with the options, for every file that has one");
+  app.add_flag("--scaling", t.scaling,
+               "With several files: fit Rg = K Mw^nu and A2 ~ Mw^-gamma across the files "
+               "analysed, weighted by their standard errors, and show nu, K and gamma with the "
+               "residuals");
+  app.add_flag("--json", t.json,
+               "Print one JSON object instead of the readable summary (with several files, one "
+               "object listing each file's)");
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
 
@@ -685,82 +721,63 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
 
-  std::optional<fit::McSettings> monteCarlo;
+  if (t.files.size() == 1) t.file = t.files.front();
+
+  cli::FileTask task;
+  task.json = t.json;
+  task.useSessions = t.useSessions;
+  task.ignoreChangedData = t.ignoreChangedData;
+  int jobs = 1;
   try {
+    CheckSeveralFiles(t, app);
     CheckSessionOptions(t, app);
-    monteCarlo = MonteCarloSettings(t, app);
+    task.monteCarlo = MonteCarloSettings(t, app);
+    const unsigned cores = std::thread::hardware_concurrency();
+    jobs = t.jobs.empty()
+               ? static_cast<int>(std::clamp<unsigned>(cores, 1, kMaxThreads))
+               : static_cast<int>(WholeValue(t.jobs, "--jobs", 1, kMaxThreads, "a number of jobs"));
   } catch (const cli::OptionError& e) {
     return Refuse(e.what());
   }
-  if (!t.session.empty()) return Replay(t, monteCarlo);
+  if (!t.session.empty()) {
+    // Outputs over the data file the session names are refused once it is found.
+    cli::FileRun run =
+        cli::RunSession(t.session, std::nullopt, task,
+                        [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
+    return Conclude(t, run);
+  }
 
-  fit::BatchOptions options;
-  std::optional<float> standardRayleigh;
   try {
-    options = ToOptions(t, app);
+    task.options = ToOptions(t, app);
     if (!t.standardRayleigh.empty()) {
-      standardRayleigh = cli::FloatValue(t.standardRayleigh, "--standard-rayleigh");
-      if (!(*standardRayleigh > 0)) {
+      task.standardRayleigh = cli::FloatValue(t.standardRayleigh, "--standard-rayleigh");
+      if (!(*task.standardRayleigh > 0)) {
         throw cli::OptionError("--standard-rayleigh: the Rayleigh ratio must be above 0");
       }
     }
-    CheckOutputPaths(t, t.file);
+    for (const std::string& file : t.files) {
+      const std::string beside = cli::SessionBeside(file);
+      std::error_code ec;
+      const bool replayed = t.useSessions && std::filesystem::is_regular_file(beside, ec);
+      CheckOutputPaths(t, file, replayed ? beside : std::string());
+    }
   } catch (const cli::OptionError& e) {
     return Refuse(e.what());
   }
+  if (t.files.size() > 1) return Series(t, task, jobs);
 
-  AppState state;
-  try {
-    LoadDataSet(state, io::ReadRawDataFile(t.file, io::FixedRayleighAnswers(standardRayleigh)));
-  } catch (const RawDataError& e) {
-    if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
-      return Refuse(std::string(e.what()) +
-                    " Give the standard's Rayleigh ratio with --standard-rayleigh.");
+  if (t.compare) {
+    AppState state;
+    try {
+      state = cli::ReadDataFile(t.file, task.standardRayleigh);
+    } catch (const cli::FileRefused& e) {
+      return Refuse(e.what());
     }
-    return Refuse(e.what());
+    state.dataFilePath = t.file;
+    return Compare(state, task.options, t);
   }
-  state.dataFilePath = t.file;
-
-  if (t.compare) return Compare(state, options, t);
-
-  // The deletions are taken as screening steps, which a saved session records; the analysis then
-  // runs on the screened data as it would have run with the kill lists.
-  fit::BatchOutcome outcome;
-  try {
-    fit::CheckBatchOptions(state.data, options);
-    TakeDeletions(state, options);
-    fit::BatchOptions screened = options;
-    screened.killConcs.clear();
-    screened.killAngles.clear();
-    screened.killPoints.clear();
-    outcome = fit::RunBatchAnalysis(state, screened);
-  } catch (const fit::BatchOptionError& e) {
-    return Refuse(e.what());
-  }
-  std::optional<cli::MonteCarloRun> drawn;
-  try {
-    drawn = MonteCarloOf(state, monteCarlo, options.dnDcErr);
-  } catch (const fit::BatchOptionError& e) {
-    return Refuse(e.what());
-  }
-
-  std::optional<io::Session> session;
-  if (!t.saveSession.empty()) {
-    std::string why;
-    const std::optional<std::string> bytes = FileBytes(t.file, why);
-    if (!bytes) return Refuse(why);
-    session = io::SessionOf(state, *bytes, t.saveSession, options.dnDcErr);
-  }
-
-  const bool written =
-      WriteOutputs(state, t, session ? &*session : nullptr, std::nullopt, options.dnDcErr);
-  const cli::RunDescription run{t.file, options, std::nullopt, std::move(drawn)};
-  if (t.json) {
-    std::cout << cli::JsonReport(state, outcome, run) << "\n";
-  } else {
-    std::cout << cli::ReadableReport(state, outcome, run);
-  }
-  return written ? 0 : kWriteFailed;
+  cli::FileRun run = cli::RunFile(t.file, task);
+  return Conclude(t, run);
 }
 
 }  // namespace

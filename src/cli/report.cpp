@@ -301,41 +301,17 @@ Rounding RoundingOf(double value, double sd) {
   return r;
 }
 
-std::string Superscript(int n) {
-  static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                        "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-  std::string out = n < 0 ? "\u207b" : "";
-  for (char d : std::to_string(std::abs(n))) out += kDigits[d - '0'];
-  return out;
-}
-
-// Fixed notation with the given decimals, the whole part grouped in thousands.
-std::string Grouped(double v, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::max(decimals, 0), v);
-  std::string text = buffer;
-  if (text.find_first_not_of("-0.") == std::string::npos && text[0] == '-') text.erase(0, 1);
-  const size_t sign = text[0] == '-' ? 1 : 0;
-  size_t end = text.find('.');
-  if (end == std::string::npos) end = text.size();
-  for (size_t at = end; at > sign + 3;) {
-    at -= 3;
-    text.insert(at, ",");
-  }
-  return text;
-}
-
 std::string RoundedTo(double number, const Rounding& r) {
   const double unit = std::pow(10.0, r.place);
   const double rounded = std::round(number / unit) * unit;
-  if (r.plain) return Grouped(rounded, -r.place);
-  return Grouped(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
+  if (r.plain) return text::GroupedFixed(rounded, -r.place);
+  return text::GroupedFixed(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
 }
 
 // "148.25 to 148.49", "(2.910 to 3.090)×10⁵".
 std::string IntervalText(double low, double high, const Rounding& r) {
   const std::string pair = RoundedTo(low, r) + " to " + RoundedTo(high, r);
-  return r.plain ? pair : "(" + pair + ")\u00d710" + Superscript(r.exponent);
+  return r.plain ? pair : "(" + pair + ")\u00d710" + text::Superscript(r.exponent);
 }
 
 // A fraction as a percentage: as given ("3 %", "0.5 %"), or to two significant digits where it
@@ -617,20 +593,50 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   return out;
 }
 
+ResultNumbers Results(const AppState& s, const RunDescription& run) {
+  // Standard errors of the unweighted fits; none where a fit has no spare points.
+  const fit::TwoStepUncertainties u =
+      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  ResultNumbers r;
+  r.rgZero = s.rgZero;
+  r.rgZeroErr = u.rgZeroErr;
+  if (run.options.dnDc) {
+    r.mw = s.mw;
+    r.mwErr = u.mwErr;
+    r.a2 = s.a2;
+    r.a2Err = u.a2Err;
+  }
+  return r;
+}
+
+std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options) {
+  if (FitsNothing(options)) return std::nullopt;
+  return MethodKey(options.method);
+}
+
+std::string JsonText(const nlohmann::json& object) {
+  // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
                        const RunDescription& run) {
+  return JsonText(JsonReportObject(s, outcome, run));
+}
+
+nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outcome,
+                                const RunDescription& run) {
   const DataSet& d = s.data;
   const int numConcs = NumConcs(d);
   nlohmann::json j = DataSetJson(d);
   const std::optional<int16_t> order = CommonOrder(run.options);
-  if (FitsNothing(run.options)) {
-    j["method"] = nullptr;
+  const std::optional<std::string> method = MethodKeyOf(run.options);
+  j["method"] = method ? nlohmann::json(*method) : nlohmann::json();
+  if (!method) {
     j["order"] = nullptr;
   } else if (run.options.method == fit::AngularMethod::Debye) {
-    j["method"] = MethodKey(run.options.method);
     j["order"] = 0;
   } else {
-    j["method"] = MethodKey(run.options.method);
     j["order"] = order ? nlohmann::json(*order) : nlohmann::json();
   }
   j["rgApp"] = Row(s.rgApp, 0, numConcs - 1);
@@ -672,18 +678,13 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     }
     j["angles"] = angles;
   }
-  j["rgZero"] = s.rgZero;
+  const ResultNumbers results = Results(s, run);
+  j["rgZero"] = results.rgZero;
   j["cOverRZero"] = s.cOverRZero;
   j["cOverRSlope"] = s.cOverRSlope;
-  if (run.options.dnDc) {
-    j["opticalK"] = s.opticalK;
-    j["mw"] = s.mw;
-    j["a2"] = s.a2;
-  } else {
-    j["opticalK"] = nullptr;
-    j["mw"] = nullptr;
-    j["a2"] = nullptr;
-  }
+  j["opticalK"] = run.options.dnDc ? nlohmann::json(s.opticalK) : nlohmann::json();
+  j["mw"] = OrNull(results.mw);
+  j["a2"] = OrNull(results.a2);
   // Standard errors of the unweighted fits; null where a fit has no spare points.
   const fit::TwoStepUncertainties u =
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
@@ -692,11 +693,11 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
     rgAppErr.push_back(s.rgAppErr[c] > 0 ? nlohmann::json(s.rgAppErr[c]) : nlohmann::json());
   }
   j["rgAppErr"] = rgAppErr;
-  j["rgZeroErr"] = OrNull(u.rgZeroErr);
+  j["rgZeroErr"] = OrNull(results.rgZeroErr);
   j["cOverRZeroErr"] = OrNull(u.cOverRZeroErr);
   j["cOverRSlopeErr"] = OrNull(u.cOverRSlopeErr);
-  j["mwErr"] = run.options.dnDc ? OrNull(u.mwErr) : nlohmann::json();
-  j["a2Err"] = run.options.dnDc ? OrNull(u.a2Err) : nlohmann::json();
+  j["mwErr"] = OrNull(results.mwErr);
+  j["a2Err"] = OrNull(results.a2Err);
   j["dnDcErr"] = run.options.dnDcErr;
   j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
   j["messages"] = fit::MessageTexts(outcome);
@@ -707,8 +708,7 @@ std::string JsonReport(const AppState& s, const fit::BatchOutcome& outcome,
                     {"differences", run.replay->differences}};
   }
   if (run.monteCarlo) j["monteCarlo"] = MonteCarloJson(*run.monteCarlo);
-  // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j;
 }
 
 std::string ReadableComparison(const AppState& s, const fit::Comparison& comparison,
@@ -807,7 +807,110 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
   } else {
     j["recommendation"] = nullptr;
   }
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return JsonText(j);
+}
+
+namespace {
+
+bool Usable(const std::optional<double>& v) {
+  return v && *v > 0 && std::isfinite(*v);
+}
+
+// A sample's residuals in log10 under each law; none where the law left it out.
+struct SampleResiduals {
+  std::string name;
+  std::optional<double> rg, a2;
+};
+
+// The fits list the samples they kept in the order given, so each list is walked once beside
+// the samples.
+std::vector<SampleResiduals> ResidualsBySample(const fit::ScalingLaws& laws,
+                                               const std::vector<fit::SampleResult>& samples) {
+  std::vector<SampleResiduals> rows;
+  size_t rg = 0, a2 = 0;
+  const auto take = [](const fit::LogLogFit& fit, size_t& next, const std::string& name,
+                       bool kept) -> std::optional<double> {
+    if (!kept || next >= fit.residuals.size() || fit.residuals[next].first != name) {
+      return std::nullopt;
+    }
+    return fit.residuals[next++].second;
+  };
+  for (const fit::SampleResult& sample : samples) {
+    const bool withMw = Usable(sample.mw);
+    rows.push_back({sample.name, take(laws.rg, rg, sample.name, withMw && Usable(sample.rg)),
+                    take(laws.a2, a2, sample.name, withMw && Usable(sample.a2))});
+  }
+  return rows;
+}
+
+std::string Fitted(const fit::LogLogFit& fit) {
+  return "(n = " + std::to_string(fit.n) +
+         (fit.weighted ? ", weighted by the samples' standard errors)"
+                       : ", unweighted: not every sample has a standard error)");
+}
+
+}  // namespace
+
+std::string ReadableScaling(const fit::ScalingLaws& laws,
+                            const std::vector<fit::SampleResult>& samples) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+  const fit::LogLogFit& rg = laws.rg;
+  const fit::LogLogFit& a2 = laws.a2;
+  std::vector<std::vector<std::string>> rows;
+  rows.push_back({"Rg = K Mw^nu:",
+                  rg.fitted ? "nu = " + text::ValueWithError(rg.exponent, rg.exponentErr) +
+                                  ", K = " + text::ValueWithError(rg.prefactor, rg.prefactorErr) +
+                                  " Angstrom   " + Fitted(rg)
+                            : "no fit: " + OneLine(rg.reason)});
+  rows.push_back({"A2 ~ Mw^-gamma:",
+                  a2.fitted ? "gamma = " + text::ValueWithError(laws.Gamma(), a2.exponentErr) +
+                                  "   " + Fitted(a2)
+                            : "no fit: " + OneLine(a2.reason)});
+  out += Table(rows, "");
+  if (!rg.fitted && !a2.fitted) return out;
+  line("");
+  line("Residuals, log10(value / fitted value):");
+  std::vector<std::vector<std::string>> residuals = {{"File", "Rg", "A2"}};
+  const auto cell = [](const std::optional<double>& v) {
+    if (!v) return std::string("-");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", *v);
+    return std::string(buf);
+  };
+  for (const SampleResiduals& row : ResidualsBySample(laws, samples)) {
+    residuals.push_back({row.name, cell(row.rg), cell(row.a2)});
+  }
+  out += Table(residuals, "  ");
+  return out;
+}
+
+nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
+                           const std::vector<fit::SampleResult>& samples) {
+  const fit::LogLogFit& rg = laws.rg;
+  const fit::LogLogFit& a2 = laws.a2;
+  const auto number = [](bool fitted, double v) {
+    return fitted ? nlohmann::json(v) : nlohmann::json();
+  };
+  nlohmann::json j;
+  j["nu"] = number(rg.fitted, rg.exponent);
+  j["nuErr"] = number(rg.fitted, rg.exponentErr);
+  j["k"] = number(rg.fitted, rg.prefactor);
+  j["kErr"] = number(rg.fitted, rg.prefactorErr);
+  j["gamma"] = number(a2.fitted, laws.Gamma());
+  j["gammaErr"] = number(a2.fitted, a2.exponentErr);
+  j["n"] = rg.n;
+  j["nA2"] = a2.n;
+  j["weighted"] = rg.fitted ? nlohmann::json(rg.weighted) : nlohmann::json();
+  j["weightedA2"] = a2.fitted ? nlohmann::json(a2.weighted) : nlohmann::json();
+  j["reason"] = rg.fitted ? nlohmann::json() : nlohmann::json(rg.reason);
+  j["reasonA2"] = a2.fitted ? nlohmann::json() : nlohmann::json(a2.reason);
+  nlohmann::json residuals = nlohmann::json::array();
+  for (const SampleResiduals& row : ResidualsBySample(laws, samples)) {
+    residuals.push_back({{"file", row.name}, {"rg", OrNull(row.rg)}, {"a2", OrNull(row.a2)}});
+  }
+  j["residuals"] = residuals;
+  return j;
 }
 
 }  // namespace vorlane::cli

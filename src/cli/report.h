@@ -1,6 +1,7 @@
 // The two forms of vorlane-analyze's output: a readable summary and one JSON object.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
+#include "fit/scaling_law.h"
 #include "state/app_state.h"
 
 namespace vorlane::cli {
@@ -52,6 +54,27 @@ std::string ReadableReport(const AppState& state, const fit::BatchOutcome& outco
 // p97_5, sd and budget ({source, share}, largest first), or null where no draw gave it.
 std::string JsonReport(const AppState& state, const fit::BatchOutcome& outcome,
                        const RunDescription& run);
+// The same object, to be put among others.
+nlohmann::json JsonReportObject(const AppState& state, const fit::BatchOutcome& outcome,
+                                const RunDescription& run);
+
+// An object as the tool prints it: on one line, a byte of a text from the file that is not
+// UTF-8 replaced by U+FFFD.
+std::string JsonText(const nlohmann::json& object);
+
+// Rg, Mw and A2 with their standard errors as both forms give them: Mw, A2 and their errors
+// only with dn/dc, an error only where its fit has spare points.
+struct ResultNumbers {
+  double rgZero = 0;
+  std::optional<double> rgZeroErr;
+  std::optional<double> mw, mwErr;
+  std::optional<double> a2, a2Err;
+};
+ResultNumbers Results(const AppState& state, const RunDescription& run);
+
+// The method as the JSON object names it ("guinier", "zimm", "berry", "debye"); std::nullopt
+// for a session that extrapolates no concentration.
+std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options);
 
 // A line per method of the comparison (Rg, Mw and A2 with their standard errors, the largest
 // q Rg fitted, the number of points), the recommended one marked and named with the reason,
@@ -63,5 +86,17 @@ std::string ReadableComparison(const AppState& state, const fit::Comparison& com
 // list with an object per method and the "recommendation" (null when there is none).
 std::string JsonComparison(const AppState& state, const fit::Comparison& comparison,
                            const RunDescription& run);
+
+// The scaling laws of a series of samples: a line for Rg = K Mw^nu (nu and K with their
+// standard errors and the samples fitted) and one for A2 ~ Mw^-gamma, or the reason a law was
+// not fitted, and a table of each sample's residuals in log10 (samples as given to the fit).
+std::string ReadableScaling(const fit::ScalingLaws& laws,
+                            const std::vector<fit::SampleResult>& samples);
+
+// {nu, nuErr, k, kErr, gamma, gammaErr, n, nA2, weighted, weightedA2, reason, reasonA2,
+// residuals: [{file, rg, a2}]}: null numbers (and the reason) for a law not fitted, null
+// residuals for a sample a law left out.
+nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
+                           const std::vector<fit::SampleResult>& samples);
 
 }  // namespace vorlane::cli

@@ -1,0 +1,107 @@
+// vorlane-analyze's work on one raw data file, done without printing so that many files can run
+// side by side: the reading, the deletions, the analysis (or the replay of a session) and the
+// Monte Carlo run, with the summary or the JSON object a run prints and the numbers of its row
+// in the table.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/report.h"
+#include "fit/batch_analysis.h"
+#include "fit/monte_carlo.h"
+#include "fit/scaling_law.h"
+#include "state/app_state.h"
+
+namespace vorlane::cli {
+
+// The exit statuses of a run: a file that could not be written (or an unforeseen failure), and
+// a file or session that could not be read or used.
+inline constexpr int kWriteFailed = 1;
+inline constexpr int kBadInput = 2;
+
+// A data file or session that cannot be used; what() is the reason for the user.
+class FileRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What every file is analysed with.
+struct FileTask {
+  fit::BatchOptions options;              // checked against each file's data set as it is read
+  std::optional<float> standardRayleigh;  // for a standard the built-in table does not give
+  std::optional<fit::McSettings> monteCarlo;
+  bool useSessions = false;  // replay the session beside a file instead, where there is one
+  bool ignoreChangedData = false;
+  bool json = false;  // the JSON object instead of the readable summary
+};
+
+// A file's row of the table, as its JSON object gives the numbers.
+struct FileNumbers {
+  std::string method;            // as --method takes it; empty where nothing was extrapolated
+  int concs = 0;                 // solutions with an apparent Rg
+  int liveReadings = 0;          // solution readings neither deleted nor set aside
+  std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
+  ResultNumbers results;
+};
+
+struct FileRun {
+  std::string path;     // the data file (for a session given alone, the one it names, once found)
+  int status = 0;       // 0, kBadInput (refused) or kWriteFailed (an unforeseen failure)
+  std::string message;  // why, on one line, when the status is not 0
+  std::vector<std::string> warnings;  // lines for stderr (a changed data file replayed)
+  // The analysis went through: the texts and numbers are there, though a single run's output
+  // may still fail to be written (status kWriteFailed then).
+  bool analysed = false;
+  std::string readable;  // the summary, unless the task asks for JSON
+  nlohmann::json json;   // the object, when it does
+  FileNumbers numbers;
+  // What a single run's outputs are written from.
+  AppState state;
+  float dnDcErr = 0;
+  std::string sessionPath;  // the session replayed; empty for an analysis
+};
+
+// PS.GAL: PS.vsession.
+std::string SessionBeside(const std::string& dataPath);
+
+// The file read as the analysis takes it; FileRefused when it cannot be.
+AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh);
+
+// The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
+std::optional<std::string> FileBytes(const std::string& path, std::string& why);
+
+// The deletions as screening steps, in the order the batch analysis makes them, so that a saved
+// session holds them; options must have been checked.
+void TakeDeletions(AppState& state, const fit::BatchOptions& options);
+
+// Analyses one file with the task's options or, with useSessions, replays the session beside it
+// where there is one. Never throws: a file refused comes back with its status and message.
+FileRun RunFile(const std::string& path, const FileTask& task);
+
+// Replays the session on dataPath, or without one on the data file the session names (looked
+// for as --session looks). checkData is called with the data file before it is read and may
+// throw OptionError, which refuses the run. Never throws.
+FileRun RunSession(const std::string& sessionPath, const std::optional<std::string>& dataPath,
+                   const FileTask& task,
+                   const std::function<void(const std::string&)>& checkData = {});
+
+// Every file through RunFile on up to jobs threads, each thread taking the next file in turn;
+// the runs come back in the order the paths were given.
+std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task,
+                              int jobs);
+
+// The samples of the scaling laws: each file analysed, named by its path, with the results and
+// standard errors its summary shows.
+std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs);
+
+// The table: a header, then one row per run (file, method, concentrations, live readings,
+// q Rg max, Mw, Mw error, Rg, Rg error, A2, A2 error, status), numbers in full, empty where the
+// JSON object has null or nothing; fields quoted where CSV needs it. Lines end with LF.
+std::string TableCsv(const std::vector<FileRun>& runs);
+
+}  // namespace vorlane::cli
