@@ -347,14 +347,6 @@ std::string ListText(const std::vector<int>& items) {
   return out;
 }
 
-// The reasons draws failed, the most frequent first.
-std::vector<std::pair<std::string, int>> FailureList(const fit::McResult& r) {
-  std::vector<std::pair<std::string, int>> list(r.failures.begin(), r.failures.end());
-  std::stable_sort(list.begin(), list.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  return list;
-}
-
 // A source's standard uncertainty as drawn: relative ("3 %"), the readings' as the range of
 // their solutions' scatter about their fits, dn/dc's in mL/g as well.
 std::string SourceUncertainty(fit::McSource source, const AppState& s, const MonteCarloRun& mc) {
@@ -425,7 +417,7 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
   } else {
     // Reasons that quote a drawn number differ from draw to draw: the first few stand for them.
     constexpr size_t kReasonsShown = 3;
-    const std::vector<std::pair<std::string, int>> failures = FailureList(r);
+    const std::vector<std::pair<std::string, int>> failures = r.FailuresByCount();
     std::string why;
     int others = 0;
     for (size_t i = 0; i < failures.size(); ++i) {
@@ -492,7 +484,7 @@ nlohmann::json MonteCarloJson(const MonteCarloRun& mc) {
   const fit::McResult& r = mc.result;
   const fit::McSettings& settings = mc.settings;
   nlohmann::json failures = nlohmann::json::array();
-  for (const auto& [reason, count] : FailureList(r)) {
+  for (const auto& [reason, count] : r.FailuresByCount()) {
     failures.push_back({{"reason", reason}, {"count", count}});
   }
   nlohmann::json j;

@@ -393,6 +393,13 @@ double NormalStream::Next() {
   }
 }
 
+std::vector<std::pair<std::string, int>> McResult::FailuresByCount() const {
+  std::vector<std::pair<std::string, int>> list(failures.begin(), failures.end());
+  std::stable_sort(list.begin(), list.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return list;
+}
+
 double Quantile(const std::vector<double>& sorted, double p) {
   if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
   const double at = p * static_cast<double>(sorted.size() - 1);

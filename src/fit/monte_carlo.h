@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/batch_analysis.h"
@@ -71,6 +72,9 @@ struct McResult {
   std::vector<int> readingsWithoutResiduals;
   std::array<double, kConcExtent> readingRelSd{};  // each solution's relative residual sd
   McQuantity mw, rgZero, a2;
+
+  // The failures' reasons with their counts, the most frequent first (ties by reason).
+  std::vector<std::pair<std::string, int>> FailuresByCount() const;
 };
 
 // Called now and then with the draws done and the draws in all; false cancels the run.

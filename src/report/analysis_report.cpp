@@ -347,11 +347,8 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
   if (r.failed == 0) {
     html += QStringLiteral("<p>None of the %1 draws failed.</p>").arg(r.draws);
   } else {
-    std::vector<std::pair<std::string, int>> reasons(r.failures.begin(), r.failures.end());
-    std::stable_sort(reasons.begin(), reasons.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
     QStringList why;
-    for (const auto& [reason, count] : reasons) {
+    for (const auto& [reason, count] : r.FailuresByCount()) {
       why << QStringLiteral("%1 \u00d7 %2").arg(count).arg(Esc(reason));
     }
     html += QStringLiteral("<p>%1 of the %2 draws failed and are left out: %3.</p>")

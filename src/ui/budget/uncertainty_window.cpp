@@ -704,11 +704,8 @@ void UncertaintyWindow::ShowRun() {
   if (r.failed == 0) {
     draws += QStringLiteral(", none failed.");
   } else {
-    std::vector<std::pair<std::string, int>> reasons(r.failures.begin(), r.failures.end());
-    std::stable_sort(reasons.begin(), reasons.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
     QStringList why;
-    for (const auto& [reason, count] : reasons) {
+    for (const auto& [reason, count] : r.FailuresByCount()) {
       why << QStringLiteral("%1 \u00d7 %2").arg(count).arg(Q(reason));
     }
     draws += QStringLiteral(", %1 failed: %2.").arg(r.failed).arg(why.join(QStringLiteral("; ")));
