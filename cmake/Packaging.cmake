@@ -19,6 +19,9 @@ if(TARGET vorlane)
 endif()
 file(GLOB VORLANE_SAMPLE_FILES ${PROJECT_SOURCE_DIR}/samples/*.GAL ${PROJECT_SOURCE_DIR}/samples/*.md)
 install(FILES ${VORLANE_SAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlane/samples)
+# A synthetic series of coils for the series analysis (tools/make_series).
+file(GLOB VORLANE_SERIES_FILES ${PROJECT_SOURCE_DIR}/samples/series/*.GAL)
+install(FILES ${VORLANE_SERIES_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlane/samples/series)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -270,16 +270,36 @@ FileRun RunSession(const std::string& sessionPath, const std::optional<std::stri
 
 std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task,
                               int jobs) {
+  return RunFiles(paths, task, jobs, RunControl{});
+}
+
+std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task, int jobs,
+                              const RunControl& control) {
   std::vector<FileRun> runs(paths.size());
+  std::vector<char> begun(paths.size(), 0);  // each written by the one thread that takes the file
   std::atomic<size_t> next{0};
+  const auto stopped = [&control] { return control.stop != nullptr && control.stop->load(); };
   const auto work = [&] {
-    for (size_t i = next++; i < paths.size(); i = next++) runs[i] = RunFile(paths[i], task);
+    for (size_t i = next++; i < paths.size() && !stopped(); i = next++) {
+      begun[i] = 1;
+      runs[i] = RunFile(paths[i], task);
+      if (control.fileDone) control.fileDone(i, runs[i]);
+    }
   };
   const size_t threads = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), paths.size());
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (std::thread& thread : pool) thread.join();
+  if (stopped()) {
+    // A file taken is run whole; the others were never begun.
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (begun[i] != 0) continue;
+      runs[i].path = paths[i];
+      runs[i].status = kNotRun;
+      runs[i].message = "Not analysed: the run was stopped before this file.";
+    }
+  }
   return runs;
 }
 

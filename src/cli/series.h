@@ -4,6 +4,7 @@
 // in the table.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +24,8 @@ namespace vorlane::cli {
 // a file or session that could not be read or used.
 inline constexpr int kWriteFailed = 1;
 inline constexpr int kBadInput = 2;
+// Not an exit status: a file left out because the run was stopped before its turn.
+inline constexpr int kNotRun = 3;
 
 // A data file or session that cannot be used; what() is the reason for the user.
 class FileRefused : public std::runtime_error {
@@ -94,6 +97,16 @@ FileRun RunSession(const std::string& sessionPath, const std::optional<std::stri
 // the runs come back in the order the paths were given.
 std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task,
                               int jobs);
+
+// What a caller that watches a run (the series window) is told and may ask.
+struct RunControl {
+  // Called on the thread that ran the file, as soon as its run is complete: its index in paths.
+  std::function<void(size_t index, const FileRun& run)> fileDone;
+  // Once true, no further file is begun; the files not begun come back with status kNotRun.
+  const std::atomic<bool>* stop = nullptr;
+};
+std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task, int jobs,
+                              const RunControl& control);
 
 // The samples of the scaling laws: each file analysed, named by its path, with the results and
 // standard errors its summary shows.

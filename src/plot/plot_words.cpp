@@ -24,6 +24,10 @@ constexpr PlotWords kPlots[] = {
      "Zimm plot", "zimm"},
     {"picDnDc", "\u03bb\u207b\u00b2 / \u00c5\u207b\u00b2", "dn/dc / mL g\u207b\u00b9",
      "dn/dc against \u03bb\u207b\u00b2", "dndc"},
+    {"picRgMw", "log\u2081\u2080(Mw / g mol\u207b\u00b9)", "log\u2081\u2080(Rg / \u00c5)",
+     "Rg against Mw", "rg-mw"},
+    {"picA2Mw", "log\u2081\u2080(Mw / g mol\u207b\u00b9)",
+     "log\u2081\u2080(A2 / mL mol g\u207b\u00b2)", "A2 against Mw", "a2-mw"},
     // The uncertainty budget's histogram shows Mw first; the window names Rg or A2 when chosen.
     {"picMcHistogram", "Mw / g mol\u207b\u00b9", "draws", "Monte Carlo draws of Mw",
      "mc-histogram"},

@@ -151,6 +151,16 @@ struct KeptResults {
   std::string dnDcErrText;
 };
 
+// The route the formalism comparison recommended when it last ran, the series window's default.
+// A new file leaves it: it says what suits the polymer and the angles measured.
+struct RecommendedRoute {
+  bool present = false;
+  std::string method;  // as the summary names it ("Berry")
+  int16_t order = 1;   // of the polynomial; 0 for the Debye grid fit
+  bool autoRange = false;
+  std::string file;  // the data file it was recommended for
+};
+
 // The record every window reads and writes. Exactly one instance per run, made in main (or in a
 // test) and passed by reference; never a global.
 struct AppState {
@@ -241,6 +251,8 @@ struct AppState {
   ScreeningHistory screening;
   // Per solution, the order of its last angular polynomial fit (Guinier, Zimm, Berry).
   ConcInts angularOrder{};
+
+  RecommendedRoute recommendedRoute;
 };
 
 // Puts a freshly read data set into the record and creates the arrays the reader owns afresh

@@ -1,5 +1,7 @@
 #include "ui/program_windows.h"
 
+#include <QMetaObject>
+#include <QString>
 #include <QWidget>
 
 #include "ui/budget/uncertainty_window.h"
@@ -10,6 +12,7 @@
 #include "ui/guinier/guinier.h"
 #include "ui/ivsc/ivs_c.h"
 #include "ui/rgvsc/rgvs_c.h"
+#include "ui/series/series_window.h"
 #include "ui/summary/summary.h"
 #include "ui/vudata/vu_data.h"
 #include "ui/zimm/see_zimm.h"
@@ -68,6 +71,21 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
   // The portrait and the dn/dc window have no loaded flag: a new file leaves them as they are.
   windows.Register(
       WindowId::SeeZimm, nullptr, []() -> QWidget* { return new SeeZimm; }, Placement::AsBuilt);
+  // The series window works on files of its own: a new file in the main window leaves it, and a
+  // row double-clicked there is opened in the main window as a dropped file is.
+  windows.Register(
+      WindowId::Series, nullptr,
+      [context, mainWindow]() -> QWidget* {
+        return new SeriesWindow(context, [mainWindow](const std::string& path) {
+          if (mainWindow == nullptr) return;
+          mainWindow->show();
+          mainWindow->raise();
+          mainWindow->activateWindow();
+          QMetaObject::invokeMethod(mainWindow, "OpenFile", Qt::QueuedConnection,
+                                    Q_ARG(QString, QString::fromStdString(path)));
+        });
+      },
+      Placement::Maximised);
   windows.Register(
       WindowId::Cauchy, nullptr, [context]() -> QWidget* { return new Cauchy(context); },
       Placement::Maximised);

@@ -392,25 +392,15 @@ TEST_F(SeriesTool, CombinationsThatCannotBeMadeAreRefusedWithOneLine) {
 
 // Eight coils from 5e4 to 3e6 g/mol whose Rg (60 to about 670 Angstrom) and A2 follow known
 // power laws of Mw.
-constexpr double kNu = 0.588;
-constexpr double kGamma = 0.236;
+constexpr double kNu = testing::kSeriesNu;
+constexpr double kGamma = testing::kSeriesGamma;
 
 class ScalingTool : public SeriesTool {
  protected:
   std::vector<std::string> WriteCoils(double noise) const {
-    const double k = 60 / std::pow(5e4, kNu);
     std::vector<std::string> files;
-    for (int i = 0; i < 8; ++i) {
-      testing::CoilSeries s;
-      s.mw = 5e4 * std::pow(60.0, i / 7.0);
-      testing::CoilSeries unit = s;
-      unit.qRgMax = 1;
-      s.qRgMax = k * std::pow(s.mw, kNu) / testing::CoilRg(unit);
-      s.a2 = 5e-4 * std::pow(s.mw / 5e4, -kGamma);
-      s.dnDc = 0.110;
-      s.noise = noise;
-      s.seed = 100 + static_cast<uint32_t>(i);
-      files.push_back(Temp("COIL" + std::to_string(i) + ".GAL").string());
+    for (const testing::CoilSeries& s : testing::PowerLawSeries(noise)) {
+      files.push_back(Temp("COIL" + std::to_string(files.size()) + ".GAL").string());
       WriteAll(files.back(), testing::CoilSeriesGal(s));
     }
     return files;

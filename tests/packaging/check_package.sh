@@ -19,6 +19,7 @@ for path in ./usr/bin/vorlane ./usr/bin/vorlane-analyze \
             ./usr/share/icons/hicolor/scalable/apps/vorlane.svg \
             ./usr/share/mime/packages/vorlane-gal.xml \
             ./usr/share/vorlane/samples/PS200K.GAL ./usr/share/vorlane/samples/README.md \
+            ./usr/share/vorlane/samples/series/COIL3000K.GAL \
             ./usr/share/man/man1/vorlane.1 ./usr/share/man/man1/vorlane-analyze.1; do
   grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
 done

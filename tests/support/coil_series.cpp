@@ -27,6 +27,22 @@ double CoilRg(const CoilSeries& s) {
   return s.qRgMax / Q(s.angles.back()) * 1e8;
 }
 
+std::vector<CoilSeries> PowerLawSeries(double noise, uint32_t seed) {
+  const double k = 60 / std::pow(5e4, kSeriesNu);
+  std::vector<CoilSeries> series;
+  for (int i = 0; i < 8; ++i) {
+    CoilSeries s;
+    s.mw = 5e4 * std::pow(60.0, i / 7.0);
+    s.qRgMax = k * std::pow(s.mw, kSeriesNu) * Q(s.angles.back()) * 1e-8;
+    s.a2 = 5e-4 * std::pow(s.mw / 5e4, -kSeriesGamma);
+    s.dnDc = 0.110;
+    s.noise = noise;
+    s.seed = seed + static_cast<uint32_t>(i);
+    series.push_back(s);
+  }
+  return series;
+}
+
 std::string CoilSeriesGal(const CoilSeries& s) {
   GalParams g;
   g.fileName = "COIL.GAL";

@@ -27,6 +27,13 @@ double CoilRg(const CoilSeries& series);
 // The file's text (toluene at 6328 A, its 90 degree reading of 1000 as the standard).
 std::string CoilSeriesGal(const CoilSeries& series);
 
+// A series of one polymer in a good solvent: eight coils from 5e4 to 3e6 g/mol, evenly spaced in
+// log Mw, with Rg = K Mw^kSeriesNu (60 Angstrom at 5e4 g/mol) and A2 = 5e-4 (Mw /
+// 5e4)^-kSeriesGamma mL mol g^-2, dn/dc 0.110; coil i draws its noise with seed + i.
+inline constexpr double kSeriesNu = 0.588;
+inline constexpr double kSeriesGamma = 0.236;
+std::vector<CoilSeries> PowerLawSeries(double noise, uint32_t seed = 100);
+
 // The file read as the program reads it.
 DataSet ReadCoilSeries(const CoilSeries& series);
 

@@ -58,6 +58,17 @@ std::optional<std::string> ScriptedDialogs::ChooseFile(const ui::FileDialogSpec&
   return a;
 }
 
+std::vector<std::string> ScriptedDialogs::ChooseFiles(const ui::FileDialogSpec& request) {
+  shown.push_back({Shown::Kind::FileDialog, request.title, request.title, request, {}, busy});
+  if (fileLists_.empty()) {
+    onUnexpected("file dialog \"" + request.title + "\" (several files)");
+    return {};
+  }
+  std::vector<std::string> a = fileLists_.front();
+  fileLists_.pop_front();
+  return a;
+}
+
 void ScriptedDialogs::Beep() {
   shown.push_back({Shown::Kind::Beep, {}, {}, {}, {}, busy});
 }

@@ -30,6 +30,8 @@ class ScriptedDialogs : public ui::Dialogs {
   void QueueAnswer(ui::Answer answer) { answers_.push_back(answer); }
   void QueueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  // For a dialog that takes several files; an empty list cancels it.
+  void QueueFiles(std::vector<std::string> paths) { fileLists_.push_back(std::move(paths)); }
 
   // Called for a dialog without a queued answer; the default fails the running test.
   std::function<void(const std::string&)> onUnexpected;
@@ -44,7 +46,9 @@ class ScriptedDialogs : public ui::Dialogs {
   // The texts of the message boxes shown, in order.
   std::vector<std::string> Messages() const;
   // True when every queued answer has been used.
-  bool AllAnswered() const { return answers_.empty() && inputs_.empty() && files_.empty(); }
+  bool AllAnswered() const {
+    return answers_.empty() && inputs_.empty() && files_.empty() && fileLists_.empty();
+  }
 
   void Message(const std::string& text, const std::string& title) override;
   ui::Answer Ask(const std::string& text, const std::string& title, ui::Buttons buttons,
@@ -52,6 +56,7 @@ class ScriptedDialogs : public ui::Dialogs {
   std::optional<std::string> Input(const std::string& prompt, const std::string& title,
                                    const std::string& defaultText) override;
   std::optional<std::string> ChooseFile(const ui::FileDialogSpec& request) override;
+  std::vector<std::string> ChooseFiles(const ui::FileDialogSpec& request) override;
   void Beep() override;
   void SetBusy(bool busy) override;
   void LetEventsRun() override;
@@ -60,6 +65,7 @@ class ScriptedDialogs : public ui::Dialogs {
   std::deque<ui::Answer> answers_;
   std::deque<std::optional<std::string>> inputs_;
   std::deque<std::optional<std::string>> files_;
+  std::deque<std::vector<std::string>> fileLists_;
 };
 
 }  // namespace vorlane::testing

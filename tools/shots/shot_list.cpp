@@ -1,5 +1,6 @@
 #include "shot_list.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QWidget>
 #include <chrono>
 #include <thread>
 
 #include "ui/budget/uncertainty_window.h"
 #include "ui/common/window_registry.h"
+#include "ui/series/series_window.h"
 
 namespace vorlane::shots {
 
@@ -229,6 +232,46 @@ QWidget* BudgetShot(ShotSession& s) {
   return budget;
 }
 
+// The series window on the synthetic coils of samples/series: the comparison run on one of them
+// gives the default route; dn/dc typed, Rg vs c of second order (Rg,app of the largest coils
+// curves against c), every file analysed.
+QWidget* SeriesShot(ShotSession& s) {
+  QWidget* compare = CompareShot(s, "series/COIL0519K.GAL");
+  if (compare == nullptr || !s.Click(compare, "cmdReturn")) return nullptr;
+  auto* command = s.Main().findChild<QAction*>(QStringLiteral("actSeries"));
+  if (command == nullptr) return nullptr;
+  command->trigger();
+  ShotSession::Settle();
+  auto* series = s.Main().Windows().Find<ui::SeriesWindow>(ui::WindowId::Series);
+  if (series == nullptr) return nullptr;
+  // From a fixed folder, so the paths shown do not depend on the checkout.
+  const QString folder = QStringLiteral("/tmp/vorlane-samples/series");
+  QDir().mkpath(folder);
+  std::vector<std::string> files;
+  const QDir from(QString::fromStdString(s.SamplesDir() + "/series"));
+  for (const QString& name : from.entryList({QStringLiteral("*.GAL")}, QDir::Files, QDir::Name)) {
+    const QString copy = folder + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    if (!QFile::copy(from.filePath(name), copy)) return nullptr;
+    files.push_back(copy.toStdString());
+  }
+  series->AddFiles(files);
+  auto* dnDc = series->findChild<QLineEdit*>(QStringLiteral("txtDnDc"));
+  auto* rgOrder = series->findChild<QSpinBox*>(QStringLiteral("spnRgOrder"));
+  if (dnDc == nullptr || rgOrder == nullptr) return nullptr;
+  dnDc->setText(QStringLiteral("0.110"));
+  emit dnDc->textEdited(dnDc->text());
+  rgOrder->setValue(2);
+  if (!s.Click(series, "cmdAnalyse")) return nullptr;
+  for (int i = 0; i < 6000 && series->Running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ShotSession::Settle();
+  }
+  if (series->Running()) return nullptr;
+  ShotSession::Settle();
+  return series;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -307,6 +350,11 @@ const std::vector<Shot>& Shots() {
        {1280, 800},
        "the formalism comparison on the real PS900K.GAL beside the repository",
        [](ShotSession& s) { return CompareShot(s, "../../shared/data/real/PS900K.GAL"); }},
+      {"series",
+       {1280, 800},
+       "the series window on the synthetic coils of samples/series",
+       SeriesShot},
+      {"series-fhd", {1920, 1080}, "the same on a full HD screen", SeriesShot},
   };
   return shots;
 }

@@ -25,6 +25,7 @@ class ShotSession {
   ui::SLSMain& Main();
   // Opens a file of samples/ through the main window's Open command.
   void OpenSample(const std::string& fileName);
+  const std::string& SamplesDir() const { return samplesDir_; }
   // Clicks the button with this objectName in the window; false when there is none.
   bool Click(QWidget* window, const char* buttonName);
   // Lets pending layout, show and paint events run.

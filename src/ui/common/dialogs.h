@@ -35,6 +35,13 @@ class Dialogs {
                                            const std::string& defaultText) = 0;
   // The chosen file's full path, or std::nullopt when the dialog was cancelled.
   virtual std::optional<std::string> ChooseFile(const FileDialogSpec& request) = 0;
+  // Open only: the chosen files' full paths, several at once; empty when the dialog was
+  // cancelled. Without a dialog of its own for this, an implementation offers one file.
+  virtual std::vector<std::string> ChooseFiles(const FileDialogSpec& request) {
+    std::optional<std::string> one = ChooseFile(request);
+    if (!one) return {};
+    return {*one};
+  }
   virtual void Beep() = 0;
   virtual void SetBusy(bool busy) = 0;  // the hourglass over the whole screen
   virtual void LetEventsRun() = 0;

@@ -209,6 +209,17 @@ std::optional<std::string> QtDialogs::ChooseFile(const FileDialogSpec& request) 
   return chosen.front().toStdString();
 }
 
+std::vector<std::string> QtDialogs::ChooseFiles(const FileDialogSpec& request) {
+  const NormalPointerWhileAsking pointer(busy_);
+  QFileDialog dialog(DialogParent());
+  ApplyFileDialogSetup(dialog, FileDialogSetupFor(request));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  std::vector<std::string> chosen;
+  for (const QString& path : dialog.selectedFiles()) chosen.push_back(path.toStdString());
+  return chosen;
+}
+
 void QtDialogs::Beep() {
   QApplication::beep();
 }

@@ -13,7 +13,7 @@ class QScreen;
 namespace vorlane::ui {
 
 // The analysis windows, in the order the reset of a new file unloads them. The uncertainty
-// budget is a window of the summary's and goes with it.
+// budget is a window of the summary's and goes with it; the series window has no flag and stays.
 enum class WindowId {
   Debye,
   GridSetup,
@@ -26,7 +26,8 @@ enum class WindowId {
   Cauchy,
   SeeZimm,
   Compare,
-  Budget
+  Budget,
+  Series
 };
 
 // Where a window goes on the screen when it is built.

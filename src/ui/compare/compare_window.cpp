@@ -164,6 +164,14 @@ void CompareWindow::Compare() {
   context_.dialogs.SetBusy(true);
   comparison_ = fit::CompareFormalisms(state_, options_);
   context_.dialogs.SetBusy(false);
+  if (comparison_.recommended >= 0) {
+    const fit::BatchOptions route =
+        fit::RowOptions(comparison_.rows[static_cast<size_t>(comparison_.recommended)], options_);
+    state_.recommendedRoute = {
+        true, fit::MethodName(route.method),
+        route.method == fit::AngularMethod::Debye ? int16_t{0} : route.guinierOrder,
+        route.autoRange, state_.dataFilePath};
+  }
   FillTable();
   const int row = comparison_.recommended >= 0 ? comparison_.recommended : 0;
   table_->setCurrentCell(row, 0);

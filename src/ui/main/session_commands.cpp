@@ -66,6 +66,17 @@ QMenuBar* SLSMain::BuildMenuBar() {
   actSaveSession_ = action(file, "actSaveSession", QStringLiteral("Save Session &As..."),
                            {QKeySequence(QStringLiteral("Ctrl+S"))}, &SLSMain::SaveSession);
   file->addSeparator();
+  QAction* series = file->addAction(QStringLiteral("Se&ries..."));
+  series->setObjectName(QStringLiteral("actSeries"));
+  series->setToolTip(
+      QStringLiteral("Analyses many files alike: one table, and Rg and A2 against Mw."));
+  connect(series, &QAction::triggered, this, [this] {
+    if (QWidget* window = windows_.Show(WindowId::Series)) {
+      window->raise();
+      window->activateWindow();
+    }
+  });
+  file->addSeparator();
   action(file, "actExit", QStringLiteral("E&xit"), {}, &SLSMain::EndProgram);
   QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
   actUndo_ = action(edit, "actUndo", QStringLiteral("&Undo"),

@@ -178,7 +178,7 @@ SLSMain::~SLSMain() {
   // The analysis windows are top-level windows of their own; they go with this one.
   for (WindowId id : {WindowId::Debye, WindowId::GridSetup, WindowId::Guinier, WindowId::RgvsC,
                       WindowId::Summary, WindowId::VuData, WindowId::Zimm, WindowId::IvsC,
-                      WindowId::Cauchy, WindowId::SeeZimm, WindowId::Compare}) {
+                      WindowId::Cauchy, WindowId::SeeZimm, WindowId::Compare, WindowId::Series}) {
     QWidget* window = windows_.Find(id);
     if (window == nullptr) continue;
     windows_.Unload(id);

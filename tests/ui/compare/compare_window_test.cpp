@@ -82,6 +82,14 @@ TEST_F(CompareWindowTest, LoadShowsEveryFormalismAndChoosesTheRecommendedOne) {
   EXPECT_EQ(In<QPushButton>(w, "cmdUse")->text().toStdString(),
             "&Use " + fit::RowName(c.rows[static_cast<size_t>(c.recommended)]));
   EXPECT_TRUE(dialogs.shown.empty());
+  // The recommendation is kept for the series window's default.
+  const fit::ComparisonRow& best = c.rows[static_cast<size_t>(c.recommended)];
+  const RecommendedRoute& kept = state.recommendedRoute;
+  EXPECT_TRUE(kept.present);
+  EXPECT_EQ(kept.method, fit::MethodName(best.method));
+  EXPECT_EQ(kept.order, best.order);
+  EXPECT_EQ(kept.autoRange, best.method != fit::AngularMethod::Debye);
+  EXPECT_EQ(kept.file, state.dataFilePath);
 }
 
 TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacedCase{"Summary", WindowId::Summary, Placement::Maximised},
                       PlacedCase{"Zimm", WindowId::Zimm, Placement::Maximised},
                       PlacedCase{"Cauchy", WindowId::Cauchy, Placement::Maximised},
-                      PlacedCase{"Compare", WindowId::Compare, Placement::Fraction}),
+                      PlacedCase{"Compare", WindowId::Compare, Placement::Fraction},
+                      PlacedCase{"Series", WindowId::Series, Placement::Maximised}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct PlotCase {

@@ -1,0 +1,912 @@
+#include "ui/series/series_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "cli/option_values.h"
+#include "geometry/scaling_plot.h"
+#include "plot/plot_export.h"
+#include "plot/plot_surface.h"
+#include "text/number_text.h"
+#include "text/value_with_error.h"
+#include "ui/common/plot_export_menu.h"
+#include "ui/widgets/widget_factory.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2, kColumns };
+
+constexpr fit::AngularMethod kMethods[] = {fit::AngularMethod::Guinier, fit::AngularMethod::Zimm,
+                                           fit::AngularMethod::Berry, fit::AngularMethod::Debye};
+
+// A pointer this close to a drawn sample names it.
+constexpr double kPointReachPixels = 8;
+
+// The key that sorts a cell: its number, or for text its text. Cells without a number sort
+// after every number, whichever way the column is sorted.
+constexpr int kSortRole = Qt::UserRole + 1;
+// The file's index in the list, on the first cell of each row.
+constexpr int kIndexRole = Qt::UserRole + 2;
+
+class SortItem : public QTableWidgetItem {
+ public:
+  using QTableWidgetItem::QTableWidgetItem;
+  bool operator<(const QTableWidgetItem& other) const override {
+    const QVariant a = data(kSortRole), b = other.data(kSortRole);
+    const bool aNumber = a.typeId() == QMetaType::Double, bNumber = b.typeId() == QMetaType::Double;
+    if (aNumber && bNumber) return a.toDouble() < b.toDouble();
+    if (aNumber != bNumber) {
+      // Empty cells last in ascending order.
+      return aNumber;
+    }
+    return text().localeAwareCompare(other.text()) < 0;
+  }
+};
+
+std::string MethodKey(fit::AngularMethod method) {
+  std::string key = fit::MethodName(method);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return key;
+}
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+QString StatusText(const SeriesRow& row) {
+  if (!row.run) return QStringLiteral("Not analysed");
+  if (row.status == cli::kNotRun) return QStringLiteral("Cancelled");
+  if (!row.analysed) return Q(row.message);
+  QString text = row.replayed ? QStringLiteral("Session replayed") : QStringLiteral("Analysed");
+  if (!row.numbers.results.mw) text += QStringLiteral("; no Mw");
+  return text;
+}
+
+// The plot's points and fitted line; the caption under it says what the line is.
+void DrawScaling(plot::PlotSurface& plot, const geometry::ScalingPlot& p) {
+  plot.Clear();
+  if (p.points.empty()) return;
+  plot.SetScale(p.xMin, p.yMax, p.xMax, p.yMin);
+  const QColor points(0, 70, 160);
+  const QColor line(200, 40, 30);
+  if (p.line) {
+    plot.SetDrawWidth(2);
+    plot.Line(p.line->x0, p.line->y0, p.line->x1, p.line->y1, line);
+  }
+  plot.SetDrawWidth(1);
+  for (const geometry::ScalingPlot::Point& point : p.points) {
+    if (point.yLow && point.yHigh) plot.Line(point.x, *point.yLow, point.x, *point.yHigh, points);
+    if (point.xLow && point.xHigh) plot.Line(*point.xLow, point.y, *point.xHigh, point.y, points);
+  }
+  const double radius = (p.xMax - p.xMin) / 120;
+  plot.SetFillStyle(plot::FillStyle::Solid);
+  plot.SetFillColour(points);
+  for (const geometry::ScalingPlot::Point& point : p.points) {
+    plot.Circle(point.x, point.y, radius, points);
+  }
+  plot.SetFillStyle(plot::FillStyle::Transparent);
+}
+
+QString LawText(const fit::LogLogFit& law, bool rg, bool haveRun) {
+  if (!haveRun) return {};
+  if (!law.fitted) return Q("No fit: " + law.reason + ".");
+  const std::string samples = " (" + std::to_string(law.n) + " samples, " +
+                              (law.weighted ? "weighted by their errors)" : "unweighted)");
+  if (rg) {
+    return Q("\u03bd = " + text::ValueWithError(law.exponent, law.exponentErr) + ",  K = " +
+             text::ValueWithError(law.prefactor, law.prefactorErr) + " \u00c5" + samples);
+  }
+  return Q("\u03b3 = " + text::ValueWithError(-law.exponent, law.exponentErr) + samples);
+}
+
+}  // namespace
+
+SeriesRow SeriesRowOf(const cli::FileRun& run) {
+  SeriesRow row;
+  row.path = run.path;
+  row.run = true;
+  row.status = run.status;
+  row.message = run.message;
+  row.analysed = run.analysed;
+  row.replayed = !run.sessionPath.empty();
+  row.numbers = run.numbers;
+  row.warnings = run.warnings;
+  if (run.analysed && !run.numbers.method.empty()) {
+    std::string name = run.numbers.method;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (const std::optional<fit::AngularMethod> method = fit::MethodNamed(name)) {
+      row.method = fit::MethodName(*method);
+      const auto order = run.json.find("order");
+      if (*method != fit::AngularMethod::Debye && order != run.json.end() &&
+          order->is_number_integer()) {
+        row.method += " " + std::to_string(order->get<int>());
+      }
+    }
+  }
+  return row;
+}
+
+std::vector<std::string> ToolArguments(const SeriesSettings& s) {
+  std::vector<std::string> args = {"--method", MethodKey(s.method)};
+  if (s.method != fit::AngularMethod::Debye) {
+    if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
+    if (s.autoRange) args.push_back("--auto-range");
+  }
+  if (s.rgOrder != 1) args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
+  if (s.cOverROrder != 1) args.insert(args.end(), {"--cr-order", std::to_string(s.cOverROrder)});
+  if (!s.dnDc.empty()) args.insert(args.end(), {"--dndc", s.dnDc});
+  if (!s.dnDc.empty() && !s.dnDcErr.empty()) args.insert(args.end(), {"--dndc-err", s.dnDcErr});
+  if (s.useSessions) args.push_back("--use-sessions");
+  args.push_back("--scaling");
+  return args;
+}
+
+struct SeriesWindow::Job {
+  std::vector<std::string> paths;
+  cli::FileTask task;
+  int jobs = 1;
+  std::atomic<bool> cancel{false};
+  QElapsedTimer clock;
+};
+
+SeriesWindow::SeriesWindow(WindowContext context, OpenFile openFile, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      context_(context),
+      openFile_(std::move(openFile)),
+      fontScaler_(*this, 1.3) {
+  setObjectName(QStringLiteral("Series"));
+  setWindowTitle(QStringLiteral("Series of Samples"));
+  setAcceptDrops(true);
+  BuildControls();
+  resize(1200, 800);
+  ApplyDefaultRoute();
+  ForgetResults();
+  // The plots export as every plot does, named after the series' folder.
+  ConnectPlotExport(this, context_.dialogs, [this]() -> std::string {
+    if (files_.empty()) return {};
+    return (std::filesystem::path(files_.front()).parent_path() / "series").string();
+  });
+}
+
+SeriesWindow::~SeriesWindow() {
+  StopWorker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window.
+
+void SeriesWindow::BuildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(12, 12, 12, 12);
+  root->setSpacing(8);
+  root->addWidget(BuildFilesRow());
+  root->addWidget(BuildSettings());
+  root->addWidget(BuildRunRow());
+
+  table_ = new QTableWidget(0, kColumns, this);
+  table_->setObjectName(QStringLiteral("tblSeries"));
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("File"), QStringLiteral("Status"), QStringLiteral("Method"),
+       QStringLiteral("Conc."), QStringLiteral("Readings"), QStringLiteral("q\u00b7Rg max"),
+       QStringLiteral("Mw / g mol\u207b\u00b9"), QStringLiteral("Rg / \u00c5"),
+       QStringLiteral("A2 / mL mol g\u207b\u00b2")});
+  table_->horizontalHeaderItem(kConcs)->setToolTip(
+      QStringLiteral("Concentrations with an apparent Rg."));
+  table_->horizontalHeaderItem(kLive)->setToolTip(
+      QStringLiteral("Solution readings neither deleted nor set aside."));
+  table_->horizontalHeaderItem(kQRg)->setToolTip(
+      QStringLiteral("The largest q\u00b7Rg among the readings fitted."));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->verticalHeader()->hide();
+  table_->setWordWrap(false);
+  // In the list's order until a column is clicked.
+  table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
+  // The values take the room left; names, words and counts what they need.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int col : {kMw, kRg, kA2}) {
+    table_->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
+  }
+  table_->setToolTip(QStringLiteral("Double-click a row to open its file in the main window."));
+  connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
+  connect(table_, &QTableWidget::itemSelectionChanged, this, &SeriesWindow::UpdateCommands);
+
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->setObjectName(QStringLiteral("splSeries"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(table_);
+  split->addWidget(BuildPlots());
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  root->addWidget(split, 1);
+
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  cmdExportTable_ = MakeCommand(QStringLiteral("&Export Table..."), "cmdExportTable", this);
+  cmdExportTable_->setToolTip(
+      QStringLiteral("Writes the table as CSV, every number in full, as vorlane-analyze --table "
+                     "writes it."));
+  cmdClose_ = MakeCommand(QStringLiteral("&Close"), "cmdClose", this);
+  commands->addWidget(cmdExportTable_);
+  commands->addWidget(cmdClose_);
+  commands->addStretch(1);
+  root->addLayout(commands);
+  connect(cmdExportTable_, &QPushButton::clicked, this, &SeriesWindow::ExportTable);
+  connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QWidget* SeriesWindow::BuildFilesRow() {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  cmdAddFiles_ = MakeCommand(QStringLiteral("&Add Files..."), "cmdAddFiles", row);
+  cmdAddFiles_->setToolTip(QStringLiteral("Adds raw data files; files may also be dropped here."));
+  cmdRemove_ = MakeCommand(QStringLiteral("&Remove"), "cmdRemove", row);
+  cmdRemove_->setToolTip(QStringLiteral("Takes the selected files out of the series."));
+  cmdClear_ = MakeCommand(QStringLiteral("Clea&r"), "cmdClear", row);
+  lblCount_ = MakeLabel(QString(), "lblCount", row);
+  layout->addWidget(cmdAddFiles_);
+  layout->addWidget(cmdRemove_);
+  layout->addWidget(cmdClear_);
+  layout->addSpacing(12);
+  layout->addWidget(lblCount_, 1);
+  connect(cmdAddFiles_, &QPushButton::clicked, this, &SeriesWindow::AddWithDialog);
+  connect(cmdRemove_, &QPushButton::clicked, this, &SeriesWindow::RemoveSelected);
+  connect(cmdClear_, &QPushButton::clicked, this, &SeriesWindow::ClearFiles);
+  return row;
+}
+
+QWidget* SeriesWindow::BuildSettings() {
+  auto* frame = new QGroupBox(QStringLiteral("Every file analysed with"), this);
+  frame->setObjectName(QStringLiteral("fraSettings"));
+  auto* grid = new QGridLayout(frame);
+  const auto spin = [frame](const char* name, int most) {
+    auto* box = new QSpinBox(frame);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1, most);
+    return box;
+  };
+  cboMethod_ = new QComboBox(frame);
+  cboMethod_->setObjectName(QStringLiteral("cboMethod"));
+  for (fit::AngularMethod method : kMethods) cboMethod_->addItem(fit::MethodName(method));
+  spnOrder_ = spin("spnOrder", fit::kMaxBatchOrder);
+  chkAutoRange_ = new QCheckBox(QStringLiteral("Angle range chosen from the data"), frame);
+  chkAutoRange_->setObjectName(QStringLiteral("chkAutoRange"));
+  chkAutoRange_->setToolTip(
+      QStringLiteral("Each concentration's angles up to the q\u00b7Rg where the method's bias on "
+                     "a random coil reaches 1 %; otherwise every angle."));
+  spnRgOrder_ = spin("spnRgOrder", fit::kMaxBatchOrder);
+  spnCrOrder_ = spin("spnCrOrder", fit::kMaxBatchOrder);
+  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")) + 16;
+  txtDnDc_ = new QLineEdit(frame);
+  txtDnDc_->setObjectName(QStringLiteral("txtDnDc"));
+  txtDnDc_->setFixedWidth(numberWidth);
+  txtDnDcErr_ = new QLineEdit(frame);
+  txtDnDcErr_->setObjectName(QStringLiteral("txtDnDcErr"));
+  txtDnDcErr_->setFixedWidth(numberWidth);
+  chkUseSessions_ =
+      new QCheckBox(QStringLiteral("Replay the session saved beside a file (.vsession)"), frame);
+  chkUseSessions_->setObjectName(QStringLiteral("chkUseSessions"));
+  chkUseSessions_->setToolTip(
+      QStringLiteral("A file with a session of the same name beside it is analysed as the session "
+                     "says (its screening, ranges and orders); the others as set here."));
+
+  // Two rows of settings; each label sits next to its box.
+  auto* first = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  const auto labelled = [frame](QHBoxLayout* row, const char* caption, const char* name,
+                                QWidget* box) {
+    row->addWidget(MakeLabel(QString::fromUtf8(caption), name, frame));
+    row->addWidget(box);
+    row->addSpacing(16);
+  };
+  labelled(first, "Method:", "lblMethod", cboMethod_);
+  labelled(first, "Order:", "lblOrder", spnOrder_);
+  first->addWidget(chkAutoRange_);
+  first->addSpacing(16);
+  labelled(first, "Rg vs c order:", "lblRgOrder", spnRgOrder_);
+  labelled(first, "c/R vs c order:", "lblCrOrder", spnCrOrder_);
+  first->addStretch(1);
+  second->addWidget(MakeLabel(QStringLiteral("dn/dc:"), "lblDnDc", frame));
+  second->addWidget(txtDnDc_);
+  second->addWidget(MakeLabel(QStringLiteral("\u00b1"), "lblDnDcErr", frame));
+  second->addWidget(txtDnDcErr_);
+  second->addWidget(MakeLabel(QStringLiteral("mL/g"), "lblDnDcUnit", frame));
+  second->addSpacing(16);
+  second->addWidget(chkUseSessions_);
+  second->addStretch(1);
+  grid->addLayout(first, 0, 0);
+  grid->addLayout(second, 1, 0);
+  lblRoute_ = MakeLabel(QString(), "lblRoute", frame);
+  lblRoute_->setWordWrap(true);
+  grid->addWidget(lblRoute_, 2, 0);
+  txtCommand_ = new QLineEdit(frame);
+  txtCommand_->setObjectName(QStringLiteral("txtCommand"));
+  txtCommand_->setReadOnly(true);
+  txtCommand_->setFocusPolicy(Qt::ClickFocus);
+  txtCommand_->setToolTip(QStringLiteral("The same analysis from the command line."));
+  auto* commandRow = new QHBoxLayout;
+  commandRow->addWidget(MakeLabel(QStringLiteral("Command line:"), "lblCommand", frame));
+  commandRow->addWidget(txtCommand_, 1);
+  grid->addLayout(commandRow, 3, 0);
+
+  connect(cboMethod_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
+  for (QSpinBox* box : {spnOrder_, spnRgOrder_, spnCrOrder_}) {
+    connect(box, &QSpinBox::valueChanged, this, &SeriesWindow::SettingsChanged);
+  }
+  for (QCheckBox* box : {chkAutoRange_, chkUseSessions_}) {
+    connect(box, &QCheckBox::toggled, this, &SeriesWindow::SettingsChanged);
+  }
+  for (QLineEdit* box : {txtDnDc_, txtDnDcErr_}) {
+    connect(box, &QLineEdit::textEdited, this, [this, box] {
+      MarkBox(box, {});
+      SettingsChanged();
+    });
+  }
+  return frame;
+}
+
+QWidget* SeriesWindow::BuildRunRow() {
+  auto* row = new QWidget(this);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  cmdAnalyse_ = MakeCommand(QStringLiteral("A&nalyse"), "cmdAnalyse", row);
+  cmdCancel_ = MakeCommand(QStringLiteral("&Cancel"), "cmdCancel", row);
+  prgRun_ = new QProgressBar(row);
+  prgRun_->setObjectName(QStringLiteral("prgRun"));
+  prgRun_->setMinimumWidth(200);
+  lblStatus_ = MakeLabel(QString(), "lblStatus", row);
+  lblStatus_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(cmdAnalyse_);
+  layout->addWidget(cmdCancel_);
+  layout->addWidget(prgRun_);
+  layout->addWidget(lblStatus_, 1);
+  for (QWidget* w : {static_cast<QWidget*>(cmdCancel_), static_cast<QWidget*>(prgRun_)}) {
+    KeepPlaceWhenHidden(w);
+    w->hide();
+  }
+  connect(cmdAnalyse_, &QPushButton::clicked, this, &SeriesWindow::Analyse);
+  connect(cmdCancel_, &QPushButton::clicked, this, &SeriesWindow::Cancel);
+  return row;
+}
+
+QWidget* SeriesWindow::BuildPlots() {
+  auto* area = new QWidget(this);
+  auto* layout = new QHBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  const auto column = [this, area, layout](plot::PlotSurface*& plot, const char* name,
+                                           QLabel*& caption, const char* captionName) {
+    plot = new plot::PlotSurface(area);
+    plot->setObjectName(QLatin1String(name));
+    plot->SetBackground(Qt::white);
+    plot->SetShowsTicks(true);
+    plot->setMinimumHeight(200);
+    SetStandardCaptions(*plot);
+    caption = MakeLabel(QString(), captionName, area);
+    caption->setWordWrap(true);
+    caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* box = new QVBoxLayout;
+    box->addWidget(MakeLabel(plot->Caption() + QStringLiteral(":  ") + plot->YCaption() +
+                                 QStringLiteral(" against ") + plot->XCaption(),
+                             "", area));
+    box->addWidget(Bordered(plot, area), 1);
+    box->addWidget(caption);
+    layout->addLayout(box, 1);
+    // The pointer names the sample it is on.
+    plot->SetToolTipSource([this, plot](QPointF pixel) -> QString {
+      const bool rg = plot == picRgMw_;
+      const geometry::ScalingPlot p = geometry::MakeScalingPlot(
+          samples_, rg ? laws_.rg : laws_.a2,
+          rg ? geometry::ScalingQuantity::Rg : geometry::ScalingQuantity::A2);
+      const geometry::ScalingPlot::Point* nearest = nullptr;
+      double best = kPointReachPixels;
+      for (const geometry::ScalingPlot::Point& point : p.points) {
+        const double d = QLineF(plot->ToPixel(QPointF(point.x, point.y)), pixel).length();
+        if (d <= best) {
+          best = d;
+          nearest = &point;
+        }
+      }
+      if (nearest == nullptr) return {};
+      return Q(std::filesystem::path(nearest->name).filename().string()) +
+             QStringLiteral(": Mw %1 g/mol, %2 %3")
+                 .arg(std::pow(10.0, nearest->x), 0, 'g', 5)
+                 .arg(rg ? QStringLiteral("Rg") : QStringLiteral("A2"))
+                 .arg(std::pow(10.0, nearest->y), 0, 'g', 5);
+    });
+  };
+  column(picRgMw_, "picRgMw", lblNu_, "lblNu");
+  column(picA2Mw_, "picA2Mw", lblGamma_, "lblGamma");
+  return area;
+}
+
+void SeriesWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fontScaler_.Resized(event->size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings.
+
+void SeriesWindow::ApplyDefaultRoute() {
+  const RecommendedRoute& r = context_.state.recommendedRoute;
+  const std::optional<fit::AngularMethod> named =
+      r.present ? fit::MethodNamed(r.method) : std::nullopt;
+  const bool recommended = named.has_value();
+  const fit::AngularMethod chosen = named.value_or(fit::AngularMethod::Guinier);
+  {
+    const QSignalBlocker a(cboMethod_), b(spnOrder_), c(chkAutoRange_);
+    const auto* at = std::find(std::begin(kMethods), std::end(kMethods), chosen);
+    cboMethod_->setCurrentIndex(static_cast<int>(at - std::begin(kMethods)));
+    spnOrder_->setValue(recommended && r.order > 0 ? r.order : 1);
+    chkAutoRange_->setChecked(recommended && r.autoRange);
+  }
+  if (recommended) {
+    const std::string route = std::string(fit::MethodName(chosen)) +
+                              (chosen == fit::AngularMethod::Debye
+                                   ? std::string(" grid fit")
+                                   : " " + std::to_string(r.order) +
+                                         (r.autoRange ? " over ranges chosen from the data" : ""));
+    lblRoute_->setText(Q("Set to " + route +
+                         ", which the comparison of formalisms recommended for " +
+                         std::filesystem::path(r.file).filename().string() +
+                         ". Any method may be chosen; every file gets the same."));
+  } else {
+    lblRoute_->setText(QStringLiteral(
+        "Set to the batch tool's defaults (Guinier, first order, every angle). Once the "
+        "comparison of formalisms (Special) has run on a file, its recommendation is the "
+        "default."));
+  }
+  if (context_.state.dnDc != 0) {
+    txtDnDc_->setText(Q(text::DisplayForm(context_.state.dnDc)));
+  } else if (context_.state.keptResults.present) {
+    txtDnDc_->setText(Q(context_.state.keptResults.dnDcText));
+    txtDnDcErr_->setText(Q(context_.state.keptResults.dnDcErrText));
+  }
+  UpdateOrderLimits();
+  txtCommand_->setText(Q("vorlane-analyze"));
+  SettingsChanged();
+}
+
+SeriesSettings SeriesWindow::Settings() const {
+  SeriesSettings s;
+  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0, 3)];
+  s.order = spnOrder_->value();
+  s.autoRange = chkAutoRange_->isChecked();
+  s.rgOrder = spnRgOrder_->value();
+  s.cOverROrder = spnCrOrder_->value();
+  s.dnDc = txtDnDc_->text().trimmed().toStdString();
+  s.dnDcErr = txtDnDcErr_->text().trimmed().toStdString();
+  s.useSessions = chkUseSessions_->isChecked();
+  return s;
+}
+
+void SeriesWindow::UpdateOrderLimits() {
+  const SeriesSettings s = Settings();
+  const bool debye = s.method == fit::AngularMethod::Debye;
+  // Only a Guinier fit over given angles goes beyond the second order.
+  const QSignalBlocker quiet(spnOrder_);
+  spnOrder_->setMaximum(s.method == fit::AngularMethod::Guinier && !s.autoRange
+                            ? fit::kMaxBatchOrder
+                            : fit::kMaxFormalismOrder);
+  spnOrder_->setEnabled(!debye);
+  chkAutoRange_->setEnabled(!debye);
+}
+
+void SeriesWindow::SettingsChanged() {
+  UpdateOrderLimits();
+  std::string command = "vorlane-analyze";
+  for (const std::string& arg : ToolArguments(Settings())) {
+    const bool plain =
+        !arg.empty() && arg.find_first_of(" \t'\"\\$`*?;&|<>()") == std::string::npos;
+    command += " " + (plain ? arg : "'" + arg + "'");
+  }
+  txtCommand_->setText(Q(command + " FILE..."));
+  txtCommand_->setCursorPosition(0);
+  if (haveResults_) ForgetResults();
+}
+
+std::optional<cli::FileTask> SeriesWindow::Task() {
+  const SeriesSettings s = Settings();
+  cli::FileTask task;
+  task.json = true;
+  task.useSessions = s.useSessions;
+  fit::BatchOptions& o = task.options;
+  o.method = s.method;
+  if (s.method != fit::AngularMethod::Debye) {
+    o.guinierOrder = static_cast<int16_t>(s.order);
+    o.autoRange = s.autoRange;
+  }
+  o.rgOrder = static_cast<int16_t>(s.rgOrder);
+  o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
+  // Read as the batch tool reads --dndc and --dndc-err.
+  QLineEdit* box = txtDnDc_;
+  try {
+    if (!s.dnDc.empty()) {
+      o.dnDc = cli::FloatValue(s.dnDc, "dn/dc");
+      if (*o.dnDc == 0) throw cli::OptionError("a dn/dc of 0 gives no molecular weight");
+    }
+    box = txtDnDcErr_;
+    if (!s.dnDcErr.empty()) {
+      if (s.dnDc.empty()) throw cli::OptionError("an uncertainty of dn/dc needs dn/dc");
+      o.dnDcErr = cli::FloatValue(s.dnDcErr, "the uncertainty of dn/dc");
+      if (o.dnDcErr < 0) throw cli::OptionError("an uncertainty cannot be negative");
+    }
+  } catch (const cli::OptionError& e) {
+    MarkBox(box, Q(e.what()));
+    lblStatus_->setText(Q(std::string("Nothing was run: ") + e.what() + "."));
+    context_.dialogs.Beep();
+    return std::nullopt;
+  }
+  return task;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The files.
+
+void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
+  if (Running()) return;
+  std::set<std::string> held(files_.begin(), files_.end());
+  bool added = false;
+  for (const std::string& path : paths) {
+    const std::string absolute = Absolute(path);
+    if (!held.insert(absolute).second) continue;
+    files_.push_back(absolute);
+    added = true;
+  }
+  if (added || haveResults_) ForgetResults();
+}
+
+void SeriesWindow::AddWithDialog() {
+  FileDialogSpec spec;
+  spec.title = "Add Files to the Series";
+  spec.filters = {"Raw data file (*.GAL *.gal)", "All files (*)"};
+  spec.purpose = FilePurpose::Open;
+  AddFiles(context_.dialogs.ChooseFiles(spec));
+}
+
+void SeriesWindow::RemoveSelected() {
+  if (Running()) return;
+  std::set<size_t> gone;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
+    const QTableWidgetItem* item = table_->item(index.row(), kFile);
+    if (item != nullptr) gone.insert(item->data(kIndexRole).value<size_t>());
+  }
+  if (gone.empty()) return;
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (gone.count(i) == 0) kept.push_back(files_[i]);
+  }
+  files_ = std::move(kept);
+  ForgetResults();
+}
+
+void SeriesWindow::ClearFiles() {
+  if (Running()) return;
+  files_.clear();
+  ForgetResults();
+}
+
+void SeriesWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (Running() || !event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+  }
+}
+
+void SeriesWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isFile()) paths.push_back(info.absoluteFilePath().toStdString());
+  }
+  if (paths.empty()) return;
+  AddFiles(paths);
+  event->acceptProposedAction();
+}
+
+void SeriesWindow::OpenRow(int row) {
+  const QTableWidgetItem* item = table_->item(row, kFile);
+  if (item == nullptr || !openFile_) return;
+  const size_t index = item->data(kIndexRole).value<size_t>();
+  if (index < files_.size()) openFile_(files_[index]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table and the plots.
+
+void SeriesWindow::ForgetResults() {
+  rows_.assign(files_.size(), SeriesRow{});
+  for (size_t i = 0; i < files_.size(); ++i) rows_[i].path = files_[i];
+  laws_ = {};
+  samples_.clear();
+  tableCsv_.clear();
+  haveResults_ = false;
+  FillTable();
+  DrawLaws();
+  lblStatus_->setText(files_.empty() ? QStringLiteral("Add raw data files, or drop them here.")
+                                     : QString());
+  UpdateCommands();
+}
+
+void SeriesWindow::FillTable() {
+  table_->setSortingEnabled(false);
+  table_->setRowCount(static_cast<int>(rows_.size()));
+  for (size_t i = 0; i < rows_.size(); ++i) FillRow(static_cast<int>(i), i);
+  table_->setSortingEnabled(true);
+  lblCount_->setText(files_.size() == 1 ? QStringLiteral("1 file")
+                                        : QStringLiteral("%1 files").arg(files_.size()));
+}
+
+void SeriesWindow::FillRow(int row, size_t index) {
+  const SeriesRow& r = rows_[index];
+  const cli::FileNumbers& n = r.numbers;
+  const cli::ResultNumbers& v = n.results;
+  const bool numbers = r.analysed;
+  const auto valueCell = [numbers](const std::optional<double>& value,
+                                   const std::optional<double>& err) {
+    auto* item = new SortItem;
+    if (numbers && value) {
+      item->setText(Q(text::ValueWithError(*value, err)));
+      item->setData(kSortRole, *value);
+    }
+    return item;
+  };
+  const auto countCell = [numbers](int count) {
+    auto* item = new SortItem;
+    if (numbers) {
+      item->setText(QString::number(count));
+      item->setData(kSortRole, static_cast<double>(count));
+    }
+    return item;
+  };
+  QTableWidgetItem* cells[kColumns] = {};
+  cells[kFile] = new SortItem(Q(std::filesystem::path(r.path).filename().string()));
+  cells[kFile]->setToolTip(Q(r.path));
+  cells[kFile]->setData(kIndexRole, QVariant::fromValue(index));
+  cells[kStatus] = new SortItem(StatusText(r));
+  QString tip = Q(r.message);
+  for (const std::string& warning : r.warnings) tip += (tip.isEmpty() ? "" : "\n") + Q(warning);
+  if (!tip.isEmpty()) cells[kStatus]->setToolTip(tip);
+  if (r.run && !r.analysed && r.status != cli::kNotRun) {
+    cells[kStatus]->setForeground(QColor(180, 0, 0));
+  }
+  cells[kMethod] = new SortItem(numbers ? Q(r.method) : QString());
+  cells[kConcs] = countCell(n.concs);
+  cells[kLive] = countCell(n.liveReadings);
+  cells[kQRg] = new SortItem;
+  if (numbers && n.qRgMax) {
+    cells[kQRg]->setText(QString::number(*n.qRgMax, 'f', 2));
+    cells[kQRg]->setData(kSortRole, *n.qRgMax);
+  }
+  cells[kMw] = valueCell(v.mw, v.mwErr);
+  cells[kRg] = valueCell(v.rgZero, v.rgZeroErr);
+  cells[kA2] = valueCell(v.a2, v.a2Err);
+  for (int col = 0; col < kColumns; ++col) {
+    cells[col]->setTextAlignment(col <= kMethod ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                                : (Qt::AlignRight | Qt::AlignVCenter));
+    table_->setItem(row, col, cells[col]);
+  }
+}
+
+void SeriesWindow::DrawLaws() {
+  DrawScaling(*picRgMw_,
+              geometry::MakeScalingPlot(samples_, laws_.rg, geometry::ScalingQuantity::Rg));
+  DrawScaling(*picA2Mw_,
+              geometry::MakeScalingPlot(samples_, laws_.a2, geometry::ScalingQuantity::A2));
+  lblNu_->setText(LawText(laws_.rg, true, haveResults_));
+  lblGamma_->setText(LawText(laws_.a2, false, haveResults_));
+}
+
+void SeriesWindow::UpdateCommands() {
+  const bool running = Running();
+  const bool any = !files_.empty();
+  cmdAddFiles_->setEnabled(!running);
+  cmdRemove_->setEnabled(!running && table_->selectionModel()->hasSelection());
+  cmdClear_->setEnabled(!running && any);
+  cmdAnalyse_->setEnabled(!running && any);
+  cmdExportTable_->setEnabled(!running && haveResults_);
+  for (QWidget* w : std::initializer_list<QWidget*>{cboMethod_, spnRgOrder_, spnCrOrder_, txtDnDc_,
+                                                    txtDnDcErr_, chkUseSessions_}) {
+    w->setEnabled(!running);
+  }
+  if (running) {
+    spnOrder_->setEnabled(false);
+    chkAutoRange_->setEnabled(false);
+  } else {
+    UpdateOrderLimits();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run.
+
+void SeriesWindow::Analyse() {
+  if (Running() || files_.empty()) return;
+  const std::optional<cli::FileTask> task = Task();
+  if (!task) return;
+  auto job = std::make_shared<Job>();
+  job->paths = files_;
+  job->task = *task;
+  job->jobs =
+      jobs_ > 0 ? jobs_ : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  ForgetResults();
+  job_ = job;
+  prgRun_->setRange(0, static_cast<int>(files_.size()));
+  prgRun_->setValue(0);
+  prgRun_->show();
+  cmdCancel_->setEnabled(true);
+  cmdCancel_->show();
+  lblStatus_->setText(QStringLiteral("Analysing %1 files...").arg(files_.size()));
+  job->clock.start();
+
+  // The window outlives the thread: its destructor stops and joins it, and what the thread
+  // posted to the window dies with it.
+  worker_ = std::thread([this, job] {
+    cli::RunControl control;
+    control.stop = &job->cancel;
+    control.fileDone = [this, job](size_t index, const cli::FileRun& run) {
+      auto row = std::make_shared<SeriesRow>(SeriesRowOf(run));
+      QMetaObject::invokeMethod(
+          this,
+          [this, job, index, row] {
+            if (job == job_) ShowFileDone(index, *row);
+          },
+          Qt::QueuedConnection);
+    };
+    auto runs = std::make_shared<std::vector<cli::FileRun>>(
+        cli::RunFiles(job->paths, job->task, job->jobs, control));
+    // The table and the laws need the numbers only.
+    for (cli::FileRun& run : *runs) run.state = AppState{};
+    QMetaObject::invokeMethod(
+        this, [this, job, runs] { Finish(job, runs); }, Qt::QueuedConnection);
+  });
+  UpdateCommands();
+}
+
+void SeriesWindow::ShowFileDone(size_t index, const SeriesRow& row) {
+  if (index >= rows_.size()) return;
+  rows_[index] = row;
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    const QTableWidgetItem* item = table_->item(r, kFile);
+    if (item == nullptr || item->data(kIndexRole).value<size_t>() != index) continue;
+    table_->setSortingEnabled(false);
+    FillRow(r, index);
+    table_->setSortingEnabled(true);
+    break;
+  }
+  prgRun_->setValue(prgRun_->value() + 1);
+  lblStatus_->setText(
+      QStringLiteral("Analysed %1 of %2 files...").arg(prgRun_->value()).arg(rows_.size()));
+  emit FileFinished(static_cast<int>(index));
+}
+
+void SeriesWindow::Cancel() {
+  if (!job_) return;
+  job_->cancel = true;
+  cmdCancel_->setEnabled(false);
+  lblStatus_->setText(QStringLiteral("Cancelling: the files begun are finished first..."));
+}
+
+void SeriesWindow::StopWorker() {
+  if (job_) job_->cancel = true;
+  if (worker_.joinable()) worker_.join();
+  job_.reset();
+}
+
+void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
+                          const std::shared_ptr<std::vector<cli::FileRun>>& runs) {
+  if (job != job_) return;
+  const double seconds = job->clock.elapsed() / 1000.0;
+  StopWorker();
+  prgRun_->hide();
+  cmdCancel_->hide();
+  int analysed = 0, failed = 0, left = 0;
+  rows_.clear();
+  for (const cli::FileRun& run : *runs) {
+    rows_.push_back(SeriesRowOf(run));
+    if (run.analysed) {
+      ++analysed;
+    } else if (run.status == cli::kNotRun) {
+      ++left;
+    } else {
+      ++failed;
+    }
+  }
+  samples_ = cli::Samples(*runs);
+  laws_ = fit::FitScalingLaws(samples_);
+  tableCsv_ = cli::TableCsv(*runs);
+  haveResults_ = true;
+  FillTable();
+  DrawLaws();
+  QString status = QStringLiteral("%1 of %2 files analysed in %3 s")
+                       .arg(analysed)
+                       .arg(runs->size())
+                       .arg(seconds, 0, 'f', seconds < 10 ? 2 : 1);
+  if (failed > 0) status += QStringLiteral("; %1 could not be (see Status)").arg(failed);
+  if (left > 0) status += QStringLiteral("; cancelled before %1").arg(left);
+  lblStatus_->setText(status + QStringLiteral("."));
+  UpdateCommands();
+  emit RunFinished();
+}
+
+void SeriesWindow::closeEvent(QCloseEvent* event) {
+  // The list stays for the next opening; a run stops.
+  if (Running()) {
+    Cancel();
+    StopWorker();
+    prgRun_->hide();
+    cmdCancel_->hide();
+    ForgetResults();
+  }
+  event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export.
+
+void SeriesWindow::ExportTable() {
+  if (!haveResults_) return;
+  FileDialogSpec spec;
+  spec.title = "Export the Series Table";
+  spec.filters = {"CSV file (*.csv)"};
+  spec.defaultExtension = "csv";
+  spec.purpose = FilePurpose::Replace;
+  spec.presetName =
+      files_.empty()
+          ? "series.csv"
+          : (std::filesystem::path(files_.front()).parent_path() / "series.csv").string();
+  const std::optional<std::string> path = context_.dialogs.ChooseFile(spec);
+  if (!path) return;
+  QString error;
+  const QByteArray bytes = QByteArray::fromStdString(tableCsv_);
+  const bool written =
+      plot::WriteFileSafely(Q(*path), &error, [&bytes](QSaveFile& file) -> QString {
+        if (file.write(bytes) != bytes.size()) return file.errorString();
+        return {};
+      });
+  if (!written) {
+    context_.dialogs.Message("The table could not be written to " + *path + ":\r" +
+                             error.toStdString());
+    return;
+  }
+  lblStatus_->setText(Q("The table was written to " + *path + "."));
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,374 @@
+#include "ui/series/series_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/tool_run.h"
+#include "fit/scaling_law.h"
+#include "plot/plot_surface.h"
+#include "support/coil_series.h"
+#include "support/scripted_dialogs.h"
+#include "text/value_with_error.h"
+#include "ui/common/window_registry.h"
+
+namespace vorlane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2 };
+
+std::optional<double> Number(const json& j) {
+  if (j.is_null()) return std::nullopt;
+  return j.get<double>();
+}
+
+class SeriesWindowTest : public testing::ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    window_ = std::make_unique<SeriesWindow>(
+        WindowContext{state_, dialogs_, windows_},
+        [this](const std::string& path) { opened_.push_back(path); });
+    window_->resize(1280, 800);
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    ToolTest::TearDown();
+  }
+
+  template <class W>
+  W* Find(const char* name) const {
+    W* w = window_->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  // The eight coils of the power-law series, in order of Mw.
+  std::vector<std::string> WriteCoils(const std::string& prefix = "COIL", int copies = 1) const {
+    std::vector<std::string> files;
+    for (int copy = 0; copy < copies; ++copy) {
+      int i = 0;
+      for (const testing::CoilSeries& s : testing::PowerLawSeries(0)) {
+        const std::string name =
+            prefix + (copies > 1 ? std::to_string(copy) + "_" : "") + std::to_string(i++) + ".GAL";
+        files.push_back(Temp(name).string());
+        testing::WriteAll(files.back(), testing::CoilSeriesGal(s));
+      }
+    }
+    return files;
+  }
+
+  std::string WriteBroken() const {
+    const std::string path = Temp("BROKEN.GAL").string();
+    testing::WriteAll(path, "not a raw data file\n");
+    return path;
+  }
+
+  // Berry's second order over ranges chosen from the data, Rg vs c of second order, dn/dc 0.110,
+  // typed as a user types them.
+  void ChooseBerry() {
+    Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Berry"));
+    Find<QCheckBox>("chkAutoRange")->setChecked(true);
+    Find<QSpinBox>("spnOrder")->setValue(2);
+    Find<QSpinBox>("spnRgOrder")->setValue(2);
+    QLineEdit* dnDc = Find<QLineEdit>("txtDnDc");
+    dnDc->clear();
+    QTest::keyClicks(dnDc, QStringLiteral("0.110"));
+  }
+
+  void Add(const std::vector<std::string>& files) {
+    dialogs_.QueueFiles(files);
+    QTest::mouseClick(Find<QPushButton>("cmdAddFiles"), Qt::LeftButton);
+  }
+
+  void RunToTheEnd() {
+    QSignalSpy finished(window_.get(), &SeriesWindow::RunFinished);
+    QTest::mouseClick(Find<QPushButton>("cmdAnalyse"), Qt::LeftButton);
+    ASSERT_TRUE(window_->Running());
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_FALSE(window_->Running());
+  }
+
+  // The table's row of the file with this name.
+  int RowOf(const std::string& path) const {
+    const QString name = QString::fromStdString(fs::path(path).filename().string());
+    QTableWidget* table = window_->findChild<QTableWidget*>(QStringLiteral("tblSeries"));
+    for (int r = 0; r < table->rowCount(); ++r) {
+      if (table->item(r, kFile)->text() == name) return r;
+    }
+    return -1;
+  }
+
+  QString Cell(int row, int column) const {
+    return window_->findChild<QTableWidget*>(QStringLiteral("tblSeries"))
+        ->item(row, column)
+        ->text();
+  }
+
+  AppState state_;
+  testing::ScriptedDialogs dialogs_;
+  WindowRegistry windows_;
+  std::vector<std::string> opened_;
+  std::unique_ptr<SeriesWindow> window_;
+};
+
+// Files added in two goes (overlapping) are each analysed once; the table, the laws and the CSV
+// are those of vorlane-analyze run with the command line the window shows.
+TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
+  const std::vector<std::string> coils = WriteCoils();
+  const std::string broken = WriteBroken();
+  Add({coils.begin(), coils.begin() + 5});
+  std::vector<std::string> more(coils.begin() + 3, coils.end());
+  more.push_back(broken);
+  Add(more);
+  std::vector<std::string> all = coils;
+  all.push_back(broken);
+  ASSERT_EQ(window_->Files(), all);
+  EXPECT_EQ(dialogs_.shown.back().file.purpose, FilePurpose::Open);
+  EXPECT_EQ(Find<QLabel>("lblCount")->text(), QStringLiteral("9 files"));
+  EXPECT_EQ(Cell(RowOf(coils[0]), kStatus), QStringLiteral("Not analysed"));
+
+  ChooseBerry();
+  EXPECT_EQ(Find<QLineEdit>("txtCommand")->text(),
+            QStringLiteral("vorlane-analyze --method berry --order 2 --auto-range --rg-order 2 "
+                           "--dndc 0.110 --scaling FILE..."));
+  RunToTheEnd();
+
+  std::vector<std::string> args = ToolArguments(window_->Settings());
+  const std::string csv = Temp("tool.csv").string();
+  args.insert(args.end(), {"--json", "--table", csv});
+  args.insert(args.end(), all.begin(), all.end());
+  const testing::ToolRun tool = Analyze(args);
+  ASSERT_EQ(tool.status, 2) << tool.err;  // the unreadable file
+  const json j = json::parse(tool.out);
+
+  const json& law = j["scaling"];
+  const fit::ScalingLaws& shown = window_->Laws();
+  EXPECT_EQ(shown.rg.n, law["n"].get<int>());
+  EXPECT_EQ(shown.rg.exponent, law["nu"].get<double>());
+  EXPECT_EQ(shown.rg.exponentErr, law["nuErr"].get<double>());
+  EXPECT_EQ(shown.rg.prefactor, law["k"].get<double>());
+  EXPECT_EQ(shown.rg.prefactorErr, law["kErr"].get<double>());
+  EXPECT_EQ(shown.Gamma(), law["gamma"].get<double>());
+  EXPECT_EQ(shown.a2.exponentErr, law["gammaErr"].get<double>());
+  EXPECT_NEAR(shown.rg.exponent, testing::kSeriesNu, 0.01);
+  EXPECT_NEAR(shown.Gamma(), testing::kSeriesGamma, 0.03);
+  EXPECT_EQ(window_->TableCsv(), testing::ReadAll(csv));
+
+  for (size_t i = 0; i < all.size(); ++i) {
+    const json& f = j["files"][i];
+    const int row = RowOf(all[i]);
+    ASSERT_GE(row, 0) << all[i];
+    if (all[i] == broken) {
+      EXPECT_EQ(Cell(row, kStatus).toStdString(), f["status"].get<std::string>());
+      EXPECT_EQ(Cell(row, kMw), QString());
+      continue;
+    }
+    EXPECT_EQ(Cell(row, kStatus), QStringLiteral("Analysed"));
+    EXPECT_EQ(Cell(row, kMethod), QStringLiteral("Berry 2"));
+    EXPECT_EQ(Cell(row, kMw).toStdString(),
+              text::ValueWithError(f["mw"].get<double>(), Number(f["mwErr"])));
+    EXPECT_EQ(Cell(row, kRg).toStdString(),
+              text::ValueWithError(f["rgZero"].get<double>(), Number(f["rgZeroErr"])));
+    EXPECT_EQ(Cell(row, kA2).toStdString(),
+              text::ValueWithError(f["a2"].get<double>(), Number(f["a2Err"])));
+  }
+  EXPECT_NE(Find<QLabel>("lblNu")->text().toStdString().find(
+                "\u03bd = " + text::ValueWithError(shown.rg.exponent, shown.rg.exponentErr)),
+            std::string::npos)
+      << Find<QLabel>("lblNu")->text().toStdString();
+  EXPECT_NE(Find<QLabel>("lblGamma")
+                ->text()
+                .toStdString()
+                .find("\u03b3 = " + text::ValueWithError(shown.Gamma(), shown.a2.exponentErr)),
+            std::string::npos);
+  EXPECT_NE(Find<QLabel>("lblStatus")->text().indexOf(QStringLiteral("8 of 9 files analysed")), -1);
+
+  // The Rg plot: eight filled samples and the law drawn over their Mw.
+  const plot::PlotSurface* rg = Find<plot::PlotSurface>("picRgMw");
+  int circles = 0;
+  bool lawDrawn = false;
+  double lowest = window_->Samples().front().mw.value(), highest = lowest;
+  for (const fit::SampleResult& sample : window_->Samples()) {
+    lowest = std::min(lowest, sample.mw.value());
+    highest = std::max(highest, sample.mw.value());
+  }
+  const double x0 = std::log10(lowest), x1 = std::log10(highest);
+  for (const plot::PlotOp& op : rg->Ops()) {
+    if (op.kind == plot::PlotOp::Kind::Circle) ++circles;
+    if (op.kind == plot::PlotOp::Kind::Line && std::abs(op.x1 - x0) < 1e-6 &&
+        std::abs(op.x2 - x1) < 1e-6) {
+      const double k = std::log10(shown.rg.prefactor);
+      lawDrawn = std::abs(op.y1 - (k + shown.rg.exponent * x0)) < 1e-9 &&
+                 std::abs(op.y2 - (k + shown.rg.exponent * x1)) < 1e-9;
+    }
+  }
+  EXPECT_EQ(circles, 8);
+  EXPECT_TRUE(lawDrawn);
+
+  // The exported table is the tool's, byte for byte.
+  const std::string exported = Temp("exported.csv").string();
+  dialogs_.QueueFile(exported);
+  QTest::mouseClick(Find<QPushButton>("cmdExportTable"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.shown.back().file.purpose, FilePurpose::Replace);
+  EXPECT_EQ(testing::ReadAll(exported), testing::ReadAll(csv));
+  EXPECT_TRUE(dialogs_.AllAnswered());
+}
+
+// Sorting by Mw orders by the numbers (not their text), the rows without one last; a row
+// double-clicked opens its own file, wherever sorting put it.
+TEST_F(SeriesWindowTest, SortsByNumberAndOpensTheDoubleClickedFile) {
+  const std::vector<std::string> coils = WriteCoils();
+  std::vector<std::string> all = {WriteBroken()};
+  all.insert(all.end(), coils.rbegin(), coils.rend());
+  Add(all);
+  ChooseBerry();
+  RunToTheEnd();
+  auto* table = Find<QTableWidget>("tblSeries");
+  table->horizontalHeader()->setSortIndicator(kMw, Qt::AscendingOrder);
+  std::vector<std::string> order;
+  for (int r = 0; r < table->rowCount(); ++r) order.push_back(Cell(r, kFile).toStdString());
+  std::vector<std::string> expected;
+  for (const std::string& c : coils) expected.push_back(fs::path(c).filename().string());
+  expected.push_back("BROKEN.GAL");
+  EXPECT_EQ(order, expected);
+
+  const int row = RowOf(coils[5]);
+  const QRect cell = table->visualItemRect(table->item(row, kMw));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(opened_, std::vector<std::string>{coils[5]});
+}
+
+// Results follow their inputs: a changed box or list takes the old results away.
+TEST_F(SeriesWindowTest, ChangedSettingsOrFilesClearTheResults) {
+  const std::vector<std::string> coils = WriteCoils();
+  Add(coils);
+  ChooseBerry();
+  RunToTheEnd();
+  ASSERT_TRUE(Find<QPushButton>("cmdExportTable")->isEnabled());
+  const auto cleared = [this] {
+    EXPECT_FALSE(Find<QPushButton>("cmdExportTable")->isEnabled());
+    EXPECT_EQ(Cell(0, kStatus), QStringLiteral("Not analysed"));
+    EXPECT_EQ(Cell(0, kMw), QString());
+    EXPECT_EQ(Find<QLabel>("lblNu")->text(), QString());
+    EXPECT_TRUE(Find<plot::PlotSurface>("picRgMw")->Ops().empty());
+    EXPECT_TRUE(window_->TableCsv().empty());
+  };
+  QTest::keyClicks(Find<QLineEdit>("txtDnDc"), QStringLiteral("5"));
+  cleared();
+  RunToTheEnd();
+  EXPECT_EQ(Cell(0, kStatus), QStringLiteral("Analysed"));
+  // A file dropped on the window joins the list.
+  const std::string extra = WriteBroken();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(extra))});
+  const QPoint centre = window_->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(window_->Files().size(), coils.size() + 1);
+  EXPECT_EQ(window_->Files().back(), extra);
+  cleared();
+}
+
+// A long run stops when cancelled: the files begun are finished, the others marked, and the
+// window is ready for the next run.
+TEST_F(SeriesWindowTest, CancelStopsALongRun) {
+  const std::vector<std::string> files = WriteCoils("C", 25);  // 200 Debye grid scans
+  Add(files);
+  Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Debye"));
+  window_->SetJobs(1);
+  QSignalSpy finished(window_.get(), &SeriesWindow::RunFinished);
+  int done = 0;
+  QObject::connect(window_.get(), &SeriesWindow::FileFinished, window_.get(), [&] {
+    if (++done == 1) QTest::mouseClick(Find<QPushButton>("cmdCancel"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Find<QPushButton>("cmdAnalyse"), Qt::LeftButton);
+  EXPECT_TRUE(Find<QProgressBar>("prgRun")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("cmdAddFiles")->isEnabled());
+  ASSERT_TRUE(finished.wait(120000));
+  int analysed = 0, cancelled = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const QString status = Cell(RowOf(files[i]), kStatus);
+    if (status == QStringLiteral("Analysed; no Mw")) ++analysed;
+    if (status == QStringLiteral("Cancelled")) ++cancelled;
+  }
+  EXPECT_GE(analysed, 1);
+  EXPECT_GT(cancelled, 0);
+  EXPECT_EQ(analysed + cancelled, 200);
+  EXPECT_EQ(analysed, done);
+  EXPECT_NE(Find<QLabel>("lblStatus")
+                ->text()
+                .indexOf(QStringLiteral("cancelled before %1").arg(cancelled)),
+            -1)
+      << Find<QLabel>("lblStatus")->text().toStdString();
+  EXPECT_FALSE(Find<QProgressBar>("prgRun")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("cmdAnalyse")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("cmdAddFiles")->isEnabled());
+}
+
+// The comparison's recommendation is the default route, and the window says where it came from.
+TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
+  EXPECT_EQ(Find<QComboBox>("cboMethod")->currentText(), QStringLiteral("Guinier"));
+  state_.recommendedRoute = {true, "Zimm", 2, true, "/data/PS900K.GAL"};
+  SeriesWindow recommended(WindowContext{state_, dialogs_, windows_}, {});
+  const auto* method = recommended.findChild<QComboBox*>(QStringLiteral("cboMethod"));
+  EXPECT_EQ(method->currentText(), QStringLiteral("Zimm"));
+  EXPECT_EQ(recommended.findChild<QSpinBox*>(QStringLiteral("spnOrder"))->value(), 2);
+  EXPECT_TRUE(recommended.findChild<QCheckBox*>(QStringLiteral("chkAutoRange"))->isChecked());
+  EXPECT_NE(recommended.findChild<QLabel*>(QStringLiteral("lblRoute"))
+                ->text()
+                .indexOf(QStringLiteral("recommended for PS900K.GAL")),
+            -1);
+  EXPECT_EQ(
+      ToolArguments(recommended.Settings()),
+      (std::vector<std::string>{"--method", "zimm", "--order", "2", "--auto-range", "--scaling"}));
+}
+
+// A dn/dc the batch tool would refuse runs nothing and says why.
+TEST_F(SeriesWindowTest, ARefusedDnDcRunsNothing) {
+  Add(WriteCoils());
+  const std::pair<const char*, const char*> refused[] = {
+      {"abc", "is not a number"}, {"0", "a dn/dc of 0 gives no molecular weight"}};
+  for (const auto& [typed, says] : refused) {
+    QLineEdit* box = Find<QLineEdit>("txtDnDc");
+    box->clear();
+    QTest::keyClicks(box, QString::fromLatin1(typed));
+    QTest::mouseClick(Find<QPushButton>("cmdAnalyse"), Qt::LeftButton);
+    EXPECT_FALSE(window_->Running()) << typed;
+    EXPECT_NE(box->toolTip().indexOf(QLatin1String(says)), -1) << box->toolTip().toStdString();
+    EXPECT_TRUE(Find<QLabel>("lblStatus")->text().startsWith(QStringLiteral("Nothing was run")))
+        << typed;
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::ui
