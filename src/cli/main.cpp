@@ -381,7 +381,8 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile, const std::st
 // The PDF report, its plots drawn offscreen; the comparison goes in when there is one. False
 // (with the reason on stderr) when it could not be written.
 bool WriteReportFile(const AppState& state, const std::string& path, float dnDcErr,
-                     const std::optional<fit::Comparison>& comparison) {
+                     const std::optional<fit::Comparison>& comparison,
+                     const std::optional<cli::MonteCarloRun>& drawn) {
 #ifdef VORLANE_HAS_REPORT
   // Nothing is shown: the plots are painted straight into the file, without a display. Qt's own
   // notes about the desktop it finds (no runtime folder, say) mean nothing to a batch run.
@@ -399,6 +400,7 @@ bool WriteReportFile(const AppState& state, const std::string& path, float dnDcE
   input.state = &state;
   input.dnDcErr = dnDcErr;
   input.comparison = comparison;
+  if (drawn) input.monteCarlo = report::MonteCarloPart{drawn->settings, drawn->result};
   input.version = QStringLiteral(VORLANE_VERSION);
   input.written = QDateTime::currentDateTime();
   QString error;
@@ -409,6 +411,7 @@ bool WriteReportFile(const AppState& state, const std::string& path, float dnDcE
   (void)state;
   (void)dnDcErr;
   (void)comparison;
+  (void)drawn;
   std::cerr << "vorlane-analyze: " << path
             << ": this build of vorlane-analyze cannot write reports (it was built without Qt).\n";
   return false;
@@ -416,10 +419,10 @@ bool WriteReportFile(const AppState& state, const std::string& path, float dnDcE
 }
 
 // Every output is attempted; each failure is reported. True when all were written. session is
-// the session to save with --save-session; comparison goes into the report.
+// the session to save with --save-session; comparison and the Monte Carlo run go into the report.
 bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr,
                   const std::optional<fit::Comparison>& comparison = std::nullopt,
-                  float dnDcErr = 0) {
+                  float dnDcErr = 0, const std::optional<cli::MonteCarloRun>& drawn = {}) {
   bool ok = true;
   const auto attempt = [&ok](const auto& write) {
     try {
@@ -442,7 +445,9 @@ bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = 
         [&] { io::WriteOriginWorksheet(t.originConc, state.data, io::WorksheetLayout::ByConc); });
   }
   if (session != nullptr) attempt([&] { io::WriteSessionFile(t.saveSession, *session); });
-  if (!t.report.empty() && !WriteReportFile(state, t.report, dnDcErr, comparison)) ok = false;
+  if (!t.report.empty() && !WriteReportFile(state, t.report, dnDcErr, comparison, drawn)) {
+    ok = false;
+  }
   return ok;
 }
 
@@ -475,8 +480,8 @@ int Conclude(const Texts& t, cli::FileRun& run) {
   for (const std::string& warning : run.warnings) {
     std::cerr << "vorlane-analyze: " << warning << "\n";
   }
-  bool written =
-      WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt, run.dnDcErr);
+  bool written = WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt,
+                              run.dnDcErr, run.monteCarlo);
   if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
     std::cout << cli::JsonText(run.json) << "\n";
@@ -489,7 +494,14 @@ int Conclude(const Texts& t, cli::FileRun& run) {
 // Several files: each one's summary under a line naming it (its message in place of a file
 // refused), or one object listing each one's; with --scaling the laws across them. The results
 // blocks are appended in the order the files were given.
-int Series(const Texts& t, const cli::FileTask& task, int jobs) {
+int Series(const Texts& t, cli::FileTask task, int jobs) {
+  // Files side by side share the cores: each file's draws take its part of them unless
+  // --threads says otherwise (the numbers do not depend on it).
+  if (task.monteCarlo && task.monteCarlo->threads == 0 && jobs > 1) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    task.monteCarlo->threads =
+        std::max(1, cores / std::min<int>(jobs, static_cast<int>(t.files.size())));
+  }
   std::vector<cli::FileRun> runs = cli::RunFiles(t.files, task, jobs);
   int status = 0;
   nlohmann::json files = nlohmann::json::array();
@@ -578,7 +590,8 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
     } catch (const fit::BatchOptionError& e) {
       return Refuse(e.what());
     }
-    written = WriteReportFile(analysed, t.report, options.dnDcErr, comparison) && written;
+    written =
+        WriteReportFile(analysed, t.report, options.dnDcErr, comparison, std::nullopt) && written;
   }
   const cli::RunDescription run{t.file, options, std::nullopt, std::nullopt};
   if (t.json) {

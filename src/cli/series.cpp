@@ -83,6 +83,7 @@ void Finish(FileRun& run, AppState state, const fit::BatchOutcome& outcome,
     run.readable = ReadableReport(state, outcome, description);
   }
   run.numbers = NumbersOf(state, outcome, description);
+  run.monteCarlo = description.monteCarlo;
   run.state = std::move(state);
   run.analysed = true;
 }

@@ -66,7 +66,8 @@ struct FileRun {
   // What a single run's outputs are written from.
   AppState state;
   float dnDcErr = 0;
-  std::string sessionPath;  // the session replayed; empty for an analysis
+  std::optional<MonteCarloRun> monteCarlo;  // with FileTask::monteCarlo, the draws of this run
+  std::string sessionPath;                  // the session replayed; empty for an analysis
 };
 
 // PS.GAL: PS.vsession.

@@ -395,5 +395,24 @@ TEST_F(MonteCarloTool, ASessionReplayDrawsAsTheAnalysisItWasSavedFrom) {
   EXPECT_EQ(replayed["monteCarlo"], saved["monteCarlo"]);
 }
 
+// Files run side by side share the cores among their draws; each file's draws are still those of
+// its run alone.
+TEST_F(MonteCarloTool, SeveralFilesGiveEachFileTheDrawsOfItsOwnRun) {
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const std::vector<std::string> options = {"--dndc", kDnDc, "--monte-carlo",  "150",
+                                            "--seed", "3",   "--rayleigh-rel", "0.03"};
+  std::vector<std::string> both = options;
+  both.insert(both.end(), {"--jobs", "2", kFixture, sample});
+  const json series = AnalyzeJson(both);
+  ASSERT_EQ(series["files"].size(), 2u);
+  for (const auto& [i, file] : {std::pair{0, kFixture}, std::pair{1, sample}}) {
+    std::vector<std::string> alone = options;
+    alone.push_back(file);
+    const json single = AnalyzeJson(alone);
+    ASSERT_TRUE(single.contains("monteCarlo"));
+    EXPECT_EQ(series["files"][i]["monteCarlo"], single["monteCarlo"]) << file;
+  }
+}
+
 }  // namespace
 }  // namespace vorlane

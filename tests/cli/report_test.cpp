@@ -147,6 +147,32 @@ TEST_F(ReportTest, FollowsWhatTheAnalysisHas) {
   EXPECT_NE(text.find("by the Berry method"), std::string::npos) << text;
 }
 
+// With --monte-carlo the report holds the draws of the run: the same median and sd of Mw as the
+// JSON of the same run, rounded as everywhere.
+TEST_F(ReportTest, HoldsTheMonteCarloRunOfTheAnalysis) {
+  const std::vector<std::string> analysis = {"--dndc",         "0.110", "--monte-carlo", "200",
+                                             "--rayleigh-rel", "0.03",  kFixture};
+  std::vector<std::string> jsonArgs = analysis;
+  jsonArgs.push_back("--json");
+  const ToolRun json = Analyze(jsonArgs);
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json mw = nlohmann::json::parse(json.out)["monteCarlo"]["mw"];
+  const fs::path pdf = Temp("drawn.pdf");
+  std::vector<std::string> reportArgs = analysis;
+  reportArgs.insert(reportArgs.end(), {"--report", pdf.string()});
+  ASSERT_EQ(Analyze(reportArgs).status, 0);
+  const std::string text = Text(pdf);
+  EXPECT_NE(text.find("Monte Carlo uncertainty budget"), std::string::npos) << text;
+  EXPECT_NE(text.find("repeated on 200 sets of inputs"), std::string::npos) << text;
+  EXPECT_NE(text.find(text::ValueWithError(mw["median"].get<double>(), mw["sd"].get<double>())),
+            std::string::npos)
+      << text;
+  // Without draws there is no such section.
+  const fs::path plain = Temp("plain.pdf");
+  ASSERT_EQ(Analyze({"--dndc", "0.110", "--report", plain.string(), kFixture}).status, 0);
+  EXPECT_EQ(Text(plain).find("Monte Carlo"), std::string::npos);
+}
+
 // A report that cannot be written fails the run with the path and leaves no file behind; the
 // readable results still come out.
 TEST_F(ReportTest, AFailedReportIsReported) {
