@@ -89,7 +89,7 @@ void Finish(FileRun& run, AppState state, const fit::BatchOutcome& outcome,
 }
 
 void Analyse(FileRun& run, const FileTask& task) {
-  AppState state = ReadDataFile(run.path, task.standardRayleigh);
+  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint);
   state.dataFilePath = run.path;
   // The deletions are taken as screening steps, which a saved session records; the analysis then
   // runs on the screened data as it would have run with the kill lists.
@@ -210,14 +210,14 @@ std::string SessionBeside(const std::string& dataPath) {
   return std::filesystem::path(dataPath).replace_extension(".vsession").string();
 }
 
-AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh) {
+AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
+                      const std::string& rayleighHint) {
   AppState state;
   try {
     LoadDataSet(state, io::ReadRawDataFile(path, io::FixedRayleighAnswers(standardRayleigh)));
   } catch (const RawDataError& e) {
     if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
-      throw FileRefused(std::string(e.what()) +
-                        " Give the standard's Rayleigh ratio with --standard-rayleigh.");
+      throw FileRefused(std::string(e.what()) + " " + rayleighHint);
     }
     throw FileRefused(e.what());
   }

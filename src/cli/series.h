@@ -33,10 +33,15 @@ class FileRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a file whose standard's Rayleigh ratio is unknown is told to do, after the reason.
+inline constexpr const char* kRayleighOptionHint =
+    "Give the standard's Rayleigh ratio with --standard-rayleigh.";
+
 // What every file is analysed with.
 struct FileTask {
   fit::BatchOptions options;              // checked against each file's data set as it is read
   std::optional<float> standardRayleigh;  // for a standard the built-in table does not give
+  std::string rayleighHint = kRayleighOptionHint;  // where that ratio is given
   std::optional<fit::McSettings> monteCarlo;
   bool useSessions = false;  // replay the session beside a file instead, where there is one
   bool ignoreChangedData = false;
@@ -73,8 +78,10 @@ struct FileRun {
 // PS.GAL: PS.vsession.
 std::string SessionBeside(const std::string& dataPath);
 
-// The file read as the analysis takes it; FileRefused when it cannot be.
-AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh);
+// The file read as the analysis takes it; FileRefused when it cannot be (with the hint when the
+// standard's Rayleigh ratio is needed and not given).
+AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
+                      const std::string& rayleighHint = kRayleighOptionHint);
 
 // The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
 std::optional<std::string> FileBytes(const std::string& path, std::string& why);

@@ -166,6 +166,9 @@ std::vector<std::string> ToolArguments(const SeriesSettings& s) {
   if (s.cOverROrder != 1) args.insert(args.end(), {"--cr-order", std::to_string(s.cOverROrder)});
   if (!s.dnDc.empty()) args.insert(args.end(), {"--dndc", s.dnDc});
   if (!s.dnDc.empty() && !s.dnDcErr.empty()) args.insert(args.end(), {"--dndc-err", s.dnDcErr});
+  if (!s.standardRayleigh.empty()) {
+    args.insert(args.end(), {"--standard-rayleigh", s.standardRayleigh});
+  }
   if (s.useSessions) args.push_back("--use-sessions");
   args.push_back("--scaling");
   return args;
@@ -316,6 +319,10 @@ QWidget* SeriesWindow::BuildSettings() {
   txtDnDcErr_ = new QLineEdit(frame);
   txtDnDcErr_->setObjectName(QStringLiteral("txtDnDcErr"));
   txtDnDcErr_->setFixedWidth(numberWidth);
+  txtStandardRayleigh_ = new QLineEdit(frame);
+  txtStandardRayleigh_->setObjectName(QStringLiteral("txtStandardRayleigh"));
+  txtStandardRayleigh_->setFixedWidth(numberWidth);
+  txtStandardRayleigh_->setPlaceholderText(QStringLiteral("from the file"));
   chkUseSessions_ =
       new QCheckBox(QStringLiteral("Replay the session saved beside a file (.vsession)"), frame);
   chkUseSessions_->setObjectName(QStringLiteral("chkUseSessions"));
@@ -345,6 +352,15 @@ QWidget* SeriesWindow::BuildSettings() {
   second->addWidget(txtDnDcErr_);
   second->addWidget(MakeLabel(QStringLiteral("mL/g"), "lblDnDcUnit", frame));
   second->addSpacing(16);
+  auto* standardLabel =
+      MakeLabel(QStringLiteral("Standard's Rayleigh ratio:"), "lblStandardRayleigh", frame);
+  standardLabel->setToolTip(
+      QStringLiteral("For files whose standard is not toluene at a wavelength the program knows; "
+                     "files it knows keep their own."));
+  second->addWidget(standardLabel);
+  second->addWidget(txtStandardRayleigh_);
+  second->addWidget(MakeLabel(QStringLiteral("cm\u207b\u00b9"), "lblStandardUnit", frame));
+  second->addSpacing(16);
   second->addWidget(chkUseSessions_);
   second->addStretch(1);
   grid->addLayout(first, 0, 0);
@@ -369,7 +385,7 @@ QWidget* SeriesWindow::BuildSettings() {
   for (QCheckBox* box : {chkAutoRange_, chkUseSessions_}) {
     connect(box, &QCheckBox::toggled, this, &SeriesWindow::SettingsChanged);
   }
-  for (QLineEdit* box : {txtDnDc_, txtDnDcErr_}) {
+  for (QLineEdit* box : {txtDnDc_, txtDnDcErr_, txtStandardRayleigh_}) {
     connect(box, &QLineEdit::textEdited, this, [this, box] {
       MarkBox(box, {});
       SettingsChanged();
@@ -509,6 +525,7 @@ SeriesSettings SeriesWindow::Settings() const {
   s.cOverROrder = spnCrOrder_->value();
   s.dnDc = txtDnDc_->text().trimmed().toStdString();
   s.dnDcErr = txtDnDcErr_->text().trimmed().toStdString();
+  s.standardRayleigh = txtStandardRayleigh_->text().trimmed().toStdString();
   s.useSessions = chkUseSessions_->isChecked();
   return s;
 }
@@ -542,6 +559,7 @@ std::optional<cli::FileTask> SeriesWindow::Task() {
   const SeriesSettings s = Settings();
   cli::FileTask task;
   task.json = true;
+  task.rayleighHint = "Give the standard's Rayleigh ratio in the box for it.";
   task.useSessions = s.useSessions;
   fit::BatchOptions& o = task.options;
   o.method = s.method;
@@ -563,6 +581,13 @@ std::optional<cli::FileTask> SeriesWindow::Task() {
       if (s.dnDc.empty()) throw cli::OptionError("an uncertainty of dn/dc needs dn/dc");
       o.dnDcErr = cli::FloatValue(s.dnDcErr, "the uncertainty of dn/dc");
       if (o.dnDcErr < 0) throw cli::OptionError("an uncertainty cannot be negative");
+    }
+    box = txtStandardRayleigh_;
+    if (!s.standardRayleigh.empty()) {
+      task.standardRayleigh = cli::FloatValue(s.standardRayleigh, "the Rayleigh ratio");
+      if (!(*task.standardRayleigh > 0)) {
+        throw cli::OptionError("the Rayleigh ratio must be above 0");
+      }
     }
   } catch (const cli::OptionError& e) {
     MarkBox(box, Q(e.what()));
@@ -742,8 +767,9 @@ void SeriesWindow::UpdateCommands() {
   cmdClear_->setEnabled(!running && any);
   cmdAnalyse_->setEnabled(!running && any);
   cmdExportTable_->setEnabled(!running && haveResults_);
-  for (QWidget* w : std::initializer_list<QWidget*>{cboMethod_, spnRgOrder_, spnCrOrder_, txtDnDc_,
-                                                    txtDnDcErr_, chkUseSessions_}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cboMethod_, spnRgOrder_, spnCrOrder_, txtDnDc_, txtDnDcErr_,
+                                       txtStandardRayleigh_, chkUseSessions_}) {
     w->setEnabled(!running);
   }
   if (running) {

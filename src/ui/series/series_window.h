@@ -58,6 +58,7 @@ struct SeriesSettings {
   int cOverROrder = 1;
   std::string dnDc;  // as typed; empty: no Mw and A2
   std::string dnDcErr;
+  std::string standardRayleigh;  // cm^-1 as typed; empty: the file's standard must be known
   bool useSessions = false;
 };
 
@@ -158,6 +159,7 @@ class SeriesWindow : public QWidget {
   QSpinBox* spnCrOrder_ = nullptr;
   QLineEdit* txtDnDc_ = nullptr;
   QLineEdit* txtDnDcErr_ = nullptr;
+  QLineEdit* txtStandardRayleigh_ = nullptr;
   QCheckBox* chkUseSessions_ = nullptr;
   QLabel* lblRoute_ = nullptr;
   QLineEdit* txtCommand_ = nullptr;

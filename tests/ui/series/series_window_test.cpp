@@ -28,6 +28,7 @@
 #include "fit/scaling_law.h"
 #include "plot/plot_surface.h"
 #include "support/coil_series.h"
+#include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
 #include "text/value_with_error.h"
 #include "ui/common/window_registry.h"
@@ -302,7 +303,8 @@ TEST_F(SeriesWindowTest, ChangedSettingsOrFilesClearTheResults) {
 // A long run stops when cancelled: the files begun are finished, the others marked, and the
 // window is ready for the next run.
 TEST_F(SeriesWindowTest, CancelStopsALongRun) {
-  const std::vector<std::string> files = WriteCoils("C", 25);  // 200 Debye grid scans
+  // 600 Debye grid scans on one thread: seconds, far longer than the wait for the first one.
+  const std::vector<std::string> files = WriteCoils("C", 75);
   Add(files);
   Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Debye"));
   window_->SetJobs(1);
@@ -323,7 +325,7 @@ TEST_F(SeriesWindowTest, CancelStopsALongRun) {
   }
   EXPECT_GE(analysed, 1);
   EXPECT_GT(cancelled, 0);
-  EXPECT_EQ(analysed + cancelled, 200);
+  EXPECT_EQ(analysed + cancelled, 600);
   EXPECT_EQ(analysed, done);
   EXPECT_NE(Find<QLabel>("lblStatus")
                 ->text()
@@ -351,6 +353,37 @@ TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
   EXPECT_EQ(
       ToolArguments(recommended.Settings()),
       (std::vector<std::string>{"--method", "zimm", "--order", "2", "--auto-range", "--scaling"}));
+}
+
+// A file whose standard the program does not know says where its Rayleigh ratio goes; typed in
+// the box, it is read as vorlane-analyze --standard-rayleigh reads it.
+TEST_F(SeriesWindowTest, TheStandardsRayleighRatioIsAskedForInItsBox) {
+  testing::GalParams benzene = testing::SmallGal();
+  benzene.standardName = "BENZENE";
+  const std::string other = Temp("BENZENE.GAL").string();
+  testing::WriteAll(other, testing::BuildGal(benzene));
+  std::vector<std::string> files = WriteCoils();
+  files.push_back(other);
+  Add(files);
+  RunToTheEnd();
+  const QString refused = Cell(RowOf(other), kStatus);
+  EXPECT_TRUE(
+      refused.endsWith(QStringLiteral("Give the standard's Rayleigh ratio in the box for it.")))
+      << refused.toStdString();
+  EXPECT_EQ(refused.indexOf(QStringLiteral("--")), -1);
+
+  QTest::keyClicks(Find<QLineEdit>("txtStandardRayleigh"), QStringLiteral("3.5e-5"));
+  EXPECT_TRUE(Find<QLineEdit>("txtCommand")
+                  ->text()
+                  .contains(QStringLiteral("--standard-rayleigh 3.5e-5 --scaling")));
+  RunToTheEnd();
+  EXPECT_EQ(Cell(RowOf(other), kStatus), QStringLiteral("Analysed; no Mw"));
+  std::vector<std::string> args = ToolArguments(window_->Settings());
+  const std::string csv = Temp("tool.csv").string();
+  args.insert(args.end(), {"--table", csv});
+  args.insert(args.end(), files.begin(), files.end());
+  ASSERT_EQ(Analyze(args).status, 0);
+  EXPECT_EQ(window_->TableCsv(), testing::ReadAll(csv));
 }
 
 // A dn/dc the batch tool would refuse runs nothing and says why.
