@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
 #include "text/value_with_error.h"
+#include "ui/common/plot_export_menu.h"
 #include "ui/common/window_registry.h"
 
 namespace vorlane::ui {
@@ -230,6 +233,17 @@ TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   }
   EXPECT_EQ(circles, 8);
   EXPECT_TRUE(lawDrawn);
+  // Both plots export as every plot does, named after the series' folder.
+  for (const char* name : {"picRgMw", "picA2Mw"}) {
+    const plot::PlotSurface* p = Find<plot::PlotSurface>(name);
+    EXPECT_NE(PlotExportMenu(*p), nullptr) << name;
+  }
+  // The SVG offered beside the files, named after the series, and written there.
+  const std::string svg = (dir_ / "series-rg-mw.svg").string();
+  dialogs_.QueueFile(svg);
+  PlotExportMenu(*rg)->findChild<QAction*>(QStringLiteral("actExportSvg"))->trigger();
+  EXPECT_EQ(dialogs_.shown.back().file.presetName, svg);
+  EXPECT_NE(testing::ReadAll(svg).find("<svg"), std::string::npos);
 
   // The exported table is the tool's, byte for byte.
   const std::string exported = Temp("exported.csv").string();
