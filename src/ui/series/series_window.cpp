@@ -611,7 +611,8 @@ void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
     files_.push_back(absolute);
     added = true;
   }
-  if (added || haveResults_) ForgetResults();
+  // Nothing new (a cancelled dialog, files already there) leaves the results as they are.
+  if (added) ForgetResults();
 }
 
 void SeriesWindow::AddWithDialog() {
@@ -659,7 +660,16 @@ void SeriesWindow::dropEvent(QDropEvent* event) {
   for (const QUrl& url : event->mimeData()->urls()) {
     if (!url.isLocalFile()) continue;
     const QFileInfo info(url.toLocalFile());
-    if (info.isFile()) paths.push_back(info.absoluteFilePath().toStdString());
+    if (info.isFile()) {
+      paths.push_back(info.absoluteFilePath().toStdString());
+    } else if (info.isDir()) {
+      // A folder brings its raw data files, in the order of their names.
+      const QDir folder(info.absoluteFilePath());
+      for (const QFileInfo& file : folder.entryInfoList(
+               {QStringLiteral("*.GAL"), QStringLiteral("*.gal")}, QDir::Files, QDir::Name)) {
+        paths.push_back(file.absoluteFilePath().toStdString());
+      }
+    }
   }
   if (paths.empty()) return;
   AddFiles(paths);

@@ -286,6 +286,11 @@ TEST_F(SeriesWindowTest, ChangedSettingsOrFilesClearTheResults) {
   ChooseBerry();
   RunToTheEnd();
   ASSERT_TRUE(Find<QPushButton>("cmdExportTable")->isEnabled());
+  // A cancelled dialog, or files already in the list, change nothing.
+  Add({});
+  Add({coils[2]});
+  EXPECT_TRUE(Find<QPushButton>("cmdExportTable")->isEnabled());
+  EXPECT_EQ(Cell(0, kStatus), QStringLiteral("Analysed"));
   const auto cleared = [this] {
     EXPECT_FALSE(Find<QPushButton>("cmdExportTable")->isEnabled());
     EXPECT_EQ(Cell(0, kStatus), QStringLiteral("Not analysed"));
@@ -312,6 +317,19 @@ TEST_F(SeriesWindowTest, ChangedSettingsOrFilesClearTheResults) {
   EXPECT_EQ(window_->Files().size(), coils.size() + 1);
   EXPECT_EQ(window_->Files().back(), extra);
   cleared();
+  // A folder dropped brings its raw data files, by name, and nothing else.
+  const fs::path folder = Temp("more");
+  fs::create_directories(folder);
+  for (const char* name : {"B.GAL", "A.gal", "notes.txt"}) testing::WriteAll(folder / name, "x");
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.string()))});
+  QDragEnterEvent enterFolder(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enterFolder);
+  QDropEvent dropFolder(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &dropFolder);
+  const std::vector<std::string> last(window_->Files().end() - 2, window_->Files().end());
+  EXPECT_EQ(last,
+            (std::vector<std::string>{(folder / "A.gal").string(), (folder / "B.GAL").string()}));
+  EXPECT_EQ(window_->Files().size(), coils.size() + 3);
 }
 
 // A long run stops when cancelled: the files begun are finished, the others marked, and the
