@@ -616,11 +616,13 @@ void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
 }
 
 void SeriesWindow::AddWithDialog() {
-  FileDialogSpec spec;
-  spec.title = "Add Files to the Series";
-  spec.filters = {"Raw data file (*.GAL *.gal)", "All files (*)"};
-  spec.purpose = FilePurpose::Open;
-  AddFiles(context_.dialogs.ChooseFiles(spec));
+  AddFiles(
+      context_.dialogs.ChooseFiles({.title = "Add Files to the Series",
+                                    .filters = {"Raw data file (*.GAL *.gal)", "All files (*)"},
+                                    .presetName = {},
+                                    .defaultExtension = {},
+                                    .mustExist = true,
+                                    .purpose = FilePurpose::Open}));
 }
 
 void SeriesWindow::RemoveSelected() {
@@ -919,16 +921,17 @@ void SeriesWindow::closeEvent(QCloseEvent* event) {
 
 void SeriesWindow::ExportTable() {
   if (!haveResults_) return;
-  FileDialogSpec spec;
-  spec.title = "Export the Series Table";
-  spec.filters = {"CSV file (*.csv)"};
-  spec.defaultExtension = "csv";
-  spec.purpose = FilePurpose::Replace;
-  spec.presetName =
+  const std::string offered =
       files_.empty()
           ? "series.csv"
           : (std::filesystem::path(files_.front()).parent_path() / "series.csv").string();
-  const std::optional<std::string> path = context_.dialogs.ChooseFile(spec);
+  const std::optional<std::string> path =
+      context_.dialogs.ChooseFile({.title = "Export the Series Table",
+                                   .filters = {"CSV file (*.csv)"},
+                                   .presetName = offered,
+                                   .defaultExtension = "csv",
+                                   .mustExist = true,
+                                   .purpose = FilePurpose::Replace});
   if (!path) return;
   QString error;
   const QByteArray bytes = QByteArray::fromStdString(tableCsv_);
