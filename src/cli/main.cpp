@@ -329,14 +329,10 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   if (!t.grid.empty()) o.grid = cli::GridValue(t.grid, "--grid");
   if (!t.rgOrder.empty()) o.rgOrder = cli::OrderValue(t.rgOrder, "--rg-order");
   if (!t.crOrder.empty()) o.cOverROrder = cli::OrderValue(t.crOrder, "--cr-order");
-  if (!t.dnDc.empty()) {
-    o.dnDc = cli::FloatValue(t.dnDc, "--dndc");
-    if (*o.dnDc == 0) throw cli::OptionError("--dndc: a dn/dc of 0 gives no molecular weight");
-  }
+  if (!t.dnDc.empty()) o.dnDc = cli::DnDcValue(t.dnDc, "--dndc");
   if (!t.dnDcErr.empty()) {
     if (t.dnDc.empty()) throw cli::OptionError("--dndc-err: needs --dndc");
-    o.dnDcErr = cli::FloatValue(t.dnDcErr, "--dndc-err");
-    if (o.dnDcErr < 0) throw cli::OptionError("--dndc-err: an uncertainty cannot be negative");
+    o.dnDcErr = cli::UncertaintyValue(t.dnDcErr, "--dndc-err");
   }
   o.killConcs = cli::IndexListValue(t.killConc, "--kill-conc");
   o.killAngles = cli::IndexListValue(t.killAngle, "--kill-angle");
@@ -763,10 +759,7 @@ int Analyze(int argc, char** argv) {
   try {
     task.options = ToOptions(t, app);
     if (!t.standardRayleigh.empty()) {
-      task.standardRayleigh = cli::FloatValue(t.standardRayleigh, "--standard-rayleigh");
-      if (!(*task.standardRayleigh > 0)) {
-        throw cli::OptionError("--standard-rayleigh: the Rayleigh ratio must be above 0");
-      }
+      task.standardRayleigh = cli::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }
     for (const std::string& file : t.files) {
       const std::string beside = cli::SessionBeside(file);

@@ -65,6 +65,28 @@ float FloatValue(std::string_view text, std::string_view option) {
   return FloatItem(text, text, option);
 }
 
+float DnDcValue(std::string_view text, std::string_view option) {
+  const float value = FloatValue(text, option);
+  if (value == 0) {
+    throw OptionError(std::string(option) + ": a dn/dc of 0 gives no molecular weight");
+  }
+  return value;
+}
+
+float UncertaintyValue(std::string_view text, std::string_view option) {
+  const float value = FloatValue(text, option);
+  if (value < 0) throw OptionError(std::string(option) + ": an uncertainty cannot be negative");
+  return value;
+}
+
+float RayleighValue(std::string_view text, std::string_view option) {
+  const float value = FloatValue(text, option);
+  if (!(value > 0)) {
+    throw OptionError(std::string(option) + ": the Rayleigh ratio must be above 0");
+  }
+  return value;
+}
+
 int IntValue(std::string_view text, std::string_view option) {
   return IntItem(text, text, option, "N");
 }

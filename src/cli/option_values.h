@@ -22,6 +22,15 @@ class OptionError : public std::runtime_error {
 // error rather than an infinity).
 float FloatValue(std::string_view text, std::string_view option);
 
+// dn/dc in mL/g: a number other than 0, which would give no molecular weight.
+float DnDcValue(std::string_view text, std::string_view option);
+
+// A standard uncertainty: a number not below 0.
+float UncertaintyValue(std::string_view text, std::string_view option);
+
+// The standard's Rayleigh ratio in cm^-1: a number above 0.
+float RayleighValue(std::string_view text, std::string_view option);
+
 // A whole number: an optional sign and digits, nothing else.
 int IntValue(std::string_view text, std::string_view option);
 

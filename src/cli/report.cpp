@@ -42,13 +42,16 @@ std::string Padded(std::string s, size_t width) {
   return s;
 }
 
-// "guinier", "zimm", "berry", "debye", as --method takes them.
+}  // namespace
+
 std::string MethodKey(fit::AngularMethod method) {
   std::string key = fit::MethodName(method);
   std::transform(key.begin(), key.end(), key.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   return key;
 }
+
+namespace {
 
 std::string GridText(const fit::DebyeGrid& g) {
   return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +

@@ -269,11 +269,6 @@ FileRun RunSession(const std::string& sessionPath, const std::optional<std::stri
   return run;
 }
 
-std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task,
-                              int jobs) {
-  return RunFiles(paths, task, jobs, RunControl{});
-}
-
 std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task, int jobs,
                               const RunControl& control) {
   std::vector<FileRun> runs(paths.size());

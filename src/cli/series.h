@@ -101,11 +101,6 @@ FileRun RunSession(const std::string& sessionPath, const std::optional<std::stri
                    const FileTask& task,
                    const std::function<void(const std::string&)>& checkData = {});
 
-// Every file through RunFile on up to jobs threads, each thread taking the next file in turn;
-// the runs come back in the order the paths were given.
-std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task,
-                              int jobs);
-
 // What a caller that watches a run (the series window) is told and may ask.
 struct RunControl {
   // Called on the thread that ran the file, as soon as its run is complete: its index in paths.
@@ -113,8 +108,11 @@ struct RunControl {
   // Once true, no further file is begun; the files not begun come back with status kNotRun.
   const std::atomic<bool>* stop = nullptr;
 };
+
+// Every file through RunFile on up to jobs threads, each thread taking the next file in turn;
+// the runs come back in the order the paths were given.
 std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileTask& task, int jobs,
-                              const RunControl& control);
+                              const RunControl& control = {});
 
 // The samples of the scaling laws: each file analysed, named by its path, with the results and
 // standard errors its summary shows.

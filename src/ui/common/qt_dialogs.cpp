@@ -199,25 +199,25 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt, const std
   return box.textValue().toStdString();
 }
 
-std::optional<std::string> QtDialogs::ChooseFile(const FileDialogSpec& request) {
+std::vector<std::string> QtDialogs::RunFileDialog(const FileDialogSpec& request, bool several) {
   const NormalPointerWhileAsking pointer(busy_);
   QFileDialog dialog(DialogParent());
   ApplyFileDialogSetup(dialog, FileDialogSetupFor(request));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen.front().toStdString();
-}
-
-std::vector<std::string> QtDialogs::ChooseFiles(const FileDialogSpec& request) {
-  const NormalPointerWhileAsking pointer(busy_);
-  QFileDialog dialog(DialogParent());
-  ApplyFileDialogSetup(dialog, FileDialogSetupFor(request));
-  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (several) dialog.setFileMode(QFileDialog::ExistingFiles);
   if (dialog.exec() != QDialog::Accepted) return {};
   std::vector<std::string> chosen;
   for (const QString& path : dialog.selectedFiles()) chosen.push_back(path.toStdString());
   return chosen;
+}
+
+std::optional<std::string> QtDialogs::ChooseFile(const FileDialogSpec& request) {
+  const std::vector<std::string> chosen = RunFileDialog(request, false);
+  if (chosen.empty()) return std::nullopt;
+  return chosen.front();
+}
+
+std::vector<std::string> QtDialogs::ChooseFiles(const FileDialogSpec& request) {
+  return RunFileDialog(request, true);
 }
 
 void QtDialogs::Beep() {

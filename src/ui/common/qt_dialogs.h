@@ -56,6 +56,9 @@ class QtDialogs : public Dialogs {
   void LetEventsRun() override;
 
  private:
+  // The file dialog for the request, taking one file or several; the chosen paths, none when it
+  // was cancelled.
+  std::vector<std::string> RunFileDialog(const FileDialogSpec& request, bool several);
   bool busy_ = false;
 };
 

@@ -23,12 +23,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "cli/option_values.h"
+#include "cli/report.h"
 #include "geometry/scaling_plot.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
@@ -49,8 +49,8 @@ constexpr fit::AngularMethod kMethods[] = {fit::AngularMethod::Guinier, fit::Ang
 // A pointer this close to a drawn sample names it.
 constexpr double kPointReachPixels = 8;
 
-// The key that sorts a cell: its number, or for text its text. Cells without a number sort
-// after every number, whichever way the column is sorted.
+// The key that sorts a cell: its number, or for text its text. Cells without a number come
+// after the numbers when sorted upward, before them downward.
 constexpr int kSortRole = Qt::UserRole + 1;
 // The file's index in the list, on the first cell of each row.
 constexpr int kIndexRole = Qt::UserRole + 2;
@@ -62,20 +62,10 @@ class SortItem : public QTableWidgetItem {
     const QVariant a = data(kSortRole), b = other.data(kSortRole);
     const bool aNumber = a.typeId() == QMetaType::Double, bNumber = b.typeId() == QMetaType::Double;
     if (aNumber && bNumber) return a.toDouble() < b.toDouble();
-    if (aNumber != bNumber) {
-      // Empty cells last in ascending order.
-      return aNumber;
-    }
+    if (aNumber != bNumber) return aNumber;
     return text().localeAwareCompare(other.text()) < 0;
   }
 };
-
-std::string MethodKey(fit::AngularMethod method) {
-  std::string key = fit::MethodName(method);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return key;
-}
 
 std::string Absolute(const std::string& path) {
   std::error_code ec;
@@ -142,22 +132,20 @@ SeriesRow SeriesRowOf(const cli::FileRun& run) {
   row.numbers = run.numbers;
   row.warnings = run.warnings;
   if (run.analysed && !run.numbers.method.empty()) {
-    std::string name = run.numbers.method;
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (const std::optional<fit::AngularMethod> method = fit::MethodNamed(name)) {
-      row.method = fit::MethodName(*method);
-      const auto order = run.json.find("order");
-      if (*method != fit::AngularMethod::Debye && order != run.json.end() &&
-          order->is_number_integer()) {
-        row.method += " " + std::to_string(order->get<int>());
-      }
+    // The key is the one the run wrote, as --method takes it.
+    const fit::AngularMethod method = cli::MethodValue(run.numbers.method, "method");
+    row.method = fit::MethodName(method);
+    const auto order = run.json.find("order");
+    if (method != fit::AngularMethod::Debye && order != run.json.end() &&
+        order->is_number_integer()) {
+      row.method += " " + std::to_string(order->get<int>());
     }
   }
   return row;
 }
 
 std::vector<std::string> ToolArguments(const SeriesSettings& s) {
-  std::vector<std::string> args = {"--method", MethodKey(s.method)};
+  std::vector<std::string> args = {"--method", cli::MethodKey(s.method)};
   if (s.method != fit::AngularMethod::Debye) {
     if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
     if (s.autoRange) args.push_back("--auto-range");
@@ -512,7 +500,6 @@ void SeriesWindow::ApplyDefaultRoute() {
     txtDnDcErr_->setText(Q(context_.state.keptResults.dnDcErrText));
   }
   UpdateOrderLimits();
-  txtCommand_->setText(Q("vorlane-analyze"));
   SettingsChanged();
 }
 
@@ -569,25 +556,18 @@ std::optional<cli::FileTask> SeriesWindow::Task() {
   }
   o.rgOrder = static_cast<int16_t>(s.rgOrder);
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
-  // Read as the batch tool reads --dndc and --dndc-err.
+  // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
   QLineEdit* box = txtDnDc_;
   try {
-    if (!s.dnDc.empty()) {
-      o.dnDc = cli::FloatValue(s.dnDc, "dn/dc");
-      if (*o.dnDc == 0) throw cli::OptionError("a dn/dc of 0 gives no molecular weight");
-    }
+    if (!s.dnDc.empty()) o.dnDc = cli::DnDcValue(s.dnDc, "dn/dc");
     box = txtDnDcErr_;
     if (!s.dnDcErr.empty()) {
       if (s.dnDc.empty()) throw cli::OptionError("an uncertainty of dn/dc needs dn/dc");
-      o.dnDcErr = cli::FloatValue(s.dnDcErr, "the uncertainty of dn/dc");
-      if (o.dnDcErr < 0) throw cli::OptionError("an uncertainty cannot be negative");
+      o.dnDcErr = cli::UncertaintyValue(s.dnDcErr, "the uncertainty of dn/dc");
     }
     box = txtStandardRayleigh_;
     if (!s.standardRayleigh.empty()) {
-      task.standardRayleigh = cli::FloatValue(s.standardRayleigh, "the Rayleigh ratio");
-      if (!(*task.standardRayleigh > 0)) {
-        throw cli::OptionError("the Rayleigh ratio must be above 0");
-      }
+      task.standardRayleigh = cli::RayleighValue(s.standardRayleigh, "the Rayleigh ratio");
     }
   } catch (const cli::OptionError& e) {
     MarkBox(box, Q(e.what()));
