@@ -46,6 +46,9 @@ enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2, kColu
 constexpr fit::AngularMethod kMethods[] = {fit::AngularMethod::Guinier, fit::AngularMethod::Zimm,
                                            fit::AngularMethod::Berry, fit::AngularMethod::Debye};
 
+// The largest factor the window's font grows by on a large screen.
+constexpr double kFontScale = 1.3;
+
 // A pointer this close to a drawn sample names it.
 constexpr double kPointReachPixels = 8;
 
@@ -85,6 +88,8 @@ QString StatusText(const SeriesRow& row) {
 // The plot's points and fitted line; the caption under it says what the line is.
 void DrawScaling(plot::PlotSurface& plot, const geometry::ScalingPlot& p) {
   plot.Clear();
+  // Without samples there is no scale to number: the last run's would read as current.
+  plot.SetShowsTicks(!p.points.empty());
   if (p.points.empty()) return;
   plot.SetScale(p.xMin, p.yMax, p.xMax, p.yMin);
   const QColor points(0, 70, 160);
@@ -174,7 +179,7 @@ SeriesWindow::SeriesWindow(WindowContext context, OpenFile openFile, QWidget* pa
     : QWidget(parent, Qt::Window),
       context_(context),
       openFile_(std::move(openFile)),
-      fontScaler_(*this, 1.3) {
+      fontScaler_(*this, kFontScale) {
   setObjectName(QStringLiteral("Series"));
   setWindowTitle(QStringLiteral("Series of Samples"));
   setAcceptDrops(true);
@@ -300,7 +305,11 @@ QWidget* SeriesWindow::BuildSettings() {
                      "a random coil reaches 1 %; otherwise every angle."));
   spnRgOrder_ = spin("spnRgOrder", fit::kMaxBatchOrder);
   spnCrOrder_ = spin("spnCrOrder", fit::kMaxBatchOrder);
-  const int numberWidth = fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")) + 16;
+  // Wide enough for the text at the largest font the window takes (kFontScale).
+  const auto widthFor = [this](const QString& text) {
+    return static_cast<int>(fontMetrics().horizontalAdvance(text) * kFontScale) + 16;
+  };
+  const int numberWidth = widthFor(QStringLiteral("0.000000000"));
   txtDnDc_ = new QLineEdit(frame);
   txtDnDc_->setObjectName(QStringLiteral("txtDnDc"));
   txtDnDc_->setFixedWidth(numberWidth);
@@ -309,8 +318,9 @@ QWidget* SeriesWindow::BuildSettings() {
   txtDnDcErr_->setFixedWidth(numberWidth);
   txtStandardRayleigh_ = new QLineEdit(frame);
   txtStandardRayleigh_->setObjectName(QStringLiteral("txtStandardRayleigh"));
-  txtStandardRayleigh_->setFixedWidth(numberWidth);
   txtStandardRayleigh_->setPlaceholderText(QStringLiteral("from the file"));
+  txtStandardRayleigh_->setFixedWidth(
+      std::max(numberWidth, widthFor(txtStandardRayleigh_->placeholderText())));
   chkUseSessions_ =
       new QCheckBox(QStringLiteral("Replay the session saved beside a file (.vsession)"), frame);
   chkUseSessions_->setObjectName(QStringLiteral("chkUseSessions"));
@@ -483,13 +493,13 @@ void SeriesWindow::ApplyDefaultRoute() {
                                    ? std::string(" grid fit")
                                    : " " + std::to_string(r.order) +
                                          (r.autoRange ? " over ranges chosen from the data" : ""));
-    lblRoute_->setText(Q("Set to " + route +
-                         ", which the comparison of formalisms recommended for " +
-                         std::filesystem::path(r.file).filename().string() +
-                         ". Any method may be chosen; every file gets the same."));
+    lblRoute_->setText(Q("The comparison of formalisms recommended for " +
+                         std::filesystem::path(r.file).filename().string() + ": " + route +
+                         ", which is the default here. Any method may be chosen; every file gets "
+                         "the same."));
   } else {
     lblRoute_->setText(QStringLiteral(
-        "Set to the batch tool's defaults (Guinier, first order, every angle). Once the "
+        "The default is the batch tool's (Guinier, first order, every angle). Once the "
         "comparison of formalisms (Special) has run on a file, its recommendation is the "
         "default."));
   }

@@ -297,12 +297,15 @@ TEST_F(SeriesWindowTest, ChangedSettingsOrFilesClearTheResults) {
     EXPECT_EQ(Cell(0, kMw), QString());
     EXPECT_EQ(Find<QLabel>("lblNu")->text(), QString());
     EXPECT_TRUE(Find<plot::PlotSurface>("picRgMw")->Ops().empty());
+    // No numbers on an axis whose scale was the old run's.
+    EXPECT_FALSE(Find<plot::PlotSurface>("picRgMw")->ShowsTicks());
     EXPECT_TRUE(window_->TableCsv().empty());
   };
   QTest::keyClicks(Find<QLineEdit>("txtDnDc"), QStringLiteral("5"));
   cleared();
   RunToTheEnd();
   EXPECT_EQ(Cell(0, kStatus), QStringLiteral("Analysed"));
+  EXPECT_TRUE(Find<plot::PlotSurface>("picRgMw")->ShowsTicks());
   // A file dropped on the window joins the list.
   const std::string extra = WriteBroken();
   QMimeData mime;
