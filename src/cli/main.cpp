@@ -68,6 +68,8 @@ struct Texts {
   std::string grid;
   std::string rgOrder;
   std::string crOrder;
+  std::string rgFrom;
+  std::string zeroConcOrder;
   std::string dnDc;
   std::string dnDcErr;
   std::string standardRayleigh;
@@ -129,6 +131,8 @@ void CheckCompareOptions(const CLI::App& app) {
           {"--auto-range", "it chooses every range from the data already"},
           {"--rg-order", "it fits Rg and c/R(q=0) against c with straight lines"},
           {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
+          {"--rg-from", "it takes Rg by both routes"},
+          {"--zero-conc-order", "it fits c/R against c with straight lines"},
           {"--results-file", "a results block holds one analysis, and it makes seven"},
           {"--save-session", "a session holds one analysis, and it makes seven"},
           {"--table", "a row holds one analysis, and it makes seven"},
@@ -201,6 +205,8 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--grid", kAnalysis},
                   {"--rg-order", kAnalysis},
                   {"--cr-order", kAnalysis},
+                  {"--rg-from", kAnalysis},
+                  {"--zero-conc-order", kAnalysis},
                   {"--dndc", kAnalysis},
                   {"--dndc-err", kAnalysis},
                   {"--kill-conc", "the session gives the deletions"},
@@ -329,6 +335,19 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   if (!t.grid.empty()) o.grid = cli::GridValue(t.grid, "--grid");
   if (!t.rgOrder.empty()) o.rgOrder = cli::OrderValue(t.rgOrder, "--rg-order");
   if (!t.crOrder.empty()) o.cOverROrder = cli::OrderValue(t.crOrder, "--cr-order");
+  if (!t.rgFrom.empty()) o.rgFrom = cli::RgRouteValue(t.rgFrom, "--rg-from");
+  if (!t.zeroConcOrder.empty()) {
+    o.zeroConcOrder = cli::OrderValue(t.zeroConcOrder, "--zero-conc-order");
+    if (o.zeroConcOrder > fit::kMaxZeroConcOrder) {
+      throw cli::OptionError("--zero-conc-order: \"" + t.zeroConcOrder + "\" is not 1 or " +
+                             std::to_string(fit::kMaxZeroConcOrder));
+    }
+  }
+  if (o.rgFrom == fit::RgRoute::ZeroConc && app.count("--rg-order") > 0) {
+    throw cli::OptionError(
+        "--rg-order cannot be combined with --rg-from zero-conc: Rg then comes from the "
+        "zero-concentration line, not from Rg,app against c");
+  }
   if (!t.dnDc.empty()) o.dnDc = cli::DnDcValue(t.dnDc, "--dndc");
   if (!t.dnDcErr.empty()) {
     if (t.dnDc.empty()) throw cli::OptionError("--dndc-err: needs --dndc");
@@ -628,6 +647,15 @@ int Analyze(int argc, char** argv) {
   app.add_option("--rg-order", t.rgOrder, "Order of the Rg vs c fit, 1 to 5 (default 1)")
       ->type_name("N");
   app.add_option("--cr-order", t.crOrder, "Order of the c/R(q=0) vs c fit, 1 to 5 (default 1)")
+      ->type_name("N");
+  app.add_option("--rg-from", t.rgFrom,
+                 "Where Rg(c=0) comes from: per-conc, the apparent radii against c (default), or "
+                 "zero-conc, the zero-concentration line (c/R to c = 0 at each angle, then the "
+                 "method's fit against q^2 over the same kind of range)")
+      ->type_name("ROUTE");
+  app.add_option("--zero-conc-order", t.zeroConcOrder,
+                 "Order of c/R against c at each angle on the zero-concentration line, 1 or 2 "
+                 "(default 1)")
       ->type_name("N");
   app.add_option("--dndc", t.dnDc, "dn/dc in mL/g; without it Mw and A2 are not computed")
       ->type_name("X");

@@ -99,6 +99,17 @@ int16_t OrderValue(std::string_view text, std::string_view option) {
   return static_cast<int16_t>(order);
 }
 
+fit::RgRoute RgRouteValue(std::string_view text, std::string_view option) {
+  for (const fit::RgRoute route : {fit::RgRoute::ZeroConc, fit::RgRoute::PerConc}) {
+    if (text == RgRouteOption(route)) return route;
+  }
+  Bad(option, text, "is not zero-conc or per-conc");
+}
+
+const char* RgRouteOption(fit::RgRoute route) {
+  return route == fit::RgRoute::ZeroConc ? "zero-conc" : "per-conc";
+}
+
 fit::AngularMethod MethodValue(std::string_view text, std::string_view option) {
   const std::optional<fit::Formalism> f = fit::FormalismFromName(std::string(text));
   if (!f) Bad(option, text, "is not guinier, zimm, berry or debye");

@@ -40,6 +40,11 @@ int16_t OrderValue(std::string_view text, std::string_view option);
 // The angular extrapolation by name: guinier, zimm, berry or debye (capitalised too).
 fit::AngularMethod MethodValue(std::string_view text, std::string_view option);
 
+// Where Rg comes from: zero-conc or per-conc.
+fit::RgRoute RgRouteValue(std::string_view text, std::string_view option);
+// "zero-conc", "per-conc", as --rg-from takes them.
+const char* RgRouteOption(fit::RgRoute route);
+
 struct AngleRange {
   int first = 0;
   int last = 0;

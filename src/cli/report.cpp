@@ -45,7 +45,11 @@ std::string Padded(std::string s, size_t width) {
 }  // namespace
 
 std::string MethodKey(fit::AngularMethod method) {
-  std::string key = fit::MethodName(method);
+  return FormalismKey(fit::FormalismOf(method));
+}
+
+std::string FormalismKey(fit::Formalism formalism) {
+  std::string key = fit::FormalismName(formalism);
   std::transform(key.begin(), key.end(), key.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   return key;
@@ -82,7 +86,15 @@ bool RangePerConc(const fit::BatchOptions& o) {
   return o.method != fit::AngularMethod::Debye && (o.autoRange || o.perConc);
 }
 
+std::string AngularLine(const AppState& s, const fit::BatchOptions& o);
+
 std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
+  const std::string angular = AngularLine(s, o);
+  if (FitsNothing(o) || o.rgFrom != fit::RgRoute::ZeroConc) return angular;
+  return angular + "; Rg from the zero-concentration line";
+}
+
+std::string AngularLine(const AppState& s, const fit::BatchOptions& o) {
   if (FitsNothing(o)) return "none: no concentration is extrapolated to zero angle";
   if (o.method == fit::AngularMethod::Debye) return GridText(o.grid);
   const std::optional<int16_t> order = CommonOrder(o);
@@ -229,6 +241,95 @@ std::string GlobalZimmLines(const fit::GlobalZimmFit& g, bool withDnDc) {
   }
   if (!g.message.empty()) out += "  " + g.message + "\n";
   return out;
+}
+
+// The zero-concentration line of a run: the one its Rg comes from or, on the per-concentration
+// route, the recommended line as a cross-check; none when nothing was extrapolated.
+struct RunLine {
+  fit::ZeroConcLine line;
+  bool inUse = false;
+};
+std::optional<RunLine> LineOfRun(const AppState& s, const fit::BatchOutcome& outcome,
+                                 const fit::BatchOptions& o) {
+  if (FitsNothing(o)) return std::nullopt;
+  if (s.zeroConcRoute.inUse) {
+    if (outcome.zeroConcLine) return RunLine{*outcome.zeroConcLine, true};
+    if (std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s)) {
+      return RunLine{std::move(*line), true};
+    }
+    return std::nullopt;
+  }
+  return RunLine{fit::RecommendedZeroConcLine(s.data, o.zeroConcOrder, o.grid), false};
+}
+
+// The line's lines of the readable summary: how the Rg in use was taken from it, or the
+// cross-check beside the apparent radii's Rg; then why the routes differ.
+std::string LineLines(const RunLine& run, const AppState& s, const std::optional<double>& rgErr) {
+  const fit::ZeroConcLine& line = run.line;
+  std::string out;
+  auto add = [&out](const std::string& text) { out += text + "\n"; };
+  const std::string intercept = fit::InterceptText(fit::InterceptDifference(line, s.cOverRZero));
+  if (run.inUse) {
+    add("     from the zero-concentration line: " + fit::LineDescription(line) +
+        (intercept.empty() ? "" : "; " + intercept));
+  } else {
+    add("Zero-concentration line (cross-check): " + fit::LineDescription(line));
+    if (line.rg > 0) {
+      add("  Rg = " + text::ValueWithError(line.rg, line.rgErr) + " Angstrom" +
+          (intercept.empty() ? "" : "; " + intercept));
+    } else {
+      add("  Rg = -   (" + OneLine(line.fitted ? line.noRgReason : line.message) + ")");
+    }
+    const std::string differ = fit::RgDisagreement(s.rgZero, rgErr, line);
+    if (!differ.empty()) add("  " + differ);
+  }
+  const fit::RgAppCurvature curvature = fit::DescribeRgAppCurvature(
+      s.data, s.rgApp, s.cOverRZero, s.cOverRSlope, std::max<int>(s.rgvsCOrder, 1));
+  if (!curvature.sentence.empty()) add("  " + curvature.sentence);
+  return out;
+}
+
+nlohmann::json LineJson(const RunLine& run, const AppState& s, const fit::BatchOptions& o) {
+  const fit::ZeroConcLine& line = run.line;
+  const DataSet& d = s.data;
+  nlohmann::json j;
+  j["use"] = run.inUse ? "rgZero" : "crossCheck";
+  j["formalism"] = FormalismKey(line.settings.formalism);
+  j["order"] = line.settings.formalism == fit::Formalism::Debye ? 0 : line.settings.order;
+  j["concOrder"] = line.settings.concOrder;
+  j["angles"] =
+      line.firstAngle > 0 ? nlohmann::json({line.firstAngle, line.lastAngle}) : nlohmann::json();
+  j["points"] = line.nPoints;
+  j["rg"] = line.rg > 0 ? nlohmann::json(line.rg) : nlohmann::json();
+  j["rgErr"] = line.rg > 0 ? OrNull(line.rgErr) : nlohmann::json();
+  j["qRgMax"] = line.rg > 0 ? nlohmann::json(line.qRgMax) : nlohmann::json();
+  j["trendT"] = OrNull(line.trendT);
+  nlohmann::json values = nlohmann::json::array();
+  nlohmann::json errors = nlohmann::json::array();
+  nlohmann::json leftOut = nlohmann::json::array();
+  for (const fit::ZeroConcPoint& p : line.points) {
+    values.push_back(OrNull(p.cOverR));
+    errors.push_back(OrNull(p.cOverRErr));
+    if (!p.leftOut.empty()) leftOut.push_back({{"angle", p.angle}, {"reason", p.leftOut}});
+  }
+  j["cOverRZero"] = values;
+  j["cOverRZeroErr"] = errors;
+  j["leftOut"] = leftOut;
+  j["intercept"] = line.fitted ? nlohmann::json(line.intercept) : nlohmann::json();
+  j["interceptErr"] = line.fitted ? OrNull(line.interceptErr) : nlohmann::json();
+  const float k = OpticalK(d, o);
+  j["interceptMw"] =
+      line.fitted && k > 0 ? nlohmann::json(1 / (double{k} * line.intercept)) : nlohmann::json();
+  j["interceptDiff"] = OrNull(fit::InterceptDifference(line, s.cOverRZero));
+  j["message"] = line.fitted ? line.noRgReason : line.message;
+  return j;
+}
+
+nlohmann::json CurvatureJson(const fit::RgAppCurvature& c) {
+  return {{"fall", OrNull(c.fall)},
+          {"virial", OrNull(c.virial)},
+          {"lineBias", OrNull(c.lineBias)},
+          {"sentence", c.sentence}};
 }
 
 std::string FileLine(const DataSet& d, const std::string& path) {
@@ -561,6 +662,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
       fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
   line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
   line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
+  const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
+  if (zeroConcLine && zeroConcLine->inUse) out += LineLines(*zeroConcLine, s, u.rgZeroErr);
   if (run.options.dnDc) {
     line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g)");
     line(QuotedLine(s.mw, u.mwErr, " g/mol") +
@@ -569,6 +672,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     line(QuotedLine(s.a2, u.a2Err, " mL mol g^-2"));
   }
   line("");
+  if (zeroConcLine && !zeroConcLine->inUse) {
+    out += LineLines(*zeroConcLine, s, u.rgZeroErr);
+    line("");
+  }
   out += GlobalZimmLines(GlobalZimm(d, s.opticalK, run.options), run.options.dnDc.has_value());
   if (!outcome.messages.empty()) {
     line("");
@@ -695,6 +802,11 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   j["a2Err"] = OrNull(results.a2Err);
   j["dnDcErr"] = run.options.dnDcErr;
   j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
+  j["rgFrom"] = s.zeroConcRoute.inUse ? "zeroConc" : "perConc";
+  const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
+  j["zeroConcLine"] = zeroConcLine ? LineJson(*zeroConcLine, s, run.options) : nlohmann::json();
+  j["rgAppCurvature"] = CurvatureJson(fit::DescribeRgAppCurvature(
+      d, s.rgApp, s.cOverRZero, s.cOverRSlope, std::max<int>(s.rgvsCOrder, 1)));
   j["messages"] = fit::MessageTexts(outcome);
   if (run.replay) {
     j["session"] = {{"path", run.replay->sessionPath},
@@ -718,18 +830,22 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
       "Compare: Guinier, Zimm and Berry of orders 1 and 2, each concentration over angles "
       "chosen from the data;");
   line("         " + GridText(o.grid) + ";");
-  line("         Rg and c/R(q=0) vs c of first order" +
-       (o.dnDc ? ", dn/dc " + DisplayForm(*o.dnDc) + " mL/g" : std::string()));
+  line(
+      "         Rg from Rg,app vs c (per concentration) or from the zero-concentration line (c/R "
+      "straight in c at each angle), c/R(q=0) vs c of first order" +
+      (o.dnDc ? ", dn/dc " + DisplayForm(*o.dnDc) + " mL/g" : std::string()));
   if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
     line("         " + setAside);
   }
   line("");
-  std::vector<std::vector<std::string>> table = {
-      {"", "Method", "Rg (Angstrom)", "Mw (g/mol)", "A2 (mL mol g^-2)", "q Rg max", "Points"}};
+  std::vector<std::vector<std::string>> table = {{"", "Method", "Rg from", "Rg (Angstrom)",
+                                                  "Mw (g/mol)", "A2 (mL mol g^-2)", "q Rg max",
+                                                  "Points"}};
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
     const bool recommended = static_cast<int>(i) == comparison.recommended;
     table.push_back({recommended ? "*" : "", fit::RowName(row),
+                     row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c",
                      ValueCell(row.rgFitted, row.rgZero, row.rgZeroErr),
                      ValueCell(row.resultsComputed, row.mw, row.mwErr),
                      ValueCell(row.resultsComputed, row.a2, row.a2Err),
@@ -738,11 +854,13 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
   }
   out += Table(table, "  ");
   line("");
-  const std::string name =
-      comparison.recommended >= 0
-          ? fit::RowName(comparison.rows[static_cast<size_t>(comparison.recommended)])
-          : std::string("none");
+  std::string name = "none";
+  if (comparison.recommended >= 0) {
+    const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
+    name = fit::RowName(best) + ", " + fit::RouteName(best.route);
+  }
   line("Recommended: " + name + ": " + OneLine(comparison.reason));
+  if (!comparison.curvature.sentence.empty()) line(comparison.curvature.sentence);
   line("");
   out += GlobalZimmLines(GlobalZimm(d, OpticalK(d, o), o), o.dnDc.has_value());
   bool heading = false;
@@ -753,8 +871,8 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
         line("Messages:");
         heading = true;
       }
-      line("  " + fit::RowName(row) + ": " + Where(m, fit::MethodName(row.method)) + ": " +
-           OneLine(m.text));
+      line("  " + fit::RowName(row) + ", " + fit::RouteName(row.route) + ": " +
+           Where(m, fit::MethodName(row.method)) + ": " + OneLine(m.text));
     }
   }
   return out;
@@ -779,6 +897,7 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
     nlohmann::json r;
     r["method"] = MethodKey(row.method);
     r["order"] = row.order;
+    r["route"] = row.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc";
     r["angles"] = RowAngles(row, NumConcs(d));
     r["qRgMax"] = row.qRgMax > 0 ? nlohmann::json(row.qRgMax) : nlohmann::json();
     r["points"] = row.nPoints;
@@ -789,16 +908,23 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
     r["a2"] = floatOrNull(row.resultsComputed, row.a2);
     r["a2Err"] = OrNull(row.a2Err);
     r["recommended"] = static_cast<int>(i) == comparison.recommended;
+    r["interceptDiff"] = OrNull(row.interceptDiff);
+    r["lineAngles"] = row.line && row.line->firstAngle > 0
+                          ? nlohmann::json({row.line->firstAngle, row.line->lastAngle})
+                          : nlohmann::json();
     std::vector<std::string> messages;
     for (const fit::BatchMessage& m : row.messages) messages.push_back(m.text);
     r["messages"] = messages;
     rows.push_back(r);
   }
   j["compare"] = rows;
+  j["curvature"] = CurvatureJson(comparison.curvature);
   if (comparison.recommended >= 0) {
     const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
-    j["recommendation"] = {
-        {"method", MethodKey(best.method)}, {"order", best.order}, {"reason", comparison.reason}};
+    j["recommendation"] = {{"method", MethodKey(best.method)},
+                           {"order", best.order},
+                           {"route", best.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc"},
+                           {"reason", comparison.reason}};
   } else {
     j["recommendation"] = nullptr;
   }

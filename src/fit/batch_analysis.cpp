@@ -82,7 +82,12 @@ class Run {
     } else {
       FormalismAll();
     }
-    RgVsC();
+    if (o_.rgFrom == RgRoute::ZeroConc) {
+      ZeroConc();
+    } else {
+      s_.zeroConcRoute = {};
+      RgVsC();
+    }
     COverRVsC();
     if (o_.dnDc) Results();
     return std::move(out_);
@@ -172,18 +177,7 @@ class Run {
   }
 
   DebyeOutcome DebyeFit(int16_t conc) {
-    const std::optional<DebyeGrid>& part = o_.gridPart[conc];
-    if (part) {
-      DebyeOutcome r = DebyeGridFit(d_, conc, *part, s_.xMax, s_.fitData.debyePoints);
-      // A best point inside the part is the whole grid's best point too; one on a border the
-      // part cut may not be.
-      const std::optional<DebyeGrid> whole =
-          DebyeSubGrid(o_.grid, o_.grid.smallRg, o_.grid.largeRg);
-      const bool cutLow = r.edge.rgLow && part->smallRg != o_.grid.smallRg;
-      const bool cutHigh = r.edge.rgHigh && (!whole || part->largeRg != whole->largeRg);
-      if (r.status == DebyeOutcome::Status::Fitted && !cutLow && !cutHigh) return r;
-    }
-    return DebyeGridFit(d_, conc, o_.grid, s_.xMax, s_.fitData.debyePoints);
+    return DebyeGridFitFrom(d_, conc, o_.grid, o_.gridPart[conc], s_.xMax, s_.fitData.debyePoints);
   }
 
   void DebyeAll() {
@@ -251,6 +245,32 @@ class Run {
     }
   }
 
+  // Rg(c=0) from the zero-concentration line in place of the fit of Rg,app against c.
+  void ZeroConc() {
+    s_.rgvsCOrder = o_.rgOrder;
+    ZeroConcLine line = FitZeroConcLine(d_, ZeroConcSettingsOf(o_, d_));
+    ZeroConcRoute route;
+    route.inUse = true;
+    route.order = line.settings.formalism == Formalism::Debye ? int16_t{0} : line.settings.order;
+    route.concOrder = o_.zeroConcOrder;
+    // A line that could not be fitted keeps the range it was asked for, so that a session of it
+    // replays the same refusal.
+    const bool ranged = line.firstAngle > 0;
+    route.firstAngle = ranged ? line.firstAngle : line.settings.firstAngle;
+    route.lastAngle = ranged
+                          ? line.lastAngle
+                          : (line.settings.lastAngle > 0 ? line.settings.lastAngle : d_.numAngles);
+    s_.zeroConcRoute = route;
+    s_.rgZero = line.rg;
+    out_.rgFitted = line.fitted;
+    if (!line.fitted) {
+      Say(Step::RgVsC, 0, line.message);
+    } else if (!(line.rg > 0)) {
+      Say(Step::RgVsC, 0, "The zero-concentration line gives no Rg: " + line.noRgReason + ".");
+    }
+    out_.zeroConcLine = std::move(line);
+  }
+
   void COverRVsC() {
     const AxisLimits lim = COverRVsCLimits(d_, s_.rq0);
     s_.xMin = lim.xMin;
@@ -299,6 +319,26 @@ class Run {
 };
 
 }  // namespace
+
+ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& o, const DataSet& d) {
+  ZeroConcSettings s;
+  s.formalism = FormalismOf(o.method);
+  s.concOrder = o.zeroConcOrder;
+  s.grid = o.grid;
+  s.gridPart = o.zeroConcGridPart;
+  if (o.zeroConcRange) {
+    s.autoRange = false;
+    s.order = o.zeroConcRange->order;
+    s.firstAngle = static_cast<int16_t>(o.zeroConcRange->first);
+    s.lastAngle = static_cast<int16_t>(o.zeroConcRange->last);
+    return s;
+  }
+  s.order = o.guinierOrder;
+  s.autoRange = o.autoRange;
+  s.firstAngle = static_cast<int16_t>(o.firstAngle.value_or(1));
+  s.lastAngle = static_cast<int16_t>(o.lastAngle.value_or(d.numAngles));
+  return s;
+}
 
 void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   for (int c : o.killConcs) {
@@ -377,6 +417,29 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
     if (r.order < 1 || r.order > highest) {
       Refuse(which + ": the order " + std::to_string(r.order) + " is not 1 to " +
              std::to_string(highest) + ".");
+    }
+  }
+  if (o.rgFrom == RgRoute::ZeroConc) {
+    if (o.zeroConcOrder < 1 || o.zeroConcOrder > kMaxZeroConcOrder) {
+      Refuse("The order " + std::to_string(o.zeroConcOrder) +
+             " of c/R against c at each angle is not 1 or " + std::to_string(kMaxZeroConcOrder) +
+             ".");
+    }
+    if (o.zeroConcRange) {
+      const ConcRange& r = *o.zeroConcRange;
+      if (!IsAngle(d, r.first) || !IsAngle(d, r.last) || r.first > r.last) {
+        Refuse("The range " + std::to_string(r.first) + ":" + std::to_string(r.last) +
+               " of the zero-concentration line does not fit the file; " + AngleRange(d) + ".");
+      }
+      if (o.method != AngularMethod::Debye && (r.order < 1 || r.order > kMaxFormalismOrder)) {
+        Refuse("The order " + std::to_string(r.order) +
+               " of the zero-concentration line is not 1 or " + std::to_string(kMaxFormalismOrder) +
+               ".");
+      }
+    } else if (o.method != AngularMethod::Debye && o.guinierOrder > kMaxFormalismOrder) {
+      Refuse("The zero-concentration line takes a " + std::string(MethodName(o.method)) +
+             " fit of order 1 or " + std::to_string(kMaxFormalismOrder) + ", not " +
+             std::to_string(o.guinierOrder) + ".");
     }
   }
   CheckOrder(o.rgOrder, "Rg vs c fit");

@@ -10,11 +10,16 @@
 
 #include "fit/debye_grid_fit.h"
 #include "fit/formalism_fit.h"
+#include "fit/zero_conc_line.h"
 #include "state/app_state.h"
 
 namespace vorlane::fit {
 
 enum class AngularMethod { Guinier, Debye, Zimm, Berry };
+
+// Where Rg(c=0) comes from: the apparent radii of the concentrations against c, or the
+// zero-concentration line (c/R to c = 0 at each angle first, then against q^2).
+enum class RgRoute { PerConc, ZeroConc };
 
 // One reading to delete: a solution (1 .. numConcs - 1) at an angle (1 .. numAngles).
 struct PointIndex {
@@ -51,6 +56,15 @@ struct BatchOptions {
   std::array<std::optional<DebyeGrid>, kConcExtent> gridPart{};
   int16_t rgOrder = 1;
   int16_t cOverROrder = 1;
+  // With ZeroConc, rgZero is the zero-concentration line's Rg: the method's formalism over
+  // firstAngle..lastAngle (or the range from the data with autoRange), of the method's order,
+  // with c/R against c of zeroConcOrder at each angle. Rg vs c is then not fitted.
+  RgRoute rgFrom = RgRoute::PerConc;
+  int16_t zeroConcOrder = 1;
+  // A session's: the line's own range and angular order, instead of the method's.
+  std::optional<ConcRange> zeroConcRange;
+  // Debye only, as gridPart for the line: the same result, sooner.
+  std::optional<DebyeGrid> zeroConcGridPart;
   std::optional<float> dnDc;  // without it Mw and A2 are left alone
   float dnDcErr = 0;          // the uncertainty of dn/dc; used by the reports only
   // Deletions made before anything is fitted.
@@ -79,6 +93,7 @@ inline constexpr int16_t kMaxBatchOrder = 5;
 inline constexpr const char* kZeroRgStep = "The Rg step of the Debye grid must not be 0.";
 
 struct BatchMessage {
+  // The zero-concentration line's messages are those of RgVsC, the step it takes the place of.
   enum class Step { Angular, RgVsC, COverRVsC, Results };
   Step step = Step::Angular;
   int16_t conc = 0;  // the concentration of an angular fit's message; 0 for the other steps
@@ -94,10 +109,15 @@ struct BatchOutcome {
   ConcInts fitPoints{};
   std::array<double, kConcExtent> qRgMax{};
   std::array<std::optional<double>, kConcExtent> trendT{};
+  // With RgRoute::ZeroConc: the line whose Rg is rgZero.
+  std::optional<ZeroConcLine> zeroConcLine;
   bool rgFitted = false;         // rgZero comes from a fit
   bool cOverRFitted = false;     // cOverRZero and cOverRSlope come from a fit
   bool resultsComputed = false;  // dn/dc was given and Mw could be formed
 };
+
+// The zero-concentration line the options ask for on this data set.
+ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& options, const DataSet& data);
 
 // Throws BatchOptionError for the first option that the data set cannot take: an index out of
 // range, an angle range that is empty, an order outside 1..kMaxBatchOrder, a Debye grid whose

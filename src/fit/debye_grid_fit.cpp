@@ -451,6 +451,20 @@ double DebyeP(double u) {
   return p;
 }
 
+DebyeOutcome DebyeGridFitFrom(const DataSet& data, int16_t conc, const DebyeGrid& grid,
+                              const std::optional<DebyeGrid>& part, float xMax, FitPoints& points) {
+  if (part) {
+    DebyeOutcome r = DebyeGridFit(data, conc, *part, xMax, points);
+    // A best point inside the part is the whole grid's best point too; one on a border the
+    // part cut may not be.
+    const std::optional<DebyeGrid> whole = DebyeSubGrid(grid, grid.smallRg, grid.largeRg);
+    const bool cutLow = r.edge.rgLow && part->smallRg != grid.smallRg;
+    const bool cutHigh = r.edge.rgHigh && (!whole || part->largeRg != whole->largeRg);
+    if (r.status == DebyeOutcome::Status::Fitted && !cutLow && !cutHigh) return r;
+  }
+  return DebyeGridFit(data, conc, grid, xMax, points);
+}
+
 std::optional<DebyeGrid> DebyeSubGrid(const DebyeGrid& grid, float low, float high) {
   if (!(grid.rgStep > 0)) return std::nullopt;
   const RgRun run = RunRgCounter(grid);

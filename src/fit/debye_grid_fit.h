@@ -74,6 +74,12 @@ using DebyeProgress = std::function<bool(double fraction)>;
 DebyeOutcome DebyeGridFit(const DataSet& data, int16_t conc, const DebyeGrid& grid, float xMax,
                           FitPoints& points, const DebyeProgress& progress = {});
 
+// The same result as DebyeGridFit over grid, sooner where part (from DebyeSubGrid) is given: the
+// scan runs over the part first and over the whole grid only when its best point lies on a
+// border the part cut (or the part's scan did not end with a fit).
+DebyeOutcome DebyeGridFitFrom(const DataSet& data, int16_t conc, const DebyeGrid& grid,
+                              const std::optional<DebyeGrid>& part, float xMax, FitPoints& points);
+
 // The part of the grid (positive step) whose Rg values are those the full scan's counter reaches
 // from low to high, bit for bit: a scan of it visits a subset of the full scan's grid points.
 // std::nullopt when the grid cannot be cut so (no positive step, a counter that stalls, or no

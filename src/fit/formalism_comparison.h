@@ -15,12 +15,12 @@
 
 namespace vorlane::fit {
 
-// A t value above this says that a fit's residuals show a trend.
-inline constexpr double kTrendT = 3.0;
-
 struct ComparisonRow {
   AngularMethod method = AngularMethod::Guinier;
   int16_t order = 1;  // 0 for the Debye grid fit
+  // Where Rg(c=0) comes from. Both routes take Mw and A2 from the zero-angle line (each
+  // concentration's fit to q = 0, then c/R(q=0) against c).
+  RgRoute route = RgRoute::PerConc;
   // Per solution: the range fitted (first and last angle index; 0 without a fit).
   ConcInts firstAngle{};
   ConcInts lastAngle{};
@@ -45,13 +45,21 @@ struct ComparisonRow {
   float mw = 0;
   float a2 = 0;
   std::optional<double> rgZeroErr, cOverRZeroErr, mwErr, a2Err;
+  // The zero-concentration route: the line whose Rg is rgZero, and how far its intercept lies
+  // from the zero-angle line's (InterceptDifference).
+  std::optional<ZeroConcLine> line;
+  std::optional<double> interceptDiff;
   std::vector<BatchMessage> messages;
 };
 
 struct Comparison {
-  std::vector<ComparisonRow> rows;  // Guinier 1, 2, Zimm 1, 2, Berry 1, 2, Debye
-  int recommended = -1;             // index into rows; -1 when no row has results
+  // Guinier 1, 2, Zimm 1, 2, Berry 1, 2, Debye per concentration, then the same seven on the
+  // zero-concentration line.
+  std::vector<ComparisonRow> rows;
+  int recommended = -1;  // index into rows; -1 when no row has results
   std::string reason;
+  // Why the routes differ: how the apparent radii of the recommended formalism curve in c.
+  RgAppCurvature curvature;
 };
 
 struct CompareOptions {
@@ -62,10 +70,13 @@ struct CompareOptions {
 
 // Each formalism's name with its order as the table shows it ("Berry 2", "Debye").
 std::string RowName(const ComparisonRow& row);
+// "per concentration", "zero-concentration line".
+const char* RouteName(RgRoute route);
 
 // Runs every formalism on the data set as it is screened (state.data): the polynomial ones over
-// their automatic ranges, the Debye grid fit over every live angle, each through Rg vs c and
-// c/R(q=0) vs c of first order. The state is left as it was.
+// their automatic ranges, the Debye grid fit over every live angle, each through Rg vs c (or the
+// zero-concentration line, c/R straight in c at each angle) and c/R(q=0) vs c of first order.
+// The state is left as it was.
 Comparison CompareFormalisms(const AppState& state, const CompareOptions& options);
 
 // The Debye grid the comparison uses: the one set for the Debye window when there is one, else

@@ -25,6 +25,9 @@ std::optional<Formalism> FormalismFromName(const std::string& name);
 // angles below it.
 double QRgLimit(Formalism formalism, int order);
 
+// A t value above this says that a fit's residuals show a trend.
+inline constexpr double kTrendT = 3.0;
+
 // The lowest order 1 and the highest 2 of a polynomial formalism.
 inline constexpr int kMaxFormalismOrder = 2;
 

@@ -434,6 +434,15 @@ BatchOptions RouteOptions(const AppState& s) {
   }
   o.rgOrder = s.rgvsCOrder > 0 ? s.rgvsCOrder : int16_t{1};
   o.cOverROrder = s.ivsCOrder > 0 ? s.ivsCOrder : int16_t{1};
+  if (s.zeroConcRoute.inUse) {
+    const ZeroConcRoute& z = s.zeroConcRoute;
+    o.rgFrom = RgRoute::ZeroConc;
+    o.zeroConcRange = ConcRange{z.firstAngle, z.lastAngle, z.order};
+    o.zeroConcOrder = z.concOrder;
+    if (*method == AngularMethod::Debye && s.rgZero > 0) {
+      o.zeroConcGridPart = DebyeSubGrid(o.grid, 0.8f * s.rgZero, 1.25f * s.rgZero);
+    }
+  }
   if (s.dnDc != 0 && s.mw != 0) o.dnDc = s.dnDc;
   return o;
 }

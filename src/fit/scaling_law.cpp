@@ -11,13 +11,17 @@ bool Positive(const std::optional<double>& v) {
 }
 
 // log10 y = a + b log10 Mw over the samples that have both, weighted by 1 / sd(log10 y)^2 when
-// every one of them has an error for y.
+// every one of them has an error for y. The sd is the sample's standard error relative to the
+// law's value at its Mw, not to its own value: a radius that noise made small carries a larger
+// relative error than one that noise made large, so weights from the sample's own value would
+// lean the law towards the values noise raised. The fit is repeated with the law of the last
+// pass until the slope settles.
 LogLogFit FitLogLog(const std::vector<SampleResult>& samples,
                     std::optional<double> SampleResult::*value,
                     std::optional<double> SampleResult::*error, const char* what) {
   struct Point {
     const std::string* name;
-    double x, y, w;
+    double x, y, e, w;
   };
   std::vector<Point> points;
   bool allErrors = true;
@@ -27,9 +31,7 @@ LogLogFit FitLogLog(const std::vector<SampleResult>& samples,
     const std::optional<double>& e = s.*error;
     const bool hasError = Positive(e);
     allErrors = allErrors && hasError;
-    // sd of log10 y from the relative error.
-    const double sd = hasError ? *e / (y * std::log(10.0)) : 1;
-    points.push_back({&s.name, std::log10(*s.mw), std::log10(y), 1 / (sd * sd)});
+    points.push_back({&s.name, std::log10(*s.mw), std::log10(y), hasError ? *e : 0, 1});
   }
   LogLogFit fit;
   fit.n = static_cast<int>(points.size());
@@ -39,25 +41,45 @@ LogLogFit FitLogLog(const std::vector<SampleResult>& samples,
     return fit;
   }
   fit.weighted = allErrors;
-  double sw = 0, sx = 0, sy = 0;
+  // The first pass weighs each sample at its own value.
   for (Point& p : points) {
-    if (!allErrors) p.w = 1;
-    sw += p.w;
-    sx += p.w * p.x;
-    sy += p.w * p.y;
+    if (allErrors) {
+      const double sd = p.e / (std::pow(10.0, p.y) * std::log(10.0));
+      p.w = 1 / (sd * sd);
+    }
   }
-  const double mx = sx / sw, my = sy / sw;
-  double sxx = 0, sxy = 0;
-  for (const Point& p : points) {
-    sxx += p.w * (p.x - mx) * (p.x - mx);
-    sxy += p.w * (p.x - mx) * (p.y - my);
+  double slope = 0, intercept = 0, sw = 0, mx = 0, sxx = 0;
+  constexpr int kPasses = 20;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    sw = 0;
+    double sx = 0, sy = 0;
+    for (const Point& p : points) {
+      sw += p.w;
+      sx += p.w * p.x;
+      sy += p.w * p.y;
+    }
+    mx = sx / sw;
+    const double my = sy / sw;
+    sxx = 0;
+    double sxy = 0;
+    for (const Point& p : points) {
+      sxx += p.w * (p.x - mx) * (p.x - mx);
+      sxy += p.w * (p.x - mx) * (p.y - my);
+    }
+    if (!(sxx > 0)) {
+      fit.reason = "the samples' Mw do not differ";
+      return fit;
+    }
+    const double previous = slope;
+    slope = sxy / sxx;
+    intercept = my - slope * mx;
+    if (!allErrors || (pass > 0 && std::fabs(slope - previous) <= 1e-12)) break;
+    // The next pass weighs each sample at the law's value.
+    for (Point& p : points) {
+      const double sd = p.e / (std::pow(10.0, intercept + slope * p.x) * std::log(10.0));
+      p.w = 1 / (sd * sd);
+    }
   }
-  if (!(sxx > 0)) {
-    fit.reason = "the samples' Mw do not differ";
-    return fit;
-  }
-  const double slope = sxy / sxx;
-  const double intercept = my - slope * mx;
   double chi2 = 0;
   for (const Point& p : points) {
     const double r = p.y - (intercept + slope * p.x);

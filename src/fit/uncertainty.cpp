@@ -7,6 +7,7 @@
 
 #include "fit/concentration_fit.h"
 #include "fit/least_squares_errors.h"
+#include "fit/zero_conc_line.h"
 #include "state/errors.h"
 
 namespace vorlane::fit {
@@ -45,7 +46,14 @@ LinearFit ConcFitErrors(Fit fit, const DataSet& data, const ConcFloats& values, 
 TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, int16_t cOverROrder,
                                           float dnDcErr) {
   TwoStepUncertainties out;
-  if (rgOrder >= 1) {
+  if (s.zeroConcRoute.inUse) {
+    // Rg is the zero-concentration line's, with the error of its own fit (the Debye grid fit
+    // gives none).
+    const std::optional<ZeroConcSettings> z = ZeroConcSettingsInUse(s);
+    if (z && z->formalism != Formalism::Debye && s.rgZero > 0) {
+      out.rgZeroErr = FitZeroConcLine(s.data, *z).rgErr;
+    }
+  } else if (rgOrder >= 1) {
     const LinearFit rg = ConcFitErrors(RgVsCFit, s.data, s.rgApp, rgOrder);
     if (rg.errorsEstimated) out.rgZeroErr = Finite(rg.stdErr[0]);
   }

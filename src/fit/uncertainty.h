@@ -21,10 +21,11 @@ struct TwoStepUncertainties {
   bool dnDcIncluded = false;    // mwErr and a2Err include the typed dn/dc error
 };
 
-// Refits Rg vs c (order rgOrder) and c/R(q=0) vs c (order cOverROrder) on the state's results
-// to find their standard errors, then carries them to Mw (from cOverRZero) and A2 (from
-// cOverRSlope). A non-zero dnDcErr (mL/g) is added in quadrature: Mw goes with (dn/dc)^-2 and
-// A2 with (dn/dc)^2 through K. Mw and A2 errors need state.mw and state.opticalK to be set.
+// Refits Rg vs c (order rgOrder; or, when Rg comes from the zero-concentration line, that line)
+// and c/R(q=0) vs c (order cOverROrder) on the state's results to find their standard errors, then
+// carries them to Mw (from cOverRZero) and A2 (from cOverRSlope). A non-zero dnDcErr (mL/g) is
+// added in quadrature: Mw goes with (dn/dc)^-2 and A2 with (dn/dc)^2 through K. Mw and A2 errors
+// need state.mw and state.opticalK to be set.
 TwoStepUncertainties ComputeUncertainties(const AppState& state, int16_t rgOrder,
                                           int16_t cOverROrder, float dnDcErr);
 

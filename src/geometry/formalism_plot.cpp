@@ -23,8 +23,25 @@ std::optional<double> Ordinate(const DataSet& d, fit::AngularMethod method, int 
   return double{d.rayleigh[c][a]};
 }
 
-const char* Caption(fit::AngularMethod method) {
-  switch (method) {
+// Beside the zero-concentration line, whose R is per unit concentration, the Guinier and Debye
+// ordinates of the solutions are taken per unit concentration too (R / (c vc), as c/R is formed).
+bool PerUnitConc(const fit::ComparisonRow& row) {
+  return row.route == fit::RgRoute::ZeroConc &&
+         (row.method == fit::AngularMethod::Guinier || row.method == fit::AngularMethod::Debye);
+}
+
+double Scaled(const DataSet& d, const fit::ComparisonRow& row, int c, double y) {
+  if (!PerUnitConc(row) || c == 0) return y;
+  const double cv = double{d.conc[c]} * double{d.volumeCorrection};
+  return row.method == fit::AngularMethod::Guinier ? y - std::log(cv) : y / cv;
+}
+
+const char* Caption(const fit::ComparisonRow& row) {
+  if (PerUnitConc(row)) {
+    return row.method == fit::AngularMethod::Guinier ? "ln(R/c / cm\u207b\u00b9 mL g\u207b\u00b9)"
+                                                     : "R/c / cm\u207b\u00b9 mL g\u207b\u00b9";
+  }
+  switch (row.method) {
     case fit::AngularMethod::Guinier:
       return "ln(R / cm\u207b\u00b9)";
     case fit::AngularMethod::Zimm:
@@ -53,13 +70,64 @@ std::optional<double> CurveY(const fit::ComparisonRow& row, int c, const fit::Fo
   return fit.coef[0] + fit.coef[1] * x + fit.coef[2] * x * x;
 }
 
+// The zero-concentration line as solution 0: its values at c = 0 in the row's ordinate, marked
+// fitted within its range, and its fitted curve.
+template <class Take>
+void AddLine(const DataSet& d, const fit::ComparisonRow& row, const fit::ZeroConcLine& line,
+             FormalismPlot& plot, const Take& take) {
+  const auto ordinate = [&row](double cOverR) -> double {
+    switch (row.method) {
+      case fit::AngularMethod::Guinier:
+        return -std::log(cOverR);
+      case fit::AngularMethod::Zimm:
+        return cOverR;
+      case fit::AngularMethod::Berry:
+        return std::sqrt(cOverR);
+      case fit::AngularMethod::Debye:
+        break;
+    }
+    return 1 / cOverR;
+  };
+  double xLast = 0;
+  for (const fit::ZeroConcPoint& p : line.points) {
+    if (!p.cOverR || !(*p.cOverR > 0)) continue;
+    const double x = double{static_cast<float>(d.q[p.angle] * d.q[p.angle])} / 1e10;
+    const bool fitted = line.fitted && p.angle >= line.firstAngle && p.angle <= line.lastAngle;
+    const double y = ordinate(*p.cOverR);
+    plot.points.push_back({x, y, 0, fitted});
+    if (fitted) xLast = std::max(xLast, x);
+    take(y);
+  }
+  if (!line.fitted) return;
+  FormalismPlot::Curve curve;
+  for (int k = 0; k <= kCurveSteps; ++k) {
+    const double x = xLast * k / kCurveSteps;
+    double y = 0;
+    if (row.method == fit::AngularMethod::Debye) {
+      const double u = x * 1e10 * double{line.rg} * double{line.rg} * 1e-16;
+      try {
+        y = (1 / line.intercept) * (u == 0 ? 1.0 : fit::DebyeP(u));
+      } catch (const ArithmeticError&) {
+        y = 1 / line.intercept;
+      }
+    } else {
+      const double q2 = x * 1e10;
+      y = line.coef[0] + line.coef[1] * q2 + line.coef[2] * q2 * q2;
+    }
+    if (!std::isfinite(y)) continue;
+    curve.points.push_back({x, y, 0, true});
+    take(y);
+  }
+  plot.curves.push_back(std::move(curve));
+}
+
 }  // namespace
 
 namespace {
 
 FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const ConcInts& orders) {
   FormalismPlot plot;
-  plot.yCaption = Caption(row.method);
+  plot.yCaption = Caption(row);
   const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
   const int lastAngle = std::min<int>(d.numAngles, kAngleExtent - 1);
   double xTop = 0;
@@ -74,8 +142,9 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
     double xLast = 0;
     for (int a = 1; a <= lastAngle; ++a) {
       if (!(d.intensity[c][a] > 0) || d.excluded[c][a]) continue;
-      const std::optional<double> y = Ordinate(d, row.method, c, a);
+      std::optional<double> y = Ordinate(d, row.method, c, a);
       if (!y || !std::isfinite(*y)) continue;
+      y = Scaled(d, row, c, *y);
       const double x = double{static_cast<float>(d.q[a] * d.q[a])} / 1e10;
       const bool fitted = first > 0 && a >= first && a <= last;
       plot.points.push_back({x, *y, c, fitted});
@@ -95,11 +164,13 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
       const double x = xLast * k / kCurveSteps;
       const std::optional<double> y = CurveY(row, c, fit, x * 1e10);
       if (!y || !std::isfinite(*y)) continue;
-      curve.points.push_back({x, *y, c, true});
-      take(*y);
+      const double shown = Scaled(d, row, c, *y);
+      curve.points.push_back({x, shown, c, true});
+      take(shown);
     }
     plot.curves.push_back(std::move(curve));
   }
+  if (row.route == fit::RgRoute::ZeroConc && row.line) AddLine(d, row, *row.line, plot, take);
   if (xTop > 0) plot.xMax = 1.05 * xTop;
   if (yLow <= yHigh) {
     const double pad =

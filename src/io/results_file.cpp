@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fit/concentration_fit.h"
+#include "fit/zero_conc_line.h"
 #include "text/number_text.h"
 
 namespace vorlane::io {
@@ -34,7 +35,7 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line("Name of this File:  " + s.resultsFilePath);
   line("      Analyzed on:  " + std::string(today));
   line("   Data File Name:  " + d.dataFileName);
-  line("       Fit method:  " + s.fitMethod);
+  line("       Fit method:  " + fit::FitMethodText(s));
   line("  (dn/dc)/mL-g^-1:  " + DisplayForm(s.dnDc));
   line("Results:");
   line("~~~~~~~~");

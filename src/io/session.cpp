@@ -136,6 +136,11 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
     }
   }
   out.rgOrder = s.rgvsCOrder;
+  if (out.method && s.zeroConcRoute.inUse) {
+    out.zeroConcLine = fit::ConcRange{s.zeroConcRoute.firstAngle, s.zeroConcRoute.lastAngle,
+                                      s.zeroConcRoute.order};
+    out.zeroConcOrder = s.zeroConcRoute.concOrder;
+  }
   out.cOverROrder = s.ivsCOrder;
   if (s.dnDc != 0) out.dnDc = s.dnDc;
   out.dnDcErr = out.dnDc ? dnDcErr : 0;
@@ -194,6 +199,14 @@ std::string SessionJson(const Session& s) {
     j["route"] = nullptr;
   }
   j["rgVsC"] = {{"order", s.rgOrder}};
+  if (s.zeroConcLine) {
+    j["zeroConcLine"] = {{"first", s.zeroConcLine->first},
+                         {"last", s.zeroConcLine->last},
+                         {"order", s.zeroConcLine->order},
+                         {"concOrder", s.zeroConcOrder}};
+  } else {
+    j["zeroConcLine"] = nullptr;
+  }
   j["cOverRVsC"] = {{"order", s.cOverROrder}};
   j["dnDc"] = s.dnDc ? json(*s.dnDc) : json(nullptr);
   j["dnDcErr"] = s.dnDcErr;
@@ -283,6 +296,17 @@ Session ParseSession(const std::string& text) {
   s.cOverROrder =
       static_cast<int16_t>(IntItem(Item(j, "cOverRVsC", json::value_t::object, "c/R(q=0) vs c fit"),
                                    "order", "c/R(q=0) vs c order"));
+  // Sessions from before the zero-concentration line have none: Rg from the apparent radii.
+  if (j.contains("zeroConcLine") && !j["zeroConcLine"].is_null()) {
+    const json& line = Item(j, "zeroConcLine", json::value_t::object, "zero-concentration line");
+    fit::ConcRange r;
+    r.first = IntItem(line, "first", "zero-concentration line's first angle");
+    r.last = IntItem(line, "last", "zero-concentration line's last angle");
+    r.order = static_cast<int16_t>(IntItem(line, "order", "zero-concentration line's order"));
+    s.zeroConcLine = r;
+    s.zeroConcOrder =
+        static_cast<int16_t>(IntItem(line, "concOrder", "zero-concentration line's order in c"));
+  }
   if (!j.contains("dnDc")) Bad("it has no dn/dc.");
   if (!j["dnDc"].is_null()) s.dnDc = FloatItem(j, "dnDc", "dn/dc");
   s.dnDcErr = FloatItem(j, "dnDcErr", "dn/dc uncertainty");
@@ -335,6 +359,11 @@ fit::BatchOptions ReplayOptions(const Session& s) {
   o.grid = s.grid;
   o.rgOrder = s.rgOrder > 0 ? s.rgOrder : int16_t{1};
   o.cOverROrder = s.cOverROrder > 0 ? s.cOverROrder : int16_t{1};
+  if (s.zeroConcLine) {
+    o.rgFrom = fit::RgRoute::ZeroConc;
+    o.zeroConcRange = s.zeroConcLine;
+    o.zeroConcOrder = s.zeroConcOrder;
+  }
   o.dnDc = s.dnDc;
   o.dnDcErr = s.dnDcErr;
   return o;
@@ -369,6 +398,7 @@ AppState ReplaySession(const Session& s, const DataSet& data, fit::BatchOutcome*
   if (s.rgOrder == 0) {
     state.rgZero = 0;
     state.rgvsCOrder = 0;
+    state.zeroConcRoute = {};
   }
   if (s.cOverROrder == 0) {
     state.cOverRZero = 0;

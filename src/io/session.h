@@ -45,7 +45,11 @@ struct Session {
   std::optional<fit::AngularMethod> method;
   std::array<std::optional<fit::ConcRange>, kConcExtent> ranges{};  // solutions analysed
   fit::DebyeGrid grid;
-  int16_t rgOrder = 0;      // 0: Rg vs c not fitted
+  int16_t rgOrder = 0;  // 0: Rg vs c not fitted
+  // Rg from the zero-concentration line: its angular range and order, and the order of c/R
+  // against c at each angle; std::nullopt when Rg comes from the apparent radii.
+  std::optional<fit::ConcRange> zeroConcLine;
+  int16_t zeroConcOrder = 1;
   int16_t cOverROrder = 0;  // 0: c/R(q=0) vs c not fitted
   std::optional<float> dnDc;
   float dnDcErr = 0;

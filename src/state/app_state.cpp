@@ -40,6 +40,7 @@ void ClearForReset(AppState& state) {
   state.cOverRSlope = 0;
   state.ivsCOrder = 0;
   state.rgvsCOrder = 0;
+  state.zeroConcRoute = {};
   state.smallRg = 0;
   state.largeRg = 0;
   state.rgStep = 0;
@@ -79,6 +80,7 @@ ResultInputs ResultInputsOf(const AppState& state) {
   in.cOverRSlope = state.cOverRSlope;
   in.rgvsCOrder = state.rgvsCOrder;
   in.ivsCOrder = state.ivsCOrder;
+  in.zeroConcRoute = state.zeroConcRoute;
   return in;
 }
 

@@ -120,6 +120,18 @@ struct ScreeningHistory {
   std::vector<ScreeningStep> Steps() const;
 };
 
+// Rg(c=0) taken from the zero-concentration line rather than from the apparent radii against c:
+// the line's angular fit (in the route's formalism) and the order of c/R against c at each angle.
+struct ZeroConcRoute {
+  bool inUse = false;
+  int16_t order = 0;  // of the angular polynomial; 0 for the Debye grid fit
+  int16_t firstAngle = 0;
+  int16_t lastAngle = 0;
+  int16_t concOrder = 1;
+
+  bool operator==(const ZeroConcRoute&) const = default;
+};
+
 // What the summary's results are formed from besides dn/dc: the measurement with its screening
 // and the two extrapolations. Equal inputs give the same results bit for bit.
 struct ResultInputs {
@@ -134,6 +146,7 @@ struct ResultInputs {
   float cOverRSlope = 0;
   int16_t rgvsCOrder = 0;
   int16_t ivsCOrder = 0;
+  ZeroConcRoute zeroConcRoute;
 
   bool operator==(const ResultInputs&) const = default;
 };
@@ -158,7 +171,8 @@ struct RecommendedRoute {
   std::string method;  // as the summary names it ("Berry")
   int16_t order = 1;   // of the polynomial; 0 for the Debye grid fit
   bool autoRange = false;
-  std::string file;  // the data file it was recommended for
+  std::string file;       // the data file it was recommended for
+  bool zeroConc = false;  // Rg from the zero-concentration line
 };
 
 // The record every window reads and writes. Exactly one instance per run, made in main (or in a
@@ -230,6 +244,8 @@ struct AppState {
   float cOverRSlope = 0;
   int16_t ivsCOrder = 0;
   int16_t rgvsCOrder = 0;  // order of the last Rg vs c fit
+  // When in use, rgZero is the zero-concentration line's Rg and not the Rg vs c fit's.
+  ZeroConcRoute zeroConcRoute;
 
   // Debye grid settings; 0 means not set.
   float smallRg = 0;

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/tool_run.h"
@@ -184,7 +185,10 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "excludedReadings",
                                               "method",
                                               "order",
-                                              "angles"};
+                                              "angles",
+                                              "rgFrom",
+                                              "zeroConcLine",
+                                              "rgAppCurvature"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);
@@ -436,10 +440,14 @@ TEST_F(VorlaneAnalyze, ReadableSummaryShowsTheAnalysisInDisplayForm) {
             std::string::npos)
       << r.out;
 
+  // Without dn/dc no Mw or A2 is given (the diagnostics may still name 2 A2 Mw c, a number
+  // that needs no dn/dc).
   const ToolRun bare = Analyze({kFixture});
   ASSERT_EQ(bare.status, 0) << bare.err;
-  EXPECT_EQ(bare.out.find("Mw"), std::string::npos);
-  EXPECT_EQ(bare.out.find("A2"), std::string::npos);
+  EXPECT_EQ(bare.out.find("Mw ="), std::string::npos) << bare.out;
+  EXPECT_EQ(bare.out.find("A2 ="), std::string::npos) << bare.out;
+  EXPECT_EQ(bare.out.find("g/mol"), std::string::npos) << bare.out;
+  EXPECT_EQ(bare.out.find("mL mol g^-2"), std::string::npos) << bare.out;
 }
 
 TEST_F(VorlaneAnalyze, ADebyeBestPointOnTheEdgeOfTheGridIsNamedInBothOutputs) {
@@ -956,9 +964,19 @@ TEST_F(VorlaneAnalyze, EachRowOfTheComparisonIsThatMethodsOwnAnalysis) {
     }
   }
   ASSERT_GT(cases.size(), 1u);
-  const std::vector<std::pair<std::string, int>> kinds = {
-      {"guinier", 1}, {"guinier", 2}, {"zimm", 1}, {"zimm", 2},
-      {"berry", 1},   {"berry", 2},   {"debye", 0}};
+  // Both routes to Rg: the apparent radii against c, then the zero-concentration line.
+  std::vector<std::tuple<std::string, int, std::string>> kinds;
+  for (const char* route : {"perConc", "zeroConc"}) {
+    for (const auto& [method, order] : std::vector<std::pair<std::string, int>>{{"guinier", 1},
+                                                                                {"guinier", 2},
+                                                                                {"zimm", 1},
+                                                                                {"zimm", 2},
+                                                                                {"berry", 1},
+                                                                                {"berry", 2},
+                                                                                {"debye", 0}}) {
+      kinds.emplace_back(method, order, route);
+    }
+  }
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
     std::vector<std::string> args = {"--compare", k.file};
@@ -971,11 +989,12 @@ TEST_F(VorlaneAnalyze, EachRowOfTheComparisonIsThatMethodsOwnAnalysis) {
     int recommended = 0;
     json single;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      const auto& [method, order] = kinds[i];
-      SCOPED_TRACE(method + " " + std::to_string(order));
+      const auto& [method, order, route] = kinds[i];
+      SCOPED_TRACE(method + " " + std::to_string(order) + " " + route);
       const json& row = rows[i];
       EXPECT_EQ(row["method"], method);
       EXPECT_EQ(row["order"], order);
+      EXPECT_EQ(row["route"], route);
       std::vector<std::string> own = {k.file, "--method", method};
       own.insert(own.end(), k.common.begin(), k.common.end());
       if (method == "debye") {
@@ -983,18 +1002,27 @@ TEST_F(VorlaneAnalyze, EachRowOfTheComparisonIsThatMethodsOwnAnalysis) {
       } else {
         own.insert(own.end(), {"--order", std::to_string(order), "--auto-range"});
       }
+      if (route == "zeroConc") own.insert(own.end(), {"--rg-from", "zero-conc"});
       single = AnalyzeJson(own);
       ASSERT_TRUE(row["rgZero"].is_number() && row["mw"].is_number()) << row;
       for (const char* key : {"rgZero", "rgZeroErr", "mw", "mwErr", "a2", "a2Err"}) {
         EXPECT_EQ(row[key], single[key]) << key;
       }
+      EXPECT_EQ(single["rgFrom"], route);
       if (method != "debye") {
         EXPECT_EQ(row["angles"], single["angles"]);
+      }
+      if (route == "zeroConc") {
+        // The line the row's Rg comes from is the single run's, and the run says it uses it.
+        EXPECT_EQ(single["zeroConcLine"]["use"], "rgZero");
+        EXPECT_EQ(row["lineAngles"], single["zeroConcLine"]["angles"]);
+        EXPECT_EQ(row["rgZero"], single["zeroConcLine"]["rg"]);
       }
       if (row["recommended"].get<bool>()) {
         ++recommended;
         EXPECT_EQ(compare["recommendation"]["method"], method);
         EXPECT_EQ(compare["recommendation"]["order"], order);
+        EXPECT_EQ(compare["recommendation"]["route"], route);
       }
     }
     EXPECT_EQ(recommended, 1);
@@ -1018,17 +1046,23 @@ TEST_F(VorlaneAnalyze, ReadableComparisonShowsEveryMethodAndMarksTheRecommendedO
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     // Each value rounded to its error's two significant digits.
+    // The Debye line has no standard error: "± n/a".
     const auto cell = [](const json& value, const json& err) {
-      return text::ValueWithError(value.get<float>(), err.get<double>());
+      return text::ValueWithError(
+          value.get<float>(),
+          err.is_null() ? std::optional<double>() : std::optional<double>(err.get<double>()));
     };
     int marked = 0;
     for (const json& row : j["compare"]) {
       std::string name = row["method"].get<std::string>();
       name[0] = static_cast<char>(std::toupper(name[0]));
       if (name != "Debye") name += " " + std::to_string(row["order"].get<int>());
-      SCOPED_TRACE(name);
+      const bool line0 = row["route"] == "zeroConc";
+      const std::string route = line0 ? "zero-conc. line" : "Rg,app vs c";
+      SCOPED_TRACE(name + ", " + route);
       const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(" " + name + "  ") != std::string::npos;
+        const size_t at = l.find(" " + name + "  ");
+        return at != std::string::npos && l.find("  " + route + "  ", at) != std::string::npos;
       });
       ASSERT_NE(line, lines.end()) << r.out;
       EXPECT_EQ(line->rfind("  *", 0) == 0, row["recommended"].get<bool>()) << *line;
@@ -1049,7 +1083,8 @@ TEST_F(VorlaneAnalyze, ReadableComparisonShowsEveryMethodAndMarksTheRecommendedO
         EXPECT_NE(line->find("  -  "), std::string::npos) << *line;
       }
       if (!row["recommended"].get<bool>()) continue;
-      EXPECT_NE(r.out.find("\nRecommended: " + name + ": " +
+      EXPECT_NE(r.out.find("\nRecommended: " + name + ", " +
+                           (line0 ? "zero-concentration line" : "per concentration") + ": " +
                            j["recommendation"]["reason"].get<std::string>() + "\n"),
                 std::string::npos)
           << r.out;

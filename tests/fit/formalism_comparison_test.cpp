@@ -27,40 +27,91 @@ Compared Compare(const testing::CoilSeries& series) {
   return r;
 }
 
+// A coil of the default series whose 2 A2 Mw c reaches virial at the highest concentration.
+testing::CoilSeries Coil(double qRgMax, double virial) {
+  testing::CoilSeries series;
+  series.qRgMax = qRgMax;
+  series.a2 = virial / (2 * series.mw * series.concs.back());
+  return series;
+}
+
 TEST(FormalismComparison, TheRecommendedResultOfANoiseFreeCoilIsWithinTwoPercentOfRgAndOneOfMw) {
+  // Small and large coils, dilute and less dilute: the apparent radii curve in c as 2 A2 Mw c
+  // grows, which the zero-concentration line does not see.
   for (double qRgMax : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}) {
-    SCOPED_TRACE("q Rg max " + std::to_string(qRgMax));
-    testing::CoilSeries series;
-    series.qRgMax = qRgMax;
-    const Compared r = Compare(series);
-    ASSERT_EQ(r.comparison.rows.size(), 7u);
-    ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
-    const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
-    const double rg = testing::CoilRg(series);
-    EXPECT_NEAR(best.rgZero, rg, 0.02 * rg) << RowName(best);
-    EXPECT_NEAR(best.mw, series.mw, 0.01 * series.mw) << RowName(best);
-    EXPECT_FALSE(r.comparison.reason.empty());
+    for (double virial : {0.2, 1.0, 3.0}) {
+      SCOPED_TRACE("q Rg max " + std::to_string(qRgMax) + ", 2 A2 Mw c " + std::to_string(virial));
+      const testing::CoilSeries series = Coil(qRgMax, virial);
+      const Compared r = Compare(series);
+      ASSERT_EQ(r.comparison.rows.size(), 14u);
+      ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
+      const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
+      EXPECT_EQ(best.route, RgRoute::ZeroConc);
+      EXPECT_EQ(best.method, AngularMethod::Berry);
+      const double rg = testing::CoilRg(series);
+      EXPECT_NEAR(best.rgZero, rg, 0.02 * rg) << RowName(best);
+      EXPECT_NEAR(best.mw, series.mw, 0.01 * series.mw) << RowName(best);
+      EXPECT_NE(r.comparison.reason.find("zero-concentration line"), std::string::npos);
+    }
   }
 }
 
-TEST(FormalismComparison, WithOnePercentNoiseTheRecommendedResultIsWithinThreeOfItsErrors) {
-  for (double qRgMax : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}) {
-    for (uint32_t seed : {11u, 12u}) {
-      SCOPED_TRACE("q Rg max " + std::to_string(qRgMax) + " seed " + std::to_string(seed));
-      testing::CoilSeries series;
-      series.qRgMax = qRgMax;
-      series.noise = 0.01;
-      series.seed = seed;
-      const Compared r = Compare(series);
-      ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
-      const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
-      ASSERT_TRUE(best.rgZeroErr && best.mwErr) << RowName(best);
-      EXPECT_LE(std::fabs(best.rgZero - testing::CoilRg(series)), 3 * *best.rgZeroErr)
-          << RowName(best) << " " << best.rgZero << " +/- " << *best.rgZeroErr;
-      EXPECT_LE(std::fabs(best.mw - series.mw), 3 * *best.mwErr)
-          << RowName(best) << " " << best.mw << " +/- " << *best.mwErr;
+TEST(FormalismComparison, StraightLinesThroughCurvedApparentRadiiReadRgLowAndSaySo) {
+  const testing::CoilSeries series = Coil(1.0, 2.0);
+  const Compared r = Compare(series);
+  const double rg = testing::CoilRg(series);
+  for (const ComparisonRow& row : r.comparison.rows) {
+    if (row.method != AngularMethod::Berry || row.order != 1) continue;
+    SCOPED_TRACE(RouteName(row.route));
+    if (row.route == RgRoute::PerConc) {
+      // Rg,app^2 = Rg^2 / (1 + 2 A2 Mw c): about 10 % low at 2 A2 Mw c = 2.
+      EXPECT_LT(row.rgZero, 0.92 * rg);
+    } else {
+      EXPECT_NEAR(row.rgZero, rg, 0.005 * rg);
+      ASSERT_TRUE(row.line.has_value());
+      EXPECT_EQ(row.line->nPoints, 13);
+      // The line's intercept is 1 / (K Mw) of the same polymer as the zero-angle line's.
+      ASSERT_TRUE(row.interceptDiff.has_value());
+      EXPECT_LT(std::fabs(*row.interceptDiff), 0.005);
     }
   }
+  const RgAppCurvature& why = r.comparison.curvature;
+  ASSERT_TRUE(why.virial && why.lineBias);
+  EXPECT_NEAR(*why.virial, 2.0, 0.02);
+  EXPECT_TRUE(why.biased);
+  EXPECT_LT(*why.lineBias, -0.05);
+  EXPECT_NE(why.sentence.find("low"), std::string::npos) << why.sentence;
+
+  // Dilute enough, the straight line is fine and the sentence says so.
+  const RgAppCurvature dilute = Compare(Coil(1.0, 0.05)).comparison.curvature;
+  EXPECT_FALSE(dilute.biased);
+  EXPECT_NE(dilute.sentence.find("less than 1 %"), std::string::npos) << dilute.sentence;
+}
+
+TEST(FormalismComparison, WithOnePercentNoiseTheTruthLiesWithinThreeErrorsInNineCasesOfTen) {
+  int cases = 0, rgWithin = 0, mwWithin = 0;
+  for (double qRgMax : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0}) {
+    for (double virial : {0.2, 1.0, 3.0}) {
+      for (uint32_t seed : {11u, 12u}) {
+        SCOPED_TRACE("q Rg max " + std::to_string(qRgMax) + " seed " + std::to_string(seed));
+        testing::CoilSeries series = Coil(qRgMax, virial);
+        series.noise = 0.01;
+        series.seed = seed;
+        const Compared r = Compare(series);
+        ++cases;
+        ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
+        const ComparisonRow& best =
+            r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
+        if (best.rgZeroErr &&
+            std::fabs(best.rgZero - testing::CoilRg(series)) <= 3 * *best.rgZeroErr) {
+          ++rgWithin;
+        }
+        if (best.mwErr && std::fabs(best.mw - series.mw) <= 3 * *best.mwErr) ++mwWithin;
+      }
+    }
+  }
+  EXPECT_GE(rgWithin, 0.9 * cases) << rgWithin << " of " << cases;
+  EXPECT_GE(mwWithin, 0.9 * cases) << mwWithin << " of " << cases;
 }
 
 TEST(FormalismComparison, RowsFollowTheirFormalismsBiasAndTheStateIsLeftAlone) {

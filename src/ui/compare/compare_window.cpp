@@ -24,11 +24,34 @@ namespace vorlane::ui {
 
 namespace {
 
-enum Column { kName, kRange, kQRg, kPoints, kRg, kMw, kA2, kTrend, kColumns };
+// One line per formalism: its fits of the concentrations (range, q Rg, points, trend), Rg by
+// each route, and Mw and A2, which both routes take from the zero-angle line.
+enum Column { kName, kRange, kQRg, kPoints, kTrend, kRg, kRgLine, kMw, kA2, kColumns };
 
 QString WithError(double value, const std::optional<double>& err) {
   if (value == 0) return QStringLiteral("-");
   return Q(text::ValueWithError(value, err));
+}
+
+// The line's own account of its fit, for the tooltip of its Rg: range, q Rg, trend, intercept.
+QString LineTip(const fit::ComparisonRow& row) {
+  if (!row.line) return {};
+  const fit::ZeroConcLine& line = *row.line;
+  std::string tip = fit::LineDescription(line);
+  if (!line.fitted) return Q(tip + ".\n" + line.message);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, ";\nq\u00b7Rg max %.2f, %d angles", line.qRgMax,
+                static_cast<int>(line.nPoints));
+  tip += buffer;
+  if (line.trendT) {
+    std::snprintf(buffer, sizeof buffer, ", an added q\u2074 term at t = %.1f",
+                  std::fabs(*line.trendT));
+    tip += buffer;
+  }
+  const std::string intercept = fit::InterceptText(row.interceptDiff);
+  if (!intercept.empty()) tip += ";\n" + intercept;
+  if (!(line.rg > 0)) tip += ".\nNo Rg: " + line.noRgReason;
+  return Q(tip + ".");
 }
 
 // The angles fitted: one range when every solution shares it, else the spread of the last angle.
@@ -72,8 +95,11 @@ void CompareWindow::BuildControls() {
   auto* top = new QHBoxLayout;
   lblInfo_ = MakeLabel(
       QStringLiteral("Each formalism extrapolates every concentration to q = 0 over its own range "
-                     "(chosen from the data), then Rg and c/R(q=0) go to c = 0 by straight "
-                     "lines. Click a row to see its fits."),
+                     "(chosen from the data) and c/R(q=0) to c = 0 by a straight line, for Mw "
+                     "and A2. Rg comes either from the apparent radii against c (per "
+                     "concentration) or from the zero-concentration line: c/R taken to c = 0 at "
+                     "each angle first, then the formalism against q\u00b2. Click a row to see "
+                     "its fits."),
       "lblInfo", this);
   lblInfo_->setWordWrap(true);
   top->addWidget(lblInfo_, 1);
@@ -89,16 +115,28 @@ void CompareWindow::BuildControls() {
   table_->setObjectName(QStringLiteral("tblCompare"));
   table_->setHorizontalHeaderLabels(
       {QStringLiteral("Formalism"), QStringLiteral("Angles"), QStringLiteral("q\u00b7Rg max"),
-       QStringLiteral("Points"), QStringLiteral("Rg(c=0) / \u00c5"),
-       QStringLiteral("Mw / g mol\u207b\u00b9"), QStringLiteral("A2 / mL mol g\u207b\u00b2"),
-       QStringLiteral("Trend")});
+       QStringLiteral("Points"), QStringLiteral("Trend"),
+       QStringLiteral("Rg from Rg,app vs c / \u00c5"),
+       QStringLiteral("Rg from zero-conc. line / \u00c5"), QStringLiteral("Mw / g mol\u207b\u00b9"),
+       QStringLiteral("A2 / mL mol g\u207b\u00b2")});
   table_->horizontalHeaderItem(kTrend)->setToolTip(
-      QStringLiteral("Concentrations whose residuals show a trend (a term of one order more is "
-                     "significant beyond 3 standard errors), out of those where it can be told."));
+      QStringLiteral("The concentrations whose residuals show a trend (a term of one order more "
+                     "is significant beyond 3 standard errors), out of those where it can be "
+                     "told."));
+  table_->horizontalHeaderItem(kRg)->setToolTip(
+      QStringLiteral("Each concentration to q = 0, then a straight line through the apparent "
+                     "radii to c = 0. Click it to choose this route."));
+  table_->horizontalHeaderItem(kRgLine)->setToolTip(
+      QStringLiteral("Each angle to c = 0 first (c/R is straight in c at a fixed angle), then "
+                     "the formalism against q\u00b2 over the range chosen from the data. Click it "
+                     "to choose this route."));
+  table_->horizontalHeaderItem(kMw)->setToolTip(
+      QStringLiteral("Mw and A2 come from the zero-angle line, whichever route gives Rg: each "
+                     "concentration's fit to q = 0, then c/R(q=0) against c."));
   table_->horizontalHeaderItem(kQRg)->setToolTip(
       QStringLiteral("The largest q\u00b7Rg among the readings fitted."));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
   table_->setWordWrap(false);
@@ -108,16 +146,27 @@ void CompareWindow::BuildControls() {
     table_->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
   }
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(table_, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { Choose(row); });
+  // A click on a radius chooses its route; anywhere else on a line keeps the route chosen.
+  connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+    fit::RgRoute route =
+        chosen_ >= 0 ? comparison_.rows[static_cast<size_t>(chosen_)].route : fit::RgRoute::PerConc;
+    if (column == kRg) route = fit::RgRoute::PerConc;
+    if (column == kRgLine) route = fit::RgRoute::ZeroConc;
+    Choose(IndexOf(row, route));
+  });
   root->addWidget(table_);
 
   lblReason_ = MakeLabel(QString(), "lblReason", this);
   lblReason_->setWordWrap(true);
   lblReason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   root->addWidget(lblReason_);
+  lblCurvature_ = MakeLabel(QString(), "lblCurvature", this);
+  lblCurvature_->setWordWrap(true);
+  lblCurvature_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  root->addWidget(lblCurvature_);
 
   lblPlotCaption_ = MakeLabel(QString(), "lblPlotCaption", this);
+  lblPlotCaption_->setWordWrap(true);
   root->addWidget(lblPlotCaption_);
   plot_ = new plot::PlotSurface(this);
   plot_->setObjectName(QStringLiteral("picCompare"));
@@ -168,50 +217,85 @@ void CompareWindow::Compare() {
     const fit::BatchOptions route =
         fit::RowOptions(comparison_.rows[static_cast<size_t>(comparison_.recommended)], options_);
     state_.recommendedRoute = {
-        true, fit::MethodName(route.method),
+        true,
+        fit::MethodName(route.method),
         route.method == fit::AngularMethod::Debye ? int16_t{0} : route.guinierOrder,
-        route.autoRange, state_.dataFilePath};
+        route.autoRange,
+        state_.dataFilePath,
+        route.rgFrom == fit::RgRoute::ZeroConc};
   }
   FillTable();
-  const int row = comparison_.recommended >= 0 ? comparison_.recommended : 0;
-  table_->setCurrentCell(row, 0);
-  Choose(row);
+  ChooseRow(comparison_.recommended >= 0 ? comparison_.recommended : 0);
+}
+
+int CompareWindow::Formalisms() const {
+  return static_cast<int>(comparison_.rows.size()) / 2;
+}
+
+int CompareWindow::IndexOf(int line, fit::RgRoute route) const {
+  if (line < 0 || line >= Formalisms()) return -1;
+  return line + (route == fit::RgRoute::ZeroConc ? Formalisms() : 0);
+}
+
+void CompareWindow::ChooseRow(int index) {
+  if (index < 0 || index >= static_cast<int>(comparison_.rows.size())) return;
+  const bool line = comparison_.rows[static_cast<size_t>(index)].route == fit::RgRoute::ZeroConc;
+  {
+    const QSignalBlocker quiet(table_);
+    table_->setCurrentCell(index % Formalisms(), line ? kRgLine : kRg);
+  }
+  Choose(index);
 }
 
 void CompareWindow::FillTable() {
   const QSignalBlocker quiet(table_);
   const int solutions = std::min<int>(state_.data.numConcs, kConcExtent) - 1;
-  table_->setRowCount(static_cast<int>(comparison_.rows.size()));
-  for (int r = 0; r < table_->rowCount(); ++r) {
-    const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(r)];
-    const bool best = r == comparison_.recommended;
+  table_->setRowCount(Formalisms());
+  for (int r = 0; r < Formalisms(); ++r) {
+    const fit::ComparisonRow& row =
+        comparison_.rows[static_cast<size_t>(IndexOf(r, fit::RgRoute::PerConc))];
+    const int lineIndex = IndexOf(r, fit::RgRoute::ZeroConc);
+    const fit::ComparisonRow& line = comparison_.rows[static_cast<size_t>(lineIndex)];
+    const bool best = comparison_.recommended == IndexOf(r, fit::RgRoute::PerConc) ||
+                      comparison_.recommended == lineIndex;
     QString name = Q(fit::RowName(row));
     if (best) name += QStringLiteral("  (recommended)");
-    const bool hasRg = row.rgFitted && row.rgZero > 0;
+    const auto radius = [](const fit::ComparisonRow& x) {
+      return x.rgFitted && x.rgZero > 0 ? WithError(x.rgZero, x.rgZeroErr) : QStringLiteral("-");
+    };
     const QString cells[kColumns] = {
         name,
         RangeText(row, solutions),
         row.qRgMax > 0 ? QString::number(row.qRgMax, 'f', 2) : QStringLiteral("-"),
         QString::number(row.nPoints),
-        hasRg ? WithError(row.rgZero, row.rgZeroErr) : QStringLiteral("-"),
-        row.resultsComputed ? WithError(row.mw, row.mwErr) : QStringLiteral("-"),
-        row.resultsComputed ? WithError(row.a2, row.a2Err) : QStringLiteral("-"),
         row.method == fit::AngularMethod::Debye
             ? QStringLiteral("-")
-            : QStringLiteral("%1 of %2").arg(row.trendConcs).arg(row.testedConcs)};
+            : QStringLiteral("%1 of %2").arg(row.trendConcs).arg(row.testedConcs),
+        radius(row),
+        radius(line),
+        row.resultsComputed ? WithError(row.mw, row.mwErr) : QStringLiteral("-"),
+        row.resultsComputed ? WithError(row.a2, row.a2Err) : QStringLiteral("-")};
     for (int col = 0; col < kColumns; ++col) {
       auto* item = new QTableWidgetItem(cells[col]);
       item->setTextAlignment(col == kName ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
+      // The recommended line in bold, and the radius recommended most of all.
+      const bool recommendedRg =
+          (col == kRg && comparison_.recommended == IndexOf(r, fit::RgRoute::PerConc)) ||
+          (col == kRgLine && comparison_.recommended == lineIndex);
       if (best) {
         QFont bold = item->font();
         bold.setBold(true);
+        bold.setUnderline(recommendedRg);
         item->setFont(bold);
       }
+      if (col == kRgLine) item->setToolTip(LineTip(line));
       table_->setItem(r, col, item);
     }
   }
   FitTableHeight();
   lblReason_->setText(Q("Recommended: " + comparison_.reason));
+  lblCurvature_->setText(Q(comparison_.curvature.sentence));
+  lblCurvature_->setVisible(!comparison_.curvature.sentence.empty());
 }
 
 void CompareWindow::FitTableHeight() {
@@ -237,7 +321,8 @@ void CompareWindow::Choose(int row) {
   chosen_ = row;
   const fit::ComparisonRow& r = comparison_.rows[static_cast<size_t>(row)];
   cmdUse_->setEnabled(r.nConcs > 0);
-  cmdUse_->setText(Q("&Use " + fit::RowName(r)));
+  cmdUse_->setText(Q("&Use " + fit::RowName(r) +
+                     (r.route == fit::RgRoute::ZeroConc ? ", zero-conc. line" : "")));
   DrawChosen();
 }
 
@@ -245,9 +330,13 @@ void CompareWindow::DrawChosen() {
   if (chosen_ < 0) return;
   const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(chosen_)];
   const geometry::FormalismPlot p = geometry::MakeFormalismPlot(state_.data, row);
-  lblPlotCaption_->setText(Q(fit::RowName(row)) + QStringLiteral(":  ") + Q(p.yCaption) +
-                           QStringLiteral(" against q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2;  "
-                                          "filled points were fitted, open ones were not"));
+  lblPlotCaption_->setText(
+      Q(fit::RowName(row)) + QStringLiteral(":  ") + Q(p.yCaption) +
+      QStringLiteral(" against q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2;  filled points were "
+                     "fitted, open ones were not") +
+      (row.route == fit::RgRoute::ZeroConc
+           ? QStringLiteral(";  black: the zero-concentration line, whose fit gives Rg")
+           : QString()));
   plot_->SetAxisCaptions(QStringLiteral("q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2"), Q(p.yCaption));
   plot_->SetCaption(Q(fit::RowName(row) + " extrapolation to q = 0"));
   plot_->Clear();
@@ -293,6 +382,16 @@ void CompareWindow::UseThis() {
     }
   }
   s.fitMethod = fit::MethodName(row.method);
+  // The zero-concentration route keeps its line's range and orders, so that the summary, the
+  // session and the budget take Rg from the same line.
+  s.zeroConcRoute = {};
+  if (row.route == fit::RgRoute::ZeroConc && row.line) {
+    s.zeroConcRoute.inUse = true;
+    s.zeroConcRoute.order = row.method == fit::AngularMethod::Debye ? int16_t{0} : row.order;
+    s.zeroConcRoute.firstAngle = row.line->firstAngle;
+    s.zeroConcRoute.lastAngle = row.line->lastAngle;
+    s.zeroConcRoute.concOrder = row.line->settings.concOrder;
+  }
   if (row.method == fit::AngularMethod::Debye) {
     s.smallRg = options_.grid.smallRg;
     s.largeRg = options_.grid.largeRg;

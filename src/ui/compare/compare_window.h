@@ -28,9 +28,13 @@ class CompareWindow : public AnalysisWindow {
  public:
   explicit CompareWindow(WindowContext context, QWidget* parent = nullptr);
 
-  // The comparison on screen, and the row chosen (the recommended one until the user picks).
+  // The comparison on screen, and the row chosen (the recommended one until the user picks): an
+  // index into its rows, which hold each formalism per concentration and then on the
+  // zero-concentration line. The table shows a line per formalism with both radii.
   const fit::Comparison& Shown() const { return comparison_; }
   int ChosenRow() const { return chosen_; }
+  // Chooses a row as a click on its formalism's radius of that route does.
+  void ChooseRow(int index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +47,9 @@ class CompareWindow : public AnalysisWindow {
   // Runs the comparison with the dn/dc in its box and fills the table.
   void Compare();
   void FillTable();
+  // Formalisms in the table, and the row of the comparison for a line of the table and a route.
+  int Formalisms() const;
+  int IndexOf(int line, fit::RgRoute route) const;
   void Choose(int row);
   void DrawChosen();
   void UseThis();
@@ -59,6 +66,7 @@ class CompareWindow : public AnalysisWindow {
   EntryBox* txtDnDc_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* lblReason_ = nullptr;
+  QLabel* lblCurvature_ = nullptr;
   QLabel* lblPlotCaption_ = nullptr;
   plot::PlotSurface* plot_ = nullptr;
   QPushButton* cmdUse_ = nullptr;

@@ -263,6 +263,7 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
   state_.cOverRZero = replayed.cOverRZero;
   state_.cOverRSlope = replayed.cOverRSlope;
   state_.rgvsCOrder = replayed.rgvsCOrder;
+  state_.zeroConcRoute = replayed.zeroConcRoute;
   state_.ivsCOrder = replayed.ivsCOrder;
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
   DrawIsinPlot();
@@ -272,7 +273,10 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
 
   std::string info = "Session " + *chosen + " replayed: " + std::to_string(session.steps.size()) +
                      " screening steps";
-  if (session.method) info += ", the " + std::string(fit::MethodName(*session.method)) + " route";
+  if (session.method) {
+    info += ", the " + std::string(fit::MethodName(*session.method)) + " route";
+    if (session.zeroConcLine) info += " with Rg from the zero-concentration line";
+  }
   std::string differing;
   for (const std::string& d : differ) differing += (differing.empty() ? "" : ", ") + d;
   info += differ.empty() ? "; the results equal the recorded ones bit for bit."

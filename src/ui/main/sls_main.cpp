@@ -579,6 +579,8 @@ void SLSMain::ViewData() {
 
 void SLSMain::OpenRoute(const std::string& method, WindowId id) {
   state_.fitMethod = method;
+  // The Guinier and Debye windows take Rg from the apparent radii against c.
+  state_.zeroConcRoute = {};
   hide();
   DrawRoutePreview(windows_.Show(id));
   state_.curConc = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fit/concentration_fit.h"
+#include "fit/zero_conc_line.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/errors.h"
@@ -93,6 +94,8 @@ void RgvsC::FitAndDraw(int16_t order) {
   const auto noFit = [this](const std::string& why) {
     state_.rgZero = 0;
     ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", why);
+    // The zero-concentration line does not need the apparent radii's fit.
+    if (state_.zeroConcRoute.inUse) TakeZeroConcLine(0);
   };
   fit::ConcFitOutcome outcome;
   try {
@@ -101,7 +104,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   } catch (const ArithmeticError& e) {
     state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
     noFit(e.what());
-    context_.dialogs.Message(e.what());
+    if (!state_.zeroConcRoute.inUse) context_.dialogs.Message(e.what());
     return;
   }
   state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
@@ -109,7 +112,8 @@ void RgvsC::FitAndDraw(int16_t order) {
   switch (outcome.status) {
     case fit::ConcFitOutcome::Status::NoPoints:
     case fit::ConcFitOutcome::Status::Overdetermined:
-      context_.dialogs.Message(outcome.message);
+      // On the zero-concentration route Rg does not need this fit: the note says why it is missing.
+      if (!state_.zeroConcRoute.inUse) context_.dialogs.Message(outcome.message);
       noFit(outcome.message);
       return;
     case fit::ConcFitOutcome::Status::Fitted:
@@ -118,6 +122,37 @@ void RgvsC::FitAndDraw(int16_t order) {
   state_.rgZero = static_cast<float>(state_.fitCoef[1]);
   ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", {});
   DrawCurve(outcome.curve);
+  if (state_.zeroConcRoute.inUse) TakeZeroConcLine(state_.rgZero);
+}
+
+void RgvsC::TakeZeroConcLine(float throughRgApp) {
+  const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(state_);
+  if (!line) return;
+  state_.rgZero = line->rg;
+  std::string note =
+      "Rg(c=0) comes from the zero-concentration line (" + fit::LineDescription(*line) + ")";
+  if (line->rg > 0) {
+    note += ": " + text::DisplayForm(line->rg) + " Ang.";
+    if (throughRgApp > 0) {
+      note += " The line through Rg,app drawn here would give " + text::DisplayForm(throughRgApp) +
+              " Ang.; it is shown, not used.";
+    }
+  } else {
+    note += ", which gives no Rg: " + (line->fitted ? line->noRgReason : line->message) + ".";
+  }
+  const std::string curvature = fit::RgAppCurvatureOf(state_).sentence;
+  if (!curvature.empty()) note += "\n" + curvature;
+  const std::string left = LeftOutNote();
+  ShowInfo(left.empty() ? note : left + "\n" + note);
+  ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.",
+             line->rg > 0 ? std::string() : note);
+  // The line's Rg at c = 0, filled red, above the straight line it replaces.
+  if (line->rg > 0) {
+    plot_->SetFillStyle(plot::FillStyle::Solid);
+    plot_->SetFillColour(plot::PaletteColour(12));
+    plot_->Circle(0, line->rg, state_.xMax / 80, plot::PaletteColour(4));
+    plot_->SetFillStyle(plot::FillStyle::Transparent);
+  }
 }
 
 void RgvsC::DrawPoints(int outlinePaletteColour) {

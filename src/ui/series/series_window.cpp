@@ -145,6 +145,8 @@ SeriesRow SeriesRowOf(const cli::FileRun& run) {
         order->is_number_integer()) {
       row.method += " " + std::to_string(order->get<int>());
     }
+    const auto from = run.json.find("rgFrom");
+    if (from != run.json.end() && *from == "zeroConc") row.method += ", zero-conc. line";
   }
   return row;
 }
@@ -155,7 +157,11 @@ std::vector<std::string> ToolArguments(const SeriesSettings& s) {
     if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
     if (s.autoRange) args.push_back("--auto-range");
   }
-  if (s.rgOrder != 1) args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
+  if (s.zeroConc) {
+    args.insert(args.end(), {"--rg-from", "zero-conc"});
+  } else if (s.rgOrder != 1) {
+    args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
+  }
   if (s.cOverROrder != 1) args.insert(args.end(), {"--cr-order", std::to_string(s.cOverROrder)});
   if (!s.dnDc.empty()) args.insert(args.end(), {"--dndc", s.dnDc});
   if (!s.dnDc.empty() && !s.dnDcErr.empty()) args.insert(args.end(), {"--dndc-err", s.dnDcErr});
@@ -303,6 +309,14 @@ QWidget* SeriesWindow::BuildSettings() {
   chkAutoRange_->setToolTip(
       QStringLiteral("Each concentration's angles up to the q\u00b7Rg where the method's bias on "
                      "a random coil reaches 1 %; otherwise every angle."));
+  cboRgFrom_ = new QComboBox(frame);
+  cboRgFrom_->setObjectName(QStringLiteral("cboRgFrom"));
+  cboRgFrom_->addItems({QStringLiteral("Rg,app vs c"), QStringLiteral("zero-concentration line")});
+  cboRgFrom_->setToolTip(
+      QStringLiteral("Rg,app vs c: each concentration to q = 0, then the apparent radii to c = 0. "
+                     "Zero-concentration line: each angle to c = 0 first (c/R is straight in c "
+                     "at a fixed angle), then the method against q\u00b2; the apparent radii "
+                     "curve in c where 2\u00b7A2\u00b7Mw\u00b7c is not small."));
   spnRgOrder_ = spin("spnRgOrder", fit::kMaxBatchOrder);
   spnCrOrder_ = spin("spnCrOrder", fit::kMaxBatchOrder);
   // Wide enough for the text at the largest font the window takes (kFontScale).
@@ -341,6 +355,7 @@ QWidget* SeriesWindow::BuildSettings() {
   labelled(first, "Order:", "lblOrder", spnOrder_);
   first->addWidget(chkAutoRange_);
   first->addSpacing(16);
+  labelled(first, "Rg from:", "lblRgFrom", cboRgFrom_);
   labelled(first, "Rg vs c order:", "lblRgOrder", spnRgOrder_);
   labelled(first, "c/R vs c order:", "lblCrOrder", spnCrOrder_);
   first->addStretch(1);
@@ -377,6 +392,7 @@ QWidget* SeriesWindow::BuildSettings() {
   grid->addLayout(commandRow, 3, 0);
 
   connect(cboMethod_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
+  connect(cboRgFrom_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
   for (QSpinBox* box : {spnOrder_, spnRgOrder_, spnCrOrder_}) {
     connect(box, &QSpinBox::valueChanged, this, &SeriesWindow::SettingsChanged);
   }
@@ -481,18 +497,20 @@ void SeriesWindow::ApplyDefaultRoute() {
   const bool recommended = named.has_value();
   const fit::AngularMethod chosen = named.value_or(fit::AngularMethod::Guinier);
   {
-    const QSignalBlocker a(cboMethod_), b(spnOrder_), c(chkAutoRange_);
+    const QSignalBlocker a(cboMethod_), b(spnOrder_), c(chkAutoRange_), d(cboRgFrom_);
     const auto* at = std::find(std::begin(kMethods), std::end(kMethods), chosen);
     cboMethod_->setCurrentIndex(static_cast<int>(at - std::begin(kMethods)));
     spnOrder_->setValue(recommended && r.order > 0 ? r.order : 1);
     chkAutoRange_->setChecked(recommended && r.autoRange);
+    cboRgFrom_->setCurrentIndex(recommended && r.zeroConc ? 1 : 0);
   }
   if (recommended) {
     const std::string route = std::string(fit::MethodName(chosen)) +
                               (chosen == fit::AngularMethod::Debye
                                    ? std::string(" grid fit")
                                    : " " + std::to_string(r.order) +
-                                         (r.autoRange ? " over ranges chosen from the data" : ""));
+                                         (r.autoRange ? " over ranges chosen from the data" : "")) +
+                              (r.zeroConc ? ", Rg from the zero-concentration line" : "");
     lblRoute_->setText(Q("The comparison of formalisms recommended for " +
                          std::filesystem::path(r.file).filename().string() + ": " + route +
                          ", which is the default here. Any method may be chosen; every file gets "
@@ -518,6 +536,7 @@ SeriesSettings SeriesWindow::Settings() const {
   s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0, 3)];
   s.order = spnOrder_->value();
   s.autoRange = chkAutoRange_->isChecked();
+  s.zeroConc = cboRgFrom_->currentIndex() == 1;
   s.rgOrder = spnRgOrder_->value();
   s.cOverROrder = spnCrOrder_->value();
   s.dnDc = txtDnDc_->text().trimmed().toStdString();
@@ -537,6 +556,8 @@ void SeriesWindow::UpdateOrderLimits() {
                             : fit::kMaxFormalismOrder);
   spnOrder_->setEnabled(!debye);
   chkAutoRange_->setEnabled(!debye);
+  // The zero-concentration line takes the place of Rg vs c.
+  spnRgOrder_->setEnabled(!s.zeroConc);
 }
 
 void SeriesWindow::SettingsChanged() {
@@ -564,7 +585,8 @@ std::optional<cli::FileTask> SeriesWindow::Task() {
     o.guinierOrder = static_cast<int16_t>(s.order);
     o.autoRange = s.autoRange;
   }
-  o.rgOrder = static_cast<int16_t>(s.rgOrder);
+  o.rgOrder = static_cast<int16_t>(s.zeroConc ? 1 : s.rgOrder);
+  o.rgFrom = s.zeroConc ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
   // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
   QLineEdit* box = txtDnDc_;

@@ -54,6 +54,7 @@ struct SeriesSettings {
   fit::AngularMethod method = fit::AngularMethod::Guinier;
   int order = 1;
   bool autoRange = false;
+  bool zeroConc = false;  // Rg from the zero-concentration line (no Rg vs c order then)
   int rgOrder = 1;
   int cOverROrder = 1;
   std::string dnDc;  // as typed; empty: no Mw and A2
@@ -155,6 +156,7 @@ class SeriesWindow : public QWidget {
   QComboBox* cboMethod_ = nullptr;
   QSpinBox* spnOrder_ = nullptr;
   QCheckBox* chkAutoRange_ = nullptr;
+  QComboBox* cboRgFrom_ = nullptr;
   QSpinBox* spnRgOrder_ = nullptr;
   QSpinBox* spnCrOrder_ = nullptr;
   QLineEdit* txtDnDc_ = nullptr;

@@ -9,10 +9,12 @@
 #include <QTest>
 
 #include "fit/formalism_comparison.h"
+#include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/coil_series.h"
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
+#include "text/value_with_error.h"
 #include "ui/common/window_registry.h"
 #include "ui/widgets/entry_box.h"
 
@@ -69,27 +71,58 @@ TEST_F(CompareWindowTest, LoadShowsEveryFormalismAndChoosesTheRecommendedOne) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(state.compareLoaded);
   const fit::Comparison& c = w->Shown();
-  ASSERT_EQ(c.rows.size(), 7u);
+  // Each formalism by both routes; the table shows a line per formalism with both radii.
+  ASSERT_EQ(c.rows.size(), 14u);
   ASSERT_GE(c.recommended, 0);
   EXPECT_EQ(w->ChosenRow(), c.recommended);
+  const fit::ComparisonRow& best = c.rows[static_cast<size_t>(c.recommended)];
+  EXPECT_EQ(best.route, fit::RgRoute::ZeroConc);
   auto* table = In<QTableWidget>(w, "tblCompare");
   ASSERT_EQ(table->rowCount(), 7);
-  EXPECT_TRUE(table->item(c.recommended, 0)->text().endsWith("(recommended)"));
-  EXPECT_TRUE(table->item(c.recommended, 0)->font().bold());
+  const int line = c.recommended % 7;
+  EXPECT_TRUE(table->item(line, 0)->text().endsWith("(recommended)"));
+  EXPECT_TRUE(table->item(line, 0)->font().bold());
+  // The radius recommended is the one selected, underlined, with its line's account as tooltip.
+  EXPECT_EQ(table->currentRow(), line);
+  EXPECT_EQ(table->currentColumn(), 6);
+  EXPECT_TRUE(table->item(line, 6)->font().underline());
+  EXPECT_FALSE(table->item(line, 5)->font().underline());
+  EXPECT_EQ(table->item(line, 6)->text().toStdString(),
+            text::ValueWithError(best.rgZero, best.rgZeroErr));
+  EXPECT_TRUE(table->item(line, 6)->toolTip().contains(QStringLiteral("c/R straight in c")));
   EXPECT_EQ(In<QLabel>(w, "lblReason")->text().toStdString(), "Recommended: " + c.reason);
+  EXPECT_EQ(In<QLabel>(w, "lblCurvature")->text().toStdString(), c.curvature.sentence);
   // Without dn/dc there is no Mw to show.
-  for (int r = 0; r < 7; ++r) EXPECT_EQ(table->item(r, 5)->text(), "-") << r;
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(table->item(r, 7)->text(), "-") << r;
   EXPECT_EQ(In<QPushButton>(w, "cmdUse")->text().toStdString(),
-            "&Use " + fit::RowName(c.rows[static_cast<size_t>(c.recommended)]));
+            "&Use " + fit::RowName(best) + ", zero-conc. line");
   EXPECT_TRUE(dialogs.shown.empty());
   // The recommendation is kept for the series window's default.
-  const fit::ComparisonRow& best = c.rows[static_cast<size_t>(c.recommended)];
   const RecommendedRoute& kept = state.recommendedRoute;
   EXPECT_TRUE(kept.present);
   EXPECT_EQ(kept.method, fit::MethodName(best.method));
   EXPECT_EQ(kept.order, best.order);
   EXPECT_EQ(kept.autoRange, best.method != fit::AngularMethod::Debye);
+  EXPECT_TRUE(kept.zeroConc);
   EXPECT_EQ(kept.file, state.dataFilePath);
+}
+
+TEST_F(CompareWindowTest, AClickOnARadiusChoosesItsRouteAndElsewhereKeepsTheRoute) {
+  ui::CompareWindow* w = Load();
+  auto* table = In<QTableWidget>(w, "tblCompare");
+  const fit::Comparison& c = w->Shown();
+  table->setCurrentCell(2, 5);  // Zimm 1, Rg from Rg,app vs c
+  ASSERT_EQ(w->ChosenRow(), 2);
+  EXPECT_EQ(c.rows[2].route, fit::RgRoute::PerConc);
+  EXPECT_EQ(In<QPushButton>(w, "cmdUse")->text(), QStringLiteral("&Use Zimm 1"));
+  table->setCurrentCell(3, 0);  // the next formalism, by the same route
+  EXPECT_EQ(w->ChosenRow(), 3);
+  table->setCurrentCell(3, 6);  // its zero-concentration line
+  EXPECT_EQ(w->ChosenRow(), 3 + 7);
+  table->setCurrentCell(5, 1);
+  EXPECT_EQ(w->ChosenRow(), 5 + 7);
+  EXPECT_EQ(c.rows[12].route, fit::RgRoute::ZeroConc);
+  EXPECT_EQ(fit::RowName(c.rows[12]), "Berry 2");
 }
 
 TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {
@@ -99,9 +132,9 @@ TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {
   QTest::keyClick(box, Qt::Key_Return);  // a leading number is taken, as in the summary
   auto* table = In<QTableWidget>(w, "tblCompare");
   const fit::Comparison& c = w->Shown();
+  for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_TRUE(c.rows[r].resultsComputed) << r;
   for (int r = 0; r < 7; ++r) {
-    EXPECT_TRUE(c.rows[static_cast<size_t>(r)].resultsComputed) << r;
-    EXPECT_TRUE(table->item(r, 5)->text().contains(QStringLiteral("\u00b1"))) << r;
+    EXPECT_TRUE(table->item(r, 7)->text().contains(QStringLiteral("\u00b1"))) << r;
   }
   box->setText(QStringLiteral("abc"));
   QTest::keyClick(box, Qt::Key_Return);
@@ -113,27 +146,40 @@ TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {
 
 TEST_F(CompareWindowTest, TheChosenRowIsDrawnWithItsFittedPointsFilledAndACurvePerSolution) {
   ui::CompareWindow* w = Load();
-  auto* table = In<QTableWidget>(w, "tblCompare");
   auto* plot = In<plot::PlotSurface>(w, "picCompare");
-  for (int r = 0; r < 7; ++r) {
-    table->setCurrentCell(r, 0);
+  const fit::Comparison& c = w->Shown();
+  for (int r = 0; r < 14; ++r) {
+    w->ChooseRow(r);
     ASSERT_EQ(w->ChosenRow(), r);
-    const fit::ComparisonRow& row = w->Shown().rows[static_cast<size_t>(r)];
-    SCOPED_TRACE(fit::RowName(row));
-    int filled = 0, open = 0;
+    const fit::ComparisonRow& row = c.rows[static_cast<size_t>(r)];
+    const bool line = row.route == fit::RgRoute::ZeroConc;
+    SCOPED_TRACE(fit::RowName(row) + (line ? ", line" : ""));
+    int filled = 0, open = 0, black = 0;
     for (const PlotOp& op : OpsOf(plot, PlotOp::Kind::Circle)) {
       (op.fillStyle == FillStyle::Solid ? filled : open) += 1;
+      black += op.colour == plot::PaletteColour(0);
     }
-    EXPECT_EQ(filled, row.nPoints);
-    EXPECT_EQ(filled + open, 5 * 13);  // every live reading
-    // 60 segments of curve for each of the five solutions.
-    EXPECT_EQ(OpsOf(plot, PlotOp::Kind::Line).size(), 5u * 60u);
+    if (!line) {
+      EXPECT_EQ(filled, row.nPoints);
+      EXPECT_EQ(filled + open, 5 * 13);  // every live reading
+      // 60 segments of curve for each of the five solutions.
+      EXPECT_EQ(OpsOf(plot, PlotOp::Kind::Line).size(), 5u * 60u);
+    } else {
+      // The solutions as on the other route, and the line in black: its 13 values, those it
+      // fitted filled, and its curve.
+      const fit::ComparisonRow& perConc = c.rows[static_cast<size_t>(r - 7)];
+      EXPECT_EQ(filled, perConc.nPoints + row.nPoints);
+      EXPECT_EQ(filled + open, 5 * 13 + 13);
+      EXPECT_EQ(black, 13);
+      EXPECT_EQ(OpsOf(plot, PlotOp::Kind::Line).size(), 6u * 60u);
+    }
   }
 }
 
 TEST_F(CompareWindowTest, UseThisStoresTheRowsRadiiAndGoesOnToRgVsC) {
   ui::CompareWindow* w = Load();
   const fit::ComparisonRow row = w->Shown().rows[static_cast<size_t>(w->ChosenRow())];
+  ASSERT_EQ(row.route, fit::RgRoute::ZeroConc);
   In<QPushButton>(w, "cmdUse")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(state.compareLoaded);
@@ -141,8 +187,26 @@ TEST_F(CompareWindowTest, UseThisStoresTheRowsRadiiAndGoesOnToRgVsC) {
   EXPECT_EQ(state.rq0, row.rq0);
   EXPECT_EQ(state.fitMethod, fit::MethodName(row.method));
   for (int c = 1; c <= 5; ++c) EXPECT_EQ(state.guinierHigh[c], row.lastAngle[c]) << c;
+  // The line's route is kept for Rg vs c, the summary, the session and the budget.
+  ASSERT_TRUE(row.line.has_value());
+  EXPECT_TRUE(state.zeroConcRoute.inUse);
+  EXPECT_EQ(state.zeroConcRoute.firstAngle, row.line->firstAngle);
+  EXPECT_EQ(state.zeroConcRoute.lastAngle, row.line->lastAngle);
+  EXPECT_EQ(state.zeroConcRoute.order, row.order);
   ASSERT_NE(windows.Find(WindowId::RgvsC), nullptr);
   EXPECT_TRUE(windows.Find(WindowId::RgvsC)->isVisible());
+}
+
+TEST_F(CompareWindowTest, UsingARadiusOfTheApparentRadiiLeavesTheLineOut) {
+  ui::CompareWindow* w = Load();
+  w->ChooseRow(4);  // Berry 1, Rg from Rg,app vs c
+  const fit::ComparisonRow row = w->Shown().rows[4];
+  ASSERT_EQ(row.route, fit::RgRoute::PerConc);
+  state.zeroConcRoute.inUse = true;  // from an earlier Use
+  In<QPushButton>(w, "cmdUse")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(state.zeroConcRoute.inUse);
+  EXPECT_EQ(state.rgApp, row.rgApp);
 }
 
 TEST_F(CompareWindowTest, ReturnLeavesTheStateAloneAndShowsTheMainWindow) {

@@ -407,9 +407,7 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
       for (size_t i = 0; i < shown.rows.size(); ++i) {
         if (fit::RowName(shown.rows[i]) == pick) row = static_cast<int>(i);
       }
-      auto* table = compare->findChild<QTableWidget*>(QStringLiteral("tblCompare"));
-      ASSERT_NE(table, nullptr);
-      table->setCurrentCell(row, 0);
+      compare->ChooseRow(row);
     }
     ASSERT_EQ(compare->ChosenRow(), row);
     const fit::ComparisonRow chosen = shown.rows[static_cast<size_t>(row)];

@@ -375,7 +375,7 @@ TEST_F(SeriesWindowTest, CancelStopsALongRun) {
 // The comparison's recommendation is the default route, and the window says where it came from.
 TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
   EXPECT_EQ(Find<QComboBox>("cboMethod")->currentText(), QStringLiteral("Guinier"));
-  state_.recommendedRoute = {true, "Zimm", 2, true, "/data/PS900K.GAL"};
+  state_.recommendedRoute = {true, "Zimm", 2, true, "/data/PS900K.GAL", true};
   SeriesWindow recommended(WindowContext{state_, dialogs_, windows_}, {});
   const auto* method = recommended.findChild<QComboBox*>(QStringLiteral("cboMethod"));
   EXPECT_EQ(method->currentText(), QStringLiteral("Zimm"));
@@ -385,9 +385,15 @@ TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
                 ->text()
                 .indexOf(QStringLiteral("recommended for PS900K.GAL")),
             -1);
-  EXPECT_EQ(
-      ToolArguments(recommended.Settings()),
-      (std::vector<std::string>{"--method", "zimm", "--order", "2", "--auto-range", "--scaling"}));
+  EXPECT_EQ(recommended.findChild<QComboBox*>(QStringLiteral("cboRgFrom"))->currentIndex(), 1);
+  EXPECT_FALSE(recommended.findChild<QSpinBox*>(QStringLiteral("spnRgOrder"))->isEnabled());
+  EXPECT_NE(recommended.findChild<QLabel*>(QStringLiteral("lblRoute"))
+                ->text()
+                .indexOf(QStringLiteral("Rg from the zero-concentration line")),
+            -1);
+  EXPECT_EQ(ToolArguments(recommended.Settings()),
+            (std::vector<std::string>{"--method", "zimm", "--order", "2", "--auto-range",
+                                      "--rg-from", "zero-conc", "--scaling"}));
 }
 
 // A file whose standard the program does not know says where its Rayleigh ratio goes; typed in
