@@ -209,6 +209,11 @@ std::optional<FormalismPlot> MakeRoutePlot(const AppState& s) {
       row.lastAngle[c] = s.guinierHigh[c];
     }
   }
+  // On the zero-concentration route the line that gives Rg is drawn with the solutions.
+  if (s.zeroConcRoute.inUse) {
+    row.route = fit::RgRoute::ZeroConc;
+    row.line = fit::ZeroConcLineInUse(s);
+  }
   return MakePlot(d, row, s.angularOrder);
 }
 

@@ -34,7 +34,8 @@ struct FormalismPlot {
 FormalismPlot MakeFormalismPlot(const DataSet& data, const fit::ComparisonRow& row);
 
 // The same for the route the analysis took (state.fitMethod), with each solution's own range and
-// order; std::nullopt before a route was chosen.
+// order, and the zero-concentration line when Rg comes from it; std::nullopt before a route was
+// chosen.
 std::optional<FormalismPlot> MakeRoutePlot(const AppState& state);
 
 }  // namespace vorlane::geometry

@@ -18,6 +18,7 @@
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "fit/uncertainty.h"
+#include "fit/zero_conc_line.h"
 #include "geometry/formalism_plot.h"
 #include "geometry/preview_math.h"
 #include "geometry/zimm_geometry.h"
@@ -164,6 +165,49 @@ QString ScreeningSection(const DataSet& d) {
   return Heading(QStringLiteral("Screening")) + body;
 }
 
+// How Rg was taken: from the zero-concentration line (its values at c = 0 by angle, its fit) or
+// from the apparent radii, with the recommended line beside them as a cross-check; and why the
+// two routes differ.
+QString ZeroConcPart(const AppState& s) {
+  const bool inUse = s.zeroConcRoute.inUse;
+  if (!inUse && s.rgvsCOrder < 1) return {};
+  const std::optional<fit::ZeroConcLine> used = fit::ZeroConcLineInUse(s);
+  const fit::ZeroConcLine line = used ? *used : fit::RecommendedZeroConcLine(s.data, 1);
+  QString html = inUse ? QStringLiteral("<p><b>Rg from the zero-concentration line</b>: ")
+                       : QStringLiteral(
+                             "<p>Rg from the apparent radii against c. Beside it, the "
+                             "zero-concentration line (cross-check): ");
+  html += Esc(fit::LineDescription(line));
+  if (line.rg > 0) {
+    html += QStringLiteral(", Rg = ") +
+            Q(text::ValueWithError(line.rg, line.rgErr)).toHtmlEscaped() +
+            QStringLiteral(" \u00c5");
+  } else {
+    html += QStringLiteral(", no Rg: ") + Esc(line.fitted ? line.noRgReason : line.message);
+  }
+  const std::string intercept = fit::InterceptText(fit::InterceptDifference(line, s.cOverRZero));
+  if (!intercept.empty()) html += QStringLiteral("; ") + Esc(intercept);
+  html += QStringLiteral(".</p>");
+  QString values = Row(
+      {QStringLiteral("Angle"), QStringLiteral("c/R at c = 0"), QStringLiteral("Concentrations")},
+      true);
+  for (const fit::ZeroConcPoint& p : line.points) {
+    values += Row({AngleText(s.data, p.angle),
+                   p.cOverR ? Q(text::ValueWithError(*p.cOverR, p.cOverRErr)).toHtmlEscaped()
+                            : QStringLiteral("left out: ") + Esc(p.leftOut),
+                   QString::number(p.nConcs)});
+  }
+  html += Table(values);
+  if (!inUse) {
+    const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, 0, 0);
+    const std::string differ = fit::RgDisagreement(s.rgZero, u.rgZeroErr, line);
+    if (!differ.empty()) html += QStringLiteral("<p>") + Esc(differ) + QStringLiteral("</p>");
+  }
+  const std::string curvature = fit::RgAppCurvatureOf(s).sentence;
+  if (!curvature.empty()) html += QStringLiteral("<p>") + Esc(curvature) + QStringLiteral("</p>");
+  return html;
+}
+
 QString RouteSection(const AppState& s) {
   const DataSet& d = s.data;
   const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
@@ -208,7 +252,7 @@ QString RouteSection(const AppState& s) {
                  "R(q=0) within \u00b1%4 %.</p>")
                  .arg(Shown(s.smallRg), Shown(s.largeRg), Shown(s.rgStep), Shown(s.intBand));
   }
-  return Heading(QStringLiteral("Route")) + intro + Table(rows);
+  return Heading(QStringLiteral("Route")) + intro + Table(rows) + ZeroConcPart(s);
 }
 
 QString ResultsSection(const AppState& s, float dnDcErr) {
@@ -262,9 +306,10 @@ QString GlobalSection(const AppState& s, float dnDcErr) {
 }
 
 QString ComparisonSection(const fit::Comparison& comparison) {
-  QString rows = Row({QString(), QStringLiteral("Method"), QStringLiteral("Rg (\u00c5)"),
-                      QStringLiteral("Mw (g/mol)"), QStringLiteral("A2 (mL mol g\u207b\u00b2)"),
-                      QStringLiteral("q Rg max"), QStringLiteral("Points")},
+  QString rows = Row({QString(), QStringLiteral("Method"), QStringLiteral("Rg from"),
+                      QStringLiteral("Rg (\u00c5)"), QStringLiteral("Mw (g/mol)"),
+                      QStringLiteral("A2 (mL mol g\u207b\u00b2)"), QStringLiteral("q Rg max"),
+                      QStringLiteral("Points")},
                      true);
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
@@ -273,6 +318,8 @@ QString ComparisonSection(const fit::Comparison& comparison) {
     };
     const bool recommended = static_cast<int>(i) == comparison.recommended;
     rows += Row({recommended ? QStringLiteral("\u2192") : QString(), Esc(fit::RowName(row)),
+                 row.route == fit::RgRoute::ZeroConc ? QStringLiteral("zero-conc. line")
+                                                     : QStringLiteral("Rg,app vs c"),
                  cell(row.rgFitted, row.rgZero, row.rgZeroErr),
                  cell(row.resultsComputed, row.mw, row.mwErr),
                  cell(row.resultsComputed, row.a2, row.a2Err), QString::number(row.qRgMax, 'f', 2),
@@ -281,6 +328,9 @@ QString ComparisonSection(const fit::Comparison& comparison) {
   QString html = Heading(QStringLiteral("Comparison of formalisms")) + Table(rows);
   if (comparison.recommended >= 0) {
     html += QStringLiteral("<p>Recommended: ") + Esc(comparison.reason) + QStringLiteral("</p>");
+  }
+  if (!comparison.curvature.sentence.empty()) {
+    html += QStringLiteral("<p>") + Esc(comparison.curvature.sentence) + QStringLiteral("</p>");
   }
   return html;
 }

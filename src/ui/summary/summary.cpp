@@ -26,6 +26,7 @@
 #include "fit/formalism_comparison.h"
 #include "fit/results.h"
 #include "fit/uncertainty.h"
+#include "fit/zero_conc_line.h"
 #include "io/results_file.h"
 #include "report/analysis_report.h"
 #include "state/errors.h"
@@ -90,6 +91,7 @@ void Summary::BuildControls() {
   auto* left = new QVBoxLayout;
   left->addWidget(BuildGenInfoFrame(), 0);
   left->addWidget(BuildFinalResultsFrame(), 0);
+  left->addWidget(BuildZeroConcFrame(), 0);
   left->addWidget(BuildGlobalZimmFrame(), 0);
   left->addStretch(1);
   left->addLayout(BuildCommandRow());
@@ -271,6 +273,11 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
     ++r;
   }
   grid->addWidget(cmdFigure_, 0, 4);
+  // How the Rg above was obtained.
+  lblRgRoute_ = MakeLabel(QStringLiteral("lblRgRoute"), {}, frame);
+  lblRgRoute_->setWordWrap(true);
+  lblRgRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(lblRgRoute_, r, 1, 1, 5);
   grid->setColumnStretch(5, 1);
 
   connect(txtDnDc_, &EntryBox::EnterPressed, this, &Summary::TakeDnDc);
@@ -333,6 +340,71 @@ QGroupBox* Summary::BuildResByConFrame() {
   // The rows sit at the top; the space left over goes below them.
   grid->setRowStretch(ruleRow + 3, 1);
   return frame;
+}
+
+QGroupBox* Summary::BuildZeroConcFrame() {
+  auto* frame = new QGroupBox(QStringLiteral("Zero-concentration line"), this);
+  frame->setObjectName(QStringLiteral("fraZeroConcLine"));
+  frame->setToolTip(QStringLiteral(
+      "At each angle c/R is taken to c = 0 on a straight line (K c/R is linear in c at a fixed "
+      "angle), then Berry's sqrt(c/R) against q\u00b2 over the range chosen from the data gives "
+      "Rg. The apparent radii of the concentrations curve in c where 2\u00b7A2\u00b7Mw\u00b7c "
+      "is not small; this line does not."));
+  auto* grid = new QGridLayout(frame);
+  grid->setHorizontalSpacing(12);
+  lblLineRg_ = MakeLabel(QStringLiteral("lblLineRg"), QStringLiteral("-"), frame);
+  lblLineRg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblLineNote_ = MakeLabel(QStringLiteral("lblLineNote"), {}, frame);
+  lblLineNote_->setWordWrap(true);
+  lblLineNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(new QLabel(QStringLiteral("Rg(A)"), frame), 0, 0);
+  grid->addWidget(lblLineRg_, 0, 1);
+  grid->addWidget(lblLineNote_, 1, 0, 1, 3);
+  grid->setColumnStretch(2, 1);
+  return frame;
+}
+
+void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
+  const AppState& s = context_.state;
+  const auto rgText = [](const fit::ZeroConcLine& line) {
+    return line.rg > 0 ? Q(text::ValueWithError(line.rg, line.rgErr)) : QStringLiteral("-");
+  };
+  const std::string curvature = fit::RgAppCurvatureOf(s).sentence;
+  const auto join = [](std::vector<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+      if (!part.empty()) text += (text.empty() ? "" : "\n") + part;
+    }
+    return Q(text);
+  };
+  if (s.zeroConcRoute.inUse) {
+    const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s);
+    lblRgRoute_->setText(
+        line ? Q("Rg from the zero-concentration line: " + fit::LineDescription(*line) + ".")
+             : QString());
+    if (!line) return;
+    lblLineRg_->setText(rgText(*line) + QStringLiteral("  (the Rg above)"));
+    std::string intercept = fit::InterceptText(fit::InterceptDifference(*line, s.cOverRZero));
+    if (!intercept.empty()) intercept[0] = static_cast<char>(std::toupper(intercept[0]));
+    lblLineNote_->setText(join({intercept.empty() ? "" : intercept + ".", curvature}));
+    return;
+  }
+  if (s.rgvsCOrder < 1) {
+    lblRgRoute_->clear();
+    lblLineRg_->setText(QStringLiteral("-"));
+    lblLineNote_->clear();
+    return;
+  }
+  lblRgRoute_->setText(Q("Rg from the apparent radii against c (Rg vs c, " +
+                         fit::OrderName(s.rgvsCOrder) + ")" +
+                         (s.fitMethod.empty() ? "" : ", " + s.fitMethod + " to q = 0") + "."));
+  // The line the comparison recommends, beside the route in use as the global fit is.
+  const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(s.data, 1);
+  lblLineRg_->setText(rgText(line) + QStringLiteral("  (cross-check)"));
+  std::string intercept = fit::InterceptText(fit::InterceptDifference(line, s.cOverRZero));
+  lblLineNote_->setText(join(
+      {fit::LineDescription(line) + (intercept.empty() ? "." : "; " + intercept + "."),
+       line.fitted ? "" : line.message, fit::RgDisagreement(s.rgZero, rgErr, line), curvature}));
 }
 
 QGroupBox* Summary::BuildGlobalZimmFrame() {
@@ -417,9 +489,16 @@ void Summary::ShowUncertainties() {
                                                  QStringLiteral("slope of the c/R(q=0) vs c fit")) +
                         dnDcPart.arg(QStringLiteral("A2"), QStringLiteral("(dn/dc)\u00b2 in K")) +
                         notIncluded);
-  const QString rgTip = QStringLiteral(
-      "Standard error of the intercept of the Rg vs c fit, from the scatter of the apparent radii "
-      "(unweighted least squares; \"n/a\" when the fit has no spare points).");
+  const QString rgTip =
+      s.zeroConcRoute.inUse
+          ? QStringLiteral(
+                "Standard error of Rg from the zero-concentration line's fit, from the scatter "
+                "of the values at c = 0 about it (unweighted least squares, by the delta "
+                "method; \"n/a\" for the Debye grid fit or a fit without spare points).")
+          : QStringLiteral(
+                "Standard error of the intercept of the Rg vs c fit, from the scatter of the "
+                "apparent radii (unweighted least squares; \"n/a\" when the fit has no spare "
+                "points).");
   lblRgErr_->setToolTip(rgTip);
   lblRgTrueErr1_->setToolTip(rgTip);
 
@@ -437,6 +516,7 @@ void Summary::ShowUncertainties() {
   if (!g.message.empty()) note += QLatin1Char(' ') + Q(g.message);
   if (!resultsShown && g.fitted) note += QStringLiteral(" Mw and A2 follow once dn/dc is entered.");
   lblGlobalNote_->setText(note);
+  ShowZeroConcLine(u.rgZeroErr);
   AnalysisChanged();
 }
 

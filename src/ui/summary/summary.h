@@ -80,6 +80,11 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   QGroupBox* BuildFinalResultsFrame();
   QGroupBox* BuildResByConFrame();
   QGroupBox* BuildGlobalZimmFrame();
+  QGroupBox* BuildZeroConcFrame();
+  // The route of the Rg shown and the zero-concentration line: the one in use, or the
+  // recommended one as a cross-check with a sentence where the two radii disagree (rgErr is the
+  // error of the Rg in use).
+  void ShowZeroConcLine(const std::optional<double>& rgErr);
   QLayout* BuildCommandRow();
   // Sizes that follow the font: the box widths, the table's columns, the buttons.
   void FitToFont();
@@ -164,6 +169,9 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   QLabel* lblGlobalRg_ = nullptr;
   QLabel* lblGlobalA2_ = nullptr;
   QLabel* lblGlobalNote_ = nullptr;
+  QLabel* lblRgRoute_ = nullptr;
+  QLabel* lblLineRg_ = nullptr;
+  QLabel* lblLineNote_ = nullptr;
   QLabel* lblSaved_ = nullptr;
   QGridLayout* resultsGrid_ = nullptr;
 
