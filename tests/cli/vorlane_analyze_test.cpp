@@ -251,6 +251,58 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   EXPECT_EQ(bare.size(), expectedKeys.size());
 }
 
+// Rg from the zero-concentration line: the run says so in both forms, the top-level Rg and its
+// error are the line's, the results file names the route, and a session of it replays bit for bit.
+TEST_F(VorlaneAnalyze, RgFromTheZeroConcentrationLineIsTheLinesInEveryOutput) {
+  const std::string session = Temp("line.vsession").string();
+  const std::string results = Temp("line.txt").string();
+  const std::vector<std::string> args = {"--method",  "berry",     "--order", "2",   "--auto-range",
+                                         "--rg-from", "zero-conc", "--dndc",  kDnDc, kFixture};
+  std::vector<std::string> saving = args;
+  saving.insert(saving.begin(), {"--save-session", session, "--results-file", results});
+  const json j = AnalyzeJson(saving);
+  EXPECT_EQ(j["rgFrom"], "zeroConc");
+  const json& line = j["zeroConcLine"];
+  EXPECT_EQ(line["use"], "rgZero");
+  EXPECT_EQ(line["formalism"], "berry");
+  EXPECT_EQ(line["order"], 2);
+  EXPECT_EQ(line["concOrder"], 1);
+  EXPECT_EQ(j["rgZero"], line["rg"]);
+  EXPECT_EQ(j["rgZeroErr"], line["rgErr"]);
+  ASSERT_EQ(line["cOverRZero"].size(), 13u);
+  for (const json& v : line["cOverRZero"]) EXPECT_TRUE(v.is_number());
+  EXPECT_EQ(line["leftOut"], json::array());
+  // Both intercepts are 1 / (K Mw) of the same polymer.
+  EXPECT_LT(RelativeError(line["interceptMw"].get<double>(), j["mw"].get<double>()), 0.005);
+  EXPECT_LT(RelativeError(j["rgZero"].get<double>(), kRg), 0.01);
+  EXPECT_NE(ReadAll(results).find("       Fit method:  Berry; Rg from the zero-concentration line "
+                                  "(Berry 2, angles 1 to "),
+            std::string::npos)
+      << ReadAll(results);
+
+  const ToolRun readable = Analyze(args);
+  ASSERT_EQ(readable.status, 0) << readable.err;
+  EXPECT_NE(readable.out.find("; Rg from the zero-concentration line\n"), std::string::npos)
+      << readable.out;
+  EXPECT_NE(readable.out.find("     from the zero-concentration line: c/R straight in c at each "
+                              "angle, then Berry 2, angles 1 to "),
+            std::string::npos)
+      << readable.out;
+
+  const json replayed = AnalyzeJson({"--session", session});
+  EXPECT_TRUE(replayed["session"]["matchesRecorded"].get<bool>()) << replayed["session"];
+  EXPECT_EQ(replayed["rgFrom"], "zeroConc");
+  EXPECT_EQ(replayed["rgZero"], j["rgZero"]);
+
+  // By the apparent radii the line is a cross-check, named as such.
+  const json perConc =
+      AnalyzeJson({"--method", "berry", "--auto-range", "--dndc", kDnDc, kFixture});
+  EXPECT_EQ(perConc["rgFrom"], "perConc");
+  EXPECT_EQ(perConc["zeroConcLine"]["use"], "crossCheck");
+  EXPECT_NE(perConc["rgZero"], perConc["zeroConcLine"]["rg"]);
+  EXPECT_TRUE(perConc["rgAppCurvature"]["virial"].is_number());
+}
+
 TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
   testing::GalParams benzene = testing::SmallGal();
   benzene.standardName = "BENZENE";
@@ -295,6 +347,11 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
       {{"--frobnicate", kFixture}, "frobnicate"},
       {{"--json"}, "FILE"},
       {{"--origin-conc", Temp("angle.txt").string(), kFixture}, "same file"},
+      {{"--rg-from", "sideways", kFixture}, "is not zero-conc or per-conc"},
+      {{"--rg-from", "zero-conc", "--rg-order", "2", kFixture}, "--rg-order"},
+      {{"--rg-from", "zero-conc", "--zero-conc-order", "3", kFixture}, "--zero-conc-order"},
+      {{"--rg-from", "zero-conc", "--order", "3", kFixture}, "order 1 or 2"},
+      {{"--compare", "--rg-from", "zero-conc", kFixture}, "both routes"},
   };
   const fs::path results = Temp("results.txt");
   const fs::path byAngle = Temp("angle.txt");

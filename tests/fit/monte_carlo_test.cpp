@@ -295,5 +295,43 @@ TEST(RouteOptions, RepeatTheAnalysisInTheState) {
   EXPECT_EQ(again.a2, s.a2);
 }
 
+// Rg from the zero-concentration line: each draw takes its Rg from the line over the same range,
+// so the draws centre on the coil's radius where the apparent radii's straight line reads low.
+TEST(MonteCarlo, OnTheZeroConcentrationRouteEachDrawTakesRgFromTheLine) {
+  CoilSeries series = Noisy(21, 0.003);
+  series.qRgMax = 1.0;
+  series.a2 = 2.0 / (2 * series.mw * series.concs.back());  // 2 A2 Mw c = 2 at the highest c
+  BatchOptions route;
+  route.method = AngularMethod::Berry;
+  route.autoRange = true;
+  route.rgFrom = RgRoute::ZeroConc;
+  const AppState line = Analysed(series, route);
+  ASSERT_TRUE(line.zeroConcRoute.inUse);
+  const BatchOptions again = RouteOptions(line);
+  EXPECT_EQ(again.rgFrom, RgRoute::ZeroConc);
+  ASSERT_TRUE(again.zeroConcRange.has_value());
+  EXPECT_EQ(again.zeroConcRange->first, line.zeroConcRoute.firstAngle);
+  EXPECT_EQ(again.zeroConcRange->last, line.zeroConcRoute.lastAngle);
+  AppState repeated;
+  LoadDataSet(repeated, line.data);
+  RunBatchAnalysis(repeated, again);
+  EXPECT_EQ(repeated.rgZero, line.rgZero);
+
+  route.rgFrom = RgRoute::PerConc;
+  const AppState perConc = Analysed(series, route);
+  McSettings settings;
+  settings.draws = 200;
+  settings.budget = false;
+  const double rg = testing::CoilRg(series);
+  const McResult fromLine = RunMonteCarlo(line, settings);
+  const McResult fromRadii = RunMonteCarlo(perConc, settings);
+  ASSERT_TRUE(fromLine.rgZero.summary && fromRadii.rgZero.summary);
+  EXPECT_EQ(fromLine.failed, 0);
+  EXPECT_NEAR(fromLine.rgZero.summary->median, rg, 0.02 * rg);
+  EXPECT_LT(fromRadii.rgZero.summary->median, 0.93 * rg);
+  // Mw and A2 come from the zero-angle line either way.
+  EXPECT_EQ(fromLine.mw.summary->median, fromRadii.mw.summary->median);
+}
+
 }  // namespace
 }  // namespace vorlane::fit

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "io/raw_data_reader.h"
@@ -78,6 +79,46 @@ TEST(Session, SavedAndReplayedItGivesTheSameScreeningAndResultsBitForBit) {
   EXPECT_EQ(replayed.guinierLow, a.state.guinierLow);
   EXPECT_EQ(replayed.screening.Steps(), a.state.screening.Steps());
   fs::remove(path);
+}
+
+// Rg from the zero-concentration line over the range chosen from the data: the session keeps the
+// line's range and orders, and a replay takes Rg from the same line, bit for bit.
+TEST(Session, AZeroConcentrationRouteIsReplayedBitForBit) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS1200K.GAL";
+  AppState state;
+  LoadDataSet(state, ReadRawDataFile(file, FixedRayleighAnswers(std::nullopt)));
+  state.dataFilePath = file;
+  TakeStep(state, {ScreeningStep::Kind::Point, 3, 2});
+  fit::BatchOptions o;
+  o.method = fit::AngularMethod::Berry;
+  o.guinierOrder = 2;
+  o.autoRange = true;
+  o.rgFrom = fit::RgRoute::ZeroConc;
+  o.dnDc = 0.110f;
+  fit::RunBatchAnalysis(state, o);
+  ASSERT_TRUE(state.zeroConcRoute.inUse);
+  ASSERT_GT(state.rgZero, 0);
+
+  const std::string text = SessionJson(SessionOf(state, Slurp(file), "x.vsession", 0));
+  const Session read = ParseSession(text);
+  ASSERT_TRUE(read.zeroConcLine.has_value());
+  EXPECT_EQ(read.zeroConcLine->first, state.zeroConcRoute.firstAngle);
+  EXPECT_EQ(read.zeroConcLine->last, state.zeroConcRoute.lastAngle);
+  EXPECT_EQ(read.zeroConcLine->order, 2);
+  EXPECT_EQ(read.zeroConcOrder, 1);
+  const AppState replayed = ReplaySession(read, ReadRawDataFile(file, {}));
+  EXPECT_TRUE(ResultDifferences(read.results, replayed).empty());
+  EXPECT_EQ(replayed.rgZero, state.rgZero);
+  EXPECT_EQ(replayed.zeroConcRoute, state.zeroConcRoute);
+
+  // A session written before the line existed has no such key: Rg from the apparent radii.
+  nlohmann::json older = nlohmann::json::parse(text);
+  ASSERT_EQ(older.erase("zeroConcLine"), 1u);
+  const Session old = ParseSession(older.dump(2));
+  EXPECT_FALSE(old.zeroConcLine.has_value());
+  const AppState perConc = ReplaySession(old, ReadRawDataFile(file, {}));
+  EXPECT_FALSE(perConc.zeroConcRoute.inUse);
+  EXPECT_EQ(ResultDifferences(old.results, perConc), std::vector<std::string>{"rgZero"});
 }
 
 TEST(Session, ADifferenceFromTheRecordedResultsIsNamed) {

@@ -207,6 +207,27 @@ QWidget* CompareShot(ShotSession& s, const std::string& file) {
   return compare;
 }
 
+// The comparison's recommendation used on the real PS900K measurement (Rg from the
+// zero-concentration line), walked on as far as the window named by stopAt.
+QWidget* LineRoute(ShotSession& s, ui::WindowId stopAt) {
+  QWidget* compare = CompareShot(s, "../../shared/data/real/PS900K.GAL");
+  if (compare == nullptr || !s.Click(compare, "cmdUse")) return nullptr;
+  ui::WindowRegistry& windows = s.Main().Windows();
+  QWidget* rgvsc = windows.Find(ui::WindowId::RgvsC);
+  if (stopAt == ui::WindowId::RgvsC) return rgvsc;
+  if (!s.Click(rgvsc, "cmdGoAhead")) return nullptr;
+  QWidget* ivsc = windows.Find(ui::WindowId::IvsC);
+  if (!s.Click(ivsc, "cmdMw")) return nullptr;
+  QWidget* summary = windows.Find(ui::WindowId::Summary);
+  auto* dnDc = summary ? summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc")) : nullptr;
+  if (dnDc == nullptr) return nullptr;
+  dnDc->setText(QStringLiteral("0.110"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(dnDc, &enter);
+  ShotSession::Settle();
+  return summary;
+}
+
 // The uncertainty budget of PS200K.GAL with dn/dc 0.110: 3 % on the Rayleigh ratio of the
 // standard and 1 % on the concentrations together, 2000 draws run to the end, Mw's histogram.
 QWidget* BudgetShot(ShotSession& s) {
@@ -233,8 +254,8 @@ QWidget* BudgetShot(ShotSession& s) {
 }
 
 // The series window on the synthetic coils of samples/series: the comparison run on one of them
-// gives the default route; dn/dc typed, Rg vs c of second order (Rg,app of the largest coils
-// curves against c), every file analysed.
+// gives the default route (Rg from the zero-concentration line); dn/dc typed, every file
+// analysed.
 QWidget* SeriesShot(ShotSession& s) {
   QWidget* compare = CompareShot(s, "series/COIL0519K.GAL");
   if (compare == nullptr || !s.Click(compare, "cmdReturn")) return nullptr;
@@ -257,11 +278,9 @@ QWidget* SeriesShot(ShotSession& s) {
   }
   series->AddFiles(files);
   auto* dnDc = series->findChild<QLineEdit*>(QStringLiteral("txtDnDc"));
-  auto* rgOrder = series->findChild<QSpinBox*>(QStringLiteral("spnRgOrder"));
-  if (dnDc == nullptr || rgOrder == nullptr) return nullptr;
+  if (dnDc == nullptr) return nullptr;
   dnDc->setText(QStringLiteral("0.110"));
   emit dnDc->textEdited(dnDc->text());
-  rgOrder->setValue(2);
   if (!s.Click(series, "cmdAnalyse")) return nullptr;
   for (int i = 0; i < 6000 && series->Running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -349,6 +368,22 @@ const std::vector<Shot>& Shots() {
       {"compare-ps900k",
        {1280, 800},
        "the formalism comparison on the real PS900K.GAL beside the repository",
+       [](ShotSession& s) { return CompareShot(s, "../../shared/data/real/PS900K.GAL"); }},
+      {"rg-vs-c-line",
+       {1280, 800},
+       "Rg vs c on the zero-concentration route (PS900K, the comparison's recommendation)",
+       [](ShotSession& s) { return LineRoute(s, ui::WindowId::RgvsC); }},
+      {"summary-line",
+       {1280, 800},
+       "the summary on the zero-concentration route (PS900K, dn/dc 0.110)",
+       [](ShotSession& s) { return LineRoute(s, ui::WindowId::Summary); }},
+      {"summary-line-fhd",
+       {1920, 1080},
+       "the same on a full HD screen",
+       [](ShotSession& s) { return LineRoute(s, ui::WindowId::Summary); }},
+      {"compare-ps900k-fhd",
+       {1920, 1080},
+       "the formalism comparison on the real PS900K.GAL on full HD",
        [](ShotSession& s) { return CompareShot(s, "../../shared/data/real/PS900K.GAL"); }},
       {"series",
        {1280, 800},

@@ -98,8 +98,8 @@ void CompareWindow::BuildControls() {
                      "(chosen from the data) and c/R(q=0) to c = 0 by a straight line, for Mw "
                      "and A2. Rg comes either from the apparent radii against c (per "
                      "concentration) or from the zero-concentration line: c/R taken to c = 0 at "
-                     "each angle first, then the formalism against q\u00b2. Click a row to see "
-                     "its fits."),
+                     "each angle first, then the formalism against q\u00b2. Click a radius to "
+                     "choose its route and see its fits."),
       "lblInfo", this);
   lblInfo_->setWordWrap(true);
   top->addWidget(lblInfo_, 1);
@@ -116,8 +116,8 @@ void CompareWindow::BuildControls() {
   table_->setHorizontalHeaderLabels(
       {QStringLiteral("Formalism"), QStringLiteral("Angles"), QStringLiteral("q\u00b7Rg max"),
        QStringLiteral("Points"), QStringLiteral("Trend"),
-       QStringLiteral("Rg from Rg,app vs c / \u00c5"),
-       QStringLiteral("Rg from zero-conc. line / \u00c5"), QStringLiteral("Mw / g mol\u207b\u00b9"),
+       QStringLiteral("Rg / \u00c5\nfrom Rg,app vs c"),
+       QStringLiteral("Rg / \u00c5\nzero-conc. line"), QStringLiteral("Mw / g mol\u207b\u00b9"),
        QStringLiteral("A2 / mL mol g\u207b\u00b2")});
   table_->horizontalHeaderItem(kTrend)->setToolTip(
       QStringLiteral("The concentrations whose residuals show a trend (a term of one order more "
@@ -140,10 +140,10 @@ void CompareWindow::BuildControls() {
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->hide();
   table_->setWordWrap(false);
-  // The values take the room; the words and counts only what they need.
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  for (int col : {kName, kRange, kQRg, kPoints, kTrend}) {
-    table_->horizontalHeader()->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+  // Every column as wide as its widest text; the two radii, the choice, take the room left.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  for (int col : {kRg, kRgLine}) {
+    table_->horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
   }
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A click on a radius chooses its route; anywhere else on a line keeps the route chosen.

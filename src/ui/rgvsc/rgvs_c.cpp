@@ -1,5 +1,6 @@
 #include "ui/rgvsc/rgvs_c.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,29 +130,34 @@ void RgvsC::TakeZeroConcLine(float throughRgApp) {
   const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(state_);
   if (!line) return;
   state_.rgZero = line->rg;
-  std::string note =
-      "Rg(c=0) comes from the zero-concentration line (" + fit::LineDescription(*line) + ")";
+  std::string note;
   if (line->rg > 0) {
-    note += ": " + text::DisplayForm(line->rg) + " Ang.";
-    if (throughRgApp > 0) {
-      note += " The line through Rg,app drawn here would give " + text::DisplayForm(throughRgApp) +
-              " Ang.; it is shown, not used.";
-    }
+    note = "Rg(c=0) = " + text::DisplayForm(line->rg) +
+           " Ang. comes from the zero-concentration line (" + fit::LineDescription(*line) + ")";
+    note += throughRgApp > 0 ? "; the line through Rg,app drawn here gives " +
+                                   text::DisplayForm(throughRgApp) + " Ang. and is not used."
+                             : ".";
   } else {
-    note += ", which gives no Rg: " + (line->fitted ? line->noRgReason : line->message) + ".";
+    note = "The zero-concentration line (" + fit::LineDescription(*line) +
+           ") gives no Rg: " + (line->fitted ? line->noRgReason : line->message) + ".";
   }
   const std::string curvature = fit::RgAppCurvatureOf(state_).sentence;
   if (!curvature.empty()) note += "\n" + curvature;
   const std::string left = LeftOutNote();
   ShowInfo(left.empty() ? note : left + "\n" + note);
+  // The account takes a few lines more than the hint the box is sized for.
+  txtInfo_->setFixedHeight(QFontMetrics(txtInfo_->font()).lineSpacing() * 8 + 14);
   ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.",
              line->rg > 0 ? std::string() : note);
-  // The line's Rg at c = 0, filled red, above the straight line it replaces.
+  // The line's Rg at c = 0, filled red and named, above the straight line it replaces.
   if (line->rg > 0) {
     plot_->SetFillStyle(plot::FillStyle::Solid);
     plot_->SetFillColour(plot::PaletteColour(12));
     plot_->Circle(0, line->rg, state_.xMax / 80, plot::PaletteColour(4));
     plot_->SetFillStyle(plot::FillStyle::Transparent);
+    plot_->SetForeColour(plot::PaletteColour(4));
+    plot_->Text(state_.xMax / 40, line->rg, QStringLiteral("zero-concentration line"));
+    plot_->SetForeColour(plot::PaletteColour(0));
   }
 }
 

@@ -424,6 +424,20 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.method));
     EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text().toStdString(),
               std::string(fit::MethodName(chosen.method)) + " Method");
+    // The summary names the route of its Rg; the line is beside it as a cross-check otherwise.
+    const QString route = summary->findChild<QLabel*>(QStringLiteral("lblRgRoute"))->text();
+    const QString line = summary->findChild<QLabel*>(QStringLiteral("lblLineRg"))->text();
+    if (chosen.route == fit::RgRoute::ZeroConc) {
+      EXPECT_TRUE(
+          route.startsWith(QStringLiteral("Rg from the zero-concentration line: c/R "
+                                          "straight in c at each angle, then ")))
+          << route.toStdString();
+      EXPECT_TRUE(line.endsWith(QStringLiteral("(the Rg above)"))) << line.toStdString();
+    } else {
+      EXPECT_TRUE(route.startsWith(QStringLiteral("Rg from the apparent radii against c")))
+          << route.toStdString();
+      EXPECT_TRUE(line.endsWith(QStringLiteral("(cross-check)"))) << line.toStdString();
+    }
   }
 }
 
