@@ -478,6 +478,33 @@ TEST_F(ScalingTool, NoisyCoilsGiveTheirExponentsWithinTheirErrors) {
       << law;
 }
 
+// Rg from the zero-concentration line: the apparent radii of the largest coils curve in c
+// (2 A2 Mw c reaches 2.3), the line does not, and the exponents come back; with 1 % noise on every
+// reading (three seeds) they lie within three of their standard errors of the truth.
+TEST_F(ScalingTool, TheZeroConcentrationLineGivesTheExponentsOfTheSeries) {
+  const auto args = [this](const std::vector<std::string>& files) {
+    return With({"--method", "berry", "--order", "2", "--auto-range", "--rg-from", "zero-conc",
+                 "--dndc", kDnDc, "--scaling"},
+                files);
+  };
+  const json exact = Json(args(WriteCoils(0)))["scaling"];
+  EXPECT_NEAR(exact["nu"].get<double>(), kNu, 0.001);
+  EXPECT_NEAR(exact["gamma"].get<double>(), kGamma, 0.001);
+  for (uint32_t seed : {100u, 200u, 300u}) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> files;
+    for (const testing::CoilSeries& s : testing::PowerLawSeries(0.01, seed)) {
+      files.push_back(Temp("NOISY" + std::to_string(files.size()) + ".GAL").string());
+      WriteAll(files.back(), testing::CoilSeriesGal(s));
+    }
+    const json law = Json(args(files))["scaling"];
+    ASSERT_FALSE(law["nu"].is_null()) << law["reason"];
+    EXPECT_LT(std::fabs(law["nu"].get<double>() - kNu), 3 * law["nuErr"].get<double>()) << law;
+    EXPECT_LT(std::fabs(law["gamma"].get<double>() - kGamma), 3 * law["gammaErr"].get<double>())
+        << law;
+  }
+}
+
 // Two samples (a third file refused) fit no law: the reason in both forms.
 TEST_F(ScalingTool, FewerThanThreeSamplesGiveTheReason) {
   const std::vector<std::string> coils = WriteCoils(0);

@@ -72,6 +72,23 @@ TEST(ScalingLaws, WeighBySampleErrorsWhenEverySampleHasOne) {
   EXPECT_GT(plain.rg.exponent, 0.55);
 }
 
+// Two samples of one Mw, one read high and one low by the same factor, with the same absolute
+// error (as a radius from the square root of a noisy slope has): weighed at their own values the
+// high one would count more and tilt the law; weighed at the law's value they count alike.
+TEST(ScalingLaws, ASamplesWeightDoesNotDependOnWhereNoiseTookIt) {
+  std::vector<SampleResult> samples;
+  for (double mw : {1e5, 3e5, 1e6, 3e6, 1e7}) {
+    samples.push_back(Sample(mw, 2 * std::pow(mw, 0.6), {}, 0.02 * 2 * std::pow(mw, 0.6)));
+  }
+  const double rg = 2 * std::pow(3e7, 0.6);
+  samples.push_back(Sample(3e7, rg * 1.2, {}, 0.1 * rg));
+  samples.push_back(Sample(3e7, rg / 1.2, {}, 0.1 * rg));
+  const ScalingLaws laws = FitScalingLaws(samples);
+  ASSERT_TRUE(laws.rg.weighted);
+  EXPECT_NEAR(laws.rg.exponent, 0.6, 1e-6);
+  EXPECT_NEAR(laws.rg.prefactor, 2, 1e-5);
+}
+
 TEST(ScalingLaws, SayWhyThereIsNoFit) {
   const struct {
     std::vector<SampleResult> samples;

@@ -18,6 +18,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -395,8 +396,9 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     lblLineNote_->clear();
     return;
   }
-  lblRgRoute_->setText(Q("Rg from the apparent radii against c (Rg vs c, " +
-                         fit::OrderName(s.rgvsCOrder) + ")" +
+  std::string order = fit::OrderName(s.rgvsCOrder);
+  if (!order.empty()) order[0] = static_cast<char>(std::tolower(order[0]));
+  lblRgRoute_->setText(Q("Rg from the apparent radii against c (Rg vs c, " + order + ")" +
                          (s.fitMethod.empty() ? "" : ", " + s.fitMethod + " to q = 0") + "."));
   // The line the comparison recommends, beside the route in use as the global fit is.
   const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(s.data, 1);
