@@ -482,7 +482,7 @@ TEST_F(ScalingTool, NoisyCoilsGiveTheirExponentsWithinTheirErrors) {
 // (2 A2 Mw c reaches 2.3), the line does not, and the exponents come back; with 1 % noise on every
 // reading (three seeds) they lie within three of their standard errors of the truth.
 TEST_F(ScalingTool, TheZeroConcentrationLineGivesTheExponentsOfTheSeries) {
-  const auto args = [this](const std::vector<std::string>& files) {
+  const auto args = [](const std::vector<std::string>& files) {
     return With({"--method", "berry", "--order", "2", "--auto-range", "--rg-from", "zero-conc",
                  "--dndc", kDnDc, "--scaling"},
                 files);
