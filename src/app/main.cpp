@@ -16,7 +16,8 @@ void Describe(QCommandLineParser& parser) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"),
-                               QStringLiteral("A raw data file (.GAL) to open at start."),
+                               QStringLiteral("A raw data file (.GAL) to open at start, or a "
+                                              "session (.vsession) to replay."),
                                QStringLiteral("[file]"));
 }
 

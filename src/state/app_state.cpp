@@ -41,6 +41,8 @@ void ClearForReset(AppState& state) {
   state.ivsCOrder = 0;
   state.rgvsCOrder = 0;
   state.zeroConcRoute = {};
+  state.dnDcFromComparison = 0;
+  state.comparisonOpened = false;
   state.smallRg = 0;
   state.largeRg = 0;
   state.rgStep = 0;

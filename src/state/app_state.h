@@ -157,6 +157,9 @@ struct KeptResults {
   bool present = false;  // an Mw was formed and has not been replaced by a failure since
   bool saved = false;    // appended to a results file since it was formed
   std::string savedTo;   // that file
+  // How they are kept, as the summary says it: appended to a results file, held by a session
+  // saved, or replayed from a session (with whether the replay gave the recorded results).
+  std::string savedNote;
   ResultInputs inputs;
   std::string fitMethod;  // the route that gave the apparent radii
   float mw = 0;           // g/mol
@@ -269,6 +272,13 @@ struct AppState {
   ConcInts angularOrder{};
 
   RecommendedRoute recommendedRoute;
+
+  // The comparison of formalisms was opened on this data set: the report holds it (formed afresh).
+  bool comparisonOpened = false;
+
+  // dn/dc typed in the comparison when its Use handed the route on (0: none), for the summary that
+  // route leads to: the same quantity, not to be typed twice. The summary takes it once.
+  float dnDcFromComparison = 0;
 };
 
 // Puts a freshly read data set into the record and creates the arrays the reader owns afresh

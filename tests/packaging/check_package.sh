@@ -44,6 +44,7 @@ grep -q '^Mw = ' "$work/analyze.txt" || fail "vorlane-analyze gave no Mw"
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/vorlane" --help > "$work/help.txt" 2>&1 ||
   fail "vorlane --help did not run"
 grep -q 'file' "$work/help.txt" || fail "vorlane --help does not mention the file argument"
+grep -q '\.vsession' "$work/help.txt" || fail "vorlane --help does not say a session opens too"
 for page in vorlane vorlane-analyze; do
   grep -q '^\.TH ' "$work/root/usr/share/man/man1/$page.1" || fail "$page.1 is not a man page"
 done

@@ -167,7 +167,7 @@ QWidget* ConcExtrapolationWindow::BuildFitPanel(const ConcWindowNames& names) {
   connect(order_, &FitOrderField::OrderTyped, this, &ConcExtrapolationWindow::OrderTyped);
   connect(order_, &FitOrderField::Refused, this, [this](const std::string& typed) {
     context_.dialogs.Beep();
-    ShowInfo(OrderRefusedText(typed, OrderInForce()));
+    ShowInfoText(OrderRefusedText(typed, OrderInForce()));
   });
   auto* order = new QGridLayout;
   order->setHorizontalSpacing(6);
@@ -217,6 +217,8 @@ int16_t ConcExtrapolationWindow::StepOrder(int step) {
 }
 
 void ConcExtrapolationWindow::OrderTyped(int16_t order) {
+  // An order taken: a refusal of an earlier text no longer stands.
+  ShowInfo(note_);
   // Text that is no order (a typo, a box emptied while typing) changes nothing until the box is
   // left; a new order refits at once.
   if (order == OrderInForce()) return;
@@ -236,8 +238,13 @@ void ConcExtrapolationWindow::SetUpAxes(const fit::AxisLimits& limits, const std
 }
 
 void ConcExtrapolationWindow::ShowInfo(const std::string& note) {
+  note_ = note;
   std::string text = "Adjust polynomial order reasonably to make the best intercept.";
   if (!note.empty()) text += "\n" + note;
+  ShowInfoText(text);
+}
+
+void ConcExtrapolationWindow::ShowInfoText(const std::string& text) {
   txtInfo_->setPlainText(Q(text));
 }
 

@@ -69,6 +69,8 @@ class ConcExtrapolationWindow : public AnalysisWindow {
 
   // The hint of the information box with, after it, the given note (if any).
   void ShowInfo(const std::string& note);
+  // Text in place of the hint and the note until the next ShowInfo (a refused order).
+  void ShowInfoText(const std::string& text);
   // The result box: its text, and a tooltip saying why when the fit left no value.
   void ShowResult(const std::string& text, const std::string& why);
 
@@ -87,7 +89,8 @@ class ConcExtrapolationWindow : public AnalysisWindow {
 
   friend void ShowConcExtrapolation(WindowRegistry& windows, WindowId id);
 
-  float yMax_ = 0;  // this window's own y-axis limits
+  float yMax_ = 0;    // this window's own y-axis limits
+  std::string note_;  // the note under the hint, kept while a refusal is shown instead
   float yMin_ = 0;
 
   plot::PlotSurface* plot_ = nullptr;

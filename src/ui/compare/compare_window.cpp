@@ -75,6 +75,7 @@ CompareWindow::CompareWindow(WindowContext context, QWidget* parent)
   setObjectName(QStringLiteral("Compare"));
   setWindowTitle(Q("Compare Formalisms:  " + state_.dataFilePath));
   state_.compareLoaded = true;
+  state_.comparisonOpened = true;
   BuildControls();
   // Most of the screen once the registry places it; this size is for a display without a screen.
   resize(1200, 760);
@@ -382,6 +383,7 @@ void CompareWindow::UseThis() {
     }
   }
   s.fitMethod = fit::MethodName(row.method);
+  s.dnDcFromComparison = options_.dnDc.value_or(0);
   // The zero-concentration route keeps its line's range and orders, so that the summary, the
   // session and the budget take Rg from the same line.
   s.zeroConcRoute = {};

@@ -274,9 +274,9 @@ void Guinier::Analyze() {
   if (NextConcentration() == 0) return;
 
   const int16_t c = state_.curConc;
-  std::string info = kStepInfo;
-  if (c > 1) info += kSameInfo;
-  lblInfo_->setText(Q(info));
+  stepInfo_ = kStepInfo;
+  if (c > 1) stepInfo_ += kSameInfo;
+  lblInfo_->setText(Q(stepInfo_));
 
   state_.xMax = 15;
   const YRange range = AnalyzeYRange(d, c);
@@ -437,6 +437,8 @@ void Guinier::FitOrderChanged(int16_t order) {
   // box puts the order in force back.
   orderInForce_ = order;
   fitOrder_->Name(order);
+  // An order taken: a refusal of an earlier text no longer stands.
+  if (!stepInfo_.empty()) lblInfo_->setText(Q(stepInfo_));
   RefitForOrder(false);
 }
 

@@ -90,6 +90,9 @@ class Guinier : public ApparentRgWindow {
   bool highSet_ = false;
   // The order of the fits, as the order box last held it; a box holding no order leaves it.
   int16_t orderInForce_ = 1;
+  // What the information line says for the concentration in hand, shown again once a refused
+  // order gives way to one that is taken.
+  std::string stepInfo_;
 
   QPushButton* cmdLow_ = nullptr;
   QPushButton* cmdHi_ = nullptr;

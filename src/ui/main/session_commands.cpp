@@ -167,8 +167,11 @@ void SLSMain::SaveSession() {
   if (KeptResultsCurrent(state_)) {
     state_.keptResults.saved = true;
     state_.keptResults.savedTo = *chosen;
+    state_.keptResults.savedNote = "Results kept in the session " + *chosen;
   }
   SetInfo("Session saved to " + *chosen + ".");
+  // The line stands for this analysis only; showEvent takes it down once the analysis moves on.
+  sessionSavedFor_ = ResultInputsOf(state_);
 }
 
 void SLSMain::OpenSession() {
@@ -271,8 +274,9 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
   ShowConcDepPlot();
   SetDataCommandsEnabled(true);
 
-  std::string info = "Session " + *chosen + " replayed: " + std::to_string(session.steps.size()) +
-                     " screening steps";
+  const size_t steps = session.steps.size();
+  std::string info = "Session " + *chosen + " replayed: " + std::to_string(steps) +
+                     (steps == 1 ? " screening step" : " screening steps");
   if (session.method) {
     info += ", the " + std::string(fit::MethodName(*session.method)) + " route";
     if (session.zeroConcLine) info += " with Rg from the zero-concentration line";
@@ -308,6 +312,7 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
     kept.present = true;
     kept.saved = true;  // the session holds them
     kept.savedTo = *chosen;
+    kept.savedNote = info;  // the replay's verdict, where the summary shows it
     kept.inputs = ResultInputsOf(state_);
     kept.fitMethod = fit::MethodName(*session.method);
     kept.mw = replayed.mw;

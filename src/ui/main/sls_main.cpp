@@ -49,7 +49,6 @@ constexpr const char* kStartCaption = "SLS Data Interpretation";
 constexpr const char* kReadingHint =
     "You can click on individual points to eliminate them, \r\n"
     "but it is better to elim. whole concentrations or angles first.";
-constexpr const char* kNoDataInfo = "No data set is open.  Use Open .GAL to read a raw data file.";
 
 // How near the pointer must come to a point of a preview plot for the tooltip to name it.
 constexpr double kPointReachPixels = 8;
@@ -480,42 +479,40 @@ void SLSMain::dropEvent(QDropEvent* event) {
 }
 
 void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choose) {
-  if (!MayLoseResults("Read another file without saving them?")) return;
-  if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
-  if (state_.openCount > 1) ResetProgram();
-  UpdateResultsCommand();
-
+  // The new file is chosen and read before anything of the analysis on screen goes: a cancelled
+  // dialog or a refused file leaves the program as it was.
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
-  state_.dataFilePath = *chosen;
-
-  BusyScope busy(dialogs_);
-  setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
-  const std::optional<std::string> failure = ReadRawData();
-  busy.End();
-  if (failure) {
-    const std::string path = state_.dataFilePath;
-    ForgetDataSet();
-    dialogs_.Message(ReadFailureText(path, *failure));
-    return;
+  std::optional<DataSet> data;
+  {
+    BusyScope busy(dialogs_);
+    const io::InputCallback ask = [this](const io::InputRequest& request) {
+      return dialogs_.Input(request.prompt, request.title, request.defaultText);
+    };
+    try {
+      data = io::ReadRawDataFile(*chosen, ask);
+    } catch (const std::exception& e) {
+      // RawDataError above all; anything else the reading runs into is reported the same way.
+      busy.End();
+      dialogs_.Message(ReadFailureText(*chosen, e.what()));
+      return;
+    }
   }
+  const std::string name = QFileInfo(Q(*chosen)).fileName().toStdString();
+  if (!MayLoseResults("Read " + name + " without saving them?")) return;
+  if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
+  if (state_.openCount > 1) ResetProgram();
+  state_.dataFilePath = *chosen;
+  setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
+  ShowDataSet(std::move(*data));
+  UpdateResultsCommand();
   SetDataCommandsEnabled(true);
   cmd3DKillConc_->setFocus();
 }
 
-// Reads the file named by dataFilePath, reports what it holds and draws the plots. Returns
-// why the file could not be read, or nothing when it was read.
-std::optional<std::string> SLSMain::ReadRawData() {
-  const io::InputCallback ask = [this](const io::InputRequest& request) {
-    return dialogs_.Input(request.prompt, request.title, request.defaultText);
-  };
-  try {
-    LoadDataSet(state_, io::ReadRawDataFile(state_.dataFilePath, ask));
-  } catch (const std::exception& e) {
-    // RawDataError above all; anything else the reading runs into is reported the same way.
-    return std::string(e.what());
-  }
-
+// Takes the data set read from dataFilePath, reports what it holds and draws the plots.
+void SLSMain::ShowDataSet(DataSet data) {
+  LoadDataSet(state_, std::move(data));
   dialogs_.Message(io::OpenSummaryText(state_.dataFilePath, state_.data));
   DrawIsinPlot();
   ShowAngDepPlot();
@@ -526,7 +523,6 @@ std::optional<std::string> SLSMain::ReadRawData() {
     if (!note.empty()) info = note + "\r\n" + info;
   }
   SetInfo(info);
-  return std::nullopt;
 }
 
 void SLSMain::ResetProgram() {
@@ -537,23 +533,6 @@ void SLSMain::ResetProgram() {
   state_.resultsFilePath.clear();
   windows_.UnloadFlagged();
   ClearForReset(state_);
-}
-
-// Back to the state before any file: nothing read, nothing to screen or analyse.
-void SLSMain::ForgetDataSet() {
-  ClearForReset(state_);
-  state_.data = DataSet{};
-  picAngDep_->Clear();
-  picConcDep_->Clear();
-  picISin_->Clear();
-  DrawIsinPlot();
-  for (EntryBox* box : {angDepYmin_, angDepYmax_, concDepYmin_, concDepYmax_}) {
-    box->SetValue({});
-    box->setEnabled(false);
-  }
-  SetDataCommandsEnabled(false);
-  setWindowTitle(QLatin1String(kStartCaption));
-  SetInfo(kNoDataInfo);
 }
 
 void SLSMain::SetDataCommandsEnabled(bool enabled) {
@@ -579,8 +558,10 @@ void SLSMain::ViewData() {
 
 void SLSMain::OpenRoute(const std::string& method, WindowId id) {
   state_.fitMethod = method;
-  // The Guinier and Debye windows take Rg from the apparent radii against c.
+  // The Guinier and Debye windows take Rg from the apparent radii against c, and a dn/dc typed in
+  // the comparison belongs to the route it handed on.
   state_.zeroConcRoute = {};
+  state_.dnDcFromComparison = 0;
   hide();
   DrawRoutePreview(windows_.Show(id));
   state_.curConc = 0;
@@ -608,6 +589,11 @@ void SLSMain::closeEvent(QCloseEvent* event) {
 
 void SLSMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // "Session saved to ..." said of an analysis that has since changed would mislead.
+  if (sessionSavedFor_ && !(*sessionSavedFor_ == ResultInputsOf(state_))) {
+    sessionSavedFor_.reset();
+    SetInfo(kReadingHint);
+  }
   UpdateResultsCommand();
 }
 
@@ -617,7 +603,9 @@ bool SLSMain::MayLoseResults(const std::string& question) {
   std::string text =
       "The results for " + QFileInfo(Q(kept.inputs.dataFilePath)).fileName().toStdString() +
       " (Mw = " + text::DisplayForm(kept.mw) + " g/mol) have not been saved to disk.";
-  if (KeptResultsCurrent(state_)) text += "\rResults, then Save to Disk, keeps them.";
+  if (KeptResultsCurrent(state_)) {
+    text += "\rResults, then Save to Disk, or File, then Save Session As, keeps them.";
+  }
   text += "\r\r" + question;
   return dialogs_.Ask(text, "Unsaved Results", Buttons::YesNo, Answer::No) == Answer::Yes;
 }

@@ -77,10 +77,10 @@ class SLSMain : public QWidget {
 
   // Opening and resetting.
   void ResetProgram();
-  std::optional<std::string> ReadRawData();
-  // Open after the file is known: nothing happens for std::nullopt (a cancelled dialog).
+  // Open with the file chooser given: nothing happens for std::nullopt (a cancelled dialog) or a
+  // file that cannot be read; the analysis on screen is reset only for a file that was read.
   void OpenChosen(const std::function<std::optional<std::string>()>& choose);
-  void ForgetDataSet();
+  void ShowDataSet(DataSet data);
   void SetDataCommandsEnabled(bool enabled);
 
   // Preview plots.
@@ -138,6 +138,8 @@ class SLSMain : public QWidget {
   WindowRegistry windows_;
   // The analysis windows, registered with windows_, and what they keep between openings.
   std::unique_ptr<ProgramWindows> programWindows_;
+  // The analysis a "Session saved to ..." line in the information box speaks of.
+  std::optional<ResultInputs> sessionSavedFor_;
 
   QPushButton* cmdOpenGal_ = nullptr;
   QPushButton* cmd3DExit_ = nullptr;

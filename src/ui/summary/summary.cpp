@@ -1,7 +1,6 @@
 #include "ui/summary/summary.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -623,6 +621,15 @@ void Summary::LoadSummary() {
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
   lblFitMethod_->setText(Q(s.fitMethod + " Method"));
   ShowUncertainties();
+  // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc.
+  if (s.dnDcFromComparison != 0) {
+    const float dnDc = s.dnDcFromComparison;
+    s.dnDcFromComparison = 0;
+    txtDnDc_->SetValue(Shown(dnDc));
+    s.dnDc = dnDc;
+    ComputeResults();
+    EnableZimmPlot();
+  }
   context_.dialogs.LetEventsRun();
 }
 
@@ -687,17 +694,19 @@ void Summary::RestoreResults(const QString& dnDcText, const QString& dnDcErrText
   txtDnDc_->setText(dnDcText);
   TakeDnDc();
   const KeptResults& kept = context_.state.keptResults;
-  if (kept.saved) ShowSavedTo(kept.savedTo);
+  if (kept.saved) ShowSaved(kept.savedNote);
 }
 
-void Summary::ShowSavedTo(const std::string& path) {
-  lblSaved_->setText(Q("Results appended to " + path));
+void Summary::ShowSaved(const std::string& note) {
+  lblSaved_->setText(Q(note));
   lblSaved_->setToolTip(lblSaved_->text());
 }
 
 void Summary::SetDnDcTextQuietly(const QString& text) {
-  const QSignalBlocker quiet(txtDnDc_);
-  txtDnDc_->setText(text);
+  // The box's value itself, not only the text it shows: the box shows its value again whenever
+  // it gains or loses the focus, and that value is what Enter and leaving the box take. Nothing
+  // listens to its change signal, so no computation runs.
+  txtDnDc_->SetValue(text);
 }
 
 QString Summary::DnDcText() const {
@@ -763,8 +772,8 @@ void Summary::SaveToDisk() {
     return;
   }
 
-  const std::string today =
-      QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+  // The date as vorlane-analyze --results-file writes it: one analysis, one form.
+  const std::string today = io::TodayShortDate();
   try {
     io::WriteResultsFile(s, today);
   } catch (const FileWriteError& e) {
@@ -775,11 +784,13 @@ void Summary::SaveToDisk() {
     context_.dialogs.Message("Could not write " + s.resultsFilePath + "\r" + e.what());
     return;
   }
+  const std::string note = "Results appended to " + s.resultsFilePath;
   if (s.keptResults.present) {
     s.keptResults.saved = true;
     s.keptResults.savedTo = s.resultsFilePath;
+    s.keptResults.savedNote = note;
   }
-  ShowSavedTo(s.resultsFilePath);
+  ShowSaved(note);
   context_.dialogs.LetEventsRun();
 }
 
@@ -788,9 +799,10 @@ report::ReportInput Summary::ReportInputNow() const {
   report::ReportInput input;
   input.state = &s;
   input.dnDcErr = DnDcErr();
-  // The comparison goes in when the user has looked at it; it is formed afresh from the data as
-  // screened now, with the dn/dc of these results.
-  if (s.compareLoaded) {
+  // The comparison goes in when the user has looked at it on this data set (whether its window is
+  // still open or not); it is formed afresh from the data as screened now, with the dn/dc of these
+  // results.
+  if (s.comparisonOpened) {
     fit::CompareOptions options;
     if (s.mw != 0 && s.dnDc != 0) options.dnDc = s.dnDc;
     options.dnDcErr = input.dnDcErr;

@@ -98,7 +98,8 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   void ClearResults();
   // Keeps the results on screen in the state, as unsaved unless they are the kept ones again.
   void KeepResults();
-  void ShowSavedTo(const std::string& path);
+  // Under the commands: how the results on screen are kept (KeptResults::savedNote).
+  void ShowSaved(const std::string& note);
   // The dn/dc uncertainty as typed; 0 when it is not a number.
   float DnDcErr() const;
 

@@ -567,6 +567,43 @@ TEST_F(CauchyTest, ReturnToSummaryTakesTheEstimateAndComputesTheResults) {
   EXPECT_EQ(Answer(), "0.1087619");
 }
 
+// dn/dc typed and taken first, then an estimate from other wavelengths: the estimate is the one
+// dn/dc the box shows and every result uses, and leaving the box does not bring the old one back.
+TEST_F(CauchyTest, AnEstimateFromTheDnDcWindowIsTheDnDcEveryResultUses) {
+  summary = qobject_cast<Summary*>(windows.Show(WindowId::Summary));
+  QApplication::setActiveWindow(summary);
+  SummaryDnDc()->setFocus(Qt::MouseFocusReason);
+  SummaryDnDc()->setText(QStringLiteral("0.110"));
+  QTest::keyClick(SummaryDnDc(), Qt::Key_Return);
+  ASSERT_EQ(state.dnDc, 0.110f);
+  Open();
+  WorkedExamplePairs();
+  Button("cmdCompute")->click();
+  Button("cmdReturn")->click();
+  QApplication::setActiveWindow(summary);
+  EXPECT_EQ(SummaryDnDc()->text(), QStringLiteral("0.1087619"));
+  const fit::Results expected = fit::ComputeResults(1.5f, 0.1087619f, 6328, 100, 2000);
+  const auto showsTheEstimate = [&] {
+    EXPECT_EQ(state.dnDc, 0.1087619f);
+    EXPECT_EQ(state.mw, expected.mw);
+    EXPECT_EQ(state.a2, expected.a2);
+    EXPECT_EQ(state.opticalK, expected.opticalK);
+    EXPECT_EQ(In<QLabel>(summary, QStringLiteral("lblMw"))->text().toStdString(),
+              text::DisplayForm(expected.mw));
+    EXPECT_EQ(SummaryDnDc()->text(), QStringLiteral("0.1087619"));
+  };
+  showsTheEstimate();
+  // The user clicks into the uncertainty box beside it: nothing changes.
+  auto* err = In<QLineEdit>(summary, QStringLiteral("txtDnDcErr"));
+  SummaryDnDc()->setFocus(Qt::MouseFocusReason);
+  err->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  showsTheEstimate();
+  // What is kept for the results file, the report and the Results command is the same dn/dc.
+  EXPECT_EQ(state.keptResults.dnDcText, "0.1087619");
+  EXPECT_EQ(state.keptResults.mw, expected.mw);
+}
+
 TEST_F(CauchyTest, ClosingTheWindowGoesBackLikeReturnToSummary) {
   Open();
   WorkedExamplePairs();

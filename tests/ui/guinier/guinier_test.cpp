@@ -923,6 +923,23 @@ TEST_F(GuinierTest, TextThatIsNoOrderLeavesTheOrderInForceAndIsPutBackOnLeavingT
   ExpectFitted(1, 1, 8, 3);
 }
 
+// A refused order is said on the information line until an order is taken; then the line says
+// again what to do with the concentration in hand.
+TEST_F(GuinierTest, AnOrderTakenAfterARefusalTakesTheRefusalDown) {
+  Use(Read(LineGal(3, {20, 25, 30, 35, 40, 45, 50, 55})));
+  OpenGuinier();
+  Press("cmdAnalyze");
+  Press("cmdAnalyze");  // the second concentration
+  const QString step = Child<QLabel>("lblInfo")->text();
+  QLineEdit* box = Box("txtFitOrder");
+  box->clear();
+  QTest::keyClicks(box, QStringLiteral("zz"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(Child<QLabel>("lblInfo")->text().contains(QStringLiteral("is not a fit order")));
+  TypeOrder(QStringLiteral("2"));
+  EXPECT_EQ(Child<QLabel>("lblInfo")->text(), step);
+}
+
 TEST_F(GuinierTest, OrderSpinAtFiveStaysAtFiveWithoutTryingSix) {
   Use(Read(LineGal(2, {20, 25, 30, 35, 40, 45, 50, 55})));
   OpenGuinier();

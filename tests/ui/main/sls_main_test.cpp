@@ -150,11 +150,13 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   state.selConc = 2;
   state.resultsFilePath = "/tmp/results.txt";
   Open(second);
+  // The file is chosen (offered beside the one open) and read first; only then does the analysis
+  // of the first file go.
   ASSERT_EQ(dialogs.shown.size(), 3u);
-  EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
-  EXPECT_EQ(dialogs.shown[0].text, "Resetting the Program");
-  EXPECT_EQ(dialogs.shown[1].kind, Kind::FileDialog);
-  EXPECT_EQ(dialogs.shown[1].file.presetName, "") << "the reset empties dataFilePath";
+  EXPECT_EQ(dialogs.shown[0].kind, Kind::FileDialog);
+  EXPECT_EQ(dialogs.shown[0].file.presetName, first);
+  EXPECT_EQ(dialogs.shown[1].kind, Kind::Message);
+  EXPECT_EQ(dialogs.shown[1].text, "Resetting the Program");
   EXPECT_EQ(dialogs.shown[2].text, io::OpenSummaryText(second, state.data));
   EXPECT_EQ(state.openCount, 2);
   EXPECT_EQ(state.selConc, 0);
@@ -165,7 +167,8 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   EXPECT_FALSE(dialogs.busy);
 }
 
-TEST_F(MainWindowTest, CancellingTheSecondOpenLeavesAnEmptyStateBehindTheOldCaption) {
+// A cancelled Open changes nothing: the analysis, its windows, the plots and the commands stay.
+TEST_F(MainWindowTest, ACancelledOpenKeepsTheAnalysis) {
   const std::string first = WriteGal("FIRST.GAL", SmallGal());
   Open(first);
   window->show();
@@ -174,22 +177,23 @@ TEST_F(MainWindowTest, CancellingTheSecondOpenLeavesAnEmptyStateBehindTheOldCapt
   ASSERT_NE(guinier, nullptr);
   guinier->hide();
   window->show();
+  const DataSet before = state.data;
+  const size_t drawn = Plot("picAngDep")->Ops().size();
 
+  dialogs.shown.clear();
   dialogs.QueueFile(std::nullopt);
   Button("cmdOpenGal")->click();
   RunDeferredDeletes();
-  EXPECT_EQ(dialogs.Messages().back(), "Resetting the Program");
-  EXPECT_EQ(state.data.numAngles, 0);
-  EXPECT_EQ(state.data.numConcs, 0);
-  EXPECT_EQ(state.dataFilePath, "");
-  EXPECT_EQ(state.fitMethod, "");
-  EXPECT_FALSE(state.guinierLoaded);
-  EXPECT_EQ(guinier, nullptr) << "the hidden analysis window is unloaded";
-  EXPECT_TRUE(Plot("picAngDep")->Ops().empty());
-  EXPECT_TRUE(Plot("picConcDep")->Ops().empty());
-  EXPECT_TRUE(Plot("picISin")->Ops().empty());
+  EXPECT_TRUE(dialogs.Messages().empty()) << "no reset, no question";
+  EXPECT_EQ(state.data, before);
+  EXPECT_EQ(state.dataFilePath, first);
+  EXPECT_EQ(state.fitMethod, "Guinier");
+  EXPECT_EQ(state.openCount, 1);
+  EXPECT_TRUE(state.guinierLoaded);
+  EXPECT_NE(guinier, nullptr) << "the analysis window stays loaded";
+  EXPECT_EQ(Plot("picAngDep")->Ops().size(), drawn);
   EXPECT_EQ(window->windowTitle().toStdString(), "Vorlane:  " + first);
-  EXPECT_TRUE(Button("Cmd3DKillConc")->isEnabled()) << "the reset leaves the controls alone";
+  for (const char* name : kDataControls) EXPECT_TRUE(Button(name)->isEnabled()) << name;
   EXPECT_FALSE(dialogs.busy);
 }
 
@@ -219,10 +223,10 @@ TEST_F(MainWindowTest, TheHourglassIsOnForTheReadOnlyAndOffForTheDialogBeforeAnd
   EXPECT_FALSE(dialogs.busy);
 }
 
-TEST_F(MainWindowTest, ACancelledFirstOpenLeavesTheSecondOpenToResetAndRead) {
+TEST_F(MainWindowTest, ACancelledFirstOpenCountsForNothingAndTheNextOpenReads) {
   dialogs.QueueFile(std::nullopt);
   Button("cmdOpenGal")->click();
-  EXPECT_EQ(state.openCount, 1);
+  EXPECT_EQ(state.openCount, 0);
   EXPECT_EQ(dialogs.busyChanges, 0);
   EXPECT_FALSE(Button("Cmd3DKillConc")->isEnabled());
   EXPECT_EQ(state.dataFilePath, "*.GAL");
@@ -230,9 +234,9 @@ TEST_F(MainWindowTest, ACancelledFirstOpenLeavesTheSecondOpenToResetAndRead) {
   const std::string file = WriteGal("AFTER.GAL", SmallGal());
   dialogs.shown.clear();
   Open(file);
-  EXPECT_EQ(state.openCount, 2);
+  EXPECT_EQ(state.openCount, 1);
   ASSERT_FALSE(dialogs.Messages().empty());
-  EXPECT_EQ(dialogs.Messages().front(), "Resetting the Program");
+  EXPECT_NE(dialogs.Messages().front(), "Resetting the Program") << "nothing was read before";
   EXPECT_EQ(state.dataFilePath, file);
   EXPECT_EQ(state.data.numAngles, 4);
   EXPECT_TRUE(Button("Cmd3DKillConc")->isEnabled());
@@ -252,9 +256,14 @@ void PrintTo(const FailedFile& c, std::ostream* os) {
 
 class FailedReadTest : public MainWindowTest, public ::testing::WithParamInterface<FailedFile> {};
 
-TEST_P(FailedReadTest, IsReportedAndLeavesNoDataSet) {
-  Open(WriteGal("GOOD.GAL", SmallGal()));
+// A file that cannot be read is reported, and the file open before stays as it was: its data, its
+// plots, its commands and the screening begun on it.
+TEST_P(FailedReadTest, IsReportedAndKeepsTheFileOpenBefore) {
+  const std::string good = WriteGal("GOOD.GAL", SmallGal());
+  Open(good);
   Button("Cmd3DKillConc")->click();
+  const DataSet before = state.data;
+  const size_t drawn = Plot("picAngDep")->Ops().size();
   const std::string path =
       GetParam().path.empty() ? dir.filePath("MISSING.GAL").toStdString() : GetParam().path;
   const std::string reason = ReaderReason(path);
@@ -263,25 +272,22 @@ TEST_P(FailedReadTest, IsReportedAndLeavesNoDataSet) {
   dialogs.shown.clear();
   Open(path);
   const std::vector<std::string> messages = dialogs.Messages();
-  ASSERT_EQ(messages.size(), 2u);  // the reset, then the report
-  EXPECT_NE(messages[1].find(path), std::string::npos) << messages[1];
-  EXPECT_NE(messages[1].find(reason), std::string::npos) << messages[1];
+  ASSERT_EQ(messages.size(), 1u);  // the report alone: nothing was reset
+  EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(reason), std::string::npos) << messages[0];
 
-  EXPECT_EQ(state.data.numAngles, 0);
-  EXPECT_EQ(state.data.numConcs, 0);
-  EXPECT_EQ(state.data.cOverR[1][1], 0) << "not even the arrays of the file before";
-  EXPECT_FALSE(state.killConcMode);
-  EXPECT_EQ(window->windowTitle(), "SLS Data Interpretation");
-  for (const char* name : kDataControls) EXPECT_FALSE(Button(name)->isEnabled()) << name;
-  for (const char* name : kPlots) EXPECT_FALSE(Plot(name)->isEnabled()) << name;
-  EXPECT_TRUE(Plot("picAngDep")->Ops().empty());
-  EXPECT_TRUE(Plot("picConcDep")->Ops().empty());
-  ASSERT_EQ(Plot("picISin")->Ops().size(), 1u) << "back to the reference line alone";
+  EXPECT_EQ(state.data, before);
+  EXPECT_EQ(state.dataFilePath, good);
+  EXPECT_EQ(state.openCount, 1);
+  EXPECT_TRUE(state.killConcMode);
+  EXPECT_EQ(window->windowTitle().toStdString(), "Vorlane:  " + good);
+  for (const char* name : kDataControls) EXPECT_TRUE(Button(name)->isEnabled()) << name;
+  EXPECT_EQ(Plot("picAngDep")->Ops().size(), drawn);
   EXPECT_FALSE(dialogs.busy);
-  EXPECT_TRUE(Button("cmdOpenGal")->isEnabled());
 
-  // The next file reads as usual.
+  // The next file reads as usual, replacing the first.
   Open(WriteGal("AGAIN.GAL", SmallGal()));
+  EXPECT_EQ(state.openCount, 2);
   EXPECT_EQ(state.data.numAngles, 4);
   EXPECT_TRUE(Button("Cmd3DKillConc")->isEnabled());
 }
@@ -391,7 +397,9 @@ TEST_F(MainWindowTest, AFileThatIsNoRawDataFileIsRefusedWithoutAnyInputBox) {
   std::filesystem::remove(path);
 }
 
-TEST_F(MainWindowTest, AfterARefusedFileYesAndNoAreDisabledLikeTheOtherDataCommands) {
+// A refused file leaves the screening begun on the file open before as it was: Kill a Conc
+// still chosen, Yes and No still there to finish it.
+TEST_F(MainWindowTest, AfterARefusedFileTheScreeningBegunGoesOn) {
   Open(Fixture("ZIMM.GAL"));
   Button("Cmd3DKillConc")->click();
   ASSERT_TRUE(Button("cmd3DYes")->isEnabled());
@@ -399,9 +407,10 @@ TEST_F(MainWindowTest, AfterARefusedFileYesAndNoAreDisabledLikeTheOtherDataComma
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "vorlane_cut.GAL";
   std::ofstream(path, std::ios::binary) << "\"CUT.GAL\",\"10:00\"\r\n";
   Open(path.string());
-  EXPECT_EQ(state.data.numAngles, 0);
+  EXPECT_EQ(state.data.numAngles, 13);
+  EXPECT_TRUE(state.killConcMode);
   for (const char* name : {"cmd3DYes", "cmd3DNo", "Cmd3DKillConc", "cmdGuinier"}) {
-    EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_TRUE(Button(name)->isEnabled()) << name;
   }
   std::filesystem::remove(path);
 }

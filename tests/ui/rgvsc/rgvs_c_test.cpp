@@ -297,6 +297,30 @@ void PrintTo(const SpinCase& c, std::ostream* os) {
 
 class RgvsCSpin : public RgvsCTest, public ::testing::WithParamInterface<SpinCase> {};
 
+// A refused order is said in the information box until an order is taken; then the box says
+// again what it said before, its note included.
+TEST_F(RgvsCTest, AnOrderTakenAfterARefusalTakesTheRefusalDown) {
+  SetSevenSolutions();
+  state.rgApp[3] = 0;
+  state.rgAppReason[3] = "a fit of order 0 has no slope";
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto* info = Child<QPlainTextEdit>(window, "txtInfo");
+  const QString before = info->toPlainText();
+  ASSERT_TRUE(before.contains(QStringLiteral("Left out")));
+  auto* box = Child<QLineEdit>(window, "txtPolyOrder");
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("zz"));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(info->toPlainText().contains(QStringLiteral("is not a fit order")))
+      << info->toPlainText().toStdString();
+  box->selectAll();
+  QTest::keyClicks(box, QStringLiteral("2"));
+  EXPECT_EQ(state.rgvsCOrder, 2);
+  EXPECT_EQ(info->toPlainText(), before);
+}
+
 TEST_P(RgvsCSpin, StepsFromTheOrderInForceAndRefitsOverTheEarlierCurves) {
   const SpinCase& c = GetParam();
   SetSevenSolutions();

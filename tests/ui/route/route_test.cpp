@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -23,12 +24,14 @@
 #include "io/results_file.h"
 #include "io/session.h"
 #include "plot/plot_surface.h"
+#include "report/analysis_report.h"
 #include "state/screening.h"
 #include "state/screening_history.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/sls_main.h"
+#include "ui/summary/summary.h"
 #include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
@@ -441,6 +444,72 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
   }
 }
 
+// dn/dc typed in the comparison is the summary's dn/dc after Use, Forward and Compute Mw: the
+// same quantity, with the results it gives, as the batch analysis computes them.
+TEST(CompareRoute, TheDnDcTypedInTheComparisonIsTheSummarysAfterUse) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  Program program(file);
+  AppState& state = program.state;
+  Press(&program.main, "cmdSpecial");
+  auto* compare = qobject_cast<CompareWindow*>(Window("Compare"));
+  ASSERT_NE(compare, nullptr);
+  auto* box = compare->findChild<QLineEdit*>(QStringLiteral("txtDnDc"));
+  box->setText(QStringLiteral("0.105"));
+  QTest::keyClick(box, Qt::Key_Return);
+  const fit::ComparisonRow chosen =
+      compare->Shown().rows[static_cast<size_t>(compare->Shown().recommended)];
+  Press(compare, "cmdUse");
+  QApplication::processEvents();
+  Press(Window("RgvsC"), "cmdGoAhead");
+  QApplication::processEvents();
+  Press(Window("IvsC"), "cmdMw");
+  QApplication::processEvents();
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc"))->text(),
+            QStringLiteral("0.105"));
+  fit::CompareOptions options;
+  options.dnDc = 0.105f;
+  const AppState batch = Batch(file, fit::RowOptions(chosen, options));
+  EXPECT_EQ(state.dnDc, 0.105f);
+  EXPECT_EQ(state.mw, batch.mw);
+  EXPECT_EQ(state.a2, batch.a2);
+  EXPECT_EQ(state.mw, chosen.mw);
+  // Taken once: the next summary made afresh starts from nothing, as the route windows' do.
+  EXPECT_EQ(state.dnDcFromComparison, 0);
+}
+
+// The comparison was looked at, then left by Use or by Return: the report saved from the summary
+// holds it either way, formed with the summary's dn/dc; a new file forgets it.
+TEST(CompareRoute, AReportSavedAfterTheComparisonWasOpenedHoldsIt) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  for (const char* leave : {"cmdUse", "cmdReturn"}) {
+    SCOPED_TRACE(leave);
+    Program program(file);
+    Press(&program.main, "cmdSpecial");
+    Press(Window("Compare"), leave);
+    QApplication::processEvents();
+    QWidget* summary = std::string(leave) == "cmdUse"
+                           ? ForwardToSummary(QStringLiteral("0.110"))
+                           : WalkToSummary(program.main, program.state, "cmdGuinier", "Guinier",
+                                           QStringLiteral("0.110"));
+    auto* window = qobject_cast<Summary*>(summary);
+    ASSERT_NE(window, nullptr);
+    const report::ReportInput input = window->ReportInputNow();
+    ASSERT_TRUE(input.comparison.has_value());
+    EXPECT_EQ(input.comparison->rows.size(), 14u);
+    EXPECT_TRUE(input.comparison->rows[0].resultsComputed) << "with the summary's dn/dc";
+    // Another file read: the comparison belonged to the first.
+    Press(summary, "cmdReturn");
+    QApplication::processEvents();
+    program.dialogs.QueueFile(file);
+    program.dialogs.QueueAnswer(Answer::Yes);  // the unsaved results may go
+    program.main.OpenGal();
+    EXPECT_FALSE(program.state.comparisonOpened);
+    EXPECT_TRUE(program.dialogs.AllAnswered());
+  }
+}
+
 // A walk with a deleted angle, a second-order c/R(q=0) vs c fit and dn/dc, saved as a session;
 // another file read; the session opened: every result and the summary come back as they were,
 // and the batch tool's replay of the same session gives the same numbers.
@@ -536,7 +605,48 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   }
   EXPECT_TRUE(dialogs.Messages().empty() ||
               dialogs.Messages().back().find("differ") == std::string::npos);
+  // The summary says how its results are kept: replayed from the session, and whether the replay
+  // gave the recorded results; nothing was appended anywhere.
+  const QString kept = again->findChild<QLabel*>(QStringLiteral("lblSaved"))->text();
+  EXPECT_TRUE(
+      kept.startsWith(QString::fromStdString("Session " + session.string() + " replayed: ")))
+      << kept.toStdString();
+  EXPECT_TRUE(kept.endsWith(QStringLiteral("the results equal the recorded ones bit for bit.")))
+      << kept.toStdString();
+  EXPECT_FALSE(kept.contains(QStringLiteral("appended")));
   EXPECT_TRUE(dialogs.AllAnswered());
+  fs::remove(session);
+}
+
+// "Session saved to ..." speaks of the analysis saved: once the analysis moves on (a route begun
+// afresh), the main window no longer says it.
+TEST(SessionRoute, TheSessionSavedLineGoesOnceTheAnalysisMovesOn) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path session = fs::temp_directory_path() / "vorlane_saved_line.vsession";
+  Program program(file);
+  SLSMain& main = program.main;
+  QWidget* summary =
+      WalkToSummary(main, program.state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
+  ASSERT_NE(summary, nullptr);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  const auto info = [&main] {
+    return main.findChild<QPlainTextEdit*>(QStringLiteral("txtInfo"))->toPlainText();
+  };
+  program.dialogs.QueueFile(session.string());
+  main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  ASSERT_TRUE(info().startsWith(QStringLiteral("Session saved to "))) << info().toStdString();
+  // Shown again with nothing changed: still true, still said.
+  main.hide();
+  main.show();
+  EXPECT_TRUE(info().startsWith(QStringLiteral("Session saved to ")));
+
+  Press(&main, "cmdGuinier");
+  Press(Window("Guinier"), "cmdAnalyze");
+  Press(Window("Guinier"), "Command1");  // Return to Main
+  QApplication::processEvents();
+  ASSERT_TRUE(main.isVisible());
+  EXPECT_FALSE(info().contains(QStringLiteral("Session saved"))) << info().toStdString();
   fs::remove(session);
 }
 
@@ -565,6 +675,11 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   QWidget* summary = Window("Summary");
   ASSERT_NE(summary, nullptr);
   EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text(), "Berry Method");
+  // One step, said in the singular.
+  EXPECT_TRUE(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))
+                  ->text()
+                  .contains(QStringLiteral(" replayed: 1 screening step, the Berry route")))
+      << summary->findChild<QLabel*>(QStringLiteral("lblSaved"))->text().toStdString();
   EXPECT_TRUE(program.dialogs.AllAnswered());
   fs::remove(session);
 }
@@ -624,6 +739,9 @@ TEST(KeptResults, ReturnKeepsThemReachableAndExitAsksUntilTheyAreSaved) {
     ASSERT_EQ(asked(), before + 1);
     EXPECT_NE(dialogs.shown.back().text.find("have not been saved"), std::string::npos)
         << dialogs.shown.back().text;
+    // Both ways of keeping them are named.
+    EXPECT_NE(dialogs.shown.back().text.find("Save to Disk"), std::string::npos);
+    EXPECT_NE(dialogs.shown.back().text.find("Save Session As"), std::string::npos);
     EXPECT_TRUE(main.isVisible());
 
     summary = showAgain();
@@ -639,6 +757,10 @@ TEST(KeptResults, ReturnKeepsThemReachableAndExitAsksUntilTheyAreSaved) {
   Press(summary, "cmdSave");
   EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))->text().toStdString(),
             "Results appended to " + results.string());
+  // Dated as vorlane-analyze --results-file dates its block.
+  EXPECT_NE(Slurp(results).find("      Analyzed on:  " + io::TodayShortDate() + "\r\n"),
+            std::string::npos)
+      << Slurp(results);
   Press(summary, "cmdReturn");
   QApplication::processEvents();
   const int before = asked();
@@ -661,8 +783,11 @@ TEST(KeptResults, ReturnKeepsThemReachableAndExitAsksUntilTheyAreSaved) {
   fs::remove(results);
 }
 
-TEST(KeptResults, ReadingAnotherFileAsksFirstAndNoKeepsEverything) {
+// The question about unsaved results comes once a file is chosen and read: a cancelled dialog
+// asks nothing and keeps them, No keeps them, Yes reads the new file.
+TEST(KeptResults, ReadingAnotherFileAsksOnceItIsChosenAndNoKeepsEverything) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const std::string other = std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL";
   Program program(file);
   AppState& state = program.state;
   testing::ScriptedDialogs& dialogs = program.dialogs;
@@ -672,16 +797,35 @@ TEST(KeptResults, ReadingAnotherFileAsksFirstAndNoKeepsEverything) {
   Press(summary, "cmdReturn");
   QApplication::processEvents();
   const int16_t opens = state.openCount;
+  const auto asked = [&dialogs] {
+    int n = 0;
+    for (const auto& s : dialogs.shown) n += s.kind == testing::ScriptedDialogs::Shown::Kind::Ask;
+    return n;
+  };
 
+  const int before = asked();
+  dialogs.QueueFile(std::nullopt);
+  Press(&main, "cmdOpenGal");
+  EXPECT_EQ(asked(), before);
+  EXPECT_EQ(state.openCount, opens);
+  EXPECT_TRUE(KeptResultsCurrent(state));
+
+  dialogs.QueueFile(other);
   dialogs.QueueAnswer(Answer::No);
-  Press(&main, "cmdOpenGal");  // no file dialog follows
+  Press(&main, "cmdOpenGal");
+  ASSERT_EQ(asked(), before + 1);
+  EXPECT_NE(dialogs.shown.back().text.find("Read PS50K.GAL without saving them?"),
+            std::string::npos)
+      << dialogs.shown.back().text;
   EXPECT_EQ(state.openCount, opens);
   EXPECT_EQ(state.dataFilePath, file);
   EXPECT_TRUE(KeptResultsCurrent(state));
+  EXPECT_TRUE(main.findChild<QPushButton*>(QStringLiteral("cmdResults"))->isEnabled());
 
+  dialogs.QueueFile(other);
   dialogs.QueueAnswer(Answer::Yes);
-  dialogs.QueueFile(std::nullopt);
   Press(&main, "cmdOpenGal");
+  EXPECT_EQ(state.dataFilePath, other);
   EXPECT_FALSE(state.keptResults.present);
   EXPECT_FALSE(main.findChild<QPushButton*>(QStringLiteral("cmdResults"))->isEnabled());
   EXPECT_TRUE(dialogs.AllAnswered());

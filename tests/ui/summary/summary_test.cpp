@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -159,9 +157,8 @@ class SummaryTest : public ::testing::Test {
     return dir.filePath(QLatin1String(name)).toStdString();
   }
 
-  static std::string Today() {
-    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-  }
+  // The date in the form vorlane-analyze --results-file writes it.
+  static std::string Today() { return io::TodayShortDate(); }
 
   static std::string ReadAll(const std::string& path) {
     QFile file(QString::fromStdString(path));
