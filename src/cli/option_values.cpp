@@ -111,19 +111,9 @@ const char* RgRouteOption(fit::RgRoute route) {
 }
 
 fit::AngularMethod MethodValue(std::string_view text, std::string_view option) {
-  const std::optional<fit::Formalism> f = fit::FormalismFromName(std::string(text));
-  if (!f) Bad(option, text, "is not guinier, zimm, berry or debye");
-  switch (*f) {
-    case fit::Formalism::Guinier:
-      return fit::AngularMethod::Guinier;
-    case fit::Formalism::Zimm:
-      return fit::AngularMethod::Zimm;
-    case fit::Formalism::Berry:
-      return fit::AngularMethod::Berry;
-    case fit::Formalism::Debye:
-      return fit::AngularMethod::Debye;
-  }
-  Bad(option, text, "is not guinier, zimm, berry or debye");
+  const std::optional<fit::AngularMethod> method = fit::MethodNamed(text);
+  if (!method) Bad(option, text, "is not guinier, zimm, berry or debye");
+  return *method;
 }
 
 AngleRange AngleRangeValue(std::string_view text, std::string_view option) {

@@ -27,7 +27,7 @@ int NumConcs(const DataSet& d) {
   return std::clamp<int>(d.numConcs, 0, kConcExtent);
 }
 int NumAngles(const DataSet& d) {
-  return std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
+  return LastAngle(d);
 }
 
 // Characters on screen, not bytes: "±" and the superscripts are several bytes of UTF-8.
@@ -43,17 +43,6 @@ std::string Padded(std::string s, size_t width) {
 }
 
 }  // namespace
-
-std::string MethodKey(fit::AngularMethod method) {
-  return FormalismKey(fit::FormalismOf(method));
-}
-
-std::string FormalismKey(fit::Formalism formalism) {
-  std::string key = fit::FormalismName(formalism);
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return key;
-}
 
 namespace {
 
@@ -294,7 +283,7 @@ nlohmann::json LineJson(const RunLine& run, const AppState& s, const fit::BatchO
   const DataSet& d = s.data;
   nlohmann::json j;
   j["use"] = run.inUse ? "rgZero" : "crossCheck";
-  j["formalism"] = FormalismKey(line.settings.formalism);
+  j["formalism"] = fit::FormalismKey(line.settings.formalism);
   j["order"] = line.settings.formalism == fit::Formalism::Debye ? 0 : line.settings.order;
   j["concOrder"] = line.settings.concOrder;
   j["angles"] =
@@ -713,7 +702,7 @@ ResultNumbers Results(const AppState& s, const RunDescription& run) {
 
 std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options) {
   if (FitsNothing(options)) return std::nullopt;
-  return MethodKey(options.method);
+  return fit::MethodKey(options.method);
 }
 
 std::string JsonText(const nlohmann::json& object) {
@@ -895,7 +884,7 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
     nlohmann::json r;
-    r["method"] = MethodKey(row.method);
+    r["method"] = fit::MethodKey(row.method);
     r["order"] = row.order;
     r["route"] = row.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc";
     r["angles"] = RowAngles(row, NumConcs(d));
@@ -921,7 +910,7 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
   j["curvature"] = CurvatureJson(comparison.curvature);
   if (comparison.recommended >= 0) {
     const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
-    j["recommendation"] = {{"method", MethodKey(best.method)},
+    j["recommendation"] = {{"method", fit::MethodKey(best.method)},
                            {"order", best.order},
                            {"route", best.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc"},
                            {"reason", comparison.reason}};

@@ -76,10 +76,6 @@ ResultNumbers Results(const AppState& state, const RunDescription& run);
 // for a session that extrapolates no concentration.
 std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options);
 
-// "guinier", "zimm", "berry", "debye", as --method takes them.
-std::string MethodKey(fit::AngularMethod method);
-std::string FormalismKey(fit::Formalism formalism);
-
 // A line per method of the comparison (Rg, Mw and A2 with their standard errors, the largest
 // q Rg fitted, the number of points), the recommended one marked and named with the reason,
 // the global Zimm fit and the messages of each method.

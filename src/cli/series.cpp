@@ -61,8 +61,8 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
   const DataSet& d = s.data;
   FileNumbers n;
   n.method = MethodKeyOf(description.options).value_or("");
-  const int lastConc = std::min<int>(d.numConcs, kConcExtent) - 1;
-  const int lastAngle = std::min<int>(d.numAngles, kAngleExtent - 1);
+  const int lastConc = LastSolution(d);
+  const int lastAngle = LastAngle(d);
   for (int c = 1; c <= lastConc; ++c) {
     if (s.rgApp[c] > 0) ++n.concs;
     for (int a = 1; a <= lastAngle; ++a) {

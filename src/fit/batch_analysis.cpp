@@ -17,10 +17,6 @@ namespace {
 
 using Step = BatchMessage::Step;
 
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
 std::string SolutionRange(const DataSet& d) {
   const int last = LastSolution(d);
   if (last < 1) return "the file has no solution, only the solvent";
@@ -37,7 +33,7 @@ bool IsSolution(const DataSet& d, int conc) {
 }
 
 bool IsAngle(const DataSet& d, int angle) {
-  return angle >= 1 && angle <= std::min<int>(d.numAngles, kAngleExtent - 1);
+  return angle >= 1 && angle <= LastAngle(d);
 }
 
 [[noreturn]] void Refuse(const std::string& text) {
@@ -73,7 +69,7 @@ class Run {
     s_.rgAppReason = {};
     // The right edge of a plot that shows every angle; the curves are not used here, but the
     // fits draw them over this width.
-    const double qLast = d_.q[std::clamp<int>(d_.numAngles, 0, kAngleExtent - 1)];
+    const double qLast = d_.q[LastAngle(d_)];
     curveXMax_ = static_cast<float>(1.1 * qLast * qLast / 1e10);
     if (o_.method == AngularMethod::Debye) {
       DebyeAll();
@@ -468,12 +464,28 @@ const char* MethodName(AngularMethod method) {
   return FormalismName(FormalismOf(method));
 }
 
-std::optional<AngularMethod> MethodNamed(const std::string& name) {
-  for (AngularMethod m :
-       {AngularMethod::Guinier, AngularMethod::Zimm, AngularMethod::Berry, AngularMethod::Debye}) {
-    if (name == MethodName(m)) return m;
+AngularMethod MethodOf(Formalism formalism) {
+  switch (formalism) {
+    case Formalism::Guinier:
+      return AngularMethod::Guinier;
+    case Formalism::Zimm:
+      return AngularMethod::Zimm;
+    case Formalism::Berry:
+      return AngularMethod::Berry;
+    case Formalism::Debye:
+      break;
   }
-  return std::nullopt;
+  return AngularMethod::Debye;
+}
+
+const char* MethodKey(AngularMethod method) {
+  return FormalismKey(FormalismOf(method));
+}
+
+std::optional<AngularMethod> MethodNamed(std::string_view name) {
+  const std::optional<Formalism> f = FormalismFromName(name);
+  if (!f) return std::nullopt;
+  return MethodOf(*f);
 }
 
 BatchOutcome RunBatchAnalysis(AppState& state, const BatchOptions& options) {

@@ -82,10 +82,15 @@ class BatchOptionError : public std::runtime_error {
 // The formalism a method fits with (the Debye grid fit is the Debye formalism).
 Formalism FormalismOf(AngularMethod method);
 
-// The method's name as the summary and the results file show it ("Berry").
+// The method of a formalism (the Debye formalism is the Debye grid fit).
+AngularMethod MethodOf(Formalism formalism);
+
+// The method's name as the summary and the results file show it ("Berry"), and its key as
+// sessions and the batch tool write it ("berry").
 const char* MethodName(AngularMethod method);
-// The method of that name; std::nullopt for any other text (no route chosen).
-std::optional<AngularMethod> MethodNamed(const std::string& name);
+const char* MethodKey(AngularMethod method);
+// The method of a name or key in any case; std::nullopt for any other text (no route chosen).
+std::optional<AngularMethod> MethodNamed(std::string_view name);
 
 // The highest polynomial order accepted for each of the three fits; the lowest is 1.
 inline constexpr int16_t kMaxBatchOrder = 5;

@@ -50,10 +50,6 @@ void AddPoint(FitPoints& points, int& n, double x, double y) {
   points.sigma[n] = 1;
 }
 
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
 }  // namespace
 
 std::optional<double> COverRAtZeroAngle(const DataSet& d, const ConcFloats& rq0, int c) {

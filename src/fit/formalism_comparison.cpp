@@ -10,10 +10,6 @@ namespace vorlane::fit {
 
 namespace {
 
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
 // The range, points, q Rg and trend of each concentration's fit, as the batch run made them.
 void DescribeConcs(const AppState& run, const BatchOutcome& outcome, ComparisonRow& row) {
   const DataSet& d = run.data;
@@ -21,7 +17,7 @@ void DescribeConcs(const AppState& run, const BatchOutcome& outcome, ComparisonR
     if (row.method == AngularMethod::Debye) {
       if (!(run.rgApp[c] > 0)) continue;
       int first = 0, last = 0;
-      for (int a = 1; a <= std::min<int>(d.numAngles, kAngleExtent - 1); ++a) {
+      for (int a = 1; a <= LastAngle(d); ++a) {
         if (!(d.intensity[c][a] > 0)) continue;
         if (first == 0) first = a;
         last = a;

@@ -7,6 +7,7 @@
 #include "fit/guinier_fit.h"
 #include "fit/least_squares_errors.h"
 #include "state/errors.h"
+#include "state/screening.h"
 #include "text/number_text.h"
 
 namespace vorlane::fit {
@@ -16,14 +17,6 @@ namespace {
 // Rg^2 = kRgFactor * b / a for a fit y = a + b q^2 + ...
 double RgFactor(Formalism f) {
   return f == Formalism::Berry ? 6.0 : 3.0;
-}
-
-int LastAngle(const DataSet& d) {
-  return std::min<int>(d.numAngles, kAngleExtent - 1);
-}
-
-bool Live(const DataSet& d, int conc, int angle) {
-  return d.intensity[conc][angle] > 0 && !d.excluded[conc][angle];
 }
 
 double QRg(const DataSet& d, int angle, float rgApp) {
@@ -50,7 +43,7 @@ void FinishQRg(const DataSet& d, int conc, FormalismFit& out) {
   out.qRgMax = 0;
   if (!(out.rgApp > 0)) return;
   for (int a = out.firstAngle; a <= out.lastAngle; ++a) {
-    if (Live(d, conc, a)) out.qRgMax = std::max(out.qRgMax, QRg(d, a, out.rgApp));
+    if (IsFittable(d, conc, a)) out.qRgMax = std::max(out.qRgMax, QRg(d, a, out.rgApp));
   }
 }
 
@@ -107,7 +100,7 @@ FormalismFit FitPolynomial(const DataSet& d, int conc, Formalism f, int order, i
   FitArray x{}, y{};
   int n = 0;
   for (int a = first; a <= last; ++a) {
-    if (!Live(d, conc, a)) continue;
+    if (!IsFittable(d, conc, a)) continue;
     const std::optional<double> v = FormalismY(d, f, conc, a);
     if (!v) {
       out.message = "The Rayleigh ratio of concentration " + std::to_string(conc) + " at angle " +
@@ -202,14 +195,26 @@ const char* FormalismName(Formalism formalism) {
   return "";
 }
 
-std::optional<Formalism> FormalismFromName(const std::string& name) {
+const char* FormalismKey(Formalism formalism) {
+  switch (formalism) {
+    case Formalism::Guinier:
+      return "guinier";
+    case Formalism::Zimm:
+      return "zimm";
+    case Formalism::Berry:
+      return "berry";
+    case Formalism::Debye:
+      return "debye";
+  }
+  return "";
+}
+
+std::optional<Formalism> FormalismFromName(std::string_view name) {
   std::string lower;
   for (const char ch : name)
     lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   for (Formalism f : {Formalism::Guinier, Formalism::Zimm, Formalism::Berry, Formalism::Debye}) {
-    std::string known = FormalismName(f);
-    known[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(known[0])));
-    if (lower == known) return f;
+    if (lower == FormalismKey(f)) return f;
   }
   return std::nullopt;
 }
@@ -245,8 +250,8 @@ namespace {
 FormalismFit FitWith(const DataSet& d, int conc, Formalism f, int order, int first, int last,
                      bool details) {
   FormalismFit out;
-  if (conc < 1 || conc >= std::min<int>(d.numConcs, kConcExtent) || order < 1 ||
-      order > kMaxFormalismOrder || f == Formalism::Debye) {
+  if (conc < 1 || conc > LastSolution(d) || order < 1 || order > kMaxFormalismOrder ||
+      f == Formalism::Debye) {
     out.message = "No such fit.";
     out.noRgReason = "no fit";
     return out;
@@ -265,9 +270,9 @@ FormalismFit FitFormalism(const DataSet& d, int conc, Formalism f, int order, in
 
 FormalismFit FitFormalismAuto(const DataSet& d, int conc, Formalism f, int order) {
   std::vector<int> live;
-  if (conc >= 1 && conc < std::min<int>(d.numConcs, kConcExtent)) {
+  if (conc >= 1 && conc <= LastSolution(d)) {
     for (int a = 1; a <= LastAngle(d); ++a) {
-      if (Live(d, conc, a)) live.push_back(a);
+      if (IsFittable(d, conc, a)) live.push_back(a);
     }
   }
   if (live.empty()) return FitFormalism(d, conc, f, order, 1, LastAngle(d));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/app_state.h"
@@ -15,10 +16,13 @@ namespace vorlane::fit {
 
 enum class Formalism { Guinier, Zimm, Berry, Debye };
 
-// "Guinier", "Zimm", "Berry", "Debye".
+// "Guinier", "Zimm", "Berry", "Debye": as the windows, the report and the results file name it.
 const char* FormalismName(Formalism formalism);
-// The formalism of a name in any case ("berry", "Berry"), std::nullopt for any other word.
-std::optional<Formalism> FormalismFromName(const std::string& name);
+// "guinier", "zimm", "berry", "debye": as sessions, the batch tool's options and its JSON key it.
+const char* FormalismKey(Formalism formalism);
+// The formalism of a name or key in any case ("berry", "Berry"), std::nullopt for any other word:
+// the one reader of these words.
+std::optional<Formalism> FormalismFromName(std::string_view name);
 
 // The largest q Rg at which the formalism's Rg of a random coil is biased by less than 1 %
 // (noise-free Debye coils, 13 angles from 30 to 150 degrees): the automatic range keeps the

@@ -14,22 +14,11 @@
 #include "fit/formalism_fit.h"
 #include "fit/least_squares_errors.h"
 #include "state/errors.h"
+#include "state/screening.h"
 
 namespace vorlane::fit {
 
 namespace {
-
-int LastSolution(const DataSet& d) {
-  return std::clamp<int>(d.numConcs, 1, kConcExtent) - 1;
-}
-
-int LastAngle(const DataSet& d) {
-  return std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
-}
-
-bool Live(const DataSet& d, int c, int a) {
-  return d.intensity[c][a] > 0 && !d.excluded[c][a];
-}
 
 // SplitMix64: a small generator whose every output is a fixed function of its state.
 uint64_t Mix(uint64_t& state) {
@@ -58,7 +47,7 @@ std::optional<std::vector<std::pair<int, double>>> FittedValues(const AppState& 
   if (method == AngularMethod::Debye) {
     if (!(s.rgApp[c] > 0) || !(s.rq0[c] > 0)) return std::nullopt;
     for (int a = 1; a <= LastAngle(d); ++a) {
-      if (!Live(d, c, a)) continue;
+      if (!IsFittable(d, c, a)) continue;
       const double u = double{d.q[a]} * d.q[a] * s.rgApp[c] * s.rgApp[c] * 1e-16;
       out.emplace_back(a, s.rq0[c] * DebyeP(u));
     }
@@ -72,7 +61,7 @@ std::optional<std::vector<std::pair<int, double>>> FittedValues(const AppState& 
   std::vector<double> y;
   std::vector<std::vector<double>> columns(static_cast<size_t>(order) + 1);
   for (int a = std::max(first, 1); a <= std::min(last, LastAngle(d)); ++a) {
-    if (!Live(d, c, a)) continue;
+    if (!IsFittable(d, c, a)) continue;
     const std::optional<double> v = FormalismY(d, formalism, c, a);
     if (!v || !std::isfinite(*v)) continue;
     const double x = double{d.q[a]} * d.q[a] / 1e10;
@@ -248,7 +237,7 @@ DrawOutcome Draw(const Run& run, int draw) {
     for (int a = 1; a <= LastAngle(d); ++a) {
       if (d0.excluded[c][a]) continue;
       double r = d0.rayleigh[c][a];
-      if (applies(McSource::Readings) && run.model.relSd[c] > 0 && Live(d0, c, a)) {
+      if (applies(McSource::Readings) && run.model.relSd[c] > 0 && IsFittable(d0, c, a)) {
         r = run.model.centre[c][a] * (1 + run.model.relSd[c] * z.readings[c][a]);
       }
       r *= scale;

@@ -8,23 +8,12 @@
 #include "fit/least_squares_errors.h"
 #include "fit/poly_fit.h"
 #include "state/errors.h"
+#include "state/screening.h"
 #include "text/number_text.h"
 
 namespace vorlane::fit {
 
 namespace {
-
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
-int LastAngle(const DataSet& d) {
-  return std::min<int>(d.numAngles, kAngleExtent - 1);
-}
-
-bool Live(const DataSet& d, int conc, int angle) {
-  return d.intensity[conc][angle] > 0 && !d.excluded[conc][angle];
-}
 
 std::string Fixed(double v, int decimals) {
   char buffer[32];
@@ -38,7 +27,7 @@ ZeroConcPoint PointAt(const DataSet& d, int angle, int concOrder) {
   FitArray x{}, y{};
   int n = 0;
   for (int c = 1; c <= LastSolution(d); ++c) {
-    if (!Live(d, c, angle)) continue;
+    if (!IsFittable(d, c, angle)) continue;
     const float r = d.rayleigh[c][angle];
     if (!(r > 0)) {
       p.leftOut = "the reading of concentration " + std::to_string(c) +

@@ -128,8 +128,8 @@ namespace {
 FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const ConcInts& orders) {
   FormalismPlot plot;
   plot.yCaption = Caption(row);
-  const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
-  const int lastAngle = std::min<int>(d.numAngles, kAngleExtent - 1);
+  const int lastSolution = LastSolution(d);
+  const int lastAngle = LastAngle(d);
   double xTop = 0;
   double yLow = std::numeric_limits<double>::infinity();
   double yHigh = -yLow;
@@ -197,13 +197,13 @@ std::optional<FormalismPlot> MakeRoutePlot(const AppState& s) {
   row.method = *method;
   row.rgApp = s.rgApp;
   row.rq0 = s.rq0;
-  const int lastSolution = std::min<int>(d.numConcs, kConcExtent) - 1;
+  const int lastSolution = LastSolution(d);
   for (int c = 1; c <= lastSolution; ++c) {
     if (!(s.rgApp[c] > 0)) continue;
     // The grid fit takes every live reading; the polynomial routes their chosen range.
     if (*method == fit::AngularMethod::Debye) {
       row.firstAngle[c] = 1;
-      row.lastAngle[c] = std::min<int>(d.numAngles, kAngleExtent - 1);
+      row.lastAngle[c] = LastAngle(d);
     } else {
       row.firstAngle[c] = s.guinierLow[c];
       row.lastAngle[c] = s.guinierHigh[c];

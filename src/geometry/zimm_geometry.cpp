@@ -23,12 +23,6 @@ float Single(double value) {
 }
 
 // The last solution and angle indices the arrays can hold.
-int LastSolution(const DataSet& data) {
-  return std::min<int>(data.numConcs - 1, kConcExtent - 1);
-}
-int LastAngle(const DataSet& data) {
-  return std::min<int>(data.numAngles, kAngleExtent - 1);
-}
 
 bool IsSolution(const DataSet& data, int c) {
   return c >= 1 && c <= LastSolution(data);

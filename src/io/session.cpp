@@ -22,20 +22,6 @@ using nlohmann::json;
 constexpr const char* kFormat = "vorlane-session";
 
 // "guinier", "debye", "zimm", "berry" in the file.
-std::string MethodWord(fit::AngularMethod m) {
-  std::string word = fit::MethodName(m);
-  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return word;
-}
-
-std::optional<fit::AngularMethod> MethodOfName(const std::string& name) {
-  for (fit::AngularMethod m : {fit::AngularMethod::Guinier, fit::AngularMethod::Debye,
-                               fit::AngularMethod::Zimm, fit::AngularMethod::Berry}) {
-    if (name == MethodWord(m) || name == fit::MethodName(m)) return m;
-  }
-  return std::nullopt;
-}
-
 const char* StepWord(ScreeningStep::Kind k) {
   switch (k) {
     case ScreeningStep::Kind::Conc:
@@ -100,10 +86,6 @@ void ReadFloats(const json& object, const char* key, const char* what, ConcFloat
   }
 }
 
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
 }  // namespace
 
 Session SessionOf(const AppState& s, const std::string& dataBytes, const std::string& sessionPath,
@@ -121,7 +103,7 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
 
   // The route of the results: the one in use, else the one the summary's results came from.
   const std::string route = !s.fitMethod.empty() ? s.fitMethod : s.keptResults.fitMethod;
-  out.method = MethodOfName(route);
+  out.method = fit::MethodNamed(route);
   if (out.method) {
     for (int c = 1; c <= LastSolution(s.data); ++c) {
       if (s.rgApp[c] == 0 && s.rq0[c] == 0) continue;
@@ -188,7 +170,7 @@ std::string SessionJson(const Session& s) {
                          {"order", s.ranges[c]->order}});
       }
     }
-    j["route"] = {{"method", MethodWord(*s.method)}, {"concentrations", concs}};
+    j["route"] = {{"method", fit::MethodKey(*s.method)}, {"concentrations", concs}};
     if (*s.method == fit::AngularMethod::Debye) {
       j["route"]["grid"] = {{"smallRg", s.grid.smallRg},
                             {"largeRg", s.grid.largeRg},
@@ -268,7 +250,7 @@ Session ParseSession(const std::string& text) {
   if (!j.contains("route")) Bad("it has no route.");
   const json& route = j["route"];
   if (!route.is_null()) {
-    s.method = MethodOfName(TextItem(route, "method", "route's method"));
+    s.method = fit::MethodNamed(TextItem(route, "method", "route's method"));
     if (!s.method)
       Bad("its route's method \"" + route["method"].get<std::string>() + "\" is unknown.");
     const json& concs =

@@ -51,14 +51,6 @@ QString Shown(float v) {
   return Q(text::DisplayForm(v));
 }
 
-int LastSolution(const DataSet& d) {
-  return std::clamp<int>(d.numConcs, 1, kConcExtent) - 1;
-}
-
-int LastAngle(const DataSet& d) {
-  return std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
-}
-
 QString AngleText(const DataSet& d, int a) {
   return QStringLiteral("%1 (%2\u00b0)").arg(a).arg(Shown(d.angleDeg[a]));
 }

@@ -1,6 +1,7 @@
 // The one shared record of program state: the data set, the analysis results and the fit workspace.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -95,6 +96,15 @@ struct DataSet {
 
   bool operator==(const DataSet&) const = default;
 };
+
+// The last solution (numConcs - 1) and the last angle the arrays hold for a data set: its counts,
+// held within the extents, so that a loop from 1 never leaves the arrays.
+inline int LastSolution(const DataSet& data) {
+  return std::clamp<int>(data.numConcs, 1, kConcExtent) - 1;
+}
+inline int LastAngle(const DataSet& data) {
+  return std::clamp<int>(data.numAngles, 0, kAngleExtent - 1);
+}
 
 // One screening command: a concentration, an angle or a reading deleted, or everything restored.
 struct ScreeningStep {

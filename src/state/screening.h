@@ -21,9 +21,15 @@ void RestoreAngle(DataSet& data, int angle);
 // Every solution reading, whoever deleted it (a click, a command, or the file itself).
 void RestoreAll(DataSet& data);
 
-// A point counts as live for the fits when its reading is 0 or more.
+// Not deleted: a reading of 0 or more (a reading of 0 cannot carry the deletion's sign).
 inline bool IsLive(const DataSet& data, int conc, int angle) {
   return data.intensity[conc][angle] >= 0;
+}
+
+// A reading the fits take: live, above 0, and not set aside by the reader as equal to the
+// solvent's.
+inline bool IsFittable(const DataSet& data, int conc, int angle) {
+  return data.intensity[conc][angle] > 0 && !data.excluded[conc][angle];
 }
 
 }  // namespace vorlane

@@ -6,17 +6,7 @@
 
 namespace vorlane {
 
-namespace {
-
-int LastSolution(const DataSet& d) {
-  return std::min<int>(d.numConcs, kConcExtent) - 1;
-}
-
-int LastAngle(const DataSet& d) {
-  return std::min<int>(d.numAngles, kAngleExtent - 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string StepName(const ScreeningStep& s) {
   switch (s.kind) {

@@ -250,7 +250,7 @@ void CompareWindow::ChooseRow(int index) {
 
 void CompareWindow::FillTable() {
   const QSignalBlocker quiet(table_);
-  const int solutions = std::min<int>(state_.data.numConcs, kConcExtent) - 1;
+  const int solutions = LastSolution(state_.data);
   table_->setRowCount(Formalisms());
   for (int r = 0; r < Formalisms(); ++r) {
     const fit::ComparisonRow& row =
@@ -365,7 +365,7 @@ void CompareWindow::UseThis() {
   if (chosen_ < 0 || unloaded_) return;
   const fit::ComparisonRow& row = comparison_.rows[static_cast<size_t>(chosen_)];
   AppState& s = state_;
-  const int solutions = std::min<int>(s.data.numConcs, kConcExtent) - 1;
+  const int solutions = LastSolution(s.data);
   // What a route window stores at Continue, from the same batch run the row came from.
   s.rgApp = {};
   s.rgAppErr = {};

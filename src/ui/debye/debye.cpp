@@ -245,7 +245,7 @@ void Debye::Analyze() {
   // First and last angle, deleted or not.
   state_.xMax = 15;
   yMax_ = ToSingle(1.5 * d.rayleigh[c][1]);
-  const int last = std::clamp<int>(d.numAngles, 0, kAngleExtent - 1);
+  const int last = LastAngle(d);
   yMin_ = ToSingle(0.5 * d.rayleigh[c][last]);
   yMaxBox_->setText(Q(text::SignBlankForm(yMax_)));
   yMinBox_->setText(Q(text::SignBlankForm(yMin_)));

@@ -152,7 +152,7 @@ SeriesRow SeriesRowOf(const cli::FileRun& run) {
 }
 
 std::vector<std::string> ToolArguments(const SeriesSettings& s) {
-  std::vector<std::string> args = {"--method", cli::MethodKey(s.method)};
+  std::vector<std::string> args = {"--method", fit::MethodKey(s.method)};
   if (s.method != fit::AngularMethod::Debye) {
     if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
     if (s.autoRange) args.push_back("--auto-range");

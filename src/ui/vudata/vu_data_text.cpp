@@ -11,7 +11,7 @@ std::string VuDataText(const AppState& state) {
   const DataSet& data = state.data;
   // Counts come from the file; never index past the arrays whatever they say.
   const int concs = std::clamp<int>(data.numConcs, 0, kConcExtent);
-  const int lastAngle = std::clamp<int>(data.numAngles, 0, kAngleExtent - 1);
+  const int lastAngle = LastAngle(data);
 
   std::string out;
   auto line = [&out](const std::string& s) {
