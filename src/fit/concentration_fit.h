@@ -40,6 +40,12 @@ ConcFitOutcome COverRVsCFit(const DataSet& data, const ConcFloats& rq0, int16_t 
                             float xMax, FitPoints& points, FitCoefficients& coef,
                             FitMatrix& matrix);
 
+// The room kept between a radius drawn on Rg vs c and either end of the y axis, as a fraction of
+// the axis. The marker's radius is a hundredth of the x axis: about 2 % of the height at the
+// window's usual proportions (1.7 to 1.9 times as wide as high), 4 % on a plot nearly four times
+// as wide as high.
+inline constexpr double kRgVsCMarkerRoom = 0.04;
+
 // Axis limits a window sets on load.
 struct AxisLimits {
   float xMin = 0;
@@ -50,7 +56,8 @@ struct AxisLimits {
 
 // Rg vs c: x from 0 to 1.3 maxConc; y by the running rule over every solution (usable or not):
 // a value above the running maximum sets it to 1.5 times that value, a value below the running
-// minimum sets it to 0.9 times that value (start 0 and 100000).
+// minimum sets it to 0.9 times that value (start 0 and 100000). Where that leaves a usable radius
+// (rgApp > 0) nearer an end than kRgVsCMarkerRoom of the axis, that end moves out just enough.
 AxisLimits RgVsCLimits(const DataSet& data, const ConcFloats& rgApp);
 
 // c/R(q=0) vs c: x from 0 to 1.3 maxConc; y from 0.1 times the smallest to 2 times the largest

@@ -235,6 +235,59 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"NegativeRadius", {-5, 10, 12}, "15", "-4.5"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
+// Radii the running rule leaves on the edge of the plot: PS900K's apparent radii with reading
+// 6:1 deleted (the last one just above the minimum set by the fourth), and one just under the
+// running maximum.
+struct FrameCase {
+  const char* name;
+  std::vector<float> conc;
+  std::vector<float> rgApp;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RgvsCFrame : public RgvsCTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(RgvsCFrame, EveryPointIsDrawnWholeInsideThePlot) {
+  const FrameCase& c = GetParam();
+  SetSolutions(c.conc, c.rgApp);
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->setWindowState(Qt::WindowNoState);
+  for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    window->show();
+    QCoreApplication::processEvents();
+    const plot::PlotSurface* plot = Plot(window);
+    const double w = plot->width(), h = plot->height();
+    const std::vector<PlotOp> circles = OpsOf(plot, PlotOp::Kind::Circle);
+    ASSERT_EQ(circles.size(), c.rgApp.size());
+    for (const PlotOp& op : circles) {
+      const plot::UserScale& s = op.scale;
+      // The disc and the outer half of its outline, in pixels.
+      const double r = op.radius * w / (s.right - s.left) + op.drawWidth / 2.0;
+      const double x = (op.x1 - s.left) / (s.right - s.left) * w;
+      const double y = (s.top - op.y1) / (s.top - s.bottom) * h;
+      EXPECT_GE(x - r, 0) << op.y1;
+      EXPECT_LE(x + r, w) << op.y1;
+      EXPECT_GE(y - r, 0) << op.y1;
+      EXPECT_LE(y + r, h) << op.y1;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RgvsC, RgvsCFrame,
+    ::testing::Values(
+        FrameCase{"PS900KWithoutReading6_1",
+                  {0.0003638f, 0.0004548f, 0.0007277f, 0.0009096f, 0.001137f, 0.001364f},
+                  {330.935f, 322.538f, 303.458f, 289.163f, 280.553f, 260.344f}},
+        FrameCase{"JustUnderTheRunningMaximum", {0.001f, 0.002f, 0.003f}, {10, 14.9f, 12}}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
 TEST_F(RgvsCTest, TwoUsableRadiiAreOverdeterminedForALineAndClearRgZero) {
   SetSolutions({0.001f, 0.002f, 0.003f}, {150, 160, 0});
   state.rgZero = 99;
