@@ -221,6 +221,18 @@ void PlotSurface::Text(double x, double y, const QString& text) {
   Add(std::move(op));
 }
 
+void PlotSurface::RestyleGroup(int group, const QColor& colour, int drawWidth) {
+  if (group == 0) return;
+  bool changed = false;
+  for (PlotOp& op : ops_) {
+    if (op.group != group) continue;
+    op.colour = colour;
+    op.drawWidth = std::max(1, drawWidth);
+    changed = true;
+  }
+  if (changed) update();
+}
+
 void PlotSurface::SetDrawWidth(int pixels) {
   drawWidth_ = std::max(1, pixels);
 }
@@ -436,6 +448,7 @@ PlotOp PlotSurface::NewOp(PlotOp::Kind kind) const {
   op.drawWidth = drawWidth_;
   op.drawStyle = drawStyle_;
   op.scale = scale_;
+  op.group = group_;
   return op;
 }
 

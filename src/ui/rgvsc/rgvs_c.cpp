@@ -91,6 +91,7 @@ std::string RgvsC::LeftOutNote() const {
 
 void RgvsC::FitAndDraw(int16_t order) {
   state_.rgvsCOrder = order;
+  RetireCurves();
   // A fit that is refused leaves no intercept: nothing of an earlier fit may reach the summary.
   const auto noFit = [this](const std::string& why) {
     state_.rgZero = 0;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -388,6 +389,66 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"DownFromEmpty", "", -1, "Linear", 1},
                       SpinCase{"UpFromNumberAndWord", "2x", 1, "Cubic", 3}),
     [](const ::testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
+
+// The curves of earlier orders stay in view, light grey and thin; only the fit in force is drawn
+// in the curve's grey, and a refit that is refused leaves none.
+TEST_F(RgvsCTest, OnlyTheFitInForceIsDrawnAsTheCurve) {
+  SetSevenSolutions();
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto* box = Child<QLineEdit>(window, "txtPolyOrder");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int16_t inForce;  // 0: none
+  };
+  const Step steps[] = {
+      {"load", [] {}, 1},
+      {"spin up", [&] { Spin(window, 1); }, 2},
+      {"zz refused",
+       [&] {
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("zz"));
+         QTest::keyClick(box, Qt::Key_Return);
+       },
+       2},
+      {"order 3 typed",
+       [&] {
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("3"));
+       },
+       3},
+      {"order 5 on six radii",
+       [&] {
+         state.rgApp[4] = 0;
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("5"));
+       },
+       0},
+      {"spin down", [&] { Spin(window, -1); }, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    std::vector<std::pair<double, double>> curve, expected;
+    for (const PlotOp& op : OpsOf(Plot(window), PlotOp::Kind::Point)) {
+      if (op.colour == PaletteColour(8)) {
+        curve.emplace_back(op.x1, op.y1);
+        EXPECT_EQ(op.drawWidth, 2);
+      } else {
+        EXPECT_EQ(op.colour, PaletteColour(7));
+        EXPECT_EQ(op.drawWidth, 1);
+      }
+    }
+    if (step.inForce > 0) {
+      FitCoefficients coef{};
+      for (const fit::PlotPoint& p : CoreFit(step.inForce, coef).curve)
+        expected.emplace_back(p.x, p.y);
+      EXPECT_EQ(state.rgZero, static_cast<float>(coef[1]));
+    }
+    EXPECT_EQ(curve, expected);
+  }
+}
 
 TEST_F(RgvsCTest, WithoutAUsableRadiusThePlotGetsADefaultScaleAndTheFitSaysSo) {
   struct Case {
