@@ -14,12 +14,14 @@ namespace vorlane::plot {
 
 enum class FillStyle { Solid, Transparent };
 
-// The user coordinate system: the coordinates of the left, top, right and bottom edges.
+// The user coordinate system: the coordinates of the left, top, right and bottom edges. A plot
+// not scaled yet runs from 0 to 1 both ways with y upwards, as every plot of the program does, so
+// that an empty plot's axes do not read upside down.
 struct UserScale {
   double left = 0;
-  double top = 0;
+  double top = 1;
   double right = 1;
-  double bottom = 1;
+  double bottom = 0;
   bool IsValid() const;  // a non-empty, finite range in both directions
 };
 

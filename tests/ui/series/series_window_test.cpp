@@ -142,6 +142,15 @@ class SeriesWindowTest : public testing::ToolTest {
 
 // Files added in two goes (overlapping) are each analysed once; the table, the laws and the CSV
 // are those of vorlane-analyze run with the command line the window shows.
+// Before any file the two plots number an empty scale: its y axis runs upwards, 0 at the bottom.
+TEST_F(SeriesWindowTest, BeforeAnyFileThePlotsRunTheirYAxisUpwards) {
+  for (const char* name : {"picRgMw", "picA2Mw"}) {
+    const plot::PlotSurface* plot = Find<plot::PlotSurface>(name);
+    EXPECT_TRUE(plot->ShowsTicks()) << name;
+    EXPECT_GT(plot->Scale().top, plot->Scale().bottom) << name;
+  }
+}
+
 TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   const std::vector<std::string> coils = WriteCoils();
   const std::string broken = WriteBroken();
