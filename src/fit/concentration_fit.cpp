@@ -85,7 +85,8 @@ ConcFitOutcome COverRVsCFit(const DataSet& d, const ConcFloats& rq0, int16_t ord
   return FitGathered(n, order, xMin, xMax, points, coef, matrix);
 }
 
-AxisLimits RgVsCLimits(const DataSet& d, const ConcFloats& rgApp) {
+AxisLimits RgVsCLimits(const DataSet& d, const ConcFloats& rgApp,
+                       std::optional<double> markAtZero) {
   AxisLimits lim;
   lim.yMax = 0;
   lim.yMin = 100000;
@@ -99,6 +100,11 @@ AxisLimits RgVsCLimits(const DataSet& d, const ConcFloats& rgApp) {
       lowest = std::min(lowest.value_or(rgApp[c]), double{rgApp[c]});
       highest = std::max(highest.value_or(rgApp[c]), double{rgApp[c]});
     }
+  }
+  if (markAtZero && *markAtZero > 0) {
+    lim.xMin = static_cast<float>(-2 * kZeroConcMarkRadius * double{lim.xMax});
+    lowest = std::min(lowest.value_or(*markAtZero), *markAtZero);
+    highest = std::max(highest.value_or(*markAtZero), *markAtZero);
   }
   if (!lowest || !(lim.yMax > lim.yMin)) return lim;
   // The running rule can leave a radius on the edge (one just above a minimum set by an earlier,

@@ -159,6 +159,28 @@ TEST(RgVsC, LimitsMoveOutOnlyAsFarAsARadiusNeedsRoom) {
   }
 }
 
+// The zero-concentration line's Rg, marked at c = 0, needs room as a radius does, and the x axis
+// starts below 0 so that its mark is drawn whole.
+TEST(RgVsC, AnRgMarkedAtZeroGetsRoomAndXStartsBelowZero) {
+  const DataSet d = Concs({0.001f, 0.002f, 0.003f});
+  ConcFloats rg{};
+  rg[1] = 10;
+  rg[2] = 12;
+  rg[3] = 11;  // the rule gives 9 to 15, room for all three
+  const AxisLimits plain = RgVsCLimits(d, rg);
+  const AxisLimits marked = RgVsCLimits(d, rg, 14.9);
+  EXPECT_EQ(plain.xMin, 0.0f);
+  EXPECT_EQ(marked.xMax, plain.xMax);
+  EXPECT_FLOAT_EQ(marked.xMin, static_cast<float>(-2 * kZeroConcMarkRadius * plain.xMax));
+  EXPECT_EQ(marked.yMin, plain.yMin);
+  EXPECT_NEAR((double{marked.yMax} - 14.9) / (double{marked.yMax} - marked.yMin), kRgVsCMarkerRoom,
+              1e-6);
+  // No Rg to mark, no change.
+  const AxisLimits none = RgVsCLimits(d, rg, 0.0);
+  EXPECT_EQ(none.xMin, 0.0f);
+  EXPECT_EQ(none.yMax, plain.yMax);
+}
+
 TEST(COverRAtZeroAngle, CarriesTheRefractiveIndexCorrectionLikeEveryCOverR) {
   DataSet d = Concs({0.001f, 0.002f, 0.003f, 0.004f});
   ConcFloats rq0{};

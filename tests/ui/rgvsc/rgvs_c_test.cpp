@@ -263,20 +263,9 @@ TEST_P(RgvsCFrame, EveryPointIsDrawnWholeInsideThePlot) {
     window->show();
     QCoreApplication::processEvents();
     const plot::PlotSurface* plot = Plot(window);
-    const double w = plot->width(), h = plot->height();
     const std::vector<PlotOp> circles = OpsOf(plot, PlotOp::Kind::Circle);
     ASSERT_EQ(circles.size(), c.rgApp.size());
-    for (const PlotOp& op : circles) {
-      const plot::UserScale& s = op.scale;
-      // The disc and the outer half of its outline, in pixels.
-      const double r = op.radius * w / (s.right - s.left) + op.drawWidth / 2.0;
-      const double x = (op.x1 - s.left) / (s.right - s.left) * w;
-      const double y = (s.top - op.y1) / (s.top - s.bottom) * h;
-      EXPECT_GE(x - r, 0) << op.y1;
-      EXPECT_LE(x + r, w) << op.y1;
-      EXPECT_GE(y - r, 0) << op.y1;
-      EXPECT_LE(y + r, h) << op.y1;
-    }
+    for (const PlotOp& op : circles) EXPECT_TRUE(DrawnWhole(plot, op)) << op.y1;
   }
 }
 
