@@ -1,6 +1,8 @@
 #include "fit/concentration_fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "fit/guinier_fit.h"
 #include "fit/poly_fit.h"
@@ -79,16 +81,43 @@ ConcFitOutcome COverRVsCFit(const DataSet& d, const ConcFloats& rq0, int16_t ord
   return FitGathered(n, order, xMin, xMax, points, coef, matrix);
 }
 
-AxisLimits RgVsCLimits(const DataSet& d, const ConcFloats& rgApp) {
+AxisLimits RgVsCLimits(const DataSet& d, const ConcFloats& rgApp,
+                       std::optional<double> markAtZero) {
   AxisLimits lim;
   lim.yMax = 0;
   lim.yMin = 100000;
   lim.xMax = static_cast<float>(1.3 * double{d.maxConc});
   lim.xMin = 0;
+  std::optional<double> lowest, highest;  // of the radii drawn
   for (int c = 1; c <= LastSolution(d); ++c) {
     if (rgApp[c] > lim.yMax) lim.yMax = static_cast<float>(1.5 * double{rgApp[c]});
     if (lim.yMin > rgApp[c]) lim.yMin = static_cast<float>(0.9 * double{rgApp[c]});
+    if (rgApp[c] > 0) {
+      lowest = std::min(lowest.value_or(rgApp[c]), double{rgApp[c]});
+      highest = std::max(highest.value_or(rgApp[c]), double{rgApp[c]});
+    }
   }
+  if (markAtZero && *markAtZero > 0) {
+    lim.xMin = static_cast<float>(-2 * kZeroConcMarkRadius * double{lim.xMax});
+    lowest = std::min(lowest.value_or(*markAtZero), *markAtZero);
+    highest = std::max(highest.value_or(*markAtZero), *markAtZero);
+  }
+  if (!lowest || !(lim.yMax > lim.yMin)) return lim;
+  // The running rule can leave a radius on the edge (one just above a minimum set by an earlier,
+  // larger radius, or just under the running maximum), where its marker would be cut in half.
+  // Such a limit moves out just far enough to leave the room; the others stay as the rule set
+  // them. Moving one end widens the axis and so the room the other end needs: a few rounds settle.
+  double top = lim.yMax, bottom = lim.yMin;
+  const auto room = [&] { return kRgVsCMarkerRoom * (top - bottom); };
+  for (int round = 0; round < 50; ++round) {
+    const bool lowShort = *lowest - bottom < room() * (1 - 1e-9);
+    const bool highShort = top - *highest < room() * (1 - 1e-9);
+    if (!lowShort && !highShort) break;
+    if (lowShort) bottom = (*lowest - kRgVsCMarkerRoom * top) / (1 - kRgVsCMarkerRoom);
+    if (highShort) top = (*highest - kRgVsCMarkerRoom * bottom) / (1 - kRgVsCMarkerRoom);
+  }
+  lim.yMin = std::min(lim.yMin, static_cast<float>(bottom));
+  lim.yMax = std::max(lim.yMax, static_cast<float>(top));
   return lim;
 }
 

@@ -40,6 +40,12 @@ ConcFitOutcome COverRVsCFit(const DataSet& data, const ConcFloats& rq0, int16_t 
                             float xMax, FitPoints& points, FitCoefficients& coef,
                             FitMatrix& matrix);
 
+// The room kept between a radius drawn on Rg vs c and either end of the y axis, as a fraction of
+// the axis. The marker's radius is a hundredth of the x axis: about 2 % of the height at the
+// window's usual proportions (1.7 to 1.9 times as wide as high), 4 % on a plot nearly four times
+// as wide as high.
+inline constexpr double kRgVsCMarkerRoom = 0.04;
+
 // Axis limits a window sets on load.
 struct AxisLimits {
   float xMin = 0;
@@ -48,10 +54,18 @@ struct AxisLimits {
   float yMax = 0;
 };
 
+// The mark of an Rg at c = 0 on Rg vs c (the zero-concentration line's): its radius as a fraction
+// of xMax.
+inline constexpr double kZeroConcMarkRadius = 1.0 / 80;
+
 // Rg vs c: x from 0 to 1.3 maxConc; y by the running rule over every solution (usable or not):
 // a value above the running maximum sets it to 1.5 times that value, a value below the running
-// minimum sets it to 0.9 times that value (start 0 and 100000).
-AxisLimits RgVsCLimits(const DataSet& data, const ConcFloats& rgApp);
+// minimum sets it to 0.9 times that value (start 0 and 100000). Where that leaves a usable radius
+// (rgApp > 0) nearer an end than kRgVsCMarkerRoom of the axis, that end moves out just enough.
+// An Rg marked at c = 0 (markAtZero > 0) needs the same room, and x then starts below 0 by two
+// of its marks' radii, so that the mark is not cut in half by the frame.
+AxisLimits RgVsCLimits(const DataSet& data, const ConcFloats& rgApp,
+                       std::optional<double> markAtZero = std::nullopt);
 
 // c/R(q=0) vs c: x from 0 to 1.3 maxConc; y from 0.1 times the smallest to 2 times the largest
 // c/R(q=0) over the concentrations with rq0 != 0 (start 100000000 and 0).

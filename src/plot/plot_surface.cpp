@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/axis_ticks.h"
+#include "geometry/tick_layout.h"
 #include "plot/scale_map.h"
 
 namespace vorlane::plot {
@@ -221,6 +221,18 @@ void PlotSurface::Text(double x, double y, const QString& text) {
   Add(std::move(op));
 }
 
+void PlotSurface::RestyleGroup(int group, const QColor& colour, int drawWidth) {
+  if (group == 0) return;
+  bool changed = false;
+  for (PlotOp& op : ops_) {
+    if (op.group != group) continue;
+    op.colour = colour;
+    op.drawWidth = std::max(1, drawWidth);
+    changed = true;
+  }
+  if (changed) update();
+}
+
 void PlotSurface::SetDrawWidth(int pixels) {
   drawWidth_ = std::max(1, pixels);
 }
@@ -277,55 +289,40 @@ void PlotSurface::Render(QPainter& painter, const QRect& target) const {
 }
 
 void PlotSurface::DrawTicks(QPainter& painter, const QRectF& area) const {
-  if (!scale_.IsValid() || area.width() < 40 || area.height() < 40) return;
+  if (!scale_.IsValid()) return;
   // Grey that stands out from the background, light or dark.
   const QColor ink = background_.lightness() < 128 ? QColor(190, 190, 190) : QColor(70, 70, 70);
   QFont small = painter.font();
   if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.85);
   painter.setFont(small);
   const QFontMetricsF metrics(small, painter.device());
-  const double line = metrics.height();
-  const double mark = std::max(4.0, line / 3);
+  geometry::TextMetrics measure;
+  measure.ascent = metrics.ascent();
+  measure.descent = metrics.descent();
+  measure.lineHeight = metrics.height();
+  measure.width = [&metrics](const std::string& text) {
+    return metrics.horizontalAdvance(QString::fromStdString(text));
+  };
+  const geometry::TickLayout layout =
+      geometry::LayOutTicks(scale_.left, scale_.top, scale_.right, scale_.bottom,
+                            {area.left(), area.top(), area.right(), area.bottom()}, measure);
   painter.setPen(QPen(ink, 1));
   painter.setRenderHint(QPainter::Antialiasing, false);
-
-  const auto along = [](double v, double from, double to, double start, double length) {
-    return start + (v - from) / (to - from) * length;
+  const double mark = layout.markLength;
+  const auto write = [&painter](const std::optional<geometry::PlacedText>& text) {
+    if (text)
+      painter.drawText(QPointF(text->left, text->baseline), QString::fromStdString(text->text));
   };
-  // x along the bottom edge, labels just above the marks.
-  const int xWanted = std::clamp(
-      static_cast<int>(area.width() / (metrics.horizontalAdvance(QStringLiteral("-0.000")) * 1.8)),
-      2, 8);
-  const geometry::AxisTicks x = geometry::NiceTicks(scale_.left, scale_.right, xWanted);
-  for (size_t i = 0; i < x.values.size(); ++i) {
-    const double px = along(x.values[i], scale_.left, scale_.right, area.left(), area.width());
-    painter.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() - mark));
-    const QString label = QString::fromStdString(x.labels[i]);
-    const double w = metrics.horizontalAdvance(label);
-    const double left = std::clamp(px - w / 2, area.left() + 2, area.right() - w - 2);
-    painter.drawText(QPointF(left, area.bottom() - mark - metrics.descent() - 1), label);
+  for (const geometry::PlacedTick& tick : layout.x) {
+    painter.drawLine(QPointF(tick.pixel, area.bottom()), QPointF(tick.pixel, area.bottom() - mark));
+    write(tick.label);
   }
-  // y along the left edge, labels beside the marks.
-  const int yWanted = std::clamp(static_cast<int>(area.height() / (line * 2.5)), 2, 8);
-  const geometry::AxisTicks y = geometry::NiceTicks(scale_.bottom, scale_.top, yWanted);
-  for (size_t i = 0; i < y.values.size(); ++i) {
-    const double py = along(y.values[i], scale_.top, scale_.bottom, area.top(), area.height());
-    painter.drawLine(QPointF(area.left(), py), QPointF(area.left() + mark, py));
-    const double base = std::clamp(py + metrics.ascent() / 2 - 1, area.top() + metrics.ascent() + 1,
-                                   area.bottom() - line - mark - 2);
-    painter.drawText(QPointF(area.left() + mark + 3, base), QString::fromStdString(y.labels[i]));
+  for (const geometry::PlacedTick& tick : layout.y) {
+    painter.drawLine(QPointF(area.left(), tick.pixel), QPointF(area.left() + mark, tick.pixel));
+    write(tick.label);
   }
-  // A common power of ten goes beside the last numbers of its axis.
-  if (x.exponent != 0) {
-    const QString e = QString::fromStdString(geometry::ExponentText(x.exponent));
-    painter.drawText(QPointF(area.right() - metrics.horizontalAdvance(e) - 2,
-                             area.bottom() - mark - line - metrics.descent() - 1),
-                     e);
-  }
-  if (y.exponent != 0) {
-    painter.drawText(QPointF(area.left() + mark + 3, area.top() + metrics.ascent() + 1),
-                     QString::fromStdString(geometry::ExponentText(y.exponent)));
-  }
+  write(layout.xExponent);
+  write(layout.yExponent);
   painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
@@ -436,6 +433,7 @@ PlotOp PlotSurface::NewOp(PlotOp::Kind kind) const {
   op.drawWidth = drawWidth_;
   op.drawStyle = drawStyle_;
   op.scale = scale_;
+  op.group = group_;
   return op;
 }
 

@@ -14,12 +14,14 @@ namespace vorlane::plot {
 
 enum class FillStyle { Solid, Transparent };
 
-// The user coordinate system: the coordinates of the left, top, right and bottom edges.
+// The user coordinate system: the coordinates of the left, top, right and bottom edges. A plot
+// not scaled yet runs from 0 to 1 both ways with y upwards, as every plot of the program does, so
+// that an empty plot's axes do not read upside down.
 struct UserScale {
   double left = 0;
-  double top = 0;
+  double top = 1;
   double right = 1;
-  double bottom = 1;
+  double bottom = 0;
   bool IsValid() const;  // a non-empty, finite range in both directions
 };
 
@@ -39,6 +41,7 @@ struct PlotOp {
   int drawWidth = 1;  // pixels
   Qt::PenStyle drawStyle = Qt::SolidLine;
   UserScale scale;
+  int group = 0;  // drawn while this group was set (0: none)
 };
 
 class PlotSurface : public QWidget {
@@ -62,6 +65,12 @@ class PlotSurface : public QWidget {
   void Point(double x, double y);
   void Point(double x, double y, const QColor& colour);
   void Text(double x, double y, const QString& text);
+
+  // Ops drawn from now on belong to this group (0: none), so that they can be restyled together,
+  // as a curve that a later fit replaces.
+  void SetGroup(int group) { group_ = group; }
+  // Gives every op of the group drawn so far this colour and draw width.
+  void RestyleGroup(int group, const QColor& colour, int drawWidth);
 
   // Pen state for what is drawn next.
   void SetDrawWidth(int pixels);
@@ -156,6 +165,7 @@ class PlotSurface : public QWidget {
   QString yCaption_;
   QString caption_;
   bool showsTicks_ = false;
+  int group_ = 0;
   QToolButton* exportButton_ = nullptr;
   ToolTipSource toolTipSource_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace vorlane::fit {
 namespace {
 
@@ -11,7 +14,7 @@ struct Workspace {
   FitMatrix matrix{};
 };
 
-DataSet Concs(std::initializer_list<float> solutions) {
+DataSet Concs(const std::vector<float>& solutions) {
   DataSet d;
   d.volumeCorrection = 1;  // solvent and standard alike, as toluene in toluene
   d.numConcs = static_cast<int16_t>(solutions.size() + 1);
@@ -100,6 +103,82 @@ TEST(RgVsC, LimitsFollowTheRunningRule) {
   rg[3] = 20;
   EXPECT_EQ(RgVsCLimits(d, rg).yMax, 30.0f);
   EXPECT_EQ(RgVsCLimits(d, rg).yMin, 9.0f);
+}
+
+// Where the running rule leaves a radius too near an end, that end moves out until the radius
+// has its room, and no further; the other end keeps the rule's value unless it needs room too.
+TEST(RgVsC, LimitsMoveOutOnlyAsFarAsARadiusNeedsRoom) {
+  struct Case {
+    const char* name;
+    std::vector<float> rg;
+    bool lowMoves, highMoves;
+  };
+  const Case cases[] = {
+      {"PS900K without reading 6:1",
+       {330.935f, 322.538f, 303.458f, 289.163f, 280.553f, 260.344f},
+       true,
+       false},
+      {"just under the running maximum", {10, 14.9f, 12}, false, true},
+      // A radius at each end once the other end has moved.
+      {"both ends", {10, 14.9f, 9.05f}, true, true},
+      {"room already", {150, 160, 172}, false, false},
+      {"unusable radii need none", {10, 0, 12}, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<float> concs;
+    for (size_t i = 0; i < k.rg.size(); ++i) concs.push_back(0.001f * static_cast<float>(i + 1));
+    const DataSet d = Concs(concs);
+    ConcFloats rg{};
+    float low = 1e30f, high = 0, ruleMax = 0, ruleMin = 100000;
+    for (size_t i = 0; i < k.rg.size(); ++i) {
+      const float v = k.rg[i];
+      rg[i + 1] = v;
+      if (v > ruleMax) ruleMax = static_cast<float>(1.5 * double{v});
+      if (ruleMin > v) ruleMin = static_cast<float>(0.9 * double{v});
+      if (v > 0) low = std::min(low, v), high = std::max(high, v);
+    }
+    const AxisLimits lim = RgVsCLimits(d, rg);
+    const double span = double{lim.yMax} - double{lim.yMin};
+    const double lowRoom = (double{low} - lim.yMin) / span;
+    const double highRoom = (double{lim.yMax} - high) / span;
+    EXPECT_GE(lowRoom, kRgVsCMarkerRoom - 1e-6);
+    EXPECT_GE(highRoom, kRgVsCMarkerRoom - 1e-6);
+    if (k.lowMoves) {
+      EXPECT_LT(lim.yMin, ruleMin);
+      EXPECT_NEAR(lowRoom, kRgVsCMarkerRoom, 1e-6);
+    } else {
+      EXPECT_EQ(lim.yMin, ruleMin);
+    }
+    if (k.highMoves) {
+      EXPECT_GT(lim.yMax, ruleMax);
+      EXPECT_NEAR(highRoom, kRgVsCMarkerRoom, 1e-6);
+    } else {
+      EXPECT_EQ(lim.yMax, ruleMax);
+    }
+  }
+}
+
+// The zero-concentration line's Rg, marked at c = 0, needs room as a radius does, and the x axis
+// starts below 0 so that its mark is drawn whole.
+TEST(RgVsC, AnRgMarkedAtZeroGetsRoomAndXStartsBelowZero) {
+  const DataSet d = Concs({0.001f, 0.002f, 0.003f});
+  ConcFloats rg{};
+  rg[1] = 10;
+  rg[2] = 12;
+  rg[3] = 11;  // the rule gives 9 to 15, room for all three
+  const AxisLimits plain = RgVsCLimits(d, rg);
+  const AxisLimits marked = RgVsCLimits(d, rg, 14.9);
+  EXPECT_EQ(plain.xMin, 0.0f);
+  EXPECT_EQ(marked.xMax, plain.xMax);
+  EXPECT_FLOAT_EQ(marked.xMin, static_cast<float>(-2 * kZeroConcMarkRadius * plain.xMax));
+  EXPECT_EQ(marked.yMin, plain.yMin);
+  EXPECT_NEAR((double{marked.yMax} - 14.9) / (double{marked.yMax} - marked.yMin), kRgVsCMarkerRoom,
+              1e-6);
+  // No Rg to mark, no change.
+  const AxisLimits none = RgVsCLimits(d, rg, 0.0);
+  EXPECT_EQ(none.xMin, 0.0f);
+  EXPECT_EQ(none.yMax, plain.yMax);
 }
 
 TEST(COverRAtZeroAngle, CarriesTheRefractiveIndexCorrectionLikeEveryCOverR) {

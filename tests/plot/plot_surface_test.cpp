@@ -127,6 +127,25 @@ TEST(PlotSurfaceTest, ClearEmptiesTheListAndKeepsTheBackground) {
   EXPECT_TRUE(AllBackground(surface.RenderImage({50, 50}), background));
 }
 
+TEST(PlotSurfaceTest, RestylingAGroupChangesItsOpsOnly) {
+  PlotSurface surface;
+  surface.SetDrawWidth(2);
+  surface.Point(0, 0, Qt::black);  // no group
+  surface.SetGroup(1);
+  surface.Point(1, 1, Qt::black);
+  surface.SetGroup(2);
+  surface.Point(2, 2, Qt::black);
+  surface.SetGroup(0);
+  surface.Point(3, 3, Qt::black);
+
+  surface.RestyleGroup(1, Qt::gray, 1);
+  surface.RestyleGroup(0, Qt::red, 5);  // ops without a group are no group
+  std::vector<std::pair<QColor, int>> styles;
+  for (const PlotOp& op : surface.Ops()) styles.emplace_back(op.colour, op.drawWidth);
+  EXPECT_EQ(styles, (std::vector<std::pair<QColor, int>>{
+                        {Qt::black, 2}, {Qt::gray, 1}, {Qt::black, 2}, {Qt::black, 2}}));
+}
+
 TEST(PlotSurfaceTest, LineLandsOnThePixelsItsUserCoordinatesMapTo) {
   PlotSurface surface;
   surface.SetScale(0, 0, 10, 10);

@@ -258,9 +258,21 @@ void ConcExtrapolationWindow::ShowResult(const std::string& text, const std::str
   result_->setPalette(palette);
 }
 
+namespace {
+
+constexpr int kCurveGroup = 1;
+
+}  // namespace
+
+void ConcExtrapolationWindow::RetireCurves() {
+  plot_->RestyleGroup(kCurveGroup, plot::PaletteColour(7), 1);
+}
+
 void ConcExtrapolationWindow::DrawCurve(const std::vector<fit::PlotPoint>& curve) {
   const QColor grey = plot::PaletteColour(8);
+  plot_->SetGroup(kCurveGroup);
   for (const fit::PlotPoint& p : curve) plot_->Point(p.x, p.y, grey);
+  plot_->SetGroup(0);
 }
 
 void ConcExtrapolationWindow::ReturnToMain() {

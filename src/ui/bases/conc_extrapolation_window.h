@@ -74,6 +74,9 @@ class ConcExtrapolationWindow : public AnalysisWindow {
   // The result box: its text, and a tooltip saying why when the fit left no value.
   void ShowResult(const std::string& text, const std::string& why);
 
+  // Every fit starts here: the curves drawn so far stay in view but are set back (light grey,
+  // thin), since they are no longer the fit in force, whether or not this fit gives one.
+  void RetireCurves();
   // The fitted curve as single points in palette colour 8.
   void DrawCurve(const std::vector<fit::PlotPoint>& curve);
 

@@ -56,6 +56,14 @@ constexpr int kOutsideFill = 4;  // red: outside it
 constexpr int kPickFill = 6;     // brown, circled magenta: the point just picked
 constexpr int kPickOutline = 5;
 constexpr int kCurveColour = 0;
+// The curves of a concentration's earlier orders and ranges stay in view, grey and thin, so that
+// only the fit in force reads as the fit.
+constexpr int kEarlierCurveColour = 8;
+
+// The plot group of a concentration's curves.
+int CurveGroup(int conc) {
+  return 1 + conc;
+}
 
 }  // namespace
 
@@ -228,6 +236,8 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
     state_.rgAppReason[conc] = rgApp > 0 ? std::string() : reason;
     ShowStoredRg(conc);
   };
+  // Whatever this fit gives, the curves drawn before it are no longer the fit in force.
+  plot_->RestyleGroup(CurveGroup(conc), PaletteColour(kEarlierCurveColour), 1);
   try {
     const fit::GuinierOutcome out =
         fit::GuinierFit(state_.data, conc, firstAngle, lastAngle, order, state_.xMin, state_.xMax,
@@ -238,9 +248,11 @@ void Guinier::GuinierFit(int16_t conc, int16_t firstAngle, int16_t lastAngle, in
       case Status::CurveFailed:
         store(out.rgApp, out.rq0, out.rgAppErr, out.noRgReason);
         // The curve stops where it leaves the number range; the message says so.
+        plot_->SetGroup(CurveGroup(conc));
         for (const fit::PlotPoint& p : out.curve) {
           plot_->Point(p.x, p.y, PaletteColour(kCurveColour));
         }
+        plot_->SetGroup(0);
         if (out.status == Status::CurveFailed) context_.dialogs.Message(out.message);
         break;
       case Status::NoPoints:

@@ -62,6 +62,7 @@ void IvsC::SetUpPlot() {
 
 void IvsC::FitAndDraw(int16_t order) {
   state_.ivsCOrder = order;
+  RetireCurves();
   // A fit that is refused leaves no intercept and no slope: nothing of an earlier fit may reach
   // Mw and A2.
   const auto noFit = [this](const std::string& why) {

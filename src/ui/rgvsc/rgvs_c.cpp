@@ -67,7 +67,12 @@ void RgvsC::Refit() {
 }
 
 void RgvsC::SetUpPlot() {
-  fit::AxisLimits limits = fit::RgVsCLimits(state_.data, state_.rgApp);
+  // On the zero-concentration route the line's Rg is marked at c = 0 and needs its room too.
+  std::optional<double> lineRg;
+  if (const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(state_)) {
+    if (line->rg > 0) lineRg = line->rg;
+  }
+  fit::AxisLimits limits = fit::RgVsCLimits(state_.data, state_.rgApp, lineRg);
   state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);  // the scan ran over every solution
   // Without a usable radius the running rule leaves no height (or an upside-down axis): plot
   // over 0..1 instead, so the axes still make sense while the fit explains what is missing.
@@ -91,6 +96,7 @@ std::string RgvsC::LeftOutNote() const {
 
 void RgvsC::FitAndDraw(int16_t order) {
   state_.rgvsCOrder = order;
+  RetireCurves();
   // A fit that is refused leaves no intercept: nothing of an earlier fit may reach the summary.
   const auto noFit = [this](const std::string& why) {
     state_.rgZero = 0;
@@ -153,7 +159,7 @@ void RgvsC::TakeZeroConcLine(float throughRgApp) {
   if (line->rg > 0) {
     plot_->SetFillStyle(plot::FillStyle::Solid);
     plot_->SetFillColour(plot::PaletteColour(12));
-    plot_->Circle(0, line->rg, state_.xMax / 80, plot::PaletteColour(4));
+    plot_->Circle(0, line->rg, fit::kZeroConcMarkRadius * state_.xMax, plot::PaletteColour(4));
     plot_->SetFillStyle(plot::FillStyle::Transparent);
     plot_->SetForeColour(plot::PaletteColour(4));
     plot_->Text(state_.xMax / 40, line->rg, QStringLiteral("zero-concentration line"));

@@ -76,10 +76,40 @@ std::string Absolute(const std::string& path) {
   return ec ? path : absolute.lexically_normal().string();
 }
 
-QString StatusText(const SeriesRow& row) {
+// A failure's reason as its cell shows it: without the file's path (the File column names the
+// file), up to the end of its first clause, and no wider than `width` pixels. The whole message
+// is the cell's tooltip; a long one must not widen the column at the cost of the numbers.
+QString ShortReason(const SeriesRow& row, const QFontMetrics& metrics, int width) {
+  std::string text = row.message;
+  for (const char* separator : {": ", ", "}) {
+    const std::string prefix = row.path + separator;
+    if (text.rfind(prefix, 0) == 0) {
+      text.erase(0, prefix.size());
+      break;
+    }
+  }
+  bool cut = false;
+  if (const size_t clause = text.find("; "); clause != std::string::npos) {
+    text.resize(clause);
+    cut = true;
+  }
+  QString shown = Q(text);
+  if (!shown.isEmpty()) shown[0] = shown[0].toUpper();
+  // Still too wide: whole words go from the end until what is left fits with its ellipsis.
+  const QChar ellipsis(0x2026);
+  while (metrics.horizontalAdvance(shown + (cut ? QString(ellipsis) : QString())) > width) {
+    const qsizetype space = shown.lastIndexOf(QLatin1Char(' '));
+    if (space <= 0) return metrics.elidedText(shown + ellipsis, Qt::ElideRight, width);
+    shown.truncate(space);
+    cut = true;
+  }
+  return cut ? shown + ellipsis : shown;
+}
+
+QString StatusText(const SeriesRow& row, const QFontMetrics& metrics, int reasonWidth) {
   if (!row.run) return QStringLiteral("Not analysed");
   if (row.status == cli::kNotRun) return QStringLiteral("Cancelled");
-  if (!row.analysed) return Q(row.message);
+  if (!row.analysed) return ShortReason(row, metrics, reasonWidth);
   QString text = row.replayed ? QStringLiteral("Session replayed") : QStringLiteral("Analysed");
   if (!row.numbers.results.mw) text += QStringLiteral("; no Mw");
   return text;
@@ -749,7 +779,10 @@ void SeriesWindow::FillRow(int row, size_t index) {
   cells[kFile] = new SortItem(Q(std::filesystem::path(r.path).filename().string()));
   cells[kFile]->setToolTip(Q(r.path));
   cells[kFile]->setData(kIndexRole, QVariant::fromValue(index));
-  cells[kStatus] = new SortItem(StatusText(r));
+  // A reason gets the room of the longest status of a file analysed, no more.
+  const QFontMetrics metrics = table_->fontMetrics();
+  const int reasonWidth = metrics.horizontalAdvance(QStringLiteral("Session replayed; no Mw"));
+  cells[kStatus] = new SortItem(StatusText(r, metrics, reasonWidth));
   QString tip = Q(r.message);
   for (const std::string& warning : r.warnings) tip += (tip.isEmpty() ? "" : "\n") + Q(warning);
   if (!tip.isEmpty()) cells[kStatus]->setToolTip(tip);

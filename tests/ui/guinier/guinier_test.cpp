@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -248,13 +249,16 @@ class GuinierTest : public ::testing::Test {
     return {points.end() - 100, points.end()};
   }
 
-  void ExpectCurve(const std::vector<PlotOp>& curve, const fit::GuinierOutcome& out) {
+  // The fit in force is black; a curve a later fit of the same concentration replaced, grey.
+  enum class Curve { InForce, Replaced };
+  void ExpectCurve(const std::vector<PlotOp>& curve, const fit::GuinierOutcome& out,
+                   Curve kind = Curve::InForce) {
     ASSERT_EQ(curve.size(), out.curve.size());
     for (size_t j = 0; j < curve.size(); ++j) {
       EXPECT_EQ(curve[j].x1, out.curve[j].x) << j;
       EXPECT_EQ(curve[j].y1, out.curve[j].y) << j;
-      EXPECT_EQ(curve[j].colour, PaletteColour(0));
-      EXPECT_EQ(curve[j].drawWidth, 2);
+      EXPECT_EQ(curve[j].colour, PaletteColour(kind == Curve::InForce ? 0 : 8));
+      EXPECT_EQ(curve[j].drawWidth, kind == Curve::InForce ? 2 : 1);
     }
   }
 
@@ -940,6 +944,72 @@ TEST_F(GuinierTest, AnOrderTakenAfterARefusalTakesTheRefusalDown) {
   EXPECT_EQ(Child<QLabel>("lblInfo")->text(), step);
 }
 
+// Refits over other orders and ranges keep the earlier curves in view, but only the fit in force
+// is black: the rest are grey and thin, and a refit that is refused leaves no black curve.
+TEST_F(GuinierTest, OnlyTheFitInForceIsDrawnBlack) {
+  Use(Read(LineGal(2)));
+  OpenGuinier();
+  struct Fit {
+    int c, first, last, order;
+  };
+  const auto expectInForce = [this](const std::vector<Fit>& inForce) {
+    std::vector<std::pair<double, double>> black, expected;
+    for (const PlotOp& op : OpsOf(Plot(), PlotOp::Kind::Point)) {
+      if (op.colour == PaletteColour(0)) {
+        black.emplace_back(op.x1, op.y1);
+        EXPECT_EQ(op.drawWidth, 2);
+      } else {
+        EXPECT_EQ(op.colour, PaletteColour(8));
+        EXPECT_EQ(op.drawWidth, 1);
+      }
+    }
+    for (const Fit& f : inForce) {
+      ExpectFitted(f.c, f.first, f.last, f.order);
+      for (const fit::PlotPoint& p : DirectFit(state, f.c, f.first, f.last, f.order).out.curve)
+        expected.emplace_back(p.x, p.y);
+    }
+    EXPECT_EQ(black, expected);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<Fit> inForce;
+  };
+  QLineEdit* order = Box("txtFitOrder");
+  const Step steps[] = {
+      {"Analyze", [this] { Press("cmdAnalyze"); }, {{1, 1, 8, 1}}},
+      {"zz refused",
+       [this, order] {
+         TypeOrder(QStringLiteral("zz"));
+         QTest::keyClick(order, Qt::Key_Return);
+       },
+       {{1, 1, 8, 1}}},
+      {"order 2", [this] { TypeOrder(QStringLiteral("2")); }, {{1, 1, 8, 2}}},
+      {"lower limit",
+       [this] {
+         PickAngle(3);
+         Press("cmdLow");
+       },
+       {{1, 3, 8, 2}}},
+      {"upper limit",
+       [this] {
+         PickAngle(7);
+         Press("cmdHi");
+       },
+       {{1, 3, 7, 2}}},
+      {"order 5 on five points", [this] { TypeOrder(QStringLiteral("5")); }, {}},
+      {"order 2 again", [this] { TypeOrder(QStringLiteral("2")); }, {{1, 3, 7, 2}}},
+      {"next concentration", [this] { Press("cmdAnalyze"); }, {{2, 1, 8, 1}}},
+      {"make all same", [this] { Press("cmdSynchro"); }, {{1, 3, 7, 1}, {2, 3, 7, 1}}},
+      {"order 2 for all", [this] { TypeOrder(QStringLiteral("2")); }, {{1, 3, 7, 2}, {2, 3, 7, 2}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    expectInForce(step.inForce);
+  }
+}
+
 TEST_F(GuinierTest, OrderSpinAtFiveStaysAtFiveWithoutTryingSix) {
   Use(Read(LineGal(2, {20, 25, 30, 35, 40, 45, 50, 55})));
   OpenGuinier();
@@ -961,7 +1031,7 @@ TEST_F(GuinierTest, OrderSpinAtFiveStaysAtFiveWithoutTryingSix) {
   EXPECT_TRUE(dialogs.shown.empty());
   const std::vector<PlotOp> points = OpsOf(Plot(), PlotOp::Kind::Point);
   ASSERT_EQ(points.size(), before + 200);
-  ExpectCurve({points.end() - 200, points.end() - 100}, five.out);
+  ExpectCurve({points.end() - 200, points.end() - 100}, five.out, Curve::Replaced);
   ExpectCurve({points.end() - 100, points.end()}, five.out);
   ExpectFitted(1, 2, 8, 5);
 }
@@ -979,9 +1049,10 @@ TEST_F(GuinierTest, OrderSpinAtOnePassesThroughZero) {
   ASSERT_EQ(points.size(), before + 300);
   // A level line first, then the straight line twice.
   const std::vector<PlotOp> level(points.end() - 300, points.end() - 200);
-  ExpectCurve(level, DirectFit(state, 1, 1, 8, 0).out);
+  ExpectCurve(level, DirectFit(state, 1, 1, 8, 0).out, Curve::Replaced);
   for (const PlotOp& op : level) EXPECT_EQ(op.y1, level[0].y1);
-  ExpectCurve({points.end() - 200, points.end() - 100}, DirectFit(state, 1, 1, 8, 1).out);
+  ExpectCurve({points.end() - 200, points.end() - 100}, DirectFit(state, 1, 1, 8, 1).out,
+              Curve::Replaced);
   ExpectCurve({points.end() - 100, points.end()}, DirectFit(state, 1, 1, 8, 1).out);
   ExpectFitted(1, 1, 8, 1);
   EXPECT_TRUE(dialogs.shown.empty());

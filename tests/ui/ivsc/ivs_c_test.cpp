@@ -288,6 +288,12 @@ TEST_F(IvsCTest, SpinRedrawsThePointsThenFitsOverTheEarlierCurve) {
     EXPECT_EQ(op.kind, PlotOp::Kind::Point) << i;
     EXPECT_EQ(op.x1, core.curve[i].x) << i;
     EXPECT_EQ(op.y1, core.curve[i].y) << i;
+    EXPECT_EQ(op.colour, PaletteColour(8)) << i;
+  }
+  // The straight line of the load stays in view, set back: light grey and thin.
+  for (size_t i = 0; i < loaded; ++i) {
+    EXPECT_EQ(ops[i].colour, PaletteColour(7)) << i;
+    EXPECT_EQ(ops[i].drawWidth, 1) << i;
   }
   EXPECT_EQ(state.curConc, 8);
 }

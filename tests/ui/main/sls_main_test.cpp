@@ -77,6 +77,16 @@ TEST_F(MainWindowTest, StartsWithTheStartUpValuesAndOnlyTheReferenceLine) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The dependence plots have no scale of their own before a file, but number their axes: y must
+// run upwards there as on every plot, 0 at the bottom.
+TEST_F(MainWindowTest, BeforeAFileEveryPlotRunsItsYAxisUpwards) {
+  for (const char* name : {"picISin", "picAngDep", "picConcDep"}) {
+    const plot::PlotSurface* plot = Plot(name);
+    EXPECT_TRUE(plot->ShowsTicks()) << name;
+    EXPECT_GT(plot->Scale().top, plot->Scale().bottom) << name;
+  }
+}
+
 TEST_F(MainWindowTest, OnlyOpenExitAndTheIsinLimitsRespondBeforeAFile) {
   for (const char* name : {"cmdOpenGal", "cmd3DExit"}) {
     EXPECT_TRUE(Button(name)->isEnabled()) << name;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -235,6 +236,48 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"NegativeRadius", {-5, 10, 12}, "15", "-4.5"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
+// Radii the running rule leaves on the edge of the plot: PS900K's apparent radii with reading
+// 6:1 deleted (the last one just above the minimum set by the fourth), and one just under the
+// running maximum.
+struct FrameCase {
+  const char* name;
+  std::vector<float> conc;
+  std::vector<float> rgApp;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RgvsCFrame : public RgvsCTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(RgvsCFrame, EveryPointIsDrawnWholeInsideThePlot) {
+  const FrameCase& c = GetParam();
+  SetSolutions(c.conc, c.rgApp);
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->setWindowState(Qt::WindowNoState);
+  for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+    SCOPED_TRACE(size.width());
+    window->resize(size);
+    window->show();
+    QCoreApplication::processEvents();
+    const plot::PlotSurface* plot = Plot(window);
+    const std::vector<PlotOp> circles = OpsOf(plot, PlotOp::Kind::Circle);
+    ASSERT_EQ(circles.size(), c.rgApp.size());
+    for (const PlotOp& op : circles) EXPECT_TRUE(DrawnWhole(plot, op)) << op.y1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RgvsC, RgvsCFrame,
+    ::testing::Values(
+        FrameCase{"PS900KWithoutReading6_1",
+                  {0.0003638f, 0.0004548f, 0.0007277f, 0.0009096f, 0.001137f, 0.001364f},
+                  {330.935f, 322.538f, 303.458f, 289.163f, 280.553f, 260.344f}},
+        FrameCase{"JustUnderTheRunningMaximum", {0.001f, 0.002f, 0.003f}, {10, 14.9f, 12}}),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
 TEST_F(RgvsCTest, TwoUsableRadiiAreOverdeterminedForALineAndClearRgZero) {
   SetSolutions({0.001f, 0.002f, 0.003f}, {150, 160, 0});
   state.rgZero = 99;
@@ -359,6 +402,66 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"DownFromEmpty", "", -1, "Linear", 1},
                       SpinCase{"UpFromNumberAndWord", "2x", 1, "Cubic", 3}),
     [](const ::testing::TestParamInfo<SpinCase>& info) { return info.param.name; });
+
+// The curves of earlier orders stay in view, light grey and thin; only the fit in force is drawn
+// in the curve's grey, and a refit that is refused leaves none.
+TEST_F(RgvsCTest, OnlyTheFitInForceIsDrawnAsTheCurve) {
+  SetSevenSolutions();
+  ui::RgvsC* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto* box = Child<QLineEdit>(window, "txtPolyOrder");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int16_t inForce;  // 0: none
+  };
+  const Step steps[] = {
+      {"load", [] {}, 1},
+      {"spin up", [&] { Spin(window, 1); }, 2},
+      {"zz refused",
+       [&] {
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("zz"));
+         QTest::keyClick(box, Qt::Key_Return);
+       },
+       2},
+      {"order 3 typed",
+       [&] {
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("3"));
+       },
+       3},
+      {"order 5 on six radii",
+       [&] {
+         state.rgApp[4] = 0;
+         box->selectAll();
+         QTest::keyClicks(box, QStringLiteral("5"));
+       },
+       0},
+      {"spin down", [&] { Spin(window, -1); }, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    std::vector<std::pair<double, double>> curve, expected;
+    for (const PlotOp& op : OpsOf(Plot(window), PlotOp::Kind::Point)) {
+      if (op.colour == PaletteColour(8)) {
+        curve.emplace_back(op.x1, op.y1);
+        EXPECT_EQ(op.drawWidth, 2);
+      } else {
+        EXPECT_EQ(op.colour, PaletteColour(7));
+        EXPECT_EQ(op.drawWidth, 1);
+      }
+    }
+    if (step.inForce > 0) {
+      FitCoefficients coef{};
+      for (const fit::PlotPoint& p : CoreFit(step.inForce, coef).curve)
+        expected.emplace_back(p.x, p.y);
+      EXPECT_EQ(state.rgZero, static_cast<float>(coef[1]));
+    }
+    EXPECT_EQ(curve, expected);
+  }
+}
 
 TEST_F(RgvsCTest, WithoutAUsableRadiusThePlotGetsADefaultScaleAndTheFitSaysSo) {
   struct Case {

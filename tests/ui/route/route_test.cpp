@@ -27,6 +27,7 @@
 #include "report/analysis_report.h"
 #include "state/screening.h"
 #include "state/screening_history.h"
+#include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/compare/compare_window.h"
@@ -416,6 +417,14 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     const fit::ComparisonRow chosen = shown.rows[static_cast<size_t>(row)];
     Press(compare, "cmdUse");
     QApplication::processEvents();
+    // Rg vs c draws every mark whole, the line's Rg at c = 0 on its route included.
+    const auto* rgPlot = Window("RgvsC")->findChild<plot::PlotSurface*>(QStringLiteral("picRgvsC"));
+    ASSERT_NE(rgPlot, nullptr);
+    const std::vector<plot::PlotOp> marks = testing::OpsOf(rgPlot, plot::PlotOp::Kind::Circle);
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
+                            [](const plot::PlotOp& op) { return op.x1 == 0; }),
+              shown.rows[static_cast<size_t>(row)].route == fit::RgRoute::ZeroConc ? 1 : 0);
+    for (const plot::PlotOp& op : marks) EXPECT_TRUE(testing::DrawnWhole(rgPlot, op)) << op.x1;
     QWidget* summary = ForwardToSummary(QStringLiteral("0.110"));
     ASSERT_NE(summary, nullptr);
 

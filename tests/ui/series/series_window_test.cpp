@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -127,11 +128,10 @@ class SeriesWindowTest : public testing::ToolTest {
     return -1;
   }
 
-  QString Cell(int row, int column) const {
-    return window_->findChild<QTableWidget*>(QStringLiteral("tblSeries"))
-        ->item(row, column)
-        ->text();
+  QTableWidgetItem* Item(int row, int column) const {
+    return window_->findChild<QTableWidget*>(QStringLiteral("tblSeries"))->item(row, column);
   }
+  QString Cell(int row, int column) const { return Item(row, column)->text(); }
 
   AppState state_;
   testing::ScriptedDialogs dialogs_;
@@ -142,6 +142,15 @@ class SeriesWindowTest : public testing::ToolTest {
 
 // Files added in two goes (overlapping) are each analysed once; the table, the laws and the CSV
 // are those of vorlane-analyze run with the command line the window shows.
+// Before any file the two plots number an empty scale: its y axis runs upwards, 0 at the bottom.
+TEST_F(SeriesWindowTest, BeforeAnyFileThePlotsRunTheirYAxisUpwards) {
+  for (const char* name : {"picRgMw", "picA2Mw"}) {
+    const plot::PlotSurface* plot = Find<plot::PlotSurface>(name);
+    EXPECT_TRUE(plot->ShowsTicks()) << name;
+    EXPECT_GT(plot->Scale().top, plot->Scale().bottom) << name;
+  }
+}
+
 TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   const std::vector<std::string> coils = WriteCoils();
   const std::string broken = WriteBroken();
@@ -188,7 +197,9 @@ TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
     const int row = RowOf(all[i]);
     ASSERT_GE(row, 0) << all[i];
     if (all[i] == broken) {
-      EXPECT_EQ(Cell(row, kStatus).toStdString(), f["status"].get<std::string>());
+      // The cell starts the reason; its tooltip holds the tool's status whole.
+      EXPECT_EQ(Item(row, kStatus)->toolTip().toStdString(), f["status"].get<std::string>());
+      EXPECT_TRUE(Cell(row, kStatus).startsWith(QStringLiteral("Line 2: the file ends")));
       EXPECT_EQ(Cell(row, kMw), QString());
       continue;
     }
@@ -252,6 +263,40 @@ TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   EXPECT_EQ(dialogs_.shown.back().file.purpose, FilePurpose::Replace);
   EXPECT_EQ(testing::ReadAll(exported), testing::ReadAll(csv));
   EXPECT_TRUE(dialogs_.AllAnswered());
+}
+
+// A file that fails says why in its row, however long the reason: the cell keeps to a short
+// form with the whole of it in the tooltip, and every file's numbers stay readable.
+TEST_F(SeriesWindowTest, ALongFailureLeavesTheNumbersReadable) {
+  std::vector<std::string> files = WriteCoils();
+  // A standard the program has no Rayleigh ratio for.
+  const std::string unknown = Temp("BENZENE.GAL").string();
+  std::string text = testing::ReadAll(files[3]);
+  text.replace(text.find("TOLUENE"), 7, "BENZENE");
+  testing::WriteAll(unknown, text);
+  files.push_back(unknown);
+  Add(files);
+  ChooseBerry();
+  RunToTheEnd();
+
+  QTableWidget* table = Find<QTableWidget>("tblSeries");
+  const int row = RowOf(unknown);
+  ASSERT_GE(row, 0);
+  const std::string why = window_->Rows().at(files.size() - 1).message;
+  ASSERT_GT(why.size(), 100u) << why;
+  QTableWidgetItem* status = Item(row, kStatus);
+  EXPECT_NE(status->toolTip().toStdString().find(why), std::string::npos);
+  EXPECT_LT(status->text().size(), 60) << status->text().toStdString();
+  // Wide enough for the text and the margins the view keeps inside a cell, so not elided.
+  const int margins =
+      2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  for (int r = 0; r < table->rowCount(); ++r) {
+    for (int column : {kMw, kRg, kA2}) {
+      const QString shown = table->item(r, column)->text();
+      EXPECT_GE(table->columnWidth(column), table->fontMetrics().horizontalAdvance(shown) + margins)
+          << shown.toStdString();
+    }
+  }
 }
 
 // Sorting by Mw orders by the numbers (not their text), the rows without one last; a row
@@ -396,8 +441,8 @@ TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
                                       "--rg-from", "zero-conc", "--scaling"}));
 }
 
-// A file whose standard the program does not know says where its Rayleigh ratio goes; typed in
-// the box, it is read as vorlane-analyze --standard-rayleigh reads it.
+// A file whose standard the program does not know says, in its status tooltip, where its Rayleigh
+// ratio goes; typed in the box, it is read as vorlane-analyze --standard-rayleigh reads it.
 TEST_F(SeriesWindowTest, TheStandardsRayleighRatioIsAskedForInItsBox) {
   testing::GalParams benzene = testing::SmallGal();
   benzene.standardName = "BENZENE";
@@ -407,7 +452,7 @@ TEST_F(SeriesWindowTest, TheStandardsRayleighRatioIsAskedForInItsBox) {
   files.push_back(other);
   Add(files);
   RunToTheEnd();
-  const QString refused = Cell(RowOf(other), kStatus);
+  const QString refused = Item(RowOf(other), kStatus)->toolTip();
   EXPECT_TRUE(
       refused.endsWith(QStringLiteral("Give the standard's Rayleigh ratio in the box for it.")))
       << refused.toStdString();

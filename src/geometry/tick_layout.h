@@ -1,0 +1,61 @@
+// Where a plot's tick marks, their numbers and the axes' common powers of ten go, in pixels of the
+// plot's area, so that no two texts overlap and every text stays inside the area.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlane::geometry {
+
+// A rectangle in pixels, y running down.
+struct PixelBox {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  bool Overlaps(const PixelBox& other) const;  // share more than an edge
+  bool Within(const PixelBox& outer) const;
+};
+
+// How the plot's font measures text.
+struct TextMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double lineHeight = 0;                            // ascent + descent + leading
+  std::function<double(const std::string&)> width;  // of a UTF-8 text
+};
+
+// A text written from `left` on `baseline`, covering `box`.
+struct PlacedText {
+  std::string text;
+  double left = 0;
+  double baseline = 0;
+  PixelBox box;
+};
+
+// One tick: its value, where its mark stands along the axis (x for the bottom axis, y for the
+// left one) and its number, when there is room for it.
+struct PlacedTick {
+  double value = 0;
+  double pixel = 0;
+  std::optional<PlacedText> label;
+};
+
+struct TickLayout {
+  double markLength = 0;  // marks run inwards from the bottom and left edges
+  std::vector<PlacedTick> x;
+  std::vector<PlacedTick> y;
+  std::optional<PlacedText> xExponent;  // "×10⁻⁶" when the axis's numbers share a power of ten
+  std::optional<PlacedText> yExponent;
+};
+
+// The ticks of a plot whose user scale runs from `left` to `right` across the area and from `top`
+// to `bottom` down it (either way round). Marks run inwards from the bottom and left edges, the
+// numbers beside them inside the area. A number that would overlap another text, or leave the
+// area, is left out; an area too small for any gets none.
+TickLayout LayOutTicks(double left, double top, double right, double bottom, const PixelBox& area,
+                       const TextMetrics& metrics);
+
+}  // namespace vorlane::geometry

@@ -1,0 +1,110 @@
+#include "geometry/tick_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/axis_ticks.h"
+
+namespace vorlane::geometry {
+namespace {
+
+// A font of 7 pixels a character, 11 above the baseline, 3 below, 15 a line.
+TextMetrics Font() {
+  TextMetrics m;
+  m.ascent = 11;
+  m.descent = 3;
+  m.lineHeight = 15;
+  m.width = [](const std::string& text) {
+    double characters = 0;
+    for (unsigned char c : text) characters += (c & 0xC0) != 0x80;  // UTF-8 lead bytes
+    return 7 * characters;
+  };
+  return m;
+}
+
+// Every text inside the area, none over another, and on ordinary plot sizes every number shown
+// beside its mark (the power of ten that once stood on Debye's top number "500" included).
+TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
+  struct Scale {
+    const char* name;
+    double left, top, right, bottom;
+  };
+  const Scale scales[] = {
+      {"Debye at load", 0, 0.0005, 15, 0},
+      {"Debye on a concentration", 0, 6.406858e-05, 15, 2.037134e-05},
+      {"Isin before a file", 0, 1.05, 180, 0.95},
+      {"Guinier at load", 0, 0, 15, -20},
+      {"Rg vs c", 0, 496.402, 0.0017732, 250.5},
+      {"both axes tiny or huge", 2.3e6, 1e-5, 9.1e7, 0},
+      {"y running down", 0, 0, 0.0039, 1e7},
+      {"a unit square", 0, 1, 1, 0},
+  };
+  struct Area {
+    double width, height;
+    bool ordinary;
+  };
+  const Area areas[] = {{1142, 668, true}, {1782, 948, true}, {400, 300, true},
+                        {320, 240, true},  {120, 90, false},  {60, 45, false}};
+  const TextMetrics font = Font();
+  for (const Scale& s : scales) {
+    for (const Area& a : areas) {
+      SCOPED_TRACE(std::string(s.name) + " on " + std::to_string(a.width) + " x " +
+                   std::to_string(a.height));
+      const PixelBox area{10, 20, 10 + a.width, 20 + a.height};
+      const TickLayout t = LayOutTicks(s.left, s.top, s.right, s.bottom, area, font);
+      std::vector<PlacedText> texts;
+      for (const std::vector<PlacedTick>* axis : {&t.x, &t.y}) {
+        for (const PlacedTick& tick : *axis) {
+          if (tick.label) texts.push_back(*tick.label);
+        }
+      }
+      if (t.xExponent) texts.push_back(*t.xExponent);
+      if (t.yExponent) texts.push_back(*t.yExponent);
+      for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_TRUE(texts[i].box.Within(area)) << texts[i].text;
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+          EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
+              << texts[i].text << " and " << texts[j].text;
+        }
+      }
+      if (!a.ordinary) continue;
+      ASSERT_FALSE(t.x.empty());
+      ASSERT_FALSE(t.y.empty());
+      for (const PlacedTick& tick : t.x) {
+        ASSERT_TRUE(tick.label) << tick.value;
+        const PixelBox& b = tick.label->box;
+        EXPECT_LE(std::abs((b.left + b.right) / 2 - tick.pixel), (b.right - b.left) / 2 + 3)
+            << tick.value;
+      }
+      // Only the mark in the bottom-left corner may go without its number, which would sit on
+      // the x axis's numbers.
+      const double lowest = std::max_element(t.y.begin(), t.y.end(), [](auto& a, auto& b) {
+                              return a.pixel < b.pixel;
+                            })->pixel;
+      for (const PlacedTick& tick : t.y) {
+        if (!tick.label && tick.pixel == lowest) continue;
+        ASSERT_TRUE(tick.label) << tick.value;
+        const PixelBox& b = tick.label->box;
+        EXPECT_LE(std::abs((b.top + b.bottom) / 2 - tick.pixel), font.lineHeight) << tick.value;
+      }
+      EXPECT_EQ(t.xExponent.has_value(), NiceTicks(s.left, s.right).exponent != 0);
+      EXPECT_EQ(t.yExponent.has_value(), NiceTicks(s.bottom, s.top).exponent != 0);
+    }
+  }
+}
+
+TEST(TickLayout, AScaleWithoutExtentOrAnAreaTooSmallHasNoTicks) {
+  const TextMetrics font = Font();
+  const PixelBox area{0, 0, 400, 300};
+  EXPECT_TRUE(LayOutTicks(0, 1, 0, 0, area, font).y.empty());
+  EXPECT_TRUE(LayOutTicks(0, 1, 1, 1, area, font).x.empty());
+  EXPECT_TRUE(LayOutTicks(0, NAN, 1, 0, area, font).x.empty());
+  EXPECT_TRUE(LayOutTicks(0, 1, 1, 0, {0, 0, 30, 300}, font).y.empty());
+}
+
+}  // namespace
+}  // namespace vorlane::geometry
