@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/series.h"
+#include "batch/file_run.h"
 #include "support/coil_series.h"
 
 namespace {
@@ -50,14 +50,14 @@ const Folder& Files() {
 
 void BM_SeriesOfFiles(benchmark::State& state) {
   const Folder& folder = Files();
-  cli::FileTask task;
+  batch::FileTask task;
   task.options.method = fit::AngularMethod::Berry;
   task.options.guinierOrder = 2;
   task.options.autoRange = true;
   task.options.dnDc = 0.110f;
   const int jobs = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const std::vector<cli::FileRun> runs = cli::RunFiles(folder.files, task, jobs);
+    const std::vector<batch::FileRun> runs = batch::RunFiles(folder.files, task, jobs);
     if (!std::all_of(runs.begin(), runs.end(), [](const auto& run) { return run.status == 0; })) {
       state.SkipWithError("a file was not analysed");
       break;

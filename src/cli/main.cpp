@@ -23,17 +23,10 @@
 #include <utility>
 #include <vector>
 
-#ifdef VORLANE_HAS_REPORT
-#include <QApplication>
-#include <QDateTime>
-#include <QString>
-
-#include "report/analysis_report.h"
-#endif
-
-#include "cli/option_values.h"
+#include "batch/file_run.h"
+#include "batch/option_values.h"
 #include "cli/report.h"
-#include "cli/series.h"
+#include "cli/report_module.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/formalism_fit.h"
@@ -53,8 +46,8 @@ namespace {
 
 using namespace vorlane;
 
-using cli::kBadInput;
-using cli::kWriteFailed;
+using batch::kBadInput;
+using batch::kWriteFailed;
 
 // The option texts as given; empty = not given.
 struct Texts {
@@ -115,7 +108,7 @@ void RefuseAnyOf(const CLI::App& app, const char* with,
                  std::initializer_list<std::pair<const char*, const char*>> excluded) {
   for (const auto& [name, why] : excluded) {
     if (app.count(name) > 0) {
-      throw cli::OptionError(std::string(with) + " cannot be combined with " + name + ": " + why);
+      throw batch::OptionError(std::string(with) + " cannot be combined with " + name + ": " + why);
     }
   }
 }
@@ -145,7 +138,7 @@ void CheckCompareOptions(const CLI::App& app) {
 void CheckSeveralFiles(const Texts& t, const CLI::App& app) {
   if (t.files.size() < 2) {
     if (t.scaling) {
-      throw cli::OptionError(
+      throw batch::OptionError(
           "--scaling needs several data files: it fits Rg and A2 against Mw across them");
     }
     return;
@@ -159,7 +152,7 @@ void CheckSeveralFiles(const Texts& t, const CLI::App& app) {
         std::pair{"--report", "a report holds the analysis of one file"},
         std::pair{"--compare", "it compares the methods on one file"}}) {
     if (app.count(name) > 0) {
-      throw cli::OptionError(std::string(name) + " takes one data file" + count + why);
+      throw batch::OptionError(std::string(name) + " takes one data file" + count + why);
     }
   }
 }
@@ -170,29 +163,29 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
   for (const auto& [name, path] :
        {std::pair{"--session", t.session}, std::pair{"--save-session", t.saveSession}}) {
     if (app.count(name) > 0 && path.empty()) {
-      throw cli::OptionError(std::string(name) + ": the session file is not named");
+      throw batch::OptionError(std::string(name) + ": the session file is not named");
     }
   }
   if (t.session.empty()) {
     if (t.files.empty()) {
-      throw cli::OptionError(
+      throw batch::OptionError(
           "FILE is required: give the raw data file, or a session with --session");
     }
     if (app.count("--ignore-changed-data") > 0 && !t.useSessions) {
-      throw cli::OptionError(
+      throw batch::OptionError(
           "--ignore-changed-data applies to --session only, and to the sessions of "
           "--use-sessions");
     }
     if (t.useSessions && app.count("--save-session") > 0) {
-      throw cli::OptionError(
+      throw batch::OptionError(
           "--use-sessions cannot be combined with --save-session: a file's session beside it "
           "would be replayed instead of the analysis to be saved");
     }
     return;
   }
   if (!t.file.empty()) {
-    throw cli::OptionError("--session cannot be combined with a data file (\"" + t.file +
-                           "\"): the session names its own");
+    throw batch::OptionError("--session cannot be combined with a data file (\"" + t.file +
+                             "\"): the session names its own");
   }
   constexpr const char* kAnalysis = "the session gives the analysis";
   RefuseAnyOf(app, "--session",
@@ -230,8 +223,8 @@ uint64_t WholeValue(const std::string& text, const char* option, uint64_t least,
   const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
   if (v.empty() || ec != std::errc() || end != v.data() + v.size() || value < least ||
       value > most) {
-    throw cli::OptionError(std::string(option) + ": \"" + text + "\" is not " + what + " from " +
-                           std::to_string(least) + " to " + std::to_string(most));
+    throw batch::OptionError(std::string(option) + ": \"" + text + "\" is not " + what + " from " +
+                             std::to_string(least) + " to " + std::to_string(most));
   }
   return value;
 }
@@ -239,9 +232,9 @@ uint64_t WholeValue(const std::string& text, const char* option, uint64_t least,
 // A relative standard uncertainty (0.03 for 3 %), kept as the double given.
 double RelativeValue(const std::string& text, const char* option) {
   const std::optional<double> value = text::StrictNumber(text);
-  if (!value) throw cli::OptionError(std::string(option) + ": \"" + text + "\" is not a number");
+  if (!value) throw batch::OptionError(std::string(option) + ": \"" + text + "\" is not a number");
   if (*value < 0) {
-    throw cli::OptionError(std::string(option) + ": an uncertainty cannot be negative");
+    throw batch::OptionError(std::string(option) + ": an uncertainty cannot be negative");
   }
   return *value;
 }
@@ -258,7 +251,7 @@ std::optional<fit::McSettings> MonteCarloSettings(const Texts& t, const CLI::App
     for (const char* name :
          {"--seed", "--rayleigh-rel", "--conc-rel", "--conc-rel-each", "--threads"}) {
       if (app.count(name) > 0) {
-        throw cli::OptionError(std::string(name) + " applies to --monte-carlo only");
+        throw batch::OptionError(std::string(name) + " applies to --monte-carlo only");
       }
     }
     return std::nullopt;
@@ -282,38 +275,38 @@ std::optional<fit::McSettings> MonteCarloSettings(const Texts& t, const CLI::App
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   fit::BatchOptions o;
   if (t.compare) CheckCompareOptions(app);
-  o.method = cli::MethodValue(t.method, "--method");
+  o.method = batch::MethodValue(t.method, "--method");
   const bool debye = o.method == fit::AngularMethod::Debye;
   // Settings of another method would be silently ignored; say so instead.
   for (const char* name : {"--angles", "--order", "--auto-range"}) {
     if (debye && app.count(name) > 0) {
-      throw cli::OptionError(std::string(name) +
-                             " applies to the Guinier, Zimm and Berry methods only");
+      throw batch::OptionError(std::string(name) +
+                               " applies to the Guinier, Zimm and Berry methods only");
     }
   }
   if (o.method != fit::AngularMethod::Guinier && app.count("--guinier-order") > 0) {
-    throw cli::OptionError(std::string("--guinier-order applies to the Guinier method only") +
-                           (debye ? ""
-                                  : "; give the order of the " +
-                                        std::string(fit::MethodName(o.method)) +
-                                        " fit with --order"));
+    throw batch::OptionError(std::string("--guinier-order applies to the Guinier method only") +
+                             (debye ? ""
+                                    : "; give the order of the " +
+                                          std::string(fit::MethodName(o.method)) +
+                                          " fit with --order"));
   }
   if (!debye && !t.compare && app.count("--grid") > 0) {
-    throw cli::OptionError("--grid applies to the Debye method only");
+    throw batch::OptionError("--grid applies to the Debye method only");
   }
   if (!t.order.empty() && !t.guinierOrder.empty()) {
-    throw cli::OptionError(
+    throw batch::OptionError(
         "--order and --guinier-order both give the order of the Guinier fit; "
         "give one of them");
   }
   if (t.autoRange && !t.angles.empty()) {
-    throw cli::OptionError(
+    throw batch::OptionError(
         "--auto-range and --angles cannot be given together: the range is "
         "either chosen from the data or given");
   }
   o.autoRange = t.autoRange;
   if (!t.angles.empty()) {
-    const cli::AngleRange range = cli::AngleRangeValue(t.angles, "--angles");
+    const batch::AngleRange range = batch::AngleRangeValue(t.angles, "--angles");
     o.firstAngle = range.first;
     o.lastAngle = range.last;
   }
@@ -321,41 +314,41 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   const auto [orderName, orderText] = t.order.empty() ? std::pair{"--guinier-order", t.guinierOrder}
                                                       : std::pair{"--order", t.order};
   if (!orderText.empty()) {
-    o.guinierOrder = cli::OrderValue(orderText, orderName);
+    o.guinierOrder = batch::OrderValue(orderText, orderName);
     // Only a Guinier fit over a given range goes beyond the second order.
     if ((o.method != fit::AngularMethod::Guinier || o.autoRange) &&
         o.guinierOrder > fit::kMaxFormalismOrder) {
-      throw cli::OptionError(
+      throw batch::OptionError(
           std::string(orderName) + ": \"" + orderText + "\" is not 1 or " +
           std::to_string(fit::kMaxFormalismOrder) + ", the orders " +
           (o.autoRange ? std::string("an automatic range takes")
                        : "the " + std::string(fit::MethodName(o.method)) + " fit takes"));
     }
   }
-  if (!t.grid.empty()) o.grid = cli::GridValue(t.grid, "--grid");
-  if (!t.rgOrder.empty()) o.rgOrder = cli::OrderValue(t.rgOrder, "--rg-order");
-  if (!t.crOrder.empty()) o.cOverROrder = cli::OrderValue(t.crOrder, "--cr-order");
-  if (!t.rgFrom.empty()) o.rgFrom = cli::RgRouteValue(t.rgFrom, "--rg-from");
+  if (!t.grid.empty()) o.grid = batch::GridValue(t.grid, "--grid");
+  if (!t.rgOrder.empty()) o.rgOrder = batch::OrderValue(t.rgOrder, "--rg-order");
+  if (!t.crOrder.empty()) o.cOverROrder = batch::OrderValue(t.crOrder, "--cr-order");
+  if (!t.rgFrom.empty()) o.rgFrom = batch::RgRouteValue(t.rgFrom, "--rg-from");
   if (!t.zeroConcOrder.empty()) {
-    o.zeroConcOrder = cli::OrderValue(t.zeroConcOrder, "--zero-conc-order");
+    o.zeroConcOrder = batch::OrderValue(t.zeroConcOrder, "--zero-conc-order");
     if (o.zeroConcOrder > fit::kMaxZeroConcOrder) {
-      throw cli::OptionError("--zero-conc-order: \"" + t.zeroConcOrder + "\" is not 1 or " +
-                             std::to_string(fit::kMaxZeroConcOrder));
+      throw batch::OptionError("--zero-conc-order: \"" + t.zeroConcOrder + "\" is not 1 or " +
+                               std::to_string(fit::kMaxZeroConcOrder));
     }
   }
   if (o.rgFrom == fit::RgRoute::ZeroConc && app.count("--rg-order") > 0) {
-    throw cli::OptionError(
+    throw batch::OptionError(
         "--rg-order cannot be combined with --rg-from zero-conc: Rg then comes from the "
         "zero-concentration line, not from Rg,app against c");
   }
-  if (!t.dnDc.empty()) o.dnDc = cli::DnDcValue(t.dnDc, "--dndc");
+  if (!t.dnDc.empty()) o.dnDc = batch::DnDcValue(t.dnDc, "--dndc");
   if (!t.dnDcErr.empty()) {
-    if (t.dnDc.empty()) throw cli::OptionError("--dndc-err: needs --dndc");
-    o.dnDcErr = cli::UncertaintyValue(t.dnDcErr, "--dndc-err");
+    if (t.dnDc.empty()) throw batch::OptionError("--dndc-err: needs --dndc");
+    o.dnDcErr = batch::UncertaintyValue(t.dnDcErr, "--dndc-err");
   }
-  o.killConcs = cli::IndexListValue(t.killConc, "--kill-conc");
-  o.killAngles = cli::IndexListValue(t.killAngle, "--kill-angle");
-  o.killPoints = cli::PointListValue(t.killPoint, "--kill-point");
+  o.killConcs = batch::IndexListValue(t.killConc, "--kill-conc");
+  o.killAngles = batch::IndexListValue(t.killAngle, "--kill-angle");
+  o.killPoints = batch::PointListValue(t.killPoint, "--kill-point");
   return o;
 }
 
@@ -378,15 +371,16 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile, const std::st
         std::pair{"--report", t.report}, std::pair{"--table", t.table}}) {
     if (path.empty()) continue;
     if (key(path) == key(dataFile)) {
-      throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the data file itself");
+      throw batch::OptionError(std::string(option) + ": \"" + path + "\" is the data file itself");
     }
     if (!sessionFile.empty() && key(path) == key(sessionFile)) {
-      throw cli::OptionError(std::string(option) + ": \"" + path + "\" is the session file itself");
+      throw batch::OptionError(std::string(option) + ": \"" + path +
+                               "\" is the session file itself");
     }
     for (const auto& [otherOption, otherPath] : outputs) {
       if (key(path) == key(otherPath)) {
-        throw cli::OptionError(std::string(option) + " and " + otherOption +
-                               " name the same file \"" + path + "\"");
+        throw batch::OptionError(std::string(option) + " and " + otherOption +
+                                 " name the same file \"" + path + "\"");
       }
     }
     outputs.emplace_back(option, path);
@@ -397,47 +391,25 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile, const std::st
 // (with the reason on stderr) when it could not be written.
 bool WriteReportFile(const AppState& state, const std::string& path, float dnDcErr,
                      const std::optional<fit::Comparison>& comparison,
-                     const std::optional<cli::MonteCarloRun>& drawn) {
-#ifdef VORLANE_HAS_REPORT
-  // Nothing is shown: the plots are painted straight into the file, without a display. Qt's own
-  // notes about the desktop it finds (no runtime folder, say) mean nothing to a batch run.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-      std::cerr << "vorlane-analyze: " << message.toStdString() << "\n";
-    }
-  });
-  static char name[] = "vorlane-analyze";
-  static char* qtArgv[] = {name, nullptr};
-  int qtArgc = 1;
-  QApplication qt(qtArgc, qtArgv);
-  report::ReportInput input;
-  input.state = &state;
-  input.dnDcErr = dnDcErr;
-  input.comparison = comparison;
-  if (drawn) input.monteCarlo = report::MonteCarloPart{drawn->settings, drawn->result};
-  input.version = QStringLiteral(VORLANE_VERSION);
-  input.written = QDateTime::currentDateTime();
-  QString error;
-  if (report::WriteReport(input, QString::fromStdString(path), &error)) return true;
-  std::cerr << "vorlane-analyze: " << OneLine(error.toStdString()) << "\n";
+                     const std::optional<batch::MonteCarloRun>& drawn) {
+  cli::ReportRequest request;
+  request.state = &state;
+  request.dnDcErr = dnDcErr;
+  request.comparison = comparison ? &*comparison : nullptr;
+  request.monteCarlo = drawn ? &*drawn : nullptr;
+  request.path = path;
+  request.version = VORLANE_VERSION;
+  std::string error;
+  if (cli::WriteReportThroughModule(request, error)) return true;
+  std::cerr << "vorlane-analyze: " << OneLine(error) << "\n";
   return false;
-#else
-  (void)state;
-  (void)dnDcErr;
-  (void)comparison;
-  (void)drawn;
-  std::cerr << "vorlane-analyze: " << path
-            << ": this build of vorlane-analyze cannot write reports (it was built without Qt).\n";
-  return false;
-#endif
 }
 
 // Every output is attempted; each failure is reported. True when all were written. session is
 // the session to save with --save-session; comparison and the Monte Carlo run go into the report.
 bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr,
                   const std::optional<fit::Comparison>& comparison = std::nullopt,
-                  float dnDcErr = 0, const std::optional<cli::MonteCarloRun>& drawn = {}) {
+                  float dnDcErr = 0, const std::optional<batch::MonteCarloRun>& drawn = {}) {
   bool ok = true;
   const auto attempt = [&ok](const auto& write) {
     try {
@@ -468,9 +440,9 @@ bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = 
 
 // The table of the runs (--table), written through a temporary file; false (with the reason on
 // stderr) when it could not be written.
-bool WriteTable(const std::string& path, const std::vector<cli::FileRun>& runs) {
+bool WriteTable(const std::string& path, const std::vector<batch::FileRun>& runs) {
   try {
-    io::ReplaceTextFile(path, cli::TableCsv(runs));
+    io::ReplaceTextFile(path, batch::TableCsv(runs));
     return true;
   } catch (const FileWriteError& e) {
     std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
@@ -480,7 +452,7 @@ bool WriteTable(const std::string& path, const std::vector<cli::FileRun>& runs) 
 
 // A single run: its outputs written (the session to save among them), then its summary or
 // object printed. A file refused writes nothing, the table neither.
-int Conclude(const Texts& t, cli::FileRun& run) {
+int Conclude(const Texts& t, batch::FileRun& run) {
   if (run.status != 0) {
     std::cerr << "vorlane-analyze: " << run.message << "\n";
     return run.status;
@@ -488,7 +460,7 @@ int Conclude(const Texts& t, cli::FileRun& run) {
   std::optional<io::Session> session;
   if (!t.saveSession.empty()) {
     std::string why;
-    const std::optional<std::string> bytes = cli::FileBytes(run.path, why);
+    const std::optional<std::string> bytes = batch::FileBytes(run.path, why);
     if (!bytes) return Refuse(why);
     session = io::SessionOf(run.state, *bytes, t.saveSession, run.dnDcErr);
   }
@@ -496,12 +468,12 @@ int Conclude(const Texts& t, cli::FileRun& run) {
     std::cerr << "vorlane-analyze: " << warning << "\n";
   }
   bool written = WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt,
-                              run.dnDcErr, run.monteCarlo);
+                              run.dnDcErr, run.description.monteCarlo);
   if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
-    std::cout << cli::JsonText(run.json) << "\n";
+    std::cout << cli::JsonReport(run.state, run.outcome, run.description) << "\n";
   } else {
-    std::cout << run.readable;
+    std::cout << cli::ReadableReport(run.state, run.outcome, run.description);
   }
   return written ? 0 : kWriteFailed;
 }
@@ -509,7 +481,7 @@ int Conclude(const Texts& t, cli::FileRun& run) {
 // Several files: each one's summary under a line naming it (its message in place of a file
 // refused), or one object listing each one's; with --scaling the laws across them. The results
 // blocks are appended in the order the files were given.
-int Series(const Texts& t, cli::FileTask task, int jobs) {
+int Series(const Texts& t, batch::FileTask task, int jobs) {
   // Files side by side share the cores: each file's draws take its part of them unless
   // --threads says otherwise (the numbers do not depend on it).
   if (task.monteCarlo && task.monteCarlo->threads == 0 && jobs > 1) {
@@ -517,11 +489,11 @@ int Series(const Texts& t, cli::FileTask task, int jobs) {
     task.monteCarlo->threads =
         std::max(1, cores / std::min<int>(jobs, static_cast<int>(t.files.size())));
   }
-  std::vector<cli::FileRun> runs = cli::RunFiles(t.files, task, jobs);
+  std::vector<batch::FileRun> runs = batch::RunFiles(t.files, task, jobs);
   int status = 0;
   nlohmann::json files = nlohmann::json::array();
   for (size_t i = 0; i < runs.size(); ++i) {
-    cli::FileRun& run = runs[i];
+    batch::FileRun& run = runs[i];
     if (run.status == 0) {
       for (const std::string& warning : run.warnings) {
         std::cerr << "vorlane-analyze: " << warning << "\n";
@@ -541,19 +513,22 @@ int Series(const Texts& t, cli::FileTask task, int jobs) {
       if (status == 0) status = run.status;
     }
     if (t.json) {
-      nlohmann::json entry = run.analysed ? std::move(run.json) : nlohmann::json::object();
+      nlohmann::json entry = run.analysed
+                                 ? cli::JsonReportObject(run.state, run.outcome, run.description)
+                                 : nlohmann::json::object();
       entry["file"] = run.path;
       entry["status"] = run.status == 0 ? "ok" : run.message;
       files.push_back(std::move(entry));
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
-                << (run.analysed ? run.readable : run.message + "\n");
+                << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description)
+                                 : run.message + "\n");
     }
   }
   std::optional<fit::ScalingLaws> laws;
   std::vector<fit::SampleResult> samples;
   if (t.scaling) {
-    samples = cli::Samples(runs);
+    samples = batch::Samples(runs);
     laws = fit::FitScalingLaws(samples);
   }
   if (t.json) {
@@ -608,7 +583,7 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
     written =
         WriteReportFile(analysed, t.report, options.dnDcErr, comparison, std::nullopt) && written;
   }
-  const cli::RunDescription run{t.file, options, std::nullopt, std::nullopt};
+  const batch::RunDescription run{t.file, options, std::nullopt, std::nullopt};
   if (t.json) {
     std::cout << cli::JsonComparison(state, comparison, run) << "\n";
   } else {
@@ -760,8 +735,7 @@ int Analyze(int argc, char** argv) {
 
   if (t.files.size() == 1) t.file = t.files.front();
 
-  cli::FileTask task;
-  task.json = t.json;
+  batch::FileTask task;
   task.useSessions = t.useSessions;
   task.ignoreChangedData = t.ignoreChangedData;
   int jobs = 1;
@@ -773,29 +747,29 @@ int Analyze(int argc, char** argv) {
     jobs = t.jobs.empty()
                ? static_cast<int>(std::clamp<unsigned>(cores, 1, kMaxThreads))
                : static_cast<int>(WholeValue(t.jobs, "--jobs", 1, kMaxThreads, "a number of jobs"));
-  } catch (const cli::OptionError& e) {
+  } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
   if (!t.session.empty()) {
     // Outputs over the data file the session names are refused once it is found.
-    cli::FileRun run =
-        cli::RunSession(t.session, std::nullopt, task,
-                        [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
+    batch::FileRun run =
+        batch::RunSession(t.session, std::nullopt, task,
+                          [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
     return Conclude(t, run);
   }
 
   try {
     task.options = ToOptions(t, app);
     if (!t.standardRayleigh.empty()) {
-      task.standardRayleigh = cli::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
+      task.standardRayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }
     for (const std::string& file : t.files) {
-      const std::string beside = cli::SessionBeside(file);
+      const std::string beside = batch::SessionBeside(file);
       std::error_code ec;
       const bool replayed = t.useSessions && std::filesystem::is_regular_file(beside, ec);
       CheckOutputPaths(t, file, replayed ? beside : std::string());
     }
-  } catch (const cli::OptionError& e) {
+  } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
   if (t.files.size() > 1) return Series(t, task, jobs);
@@ -803,14 +777,14 @@ int Analyze(int argc, char** argv) {
   if (t.compare) {
     AppState state;
     try {
-      state = cli::ReadDataFile(t.file, task.standardRayleigh);
-    } catch (const cli::FileRefused& e) {
+      state = batch::ReadDataFile(t.file, task.standardRayleigh);
+    } catch (const batch::FileRefused& e) {
       return Refuse(e.what());
     }
     state.dataFilePath = t.file;
     return Compare(state, task.options, t);
   }
-  cli::FileRun run = cli::RunFile(t.file, task);
+  batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);
 }
 

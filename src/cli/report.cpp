@@ -19,6 +19,10 @@
 
 namespace vorlane::cli {
 
+using batch::CommonOrder;
+using batch::FitsNothing;
+using batch::Results;
+
 namespace {
 
 using text::DisplayForm;
@@ -49,25 +53,6 @@ namespace {
 std::string GridText(const fit::DebyeGrid& g) {
   return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +
          DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
-}
-
-// The order of every solution's angular polynomial; std::nullopt when a session fitted its
-// solutions at different orders.
-std::optional<int16_t> CommonOrder(const fit::BatchOptions& o) {
-  if (!o.perConc) return o.guinierOrder;
-  std::optional<int16_t> order;
-  for (const std::optional<fit::ConcRange>& range : o.concRange) {
-    if (!range) continue;
-    if (order && *order != range->order) return std::nullopt;
-    order = range->order;
-  }
-  return order.value_or(o.guinierOrder);
-}
-
-// A session saved before any concentration was extrapolated.
-bool FitsNothing(const fit::BatchOptions& o) {
-  return o.perConc && std::none_of(o.concRange.begin(), o.concRange.end(),
-                                   [](const auto& range) { return range.has_value(); });
 }
 
 // Each solution's own range is shown in the table: chosen from the data, or a session's.
@@ -684,27 +669,6 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   return out;
 }
 
-ResultNumbers Results(const AppState& s, const RunDescription& run) {
-  // Standard errors of the unweighted fits; none where a fit has no spare points.
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
-  ResultNumbers r;
-  r.rgZero = s.rgZero;
-  r.rgZeroErr = u.rgZeroErr;
-  if (run.options.dnDc) {
-    r.mw = s.mw;
-    r.mwErr = u.mwErr;
-    r.a2 = s.a2;
-    r.a2Err = u.a2Err;
-  }
-  return r;
-}
-
-std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options) {
-  if (FitsNothing(options)) return std::nullopt;
-  return fit::MethodKey(options.method);
-}
-
 std::string JsonText(const nlohmann::json& object) {
   // Texts from the file need not be UTF-8; a bad byte becomes U+FFFD instead of failing.
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -721,7 +685,9 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   const int numConcs = NumConcs(d);
   nlohmann::json j = DataSetJson(d);
   const std::optional<int16_t> order = CommonOrder(run.options);
-  const std::optional<std::string> method = MethodKeyOf(run.options);
+  const std::optional<fit::AngularMethod> methodOf = batch::MethodOf(run.options);
+  const std::optional<std::string> method =
+      methodOf ? std::optional<std::string>(fit::MethodKey(*methodOf)) : std::nullopt;
   j["method"] = method ? nlohmann::json(*method) : nlohmann::json();
   if (!method) {
     j["order"] = nullptr;

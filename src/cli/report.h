@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/run_description.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
@@ -14,28 +15,10 @@
 
 namespace vorlane::cli {
 
-// A session replayed: its file and the recorded results the replay did not give bit for bit.
-struct ReplayCheck {
-  std::string sessionPath;
-  std::vector<std::string> differences;  // as io::ResultDifferences names them
-};
-
-// The analysis repeated on drawn inputs (--monte-carlo): the settings of the draws and what
-// they gave.
-struct MonteCarloRun {
-  fit::McSettings settings;
-  fit::McResult result;
-};
-
-// What the analysis was asked to do, for the summary's heading. A comparison takes dn/dc, its
-// uncertainty and the Debye grid from the options. A replayed session's options choose each
-// solution's range and order (perConc).
-struct RunDescription {
-  std::string filePath;
-  fit::BatchOptions options;
-  std::optional<ReplayCheck> replay;
-  std::optional<MonteCarloRun> monteCarlo;
-};
+using batch::MonteCarloRun;
+using batch::ReplayCheck;
+using batch::ResultNumbers;
+using batch::RunDescription;
 
 // A short table per concentration (c, Rg,app, c/R(q=0) and, for ranges chosen from the data or
 // a session, the angles fitted), the extrapolations to c = 0, Rg, Mw and A2 (these two only when
@@ -61,20 +44,6 @@ nlohmann::json JsonReportObject(const AppState& state, const fit::BatchOutcome& 
 // An object as the tool prints it: on one line, a byte of a text from the file that is not
 // UTF-8 replaced by U+FFFD.
 std::string JsonText(const nlohmann::json& object);
-
-// Rg, Mw and A2 with their standard errors as both forms give them: Mw, A2 and their errors
-// only with dn/dc, an error only where its fit has spare points.
-struct ResultNumbers {
-  double rgZero = 0;
-  std::optional<double> rgZeroErr;
-  std::optional<double> mw, mwErr;
-  std::optional<double> a2, a2Err;
-};
-ResultNumbers Results(const AppState& state, const RunDescription& run);
-
-// The method as the JSON object names it ("guinier", "zimm", "berry", "debye"); std::nullopt
-// for a session that extrapolates no concentration.
-std::optional<std::string> MethodKeyOf(const fit::BatchOptions& options);
 
 // A line per method of the comparison (Rg, Mw and A2 with their standard errors, the largest
 // q Rg fitted, the number of points), the recommended one marked and named with the reason,

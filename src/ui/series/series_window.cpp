@@ -27,8 +27,7 @@
 #include <filesystem>
 #include <set>
 
-#include "cli/option_values.h"
-#include "cli/report.h"
+#include "batch/option_values.h"
 #include "geometry/scaling_plot.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
@@ -108,7 +107,7 @@ QString ShortReason(const SeriesRow& row, const QFontMetrics& metrics, int width
 
 QString StatusText(const SeriesRow& row, const QFontMetrics& metrics, int reasonWidth) {
   if (!row.run) return QStringLiteral("Not analysed");
-  if (row.status == cli::kNotRun) return QStringLiteral("Cancelled");
+  if (row.status == batch::kNotRun) return QStringLiteral("Cancelled");
   if (!row.analysed) return ShortReason(row, metrics, reasonWidth);
   QString text = row.replayed ? QStringLiteral("Session replayed") : QStringLiteral("Analysed");
   if (!row.numbers.results.mw) text += QStringLiteral("; no Mw");
@@ -156,7 +155,7 @@ QString LawText(const fit::LogLogFit& law, bool rg, bool haveRun) {
 
 }  // namespace
 
-SeriesRow SeriesRowOf(const cli::FileRun& run) {
+SeriesRow SeriesRowOf(const batch::FileRun& run) {
   SeriesRow row;
   row.path = run.path;
   row.run = true;
@@ -166,17 +165,13 @@ SeriesRow SeriesRowOf(const cli::FileRun& run) {
   row.replayed = !run.sessionPath.empty();
   row.numbers = run.numbers;
   row.warnings = run.warnings;
-  if (run.analysed && !run.numbers.method.empty()) {
-    // The key is the one the run wrote, as --method takes it.
-    const fit::AngularMethod method = cli::MethodValue(run.numbers.method, "method");
+  if (run.analysed && run.numbers.method) {
+    const fit::AngularMethod method = *run.numbers.method;
     row.method = fit::MethodName(method);
-    const auto order = run.json.find("order");
-    if (method != fit::AngularMethod::Debye && order != run.json.end() &&
-        order->is_number_integer()) {
-      row.method += " " + std::to_string(order->get<int>());
+    if (method != fit::AngularMethod::Debye && run.numbers.order) {
+      row.method += " " + std::to_string(*run.numbers.order);
     }
-    const auto from = run.json.find("rgFrom");
-    if (from != run.json.end() && *from == "zeroConc") row.method += ", zero-conc. line";
+    if (run.numbers.rgFrom == fit::RgRoute::ZeroConc) row.method += ", zero-conc. line";
   }
   return row;
 }
@@ -188,7 +183,7 @@ std::vector<std::string> ToolArguments(const SeriesSettings& s) {
     if (s.autoRange) args.push_back("--auto-range");
   }
   if (s.zeroConc) {
-    args.insert(args.end(), {"--rg-from", "zero-conc"});
+    args.insert(args.end(), {"--rg-from", batch::RgRouteOption(fit::RgRoute::ZeroConc)});
   } else if (s.rgOrder != 1) {
     args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
   }
@@ -205,7 +200,7 @@ std::vector<std::string> ToolArguments(const SeriesSettings& s) {
 
 struct SeriesWindow::Job {
   std::vector<std::string> paths;
-  cli::FileTask task;
+  batch::FileTask task;
   int jobs = 1;
   std::atomic<bool> cancel{false};
   QElapsedTimer clock;
@@ -603,10 +598,11 @@ void SeriesWindow::SettingsChanged() {
   if (haveResults_) ForgetResults();
 }
 
-std::optional<cli::FileTask> SeriesWindow::Task() {
+std::optional<batch::FileTask> SeriesWindow::Task() {
   const SeriesSettings s = Settings();
-  cli::FileTask task;
-  task.json = true;
+  batch::FileTask task;
+  // The table and the laws need the numbers only.
+  task.keepAnalysis = false;
   task.rayleighHint = "Give the standard's Rayleigh ratio in the box for it.";
   task.useSessions = s.useSessions;
   fit::BatchOptions& o = task.options;
@@ -621,17 +617,17 @@ std::optional<cli::FileTask> SeriesWindow::Task() {
   // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
   QLineEdit* box = txtDnDc_;
   try {
-    if (!s.dnDc.empty()) o.dnDc = cli::DnDcValue(s.dnDc, "dn/dc");
+    if (!s.dnDc.empty()) o.dnDc = batch::DnDcValue(s.dnDc, "dn/dc");
     box = txtDnDcErr_;
     if (!s.dnDcErr.empty()) {
-      if (s.dnDc.empty()) throw cli::OptionError("an uncertainty of dn/dc needs dn/dc");
-      o.dnDcErr = cli::UncertaintyValue(s.dnDcErr, "the uncertainty of dn/dc");
+      if (s.dnDc.empty()) throw batch::OptionError("an uncertainty of dn/dc needs dn/dc");
+      o.dnDcErr = batch::UncertaintyValue(s.dnDcErr, "the uncertainty of dn/dc");
     }
     box = txtStandardRayleigh_;
     if (!s.standardRayleigh.empty()) {
-      task.standardRayleigh = cli::RayleighValue(s.standardRayleigh, "the Rayleigh ratio");
+      task.standardRayleigh = batch::RayleighValue(s.standardRayleigh, "the Rayleigh ratio");
     }
-  } catch (const cli::OptionError& e) {
+  } catch (const batch::OptionError& e) {
     MarkBox(box, Q(e.what()));
     lblStatus_->setText(Q(std::string("Nothing was run: ") + e.what() + "."));
     context_.dialogs.Beep();
@@ -755,8 +751,8 @@ void SeriesWindow::FillTable() {
 
 void SeriesWindow::FillRow(int row, size_t index) {
   const SeriesRow& r = rows_[index];
-  const cli::FileNumbers& n = r.numbers;
-  const cli::ResultNumbers& v = n.results;
+  const batch::FileNumbers& n = r.numbers;
+  const batch::ResultNumbers& v = n.results;
   const bool numbers = r.analysed;
   const auto valueCell = [numbers](const std::optional<double>& value,
                                    const std::optional<double>& err) {
@@ -786,7 +782,7 @@ void SeriesWindow::FillRow(int row, size_t index) {
   QString tip = Q(r.message);
   for (const std::string& warning : r.warnings) tip += (tip.isEmpty() ? "" : "\n") + Q(warning);
   if (!tip.isEmpty()) cells[kStatus]->setToolTip(tip);
-  if (r.run && !r.analysed && r.status != cli::kNotRun) {
+  if (r.run && !r.analysed && r.status != batch::kNotRun) {
     cells[kStatus]->setForeground(QColor(180, 0, 0));
   }
   cells[kMethod] = new SortItem(numbers ? Q(r.method) : QString());
@@ -842,7 +838,7 @@ void SeriesWindow::UpdateCommands() {
 
 void SeriesWindow::Analyse() {
   if (Running() || files_.empty()) return;
-  const std::optional<cli::FileTask> task = Task();
+  const std::optional<batch::FileTask> task = Task();
   if (!task) return;
   auto job = std::make_shared<Job>();
   job->paths = files_;
@@ -862,9 +858,9 @@ void SeriesWindow::Analyse() {
   // The window outlives the thread: its destructor stops and joins it, and what the thread
   // posted to the window dies with it.
   worker_ = std::thread([this, job] {
-    cli::RunControl control;
+    batch::RunControl control;
     control.stop = &job->cancel;
-    control.fileDone = [this, job](size_t index, const cli::FileRun& run) {
+    control.fileDone = [this, job](size_t index, const batch::FileRun& run) {
       auto row = std::make_shared<SeriesRow>(SeriesRowOf(run));
       QMetaObject::invokeMethod(
           this,
@@ -873,10 +869,8 @@ void SeriesWindow::Analyse() {
           },
           Qt::QueuedConnection);
     };
-    auto runs = std::make_shared<std::vector<cli::FileRun>>(
-        cli::RunFiles(job->paths, job->task, job->jobs, control));
-    // The table and the laws need the numbers only.
-    for (cli::FileRun& run : *runs) run.state = AppState{};
+    auto runs = std::make_shared<std::vector<batch::FileRun>>(
+        batch::RunFiles(job->paths, job->task, job->jobs, control));
     QMetaObject::invokeMethod(
         this, [this, job, runs] { Finish(job, runs); }, Qt::QueuedConnection);
   });
@@ -914,7 +908,7 @@ void SeriesWindow::StopWorker() {
 }
 
 void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
-                          const std::shared_ptr<std::vector<cli::FileRun>>& runs) {
+                          const std::shared_ptr<std::vector<batch::FileRun>>& runs) {
   if (job != job_) return;
   const double seconds = job->clock.elapsed() / 1000.0;
   StopWorker();
@@ -922,19 +916,19 @@ void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
   cmdCancel_->hide();
   int analysed = 0, failed = 0, left = 0;
   rows_.clear();
-  for (const cli::FileRun& run : *runs) {
+  for (const batch::FileRun& run : *runs) {
     rows_.push_back(SeriesRowOf(run));
     if (run.analysed) {
       ++analysed;
-    } else if (run.status == cli::kNotRun) {
+    } else if (run.status == batch::kNotRun) {
       ++left;
     } else {
       ++failed;
     }
   }
-  samples_ = cli::Samples(*runs);
+  samples_ = batch::Samples(*runs);
   laws_ = fit::FitScalingLaws(samples_);
-  tableCsv_ = cli::TableCsv(*runs);
+  tableCsv_ = batch::TableCsv(*runs);
   haveResults_ = true;
   FillTable();
   DrawLaws();

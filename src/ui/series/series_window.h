@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/series.h"
+#include "batch/file_run.h"
 #include "fit/scaling_law.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_font_scaler.h"
@@ -42,12 +42,12 @@ struct SeriesRow {
   bool analysed = false;
   bool replayed = false;  // from the session beside the file
   std::string method;     // "Berry 2", "Debye"; empty when nothing was extrapolated
-  cli::FileNumbers numbers;
+  batch::FileNumbers numbers;
   std::vector<std::string> warnings;
 };
 
 // The row of a finished file.
-SeriesRow SeriesRowOf(const cli::FileRun& run);
+SeriesRow SeriesRowOf(const batch::FileRun& run);
 
 // The settings of the window's analysis, as the boxes hold them.
 struct SeriesSettings {
@@ -85,7 +85,7 @@ class SeriesWindow : public QWidget {
   SeriesSettings Settings() const;
   // The task every file is analysed with; std::nullopt (with the box marked) when a box cannot
   // be read.
-  std::optional<cli::FileTask> Task();
+  std::optional<batch::FileTask> Task();
 
   bool Running() const { return worker_.joinable(); }
   // The laws of the last run that finished, the samples they were fitted to and its table.
@@ -127,7 +127,7 @@ class SeriesWindow : public QWidget {
   void FillRow(int row, size_t index);
   void ShowFileDone(size_t index, const SeriesRow& row);
   void Finish(const std::shared_ptr<Job>& job,
-              const std::shared_ptr<std::vector<cli::FileRun>>& runs);
+              const std::shared_ptr<std::vector<batch::FileRun>>& runs);
   void StopWorker();
   void DrawLaws();
   void RemoveSelected();

@@ -1,30 +1,31 @@
-// vorlane-analyze's work on one raw data file, done without printing so that many files can run
-// side by side: the reading, the deletions, the analysis (or the replay of a session) and the
-// Monte Carlo run, with the summary or the JSON object a run prints and the numbers of its row
-// in the table.
+// The analysis of raw data files without the windows, one file or many side by side: the reading,
+// the deletions, the analysis or the replay of a session, the Monte Carlo run, and the numbers of
+// each file's row in a table. The batch tool prints from it; the series window shows it.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "cli/report.h"
+#include "batch/run_description.h"
 #include "fit/batch_analysis.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
+#include "io/session.h"
 #include "state/app_state.h"
 
-namespace vorlane::cli {
+namespace vorlane::batch {
 
-// The exit statuses of a run: a file that could not be written (or an unforeseen failure), and
-// a file or session that could not be read or used.
+// The outcome of a file's run: done, a file that could not be written (or an unforeseen
+// failure), a file or session that could not be read or used; and, for a file left out because
+// the run was stopped before its turn, kNotRun. The first three are the batch tool's exit
+// statuses.
 inline constexpr int kWriteFailed = 1;
 inline constexpr int kBadInput = 2;
-// Not an exit status: a file left out because the run was stopped before its turn.
 inline constexpr int kNotRun = 3;
 
 // A data file or session that cannot be used; what() is the reason for the user.
@@ -45,12 +46,16 @@ struct FileTask {
   std::optional<fit::McSettings> monteCarlo;
   bool useSessions = false;  // replay the session beside a file instead, where there is one
   bool ignoreChangedData = false;
-  bool json = false;  // the JSON object instead of the readable summary
+  // Keep each file's analysis (the state and outcome) for outputs written from it; a caller
+  // that wants the numbers alone lets them go as each file finishes.
+  bool keepAnalysis = true;
 };
 
-// A file's row of the table, as its JSON object gives the numbers.
+// A file's row of the table.
 struct FileNumbers {
-  std::string method;            // as --method takes it; empty where nothing was extrapolated
+  std::optional<fit::AngularMethod> method;  // none where nothing was extrapolated
+  std::optional<int16_t> order;  // of the angular polynomial (0: Debye); none where orders differ
+  fit::RgRoute rgFrom = fit::RgRoute::PerConc;
   int concs = 0;                 // solutions with an apparent Rg
   int liveReadings = 0;          // solution readings neither deleted nor set aside
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
@@ -59,20 +64,17 @@ struct FileNumbers {
 
 struct FileRun {
   std::string path;     // the data file (for a session given alone, the one it names, once found)
-  int status = 0;       // 0, kBadInput (refused) or kWriteFailed (an unforeseen failure)
+  int status = 0;       // 0, kBadInput (refused), kWriteFailed (an unforeseen failure) or kNotRun
   std::string message;  // why, on one line, when the status is not 0
   std::vector<std::string> warnings;  // lines for stderr (a changed data file replayed)
-  // The analysis went through: the texts and numbers are there, though a single run's output
-  // may still fail to be written (status kWriteFailed then).
-  bool analysed = false;
-  std::string readable;  // the summary, unless the task asks for JSON
-  nlohmann::json json;   // the object, when it does
+  bool analysed = false;              // the analysis went through: the numbers are there
   FileNumbers numbers;
-  // What a single run's outputs are written from.
+  // What outputs are written from (with FileTask::keepAnalysis).
   AppState state;
+  fit::BatchOutcome outcome;
+  RunDescription description;
   float dnDcErr = 0;
-  std::optional<MonteCarloRun> monteCarlo;  // with FileTask::monteCarlo, the draws of this run
-  std::string sessionPath;                  // the session replayed; empty for an analysis
+  std::string sessionPath;  // the session replayed; empty for an analysis
 };
 
 // PS.GAL: PS.vsession.
@@ -90,13 +92,43 @@ std::optional<std::string> FileBytes(const std::string& path, std::string& why);
 // session holds them; options must have been checked.
 void TakeDeletions(AppState& state, const fit::BatchOptions& options);
 
+// What replaying a session asks of its caller where the answer is the user's.
+struct SessionQuestions {
+  // The data file is found neither where the session says nor beside it: another path, or none
+  // to give up (nothing is said then). Without it the replay is refused, naming both places.
+  std::function<std::optional<std::string>(const io::Session& session)> locate;
+  // The data file has changed since the session was saved: replay it as it is now? Without it
+  // a changed file is replayed, and the replay says so.
+  std::function<bool(const std::string& dataPath)> replayChanged;
+  // Called with the data file once it is known, before it is read; may throw to refuse.
+  std::function<void(const std::string& dataPath)> checkData;
+};
+
+// A session replayed on its data file.
+struct SessionReplay {
+  io::Session session;
+  std::string dataPath;
+  bool dataChanged = false;  // the data file's hash is not the recorded one
+  AppState state;            // the screening and the analysis as the session made them
+  fit::BatchOutcome outcome;
+  std::vector<std::string> differences;  // the recorded results the replay did not give
+};
+
+// Reads the session, finds its data file (dataPath, the recorded place, beside the session, or
+// the caller's answer), checks its hash, reads it with the standard as recorded and replays the
+// session. std::nullopt when a question was answered with no; throws FileRefused, io::SessionError
+// or RawDataError with the reason otherwise.
+std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
+                                               const std::optional<std::string>& dataPath,
+                                               const SessionQuestions& questions);
+
 // Analyses one file with the task's options or, with useSessions, replays the session beside it
 // where there is one. Never throws: a file refused comes back with its status and message.
 FileRun RunFile(const std::string& path, const FileTask& task);
 
 // Replays the session on dataPath, or without one on the data file the session names (looked
-// for as --session looks). checkData is called with the data file before it is read and may
-// throw OptionError, which refuses the run. Never throws.
+// for as ReplaySessionFile looks). checkData is called with the data file before it is read and
+// may throw OptionError, which refuses the run. Never throws.
 FileRun RunSession(const std::string& sessionPath, const std::optional<std::string>& dataPath,
                    const FileTask& task,
                    const std::function<void(const std::string&)>& checkData = {});
@@ -123,4 +155,4 @@ std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs);
 // JSON object has null or nothing; fields quoted where CSV needs it. Lines end with LF.
 std::string TableCsv(const std::vector<FileRun>& runs);
 
-}  // namespace vorlane::cli
+}  // namespace vorlane::batch

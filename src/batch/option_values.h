@@ -1,4 +1,5 @@
-// Turns the texts of vorlane-analyze's options into values, with a message naming a bad one.
+// Turns the texts of the analysis options (vorlane-analyze's, and the series window's boxes) into
+// values, with a message naming a bad one.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "fit/batch_analysis.h"
 #include "fit/debye_grid_fit.h"
 
-namespace vorlane::cli {
+namespace vorlane::batch {
 
 // A bad option value; what() is the one-line message for the user.
 class OptionError : public std::runtime_error {
@@ -62,4 +63,4 @@ std::vector<int> IndexListValue(const std::vector<std::string>& texts, std::stri
 std::vector<fit::PointIndex> PointListValue(const std::vector<std::string>& texts,
                                             std::string_view option);
 
-}  // namespace vorlane::cli
+}  // namespace vorlane::batch

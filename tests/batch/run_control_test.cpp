@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/series.h"
+#include "batch/file_run.h"
 
-namespace vorlane::cli {
+namespace vorlane::batch {
 namespace {
 
 std::vector<std::string> Samples() {
@@ -19,7 +19,6 @@ std::vector<std::string> Samples() {
 
 FileTask Task() {
   FileTask task;
-  task.json = true;
   task.options.dnDc = 0.110f;
   return task;
 }
@@ -73,11 +72,22 @@ TEST(RunControl, EveryFileReportedOnceAndTheNumbersUnchanged) {
   EXPECT_EQ(times, std::vector<int>(paths.size(), 1));
   ASSERT_EQ(watched.size(), plain.size());
   for (size_t i = 0; i < plain.size(); ++i) {
-    EXPECT_EQ(watched[i].json, plain[i].json) << i;
+    // The whole analysis, bit for bit: the data set as screened and every result.
+    const AppState& a = watched[i].state;
+    const AppState& b = plain[i].state;
+    EXPECT_EQ(a.data, b.data) << i;
+    EXPECT_EQ(a.rgApp, b.rgApp) << i;
+    EXPECT_EQ(a.rq0, b.rq0) << i;
+    EXPECT_EQ(a.rgZero, b.rgZero) << i;
+    EXPECT_EQ(a.cOverRZero, b.cOverRZero) << i;
+    EXPECT_EQ(a.cOverRSlope, b.cOverRSlope) << i;
+    EXPECT_EQ(a.mw, b.mw) << i;
+    EXPECT_EQ(a.a2, b.a2) << i;
+    EXPECT_EQ(watched[i].outcome.messages.size(), plain[i].outcome.messages.size()) << i;
     EXPECT_EQ(watched[i].status, plain[i].status) << i;
   }
   EXPECT_EQ(TableCsv(watched), TableCsv(plain));
 }
 
 }  // namespace
-}  // namespace vorlane::cli
+}  // namespace vorlane::batch

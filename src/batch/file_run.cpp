@@ -1,4 +1,4 @@
-#include "cli/series.h"
+#include "batch/file_run.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "cli/option_values.h"
+#include "batch/option_values.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
 #include "io/sha256.h"
@@ -23,7 +23,7 @@
 #include "state/screening.h"
 #include "state/screening_history.h"
 
-namespace vorlane::cli {
+namespace vorlane::batch {
 
 namespace {
 
@@ -60,7 +60,12 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
                       const RunDescription& description) {
   const DataSet& d = s.data;
   FileNumbers n;
-  n.method = MethodKeyOf(description.options).value_or("");
+  n.method = MethodOf(description.options);
+  if (n.method) {
+    n.order = *n.method == fit::AngularMethod::Debye ? std::optional<int16_t>(0)
+                                                     : CommonOrder(description.options);
+  }
+  n.rgFrom = s.zeroConcRoute.inUse ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   const int lastConc = LastSolution(d);
   const int lastAngle = LastAngle(d);
   for (int c = 1; c <= lastConc; ++c) {
@@ -74,17 +79,15 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
   return n;
 }
 
-// The outputs of an analysis or replay that went through.
-void Finish(FileRun& run, AppState state, const fit::BatchOutcome& outcome,
-            const RunDescription& description, const FileTask& task) {
-  if (task.json) {
-    run.json = JsonReportObject(state, outcome, description);
-  } else {
-    run.readable = ReadableReport(state, outcome, description);
-  }
+// What a run that went through keeps: its numbers and, when asked, the analysis they came from.
+void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescription description,
+            const FileTask& task) {
   run.numbers = NumbersOf(state, outcome, description);
-  run.monteCarlo = description.monteCarlo;
-  run.state = std::move(state);
+  if (task.keepAnalysis) {
+    run.state = std::move(state);
+    run.outcome = std::move(outcome);
+    run.description = std::move(description);
+  }
   run.analysed = true;
 }
 
@@ -100,62 +103,58 @@ void Analyse(FileRun& run, const FileTask& task) {
   screened.killConcs.clear();
   screened.killAngles.clear();
   screened.killPoints.clear();
-  const fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
+  fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
   std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, options.dnDcErr);
   run.dnDcErr = options.dnDcErr;
-  Finish(run, std::move(state), outcome, RunDescription{run.path, options, std::nullopt, drawn},
-         task);
+  Finish(run, std::move(state), std::move(outcome),
+         RunDescription{run.path, options, std::nullopt, std::move(drawn)}, task);
+}
+
+// Where a session's data file was looked for, for a refusal that names the places.
+std::string NotFound(const io::Session& session, const std::string& sessionPath) {
+  namespace fs = std::filesystem;
+  const std::string head = "The data file of the session " + sessionPath + " is found ";
+  if (session.dataRelativePath.empty()) return head + "not at " + session.dataPath + ".";
+  std::error_code ec;
+  const fs::path beside =
+      (fs::absolute(sessionPath, ec).parent_path() / session.dataRelativePath).lexically_normal();
+  return head + "neither at " + session.dataPath + " nor at " + beside.string() + ".";
+}
+
+std::string ChangedText(const std::string& dataFile) {
+  return "data file " + dataFile + " has changed since the session was saved";
 }
 
 void Replay(FileRun& run, const std::string& sessionPath,
             const std::optional<std::string>& dataPath, const FileTask& task,
             const std::function<void(const std::string&)>& checkData) {
   run.sessionPath = sessionPath;
-  const io::Session session = io::ReadSessionFile(sessionPath);
-  const std::optional<std::string> dataFile =
-      dataPath ? dataPath : io::LocateDataFile(session, sessionPath);
-  if (!dataFile) {
-    namespace fs = std::filesystem;
-    const std::string head = "The data file of the session " + sessionPath + " is found ";
-    if (session.dataRelativePath.empty()) {
-      throw FileRefused(head + "not at " + session.dataPath + ".");
+  SessionQuestions questions;
+  questions.checkData = [&run, &checkData](const std::string& dataFile) {
+    run.path = dataFile;
+    if (checkData) checkData(dataFile);
+  };
+  questions.replayChanged = [&task](const std::string& dataFile) {
+    if (!task.ignoreChangedData) {
+      throw FileRefused("The " + ChangedText(dataFile) +
+                        "; give --ignore-changed-data to replay the session on it as it is now.");
     }
-    std::error_code ec;
-    const fs::path beside =
-        (fs::absolute(sessionPath, ec).parent_path() / session.dataRelativePath).lexically_normal();
-    throw FileRefused(head + "neither at " + session.dataPath + " nor at " + beside.string() + ".");
-  }
-  run.path = *dataFile;
-  if (checkData) checkData(*dataFile);
-  std::string why;
-  const std::optional<std::string> bytes = FileBytes(*dataFile, why);
-  if (!bytes) throw FileRefused(why);
-  const bool changed = io::Sha256Hex(*bytes) != session.dataSha256;
-  const std::string changedText =
-      "data file " + *dataFile + " has changed since the session was saved";
-  if (changed && !task.ignoreChangedData) {
-    throw FileRefused("The " + changedText +
-                      "; give --ignore-changed-data to replay the session on it as it is now.");
-  }
-
-  fit::BatchOutcome outcome;
-  std::istringstream in(*bytes);
-  AppState state =
-      io::ReplaySession(session, io::ReadRawData(in, *dataFile, SessionAnswers(session)), &outcome);
-  state.dataFilePath = *dataFile;
-  std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, session.dnDcErr);
-  if (changed) {
-    run.warnings.push_back("warning: the " + OneLine(changedText) +
+    return true;
+  };
+  std::optional<SessionReplay> replayed = ReplaySessionFile(sessionPath, dataPath, questions);
+  SessionReplay& r = *replayed;  // no question of these says no
+  std::optional<MonteCarloRun> drawn = MonteCarloOf(r.state, task.monteCarlo, r.session.dnDcErr);
+  if (r.dataChanged) {
+    run.warnings.push_back("warning: the " + OneLine(ChangedText(r.dataPath)) +
                            "; the session is replayed on it as it is now.");
   }
   // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
-  fit::BatchOptions described = io::ReplayOptions(session);
-  if (!session.method || session.cOverROrder == 0) described.dnDc.reset();
-  run.dnDcErr = session.dnDcErr;
-  const RunDescription description{
-      *dataFile, described, ReplayCheck{sessionPath, io::ResultDifferences(session.results, state)},
-      std::move(drawn)};
-  Finish(run, std::move(state), outcome, description, task);
+  fit::BatchOptions described = io::ReplayOptions(r.session);
+  if (!r.session.method || r.session.cOverROrder == 0) described.dnDc.reset();
+  run.dnDcErr = r.session.dnDcErr;
+  RunDescription description{r.dataPath, described,
+                             ReplayCheck{sessionPath, std::move(r.differences)}, std::move(drawn)};
+  Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
 }
 
 // Runs work on run, turning what refuses the file into its status and message.
@@ -244,6 +243,35 @@ void TakeDeletions(AppState& state, const fit::BatchOptions& options) {
   }
 }
 
+std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
+                                               const std::optional<std::string>& dataPath,
+                                               const SessionQuestions& questions) {
+  SessionReplay r;
+  r.session = io::ReadSessionFile(sessionPath);
+  std::optional<std::string> dataFile =
+      dataPath ? dataPath : io::LocateDataFile(r.session, sessionPath);
+  if (!dataFile) {
+    if (!questions.locate) throw FileRefused(NotFound(r.session, sessionPath));
+    dataFile = questions.locate(r.session);
+    if (!dataFile || dataFile->empty()) return std::nullopt;
+  }
+  r.dataPath = *dataFile;
+  if (questions.checkData) questions.checkData(r.dataPath);
+  std::string why;
+  const std::optional<std::string> bytes = FileBytes(r.dataPath, why);
+  if (!bytes) throw FileRefused(why);
+  r.dataChanged = io::Sha256Hex(*bytes) != r.session.dataSha256;
+  if (r.dataChanged && questions.replayChanged && !questions.replayChanged(r.dataPath)) {
+    return std::nullopt;
+  }
+  std::istringstream in(*bytes);
+  r.state = io::ReplaySession(r.session, io::ReadRawData(in, r.dataPath, SessionAnswers(r.session)),
+                              &r.outcome);
+  r.state.dataFilePath = r.dataPath;
+  r.differences = io::ResultDifferences(r.session.results, r.state);
+  return r;
+}
+
 FileRun RunFile(const std::string& path, const FileTask& task) {
   FileRun run;
   run.path = path;
@@ -319,9 +347,9 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
       const FileNumbers& n = run.numbers;
       const ResultNumbers& r = n.results;
       fields.insert(fields.end(),
-                    {CsvField(n.method), std::to_string(n.concs), std::to_string(n.liveReadings),
-                     Field(n.qRgMax), Field(r.mw), Field(r.mwErr), FullNumber(r.rgZero),
-                     Field(r.rgZeroErr), Field(r.a2), Field(r.a2Err)});
+                    {n.method ? fit::MethodKey(*n.method) : std::string(), std::to_string(n.concs),
+                     std::to_string(n.liveReadings), Field(n.qRgMax), Field(r.mw), Field(r.mwErr),
+                     FullNumber(r.rgZero), Field(r.rgZeroErr), Field(r.a2), Field(r.a2Err)});
     } else {
       fields.resize(11);
     }
@@ -333,4 +361,4 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
   return out;
 }
 
-}  // namespace vorlane::cli
+}  // namespace vorlane::batch

@@ -1,11 +1,11 @@
-#include "cli/option_values.h"
+#include "batch/option_values.h"
 
 #include <charconv>
 
 #include "fit/formalism_fit.h"
 #include "text/number_text.h"
 
-namespace vorlane::cli {
+namespace vorlane::batch {
 
 namespace {
 
@@ -157,4 +157,4 @@ std::vector<fit::PointIndex> PointListValue(const std::vector<std::string>& text
   return points;
 }
 
-}  // namespace vorlane::cli
+}  // namespace vorlane::batch

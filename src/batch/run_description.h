@@ -1,0 +1,59 @@
+// What an analysis of one file was asked to do beyond what the state shows (its options, a
+// replayed session's check, a Monte Carlo run), and the results its summary, a table and the
+// scaling laws take from it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fit/batch_analysis.h"
+#include "fit/monte_carlo.h"
+#include "state/app_state.h"
+
+namespace vorlane::batch {
+
+// A session replayed: its file and the recorded results the replay did not give bit for bit.
+struct ReplayCheck {
+  std::string sessionPath;
+  std::vector<std::string> differences;  // as io::ResultDifferences names them
+};
+
+// The analysis repeated on drawn inputs: the settings of the draws and what they gave.
+struct MonteCarloRun {
+  fit::McSettings settings;
+  fit::McResult result;
+};
+
+// What the analysis was asked to do. A comparison takes dn/dc, its uncertainty and the Debye
+// grid from the options. A replayed session's options choose each solution's range and order
+// (perConc).
+struct RunDescription {
+  std::string filePath;
+  fit::BatchOptions options;
+  std::optional<ReplayCheck> replay;
+  std::optional<MonteCarloRun> monteCarlo;
+};
+
+// Rg, Mw and A2 with their standard errors: Mw, A2 and their errors only with dn/dc, an error
+// only where its fit has spare points.
+struct ResultNumbers {
+  double rgZero = 0;
+  std::optional<double> rgZeroErr;
+  std::optional<double> mw, mwErr;
+  std::optional<double> a2, a2Err;
+};
+ResultNumbers Results(const AppState& state, const RunDescription& run);
+
+// A session saved before any concentration was extrapolated: there is no route.
+bool FitsNothing(const fit::BatchOptions& options);
+
+// The order of every solution's angular polynomial; std::nullopt when a session fitted its
+// solutions at different orders.
+std::optional<int16_t> CommonOrder(const fit::BatchOptions& options);
+
+// The route's method; std::nullopt for a session that extrapolates no concentration.
+std::optional<fit::AngularMethod> MethodOf(const fit::BatchOptions& options);
+
+}  // namespace vorlane::batch
