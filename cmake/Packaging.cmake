@@ -12,6 +12,10 @@ if(TARGET vorlane)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 install(TARGETS vorlane-analyze RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The report module the batch tool loads for --report, where the tool looks for it.
+if(TARGET vorlane-report-module)
+  install(TARGETS vorlane-report-module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vorlane)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vorlane-analyze.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET vorlane)

@@ -41,6 +41,14 @@ grep -q '<svg' "$work/root/usr/share/icons/hicolor/scalable/apps/vorlane.svg" ||
 "$work/root/usr/bin/vorlane-analyze" "$work/root/usr/share/vorlane/samples/PS200K.GAL" --dndc 0.110 \
   > "$work/analyze.txt" || fail "vorlane-analyze did not run"
 grep -q '^Mw = ' "$work/analyze.txt" || fail "vorlane-analyze gave no Mw"
+# The tool loads no Qt, but writes a report through its module from where the package puts it.
+if ldd "$work/root/usr/bin/vorlane-analyze" | grep -qi 'libQt'; then
+  fail "vorlane-analyze links a Qt library"
+fi
+grep -Eq " ./usr/lib/(.*/)?vorlane/vorlane-report.so$" <<<"$contents" || fail "the report module is not in the package"
+"$work/root/usr/bin/vorlane-analyze" "$work/root/usr/share/vorlane/samples/PS200K.GAL" --dndc 0.110 \
+  --report "$work/report.pdf" > /dev/null || fail "vorlane-analyze --report did not run"
+[ "$(head -c 5 "$work/report.pdf")" = "%PDF-" ] || fail "vorlane-analyze --report wrote no PDF"
 QT_QPA_PLATFORM=offscreen "$work/root/usr/bin/vorlane" --help > "$work/help.txt" 2>&1 ||
   fail "vorlane --help did not run"
 grep -q 'file' "$work/help.txt" || fail "vorlane --help does not mention the file argument"

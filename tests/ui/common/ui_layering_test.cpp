@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -32,6 +33,41 @@ TEST(UiLayering, NoWindowFolderIncludesAnotherWindowsFolder) {
     }
   }
   EXPECT_GE(windows, 9);
+}
+
+// The windows run files through the core's batch service, never through the batch tool: no file of
+// theirs includes the tool's folder, and their library does not link it.
+TEST(UiLayering, TheWindowsNeitherIncludeNorLinkTheBatchTool) {
+  const std::filesystem::path src = std::filesystem::path(VORLANE_SOURCE_DIR) / "src";
+  const std::regex include(R"(^\s*#\s*include\s*"cli/)");
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(src / "ui")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      EXPECT_FALSE(std::regex_search(line, include)) << entry.path() << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 40);
+  std::ifstream cmake(src / "ui" / "CMakeLists.txt");
+  const std::string text{std::istreambuf_iterator<char>(cmake), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("target_link_libraries(vorlane_ui"), std::string::npos);
+  EXPECT_EQ(text.find("vorlane_cli"), std::string::npos) << text;
+}
+
+// The tool's folder holds its entry, its printing and its report module; what it runs is core.
+TEST(UiLayering, TheBatchToolsFolderHoldsItsEntryAndItsPrintingOnly) {
+  const std::filesystem::path cli = std::filesystem::path(VORLANE_SOURCE_DIR) / "src" / "cli";
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(cli)) {
+    names.insert(entry.path().filename().string());
+  }
+  const std::set<std::string> expected = {
+      "CMakeLists.txt",    "main.cpp",          "report.cpp",     "report.h",
+      "report_loader.cpp", "report_module.cpp", "report_module.h"};
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
