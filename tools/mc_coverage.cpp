@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "replica %d: no result\n", k);
       continue;
     }
-    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, 0);
+    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
     // The fits' errors leave out the calibration: compare them only without it.
     Count(mw, *r.mw.summary, truth.mw, s.mw, calibration > 0 ? std::nullopt : u.mwErr);
     Count(a2, *r.a2.summary, truth.a2, s.a2, calibration > 0 ? std::nullopt : u.a2Err);

@@ -104,8 +104,7 @@ void Analyse(FileRun& run, const FileTask& task) {
   screened.killAngles.clear();
   screened.killPoints.clear();
   fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
-  std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, options.dnDcErr);
-  run.dnDcErr = options.dnDcErr;
+  std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn)}, task);
 }
@@ -143,7 +142,7 @@ void Replay(FileRun& run, const std::string& sessionPath,
   };
   std::optional<SessionReplay> replayed = ReplaySessionFile(sessionPath, dataPath, questions);
   SessionReplay& r = *replayed;  // no question of these says no
-  std::optional<MonteCarloRun> drawn = MonteCarloOf(r.state, task.monteCarlo, r.session.dnDcErr);
+  std::optional<MonteCarloRun> drawn = MonteCarloOf(r.state, task.monteCarlo, r.state.dnDcErr);
   if (r.dataChanged) {
     run.warnings.push_back("warning: the " + OneLine(ChangedText(r.dataPath)) +
                            "; the session is replayed on it as it is now.");
@@ -151,7 +150,6 @@ void Replay(FileRun& run, const std::string& sessionPath,
   // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
   fit::BatchOptions described = io::ReplayOptions(r.session);
   if (!r.session.method || r.session.cOverROrder == 0) described.dnDc.reset();
-  run.dnDcErr = r.session.dnDcErr;
   RunDescription description{r.dataPath, described,
                              ReplayCheck{sessionPath, std::move(r.differences)}, std::move(drawn)};
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);

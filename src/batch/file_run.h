@@ -73,7 +73,6 @@ struct FileRun {
   AppState state;
   fit::BatchOutcome outcome;
   RunDescription description;
-  float dnDcErr = 0;
   std::string sessionPath;  // the session replayed; empty for an analysis
 };
 

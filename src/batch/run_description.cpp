@@ -8,8 +8,7 @@ namespace vorlane::batch {
 
 ResultNumbers Results(const AppState& s, const RunDescription& run) {
   // Standard errors of the unweighted fits; none where a fit has no spare points.
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
   ResultNumbers r;
   r.rgZero = s.rgZero;
   r.rgZeroErr = u.rgZeroErr;

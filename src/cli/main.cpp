@@ -389,12 +389,11 @@ void CheckOutputPaths(const Texts& t, const std::string& dataFile, const std::st
 
 // The PDF report, its plots drawn offscreen; the comparison goes in when there is one. False
 // (with the reason on stderr) when it could not be written.
-bool WriteReportFile(const AppState& state, const std::string& path, float dnDcErr,
+bool WriteReportFile(const AppState& state, const std::string& path,
                      const std::optional<fit::Comparison>& comparison,
                      const std::optional<batch::MonteCarloRun>& drawn) {
   cli::ReportRequest request;
   request.state = &state;
-  request.dnDcErr = dnDcErr;
   request.comparison = comparison ? &*comparison : nullptr;
   request.monteCarlo = drawn ? &*drawn : nullptr;
   request.path = path;
@@ -409,7 +408,7 @@ bool WriteReportFile(const AppState& state, const std::string& path, float dnDcE
 // the session to save with --save-session; comparison and the Monte Carlo run go into the report.
 bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = nullptr,
                   const std::optional<fit::Comparison>& comparison = std::nullopt,
-                  float dnDcErr = 0, const std::optional<batch::MonteCarloRun>& drawn = {}) {
+                  const std::optional<batch::MonteCarloRun>& drawn = {}) {
   bool ok = true;
   const auto attempt = [&ok](const auto& write) {
     try {
@@ -432,7 +431,7 @@ bool WriteOutputs(AppState& state, const Texts& t, const io::Session* session = 
         [&] { io::WriteOriginWorksheet(t.originConc, state.data, io::WorksheetLayout::ByConc); });
   }
   if (session != nullptr) attempt([&] { io::WriteSessionFile(t.saveSession, *session); });
-  if (!t.report.empty() && !WriteReportFile(state, t.report, dnDcErr, comparison, drawn)) {
+  if (!t.report.empty() && !WriteReportFile(state, t.report, comparison, drawn)) {
     ok = false;
   }
   return ok;
@@ -462,13 +461,13 @@ int Conclude(const Texts& t, batch::FileRun& run) {
     std::string why;
     const std::optional<std::string> bytes = batch::FileBytes(run.path, why);
     if (!bytes) return Refuse(why);
-    session = io::SessionOf(run.state, *bytes, t.saveSession, run.dnDcErr);
+    session = io::SessionOf(run.state, *bytes, t.saveSession);
   }
   for (const std::string& warning : run.warnings) {
     std::cerr << "vorlane-analyze: " << warning << "\n";
   }
   bool written = WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt,
-                              run.dnDcErr, run.description.monteCarlo);
+                              run.description.monteCarlo);
   if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
     std::cout << cli::JsonReport(run.state, run.outcome, run.description) << "\n";
@@ -580,8 +579,7 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
     } catch (const fit::BatchOptionError& e) {
       return Refuse(e.what());
     }
-    written =
-        WriteReportFile(analysed, t.report, options.dnDcErr, comparison, std::nullopt) && written;
+    written = WriteReportFile(analysed, t.report, comparison, std::nullopt) && written;
   }
   const batch::RunDescription run{t.file, options, std::nullopt, std::nullopt};
   if (t.json) {

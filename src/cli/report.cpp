@@ -632,8 +632,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
   }
   line("");
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
   line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
   line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
@@ -743,8 +742,7 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   j["mw"] = OrNull(results.mw);
   j["a2"] = OrNull(results.a2);
   // Standard errors of the unweighted fits; null where a fit has no spare points.
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, run.options.dnDcErr);
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
   nlohmann::json rgAppErr = nlohmann::json::array();
   for (int c = 0; c < numConcs; ++c) {
     rgAppErr.push_back(s.rgAppErr[c] > 0 ? nlohmann::json(s.rgAppErr[c]) : nlohmann::json());

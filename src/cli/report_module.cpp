@@ -23,7 +23,6 @@ extern "C" bool VorlaneWriteReport(const vorlane::cli::ReportRequest& request, s
   QApplication qt(qtArgc, qtArgv);
   report::ReportInput input;
   input.state = request.state;
-  input.dnDcErr = request.dnDcErr;
   if (request.comparison != nullptr) input.comparison = *request.comparison;
   if (request.monteCarlo != nullptr) {
     input.monteCarlo =

@@ -14,7 +14,6 @@ namespace vorlane::cli {
 // What the report is written from; the pointers may be null where there is nothing of the kind.
 struct ReportRequest {
   const AppState* state = nullptr;
-  float dnDcErr = 0;
   const fit::Comparison* comparison = nullptr;
   const batch::MonteCarloRun* monteCarlo = nullptr;
   std::string path;

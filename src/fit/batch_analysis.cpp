@@ -62,6 +62,7 @@ class Run {
   Run(AppState& state, const BatchOptions& options) : s_(state), d_(state.data), o_(options) {}
 
   BatchOutcome operator()() {
+    s_.dnDcErr = o_.dnDcErr;
     ApplyDeletions();
     s_.rgApp = {};
     s_.rgAppErr = {};

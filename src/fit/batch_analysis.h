@@ -66,7 +66,7 @@ struct BatchOptions {
   // Debye only, as gridPart for the line: the same result, sooner.
   std::optional<DebyeGrid> zeroConcGridPart;
   std::optional<float> dnDc;  // without it Mw and A2 are left alone
-  float dnDcErr = 0;          // the uncertainty of dn/dc; used by the reports only
+  float dnDcErr = 0;          // the uncertainty of dn/dc, given to the state for the errors
   // Deletions made before anything is fitted.
   std::vector<int> killConcs;
   std::vector<int> killAngles;

@@ -279,7 +279,7 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
       row.cOverRSlope = run.cOverRSlope;
       row.mw = run.mw;
       row.a2 = run.a2;
-      const TwoStepUncertainties u = ComputeUncertainties(run, 1, 1, options.dnDcErr);
+      const TwoStepUncertainties u = ComputeUncertainties(run, 1, 1);
       if (row.rgFitted) row.rgZeroErr = u.rgZeroErr;
       if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
       if (row.resultsComputed) {

@@ -43,8 +43,8 @@ LinearFit ConcFitErrors(Fit fit, const DataSet& data, const ConcFloats& values, 
 
 }  // namespace
 
-TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, int16_t cOverROrder,
-                                          float dnDcErr) {
+TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, int16_t cOverROrder) {
+  const float dnDcErr = s.dnDcErr;
   TwoStepUncertainties out;
   if (s.zeroConcRoute.inUse) {
     // Rg is the zero-concentration line's, with the error of its own fit (the Debye grid fit

@@ -27,7 +27,7 @@ struct TwoStepUncertainties {
 // added in quadrature: Mw goes with (dn/dc)^-2 and A2 with (dn/dc)^2 through K. Mw and A2 errors
 // need state.mw and state.opticalK to be set.
 TwoStepUncertainties ComputeUncertainties(const AppState& state, int16_t rgOrder,
-                                          int16_t cOverROrder, float dnDcErr);
+                                          int16_t cOverROrder);
 
 // The standard error of the apparent Rg of a Guinier fit of order 1 to 3 whose points and
 // coefficients are given (ln R against q^2, points 1..nPoints); absent without an estimate.

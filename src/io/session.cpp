@@ -88,8 +88,7 @@ void ReadFloats(const json& object, const char* key, const char* what, ConcFloat
 
 }  // namespace
 
-Session SessionOf(const AppState& s, const std::string& dataBytes, const std::string& sessionPath,
-                  float dnDcErr) {
+Session SessionOf(const AppState& s, const std::string& dataBytes, const std::string& sessionPath) {
   Session out;
   std::error_code ec;
   const fs::path data = fs::absolute(s.dataFilePath, ec);
@@ -125,7 +124,9 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
   }
   out.cOverROrder = s.ivsCOrder;
   if (s.dnDc != 0) out.dnDc = s.dnDc;
-  out.dnDcErr = out.dnDc ? dnDcErr : 0;
+  out.dnDcErr = out.dnDc ? s.dnDcErr : 0;
+  out.cauchyRows = s.cauchyRows;
+  out.cauchyWavelength = s.cauchyWavelength;
   out.results.rgApp = s.rgApp;
   out.results.rq0 = s.rq0;
   out.results.rgZero = s.rgZero;
@@ -354,6 +355,10 @@ fit::BatchOptions ReplayOptions(const Session& s) {
 AppState ReplaySession(const Session& s, const DataSet& data, fit::BatchOutcome* outcome) {
   AppState state;
   LoadDataSet(state, data);
+  // The user's inputs the session holds; the analysis below sets dnDcErr again from its options.
+  state.dnDcErr = s.dnDcErr;
+  state.cauchyRows = s.cauchyRows;
+  state.cauchyWavelength = s.cauchyWavelength;
   for (const ScreeningStep& step : s.steps) {
     const std::string misfit = StepMisfit(state.data, step);
     if (!misfit.empty()) throw SessionError("The session does not fit the data file: " + misfit);

@@ -60,9 +60,10 @@ struct Session {
 };
 
 // The session of the analysis in state: the data file at dataPath (its bytes given for the
-// hash), saved as sessionPath. dnDcErr is the uncertainty typed beside dn/dc.
+// hash), saved as sessionPath, with the user's inputs the state holds (dn/dc and its uncertainty,
+// the dn/dc window's pairs).
 Session SessionOf(const AppState& state, const std::string& dataBytes,
-                  const std::string& sessionPath, float dnDcErr);
+                  const std::string& sessionPath);
 
 // The session as JSON text, and back. Parsing throws SessionError for text that is not JSON, a
 // format or version it does not know, or an item of the wrong type.

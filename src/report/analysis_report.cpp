@@ -191,7 +191,7 @@ QString ZeroConcPart(const AppState& s) {
   }
   html += Table(values);
   if (!inUse) {
-    const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, 0, 0);
+    const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, 0);
     const std::string differ = fit::RgDisagreement(s.rgZero, u.rgZeroErr, line);
     if (!differ.empty()) html += QStringLiteral("<p>") + Esc(differ) + QStringLiteral("</p>");
   }
@@ -247,9 +247,9 @@ QString RouteSection(const AppState& s) {
   return Heading(QStringLiteral("Route")) + intro + Table(rows) + ZeroConcPart(s);
 }
 
-QString ResultsSection(const AppState& s, float dnDcErr) {
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, dnDcErr);
+QString ResultsSection(const AppState& s) {
+  const float dnDcErr = s.dnDcErr;
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
   QString rows;
   if (s.rgZero != 0) {
     rows += Row({QStringLiteral("Rg"), Quoted(s.rgZero, u.rgZeroErr, "\u00c5"),
@@ -280,7 +280,8 @@ QString ResultsSection(const AppState& s, float dnDcErr) {
   return html;
 }
 
-QString GlobalSection(const AppState& s, float dnDcErr) {
+QString GlobalSection(const AppState& s) {
+  const float dnDcErr = s.dnDcErr;
   const bool withK = s.mw != 0 && s.opticalK != 0;
   const fit::GlobalZimmFit g = fit::FitGlobalZimm(s.data, withK ? s.opticalK : 0, s.dnDc, dnDcErr);
   QString rows;
@@ -738,8 +739,8 @@ QString ReportHtml(const ReportInput& input) {
   html += ParameterSection(s.data);
   html += ScreeningSection(s.data);
   html += RouteSection(s);
-  html += ResultsSection(s, input.dnDcErr);
-  html += GlobalSection(s, input.dnDcErr);
+  html += ResultsSection(s);
+  html += GlobalSection(s);
   if (input.comparison) html += ComparisonSection(*input.comparison);
   if (input.monteCarlo) html += MonteCarloSection(s, *input.monteCarlo);
   html += QStringLiteral("<p>The plots of the analysis follow.</p></body></html>");

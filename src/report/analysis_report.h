@@ -29,8 +29,8 @@ struct MonteCarloPart {
 };
 
 struct ReportInput {
-  const AppState* state = nullptr;  // after the analysis: radii, extrapolations, Mw when known
-  float dnDcErr = 0;                // the dn/dc uncertainty as typed
+  const AppState* state = nullptr;  // after the analysis: radii, extrapolations, Mw, dn/dc and
+                                    // its uncertainty when known
   std::optional<fit::Comparison> comparison;
   std::optional<MonteCarloPart> monteCarlo;  // made from this analysis as it stands
   QString version;                           // of the program writing the report

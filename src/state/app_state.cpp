@@ -42,6 +42,7 @@ void ClearForReset(AppState& state) {
   state.rgvsCOrder = 0;
   state.zeroConcRoute = {};
   state.dnDcFromComparison = 0;
+  state.dnDcErr = 0;
   state.comparisonOpened = false;
   state.smallRg = 0;
   state.largeRg = 0;
@@ -84,6 +85,32 @@ ResultInputs ResultInputsOf(const AppState& state) {
   in.ivsCOrder = state.ivsCOrder;
   in.zeroConcRoute = state.zeroConcRoute;
   return in;
+}
+
+void AdoptAnalysis(AppState& s, const AppState& a) {
+  s.data = a.data;
+  s.screening = a.screening;
+  s.guinierLow = a.guinierLow;
+  s.guinierHigh = a.guinierHigh;
+  s.angularOrder = a.angularOrder;
+  s.rgApp = a.rgApp;
+  s.rgAppErr = a.rgAppErr;
+  s.rgAppReason = a.rgAppReason;
+  s.rq0 = a.rq0;
+  s.smallRg = a.smallRg;
+  s.largeRg = a.largeRg;
+  s.rgStep = a.rgStep;
+  s.intBand = a.intBand;
+  s.gridTotal = a.gridTotal;
+  s.rgZero = a.rgZero;
+  s.cOverRZero = a.cOverRZero;
+  s.cOverRSlope = a.cOverRSlope;
+  s.rgvsCOrder = a.rgvsCOrder;
+  s.zeroConcRoute = a.zeroConcRoute;
+  s.ivsCOrder = a.ivsCOrder;
+  s.dnDcErr = a.dnDcErr;
+  s.cauchyRows = a.cauchyRows;
+  s.cauchyWavelength = a.cauchyWavelength;
 }
 
 bool KeptResultsCurrent(const AppState& state) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlane {
@@ -228,8 +229,9 @@ struct AppState {
   std::string resultsFilePath;
   std::string originPattern;
 
-  // Results.
-  float dnDc = 0;  // mL/g
+  // Results, and the inputs the user gives for them.
+  float dnDc = 0;     // mL/g
+  float dnDcErr = 0;  // its standard uncertainty as given; the errors of Mw and A2 include it
   float opticalK = 0;
   float scaleConst = 0;
   float mw = 0;  // g/mol
@@ -283,6 +285,11 @@ struct AppState {
 
   RecommendedRoute recommendedRoute;
 
+  // The dn/dc window's pairs (wavelength, dn/dc) and the wavelength wanted, as typed: kept while
+  // the window is closed, recorded by sessions, and left by a new file as the window is.
+  std::vector<std::pair<std::string, std::string>> cauchyRows;
+  std::string cauchyWavelength;
+
   // The comparison of formalisms was opened on this data set: the report holds it (formed afresh).
   bool comparisonOpened = false;
 
@@ -302,6 +309,11 @@ void ClearForReset(AppState& state);
 
 // The inputs of the summary's results as they stand now.
 ResultInputs ResultInputsOf(const AppState& state);
+
+// Takes the analysis another record holds (a session replayed on its own): the data set as
+// screened, every fit's range, order and result, the route, the Debye grid and the user's inputs
+// (dn/dc's uncertainty, the dn/dc window's pairs). The caller has reset the state before.
+void AdoptAnalysis(AppState& state, const AppState& analysed);
 
 // Whether kept results exist and the state still holds what they were formed from.
 bool KeptResultsCurrent(const AppState& state);

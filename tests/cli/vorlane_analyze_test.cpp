@@ -858,7 +858,8 @@ TEST_F(VorlaneAnalyze, JsonCarriesTheStandardErrorsAndTheGlobalZimmFitOfTheCore)
   options.dnDcErr = 0.0022f;
   const AppState s = Analysed(kFixture, options);
   const json j = AnalyzeJson({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
-  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, 1, 1, 0.0022f);
+  EXPECT_EQ(s.dnDcErr, 0.0022f) << "the analysis keeps its dn/dc uncertainty";
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, 1, 1);
   ASSERT_TRUE(u.rgZeroErr && u.mwErr && u.a2Err && u.cOverRZeroErr && u.cOverRSlopeErr);
   EXPECT_DOUBLE_EQ(j["rgZeroErr"].get<double>(), *u.rgZeroErr);
   EXPECT_DOUBLE_EQ(j["mwErr"].get<double>(), *u.mwErr);

@@ -171,7 +171,7 @@ TEST(MonteCarlo, ItsSpreadMatchesTheReplicasAndTheFitErrors) {
     mcMw += r.mw.summary->sd * r.mw.summary->sd;
     mcA2 += r.a2.summary->sd * r.a2.summary->sd;
     mcRg += r.rgZero.summary->sd * r.rgZero.summary->sd;
-    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, 0);
+    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
     ASSERT_TRUE(u.mwErr && u.a2Err && u.rgZeroErr);
     seMw += *u.mwErr * *u.mwErr;
     seA2 += *u.a2Err * *u.a2Err;

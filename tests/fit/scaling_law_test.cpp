@@ -134,7 +134,7 @@ TEST(ScalingLaws, ComeBackFromASyntheticSeries) {
     options.autoRange = true;
     options.dnDc = static_cast<float>(series.dnDc);
     RunBatchAnalysis(s, options);
-    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, 0);
+    const TwoStepUncertainties u = ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
     SampleResult r;
     r.name = std::to_string(i);
     r.mw = s.mw;

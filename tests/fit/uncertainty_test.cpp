@@ -215,7 +215,7 @@ TEST(TwoStepUncertainties, ComeFromTheStraightLinesOfBothExtrapolations) {
   }
   const LineErrors crLine = Textbook(c, cr);
 
-  const TwoStepUncertainties u = ComputeUncertainties(s, 1, 1, 0);
+  const TwoStepUncertainties u = ComputeUncertainties(s, 1, 1);
   ASSERT_TRUE(u.rgZeroErr && u.cOverRZeroErr && u.cOverRSlopeErr && u.mwErr && u.a2Err);
   EXPECT_NEAR(*u.rgZeroErr, rgLine.seA, 1e-6 * rgLine.seA);
   EXPECT_NEAR(*u.cOverRZeroErr, crLine.seA, 1e-4 * crLine.seA);
@@ -225,7 +225,9 @@ TEST(TwoStepUncertainties, ComeFromTheStraightLinesOfBothExtrapolations) {
   EXPECT_FALSE(u.dnDcIncluded);
 
   // A dn/dc error of 1 % adds 2 % to Mw and A2, in quadrature.
-  const TwoStepUncertainties withDnDc = ComputeUncertainties(s, 1, 1, 0.0011f);
+  AppState withErr = s;
+  withErr.dnDcErr = 0.0011f;
+  const TwoStepUncertainties withDnDc = ComputeUncertainties(withErr, 1, 1);
   EXPECT_TRUE(withDnDc.dnDcIncluded);
   EXPECT_NEAR(*withDnDc.mwErr, std::hypot(*u.mwErr, 0.02 * s.mw), 1e-4 * *withDnDc.mwErr);
   EXPECT_NEAR(*withDnDc.a2Err, std::hypot(*u.a2Err, 0.02 * std::fabs(s.a2)),
@@ -234,7 +236,7 @@ TEST(TwoStepUncertainties, ComeFromTheStraightLinesOfBothExtrapolations) {
 
   // Orders that use every point leave nothing to estimate from.
   const int usable = static_cast<int>(rg.size());
-  const TwoStepUncertainties full = ComputeUncertainties(s, static_cast<int16_t>(usable - 1), 1, 0);
+  const TwoStepUncertainties full = ComputeUncertainties(s, static_cast<int16_t>(usable - 1), 1);
   EXPECT_FALSE(full.rgZeroErr);
 }
 

@@ -193,7 +193,7 @@ TEST(ZeroConcRoute, TheBatchRunTakesRgFromTheLineAndItsErrorFromTheLinesFit) {
   const std::optional<ZeroConcLine> again = ZeroConcLineInUse(state);
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->rg, state.rgZero);
-  const TwoStepUncertainties u = ComputeUncertainties(state, 1, 1, 0);
+  const TwoStepUncertainties u = ComputeUncertainties(state, 1, 1);
   EXPECT_EQ(u.rgZeroErr, outcome.zeroConcLine->rgErr);
   EXPECT_EQ(FitMethodText(state), "Berry; Rg from the zero-concentration line (Berry 1, angles " +
                                       std::to_string(route.firstAngle) + " to " +

@@ -62,7 +62,9 @@ TEST(Session, SavedAndReplayedItGivesTheSameScreeningAndResultsBitForBit) {
   const Analysed a;
   ASSERT_GT(a.state.mw, 0);
   const fs::path path = fs::temp_directory_path() / "vorlane_session_test.vsession";
-  const Session saved = SessionOf(a.state, Slurp(a.file), path.string(), 0.002f);
+  AppState withErr = a.state;
+  withErr.dnDcErr = 0.002f;  // the uncertainty the user gave beside dn/dc
+  const Session saved = SessionOf(withErr, Slurp(a.file), path.string());
   WriteSessionFile(path.string(), saved);
   const Session read = ReadSessionFile(path.string());
   EXPECT_EQ(read.steps, a.state.screening.Steps());
@@ -99,7 +101,7 @@ TEST(Session, AZeroConcentrationRouteIsReplayedBitForBit) {
   ASSERT_TRUE(state.zeroConcRoute.inUse);
   ASSERT_GT(state.rgZero, 0);
 
-  const std::string text = SessionJson(SessionOf(state, Slurp(file), "x.vsession", 0));
+  const std::string text = SessionJson(SessionOf(state, Slurp(file), "x.vsession"));
   const Session read = ParseSession(text);
   ASSERT_TRUE(read.zeroConcLine.has_value());
   EXPECT_EQ(read.zeroConcLine->first, state.zeroConcRoute.firstAngle);
@@ -123,7 +125,7 @@ TEST(Session, AZeroConcentrationRouteIsReplayedBitForBit) {
 
 TEST(Session, ADifferenceFromTheRecordedResultsIsNamed) {
   const Analysed a;
-  Session s = SessionOf(a.state, "", "x.vsession", 0);
+  Session s = SessionOf(a.state, "", "x.vsession");
   s.results.mw += 1;
   s.results.rgApp[2] = 0;
   EXPECT_EQ(ResultDifferences(s.results, a.state), (std::vector<std::string>{"rgApp[2]", "mw"}));
@@ -131,7 +133,7 @@ TEST(Session, ADifferenceFromTheRecordedResultsIsNamed) {
 
 TEST(Session, DamagedSessionsAreRefusedWithTheirReason) {
   const Analysed a;
-  const std::string good = SessionJson(SessionOf(a.state, "", "x.vsession", 0));
+  const std::string good = SessionJson(SessionOf(a.state, "", "x.vsession"));
   const auto replace = [&good](const std::string& from, const std::string& to) {
     std::string text = good;
     const size_t at = text.find(from);
@@ -163,11 +165,11 @@ TEST(Session, DamagedSessionsAreRefusedWithTheirReason) {
 TEST(Session, DecisionsBeyondTheFilesCountsAreRefusedBeforeAnythingChanges) {
   const Analysed a;
   const DataSet fresh = ReadRawDataFile(a.file, {});
-  Session angle = SessionOf(a.state, "", "x.vsession", 0);
+  Session angle = SessionOf(a.state, "", "x.vsession");
   angle.steps.push_back({ScreeningStep::Kind::Angle, 0, 14});
-  Session range = SessionOf(a.state, "", "x.vsession", 0);
+  Session range = SessionOf(a.state, "", "x.vsession");
   range.ranges[2] = fit::ConcRange{1, 40, 1};
-  Session conc = SessionOf(a.state, "", "x.vsession", 0);
+  Session conc = SessionOf(a.state, "", "x.vsession");
   conc.ranges[9] = fit::ConcRange{1, 5, 1};
   const std::pair<const char*, Session> cases[] = {
       {"Kill angle 14: the file has angles 1 to 13", angle},

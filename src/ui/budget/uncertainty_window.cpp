@@ -498,7 +498,7 @@ std::optional<fit::McSettings> UncertaintyWindow::ReadSettings() {
   settings.concRelEach = number(txtConcEachErr_) / 100;
   settings.draws = static_cast<int>(number(txtDraws_));
   settings.seed = static_cast<uint64_t>(number(txtSeed_));
-  settings.dnDcErr = state_.mw != 0 ? DnDcErr() : 0;
+  settings.dnDcErr = state_.mw != 0 ? state_.dnDcErr : 0;
   return settings;
 }
 
@@ -524,7 +524,7 @@ void UncertaintyWindow::ShowInputNotes() {
     lblStdReadingNote_->setToolTip({});
   }
 
-  const float dnDcErr = DnDcErr();
+  const float dnDcErr = state_.dnDcErr;
   txtDnDcErr_->setText(Q(text::DisplayForm(dnDcErr)));
   if (state_.mw == 0) {
     lblDnDcNote_->setText(QStringLiteral("no Mw: Rg alone"));
@@ -555,7 +555,7 @@ void UncertaintyWindow::Run() {
   auto job = std::make_shared<Job>();
   job->state = state_;
   job->settings = *settings;
-  job->key = McAnalysisKeyOf(state_, DnDcErr());
+  job->key = McAnalysisKeyOf(state_);
   job_ = job;
   ClearResults();
   lblStatus_->setText(QStringLiteral("Drawing..."));
@@ -624,7 +624,7 @@ void UncertaintyWindow::Finish(const std::shared_ptr<Job>& job,
     lblStatus_->setText(QLatin1String(kCancelled));
     return;
   }
-  if (McAnalysisKeyOf(state_, DnDcErr()) != job->key) {
+  if (McAnalysisKeyOf(state_) != job->key) {
     ClearResults();
     lblStatus_->setText(
         QStringLiteral("The analysis on the summary changed while the draws ran: run them again."));
@@ -638,7 +638,7 @@ void UncertaintyWindow::Finish(const std::shared_ptr<Job>& job,
 
 void UncertaintyWindow::AnalysisChanged() {
   ShowInputNotes();
-  if (shown_ && shown_->key != McAnalysisKeyOf(state_, DnDcErr())) {
+  if (shown_ && shown_->key != McAnalysisKeyOf(state_)) {
     ClearResults();
     lblStatus_->setText(QStringLiteral(
         "The analysis on the summary has changed since the last run: run it again."));
@@ -647,10 +647,6 @@ void UncertaintyWindow::AnalysisChanged() {
 
 // ---------------------------------------------------------------------------------------------
 // The results.
-
-float UncertaintyWindow::DnDcErr() const {
-  return host_ != nullptr ? host_->DnDcErrTyped() : 0.0f;
-}
 
 McQuantityId UncertaintyWindow::Chosen() const {
   for (int i = 0; i < 3; ++i) {

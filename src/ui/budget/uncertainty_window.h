@@ -110,7 +110,6 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   void DrawHistogram();
   McQuantityId Chosen() const;
   // The dn/dc uncertainty typed on the summary; 0 without one.
-  float DnDcErr() const;
 
   WindowContext context_;
   const AppState& state_;

@@ -200,6 +200,9 @@ QWidget* Cauchy::BuildEntryPanel() {
     txtdndc_[i]->setObjectName(Indexed("txtdndc", i));
     WatchNumberBox(txtlam_[i], "this row is left out of the fit");
     WatchNumberBox(txtdndc_[i], "this row is left out of the fit");
+    for (QLineEdit* box : {txtlam_[i], txtdndc_[i]}) {
+      connect(box, &QLineEdit::textChanged, this, &Cauchy::KeepInputs);
+    }
     grid->addWidget(number, i + 1, 0);
     grid->addWidget(txtlam_[i], i + 1, 1);
     grid->addWidget(txtdndc_[i], i + 1, 3);
@@ -215,6 +218,7 @@ QWidget* Cauchy::BuildEntryPanel() {
   txtDesiredLam_ = new QLineEdit(QStringLiteral("Enter It"), panel);
   txtDesiredLam_->setObjectName(QStringLiteral("txtDesiredLam"));
   WatchNumberBox(txtDesiredLam_, "dn/dc cannot be computed for it");
+  connect(txtDesiredLam_, &QLineEdit::textChanged, this, &Cauchy::KeepInputs);
   auto* desired = new QHBoxLayout;
   desired->setSpacing(6);
   desired->addWidget(label5);
@@ -377,15 +381,41 @@ void Cauchy::changeEvent(QEvent* event) {
 void Cauchy::Load() {
   const AppState& s = context_.state;
   setWindowTitle(Q("Figure dn/dc values at other wavelengths for file:  " + s.dataFilePath));
-  for (int i = 1; i <= kRows; ++i) {
-    txtlam_[i]->clear();
-    txtdndc_[i]->clear();
-  }
   yMax_ = kYMaxOnLoad;
   ShowYMax();
   picDnDc_->SetScale(kXLeft, yMax_, kXRight, 0);
   countedRows_.clear();
-  txtDesiredLam_->setText(Q(text::DisplayForm(s.data.wavelength)));
+  ShowInputs();
+}
+
+void Cauchy::ShowInputs() {
+  const AppState& s = context_.state;
+  showingInputs_ = true;
+  for (int i = 1; i <= kRows; ++i) {
+    const bool held = static_cast<size_t>(i) <= s.cauchyRows.size();
+    txtlam_[i]->setText(held ? Q(s.cauchyRows[static_cast<size_t>(i) - 1].first) : QString());
+    txtdndc_[i]->setText(held ? Q(s.cauchyRows[static_cast<size_t>(i) - 1].second) : QString());
+  }
+  // Without a wavelength of its own the window offers the measurement's.
+  txtDesiredLam_->setText(s.cauchyWavelength.empty() ? Q(text::DisplayForm(s.data.wavelength))
+                                                     : Q(s.cauchyWavelength));
+  showingInputs_ = false;
+  KeepInputs();
+}
+
+void Cauchy::KeepInputs() {
+  if (showingInputs_) return;
+  AppState& s = context_.state;
+  s.cauchyRows.clear();
+  for (int i = 1; i <= kRows; ++i) {
+    s.cauchyRows.emplace_back(txtlam_[i]->text().toStdString(), txtdndc_[i]->text().toStdString());
+  }
+  // Trailing empty rows say nothing.
+  while (!s.cauchyRows.empty() && s.cauchyRows.back().first.empty() &&
+         s.cauchyRows.back().second.empty()) {
+    s.cauchyRows.pop_back();
+  }
+  s.cauchyWavelength = txtDesiredLam_->text().toStdString();
 }
 
 void Cauchy::WatchNumberBox(QLineEdit* box, const char* consequence) {
@@ -493,10 +523,9 @@ void Cauchy::Compute() {
   }
 
   dnDcEstimate_ = outcome.estimate;
-  const QString shown = Q(text::DisplayForm(dnDcEstimate_));
-  txtDesireddndc_->setText(shown);
+  txtDesireddndc_->setText(Q(text::DisplayForm(dnDcEstimate_)));
   if (auto* summary = dynamic_cast<DnDcReceiver*>(context_.windows.Find(WindowId::Summary))) {
-    summary->SetDnDcTextQuietly(shown);
+    summary->OfferDnDc(dnDcEstimate_);
   }
 
   const double a = outcome.a;
@@ -509,7 +538,10 @@ void Cauchy::Compute() {
 }
 
 void Cauchy::Clear() {
-  // A new load: the registry deletes this window later and builds a fresh one.
+  // A new load: the registry deletes this window later and builds a fresh one, which starts from
+  // no pairs.
+  context_.state.cauchyRows.clear();
+  context_.state.cauchyWavelength.clear();
   context_.windows.Unload(WindowId::Cauchy);
   context_.windows.Show(WindowId::Cauchy);
 }
@@ -517,7 +549,6 @@ void Cauchy::Clear() {
 void Cauchy::ReturnToSummary() {
   if (returning_) return;
   returning_ = true;
-  AppState& s = context_.state;
   hide();
   auto* summary = dynamic_cast<DnDcReceiver*>(context_.windows.Show(WindowId::Summary));
   if (summary == nullptr) {
@@ -526,17 +557,7 @@ void Cauchy::ReturnToSummary() {
     returning_ = false;
     return;
   }
-  // A number beyond the float range is not taken, as in the summary's own box.
-  const std::optional<float> typed =
-      text::ToFloat(text::LeadingNumber(summary->DnDcText().toStdString()));
-  if (typed) {
-    s.dnDc = *typed == 0 ? 0.0f : *typed;
-    if (s.dnDc != 0) {
-      summary->ComputeResults();
-      summary->EnableZimmPlot();
-    }
-  }
-  summary->FocusDnDc();
+  summary->TakeDnDcFromBox();
   context_.dialogs.LetEventsRun();
   returning_ = false;
 }

@@ -9,6 +9,7 @@
 
 #include "state/app_state.h"
 #include "ui/common/analysis_window.h"
+#include "ui/common/inputs_view.h"
 #include "ui/common/window_font_scaler.h"
 
 class QEvent;
@@ -30,7 +31,7 @@ class SpinButton;
 // Loading the window (constructing it) empties the pair boxes, sets up the plot's axes and puts
 // the measurement wavelength into the desired wavelength box. The caller shows it; it opens
 // maximised. The window has no loaded flag: the reset of a new file leaves it as it is.
-class Cauchy : public AnalysisWindow {
+class Cauchy : public AnalysisWindow, public InputsView {
   Q_OBJECT
 
  public:
@@ -42,6 +43,9 @@ class Cauchy : public AnalysisWindow {
   // The plot's x range: the inverse squares of 7000 and 3500 Angstrom.
   static constexpr double kXLeft = 1.0 / (7000.0 * 7000.0);
   static constexpr double kXRight = 1.0 / (3500.0 * 3500.0);
+
+  // The boxes show the pairs and the wavelength the state holds (a session replayed since).
+  void ShowInputs() override;
 
   // dn/dc at the desired wavelength from the last Compute (0 before one).
   float DnDcEstimate() const { return dnDcEstimate_; }
@@ -73,6 +77,9 @@ class Cauchy : public AnalysisWindow {
 
   // The load steps.
   void Load();
+  // The boxes' texts into the state, as the user types them.
+  void KeepInputs();
+  bool showingInputs_ = false;
 
   // The complete rows (a wavelength other than 0 and a dn/dc, both numbers), remembered as the
   // rows to draw. Rows with something typed but not complete are named in one message box.

@@ -2,7 +2,7 @@
 
 namespace vorlane::ui {
 
-McAnalysisKey McAnalysisKeyOf(const AppState& s, float dnDcErr) {
+McAnalysisKey McAnalysisKeyOf(const AppState& s) {
   McAnalysisKey key;
   key.inputs = ResultInputsOf(s);
   key.fitMethod = s.fitMethod;
@@ -13,7 +13,7 @@ McAnalysisKey McAnalysisKeyOf(const AppState& s, float dnDcErr) {
   key.dnDc = s.dnDc;
   key.mw = s.mw;
   key.a2 = s.a2;
-  key.dnDcErr = s.mw != 0 ? dnDcErr : 0;
+  key.dnDcErr = s.mw != 0 ? s.dnDcErr : 0;
   return key;
 }
 

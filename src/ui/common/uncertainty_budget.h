@@ -28,8 +28,8 @@ struct McAnalysisKey {
   bool operator==(const McAnalysisKey&) const = default;
 };
 
-// The key of the analysis in the state, with the dn/dc uncertainty as typed.
-McAnalysisKey McAnalysisKeyOf(const AppState& state, float dnDcErr);
+// The key of the analysis in the state, with its dn/dc uncertainty.
+McAnalysisKey McAnalysisKeyOf(const AppState& state);
 
 // A completed run: what it was made from, how, and what it gave.
 struct McRun {
@@ -42,8 +42,6 @@ struct McRun {
 class BudgetHost {
  public:
   virtual ~BudgetHost() = default;
-  // The dn/dc uncertainty as typed beside dn/dc, Enter or not; 0 when it is no number.
-  virtual float DnDcErrTyped() const = 0;
   // A run completed for the analysis as it stands.
   virtual void KeepRun(const McRun& run) = 0;
 };

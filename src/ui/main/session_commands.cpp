@@ -7,18 +7,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
-#include "io/raw_data_reader.h"
+#include "batch/file_run.h"
 #include "io/session.h"
-#include "io/sha256.h"
 #include "state/errors.h"
 #include "state/screening_history.h"
 #include "text/number_text.h"
+#include "ui/common/inputs_view.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/main/sls_main.h"
 #include "ui/widgets/widget_factory.h"
@@ -28,15 +24,6 @@ namespace vorlane::ui {
 namespace {
 
 const char kSessionFilter[] = "Vorlane session (*.vsession)";
-
-std::optional<std::string> Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
-}
 
 // The session's name offered beside the data file: /data/PS900K.GAL -> /data/PS900K.vsession.
 std::string SessionNameFor(const std::string& dataFilePath) {
@@ -134,29 +121,14 @@ void SLSMain::SaveSession() {
   request.purpose = FilePurpose::Replace;
   const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
   if (!chosen || chosen->empty()) return;
-  const std::optional<std::string> bytes = Slurp(state_.dataFilePath);
+  std::string why;
+  const std::optional<std::string> bytes = batch::FileBytes(state_.dataFilePath, why);
   if (!bytes) {
-    dialogs_.Message("The session was not saved: the data file " + state_.dataFilePath +
-                     " cannot be read any more.");
+    dialogs_.Message("The session was not saved: " + why);
     return;
   }
-  const KeptResults& kept = state_.keptResults;
-  const float dnDcErr =
-      kept.present ? std::fabs(text::ToFloat(text::LeadingNumber(kept.dnDcErrText)).value_or(0))
-                   : 0.0f;
-  io::Session session = io::SessionOf(state_, *bytes, *chosen, dnDcErr);
-  // The dn/dc window's pairs, as typed, when it has been used.
-  if (const QWidget* cauchy = windows_.Find(WindowId::Cauchy)) {
-    for (int i = 1;; ++i) {
-      const auto* lambda = cauchy->findChild<QLineEdit*>(QStringLiteral("txtlam(%1)").arg(i));
-      const auto* dnDc = cauchy->findChild<QLineEdit*>(QStringLiteral("txtdndc(%1)").arg(i));
-      if (lambda == nullptr || dnDc == nullptr) break;
-      session.cauchyRows.emplace_back(lambda->text().toStdString(), dnDc->text().toStdString());
-    }
-    if (const auto* desired = cauchy->findChild<QLineEdit*>(QStringLiteral("txtDesiredLam"))) {
-      session.cauchyWavelength = desired->text().toStdString();
-    }
-  }
+  // The user's inputs (dn/dc's uncertainty, the dn/dc window's pairs) are the state's own.
+  const io::Session session = io::SessionOf(state_, *bytes, *chosen);
   try {
     io::WriteSessionFile(*chosen, session);
   } catch (const FileWriteError& e) {
@@ -190,84 +162,43 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
   const std::optional<std::string> chosen = path;
 
   // Everything is checked and replayed on the side; the program's state changes only at the end.
-  io::Session session;
-  try {
-    session = io::ReadSessionFile(*chosen);
-  } catch (const io::SessionError& e) {
-    dialogs_.Message(e.what());
-    return;
-  }
-  std::optional<std::string> dataPath = io::LocateDataFile(session, *chosen);
-  if (!dataPath) {
+  batch::SessionQuestions questions;
+  questions.locate = [this](const io::Session& session) -> std::optional<std::string> {
     const Answer locate = dialogs_.Ask(
         "The data file of the session was not found:\r" + session.dataPath + "\r\rLocate it?",
         "Open Session", Buttons::YesNo, Answer::Yes);
-    if (locate != Answer::Yes) return;
+    if (locate != Answer::Yes) return std::nullopt;
     FileDialogSpec find;
     find.title = "Locate " + QFileInfo(Q(session.dataPath)).fileName().toStdString();
     find.filters = {"Raw data file (*.GAL)", "All files (*)"};
     find.presetName = "*.GAL";
-    dataPath = dialogs_.ChooseFile(find);
-    if (!dataPath || dataPath->empty()) return;
-  }
-  const std::optional<std::string> bytes = Slurp(*dataPath);
-  if (!bytes) {
-    dialogs_.Message("The data file " + *dataPath + " cannot be read.");
-    return;
-  }
-  if (io::Sha256Hex(*bytes) != session.dataSha256) {
-    const Answer go = dialogs_.Ask(
-        "The data file " + *dataPath +
-            " has changed since the session was saved.\r\rReplay the session on it anyway?",
-        "Open Session", Buttons::YesNo, Answer::No);
-    if (go != Answer::Yes) return;
-  }
-  // The standard answered as it was when the session was saved.
-  const io::InputCallback answers =
-      [&session](const io::InputRequest& r) -> std::optional<std::string> {
-    if (r.what == io::InputRequest::What::StandardName) return session.standardName;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(session.standardRayleigh));
-    return std::string(buffer);
+    return dialogs_.ChooseFile(find);
   };
-  AppState replayed;
+  questions.replayChanged = [this](const std::string& dataPath) {
+    return dialogs_.Ask("The data file " + dataPath +
+                            " has changed since the session was saved.\r\rReplay the session on "
+                            "it anyway?",
+                        "Open Session", Buttons::YesNo, Answer::No) == Answer::Yes;
+  };
+  std::optional<batch::SessionReplay> replay;
   try {
-    std::istringstream in(*bytes);
-    replayed = io::ReplaySession(session, io::ReadRawData(in, *dataPath, answers));
-  } catch (const io::SessionError& e) {
+    replay = batch::ReplaySessionFile(*chosen, std::nullopt, questions);
+  } catch (const std::exception& e) {
+    // The session or its data file refused, with the reason.
     dialogs_.Message(e.what());
     return;
-  } catch (const std::exception& e) {
-    dialogs_.Message("The data file " + *dataPath + " cannot be read.\r" + e.what());
-    return;
   }
-  const std::vector<std::string> differ = io::ResultDifferences(session.results, replayed);
+  if (!replay) return;  // a question answered with no
+  const io::Session& session = replay->session;
+  const AppState& replayed = replay->state;
+  const std::vector<std::string>& differ = replay->differences;
 
   // From here on the session replaces the analysis in the program.
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   windows_.UnloadFlagged();
   ClearForReset(state_);
-  state_.dataFilePath = *dataPath;
-  state_.data = replayed.data;
-  state_.screening = replayed.screening;
-  state_.guinierLow = replayed.guinierLow;
-  state_.guinierHigh = replayed.guinierHigh;
-  state_.angularOrder = replayed.angularOrder;
-  state_.rgApp = replayed.rgApp;
-  state_.rgAppErr = replayed.rgAppErr;
-  state_.rgAppReason = replayed.rgAppReason;
-  state_.rq0 = replayed.rq0;
-  state_.smallRg = replayed.smallRg;
-  state_.largeRg = replayed.largeRg;
-  state_.rgStep = replayed.rgStep;
-  state_.intBand = replayed.intBand;
-  state_.gridTotal = replayed.gridTotal;
-  state_.rgZero = replayed.rgZero;
-  state_.cOverRZero = replayed.cOverRZero;
-  state_.cOverRSlope = replayed.cOverRSlope;
-  state_.rgvsCOrder = replayed.rgvsCOrder;
-  state_.zeroConcRoute = replayed.zeroConcRoute;
-  state_.ivsCOrder = replayed.ivsCOrder;
+  state_.dataFilePath = replay->dataPath;
+  AdoptAnalysis(state_, replayed);
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
   DrawIsinPlot();
   ShowAngDepPlot();
@@ -288,21 +219,12 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
   SetInfo(info);
   if (!differ.empty()) dialogs_.Message(info);
 
-  // The dn/dc window gets its pairs back, ready for Compute.
-  if (!session.cauchyRows.empty()) {
-    if (QWidget* cauchy = windows_.Load(WindowId::Cauchy)) {
-      for (size_t i = 0; i < session.cauchyRows.size(); ++i) {
-        const int row = static_cast<int>(i) + 1;
-        auto* lambda = cauchy->findChild<QLineEdit*>(QStringLiteral("txtlam(%1)").arg(row));
-        auto* dnDc = cauchy->findChild<QLineEdit*>(QStringLiteral("txtdndc(%1)").arg(row));
-        if (lambda == nullptr || dnDc == nullptr) break;
-        lambda->setText(Q(session.cauchyRows[i].first));
-        dnDc->setText(Q(session.cauchyRows[i].second));
-      }
-      if (auto* desired = cauchy->findChild<QLineEdit*>(QStringLiteral("txtDesiredLam"))) {
-        desired->setText(Q(session.cauchyWavelength));
-      }
-    }
+  // The dn/dc window shows the session's pairs from the state, ready for Compute: loaded for them
+  // (its load takes them), or told to show them again.
+  if (auto* cauchy = dynamic_cast<InputsView*>(windows_.Find(WindowId::Cauchy))) {
+    cauchy->ShowInputs();
+  } else if (!state_.cauchyRows.empty()) {
+    windows_.Load(WindowId::Cauchy);
   }
 
   // With dn/dc the summary comes up with the results, as it stood.

@@ -283,7 +283,10 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   connect(txtDnDc_, &EntryBox::FocusLost, this, &Summary::TakeDnDc);
   connect(txtDnDcErr_, &EntryBox::EnterPressed, this, &Summary::DnDcErrEntered);
   // The budget draws dn/dc with the uncertainty as typed, Enter or not.
-  connect(txtDnDcErr_, &QLineEdit::textChanged, this, &Summary::AnalysisChanged);
+  connect(txtDnDcErr_, &QLineEdit::textChanged, this, [this] {
+    TakeDnDcErr();
+    AnalysisChanged();
+  });
   connect(cmdFigure_, &QPushButton::clicked, this, &Summary::FigureDnDc);
   return frame;
 }
@@ -435,17 +438,16 @@ QGroupBox* Summary::BuildGlobalZimmFrame() {
   return frame;
 }
 
-float Summary::DnDcErr() const {
+void Summary::TakeDnDcErr() {
   // A typed uncertainty that is not a number (or beyond the float range) counts as none.
-  return std::fabs(
+  context_.state.dnDcErr = std::fabs(
       text::ToFloat(text::LeadingNumber(txtDnDcErr_->text().toStdString())).value_or(0.0f));
 }
 
 void Summary::ShowUncertainties() {
   const AppState& s = context_.state;
-  const float dnDcErr = DnDcErr();
-  const fit::TwoStepUncertainties u =
-      fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder, dnDcErr);
+  const float dnDcErr = s.dnDcErr;
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
   // Each error rounded to two significant digits; beyond the float range it counts as none.
   const auto error = [](const std::optional<double>& v) {
     if (!v || !text::ToFloat(*v)) return QStringLiteral("n/a");
@@ -582,6 +584,7 @@ void Summary::LoadSummary() {
   // The boxes start at "0": so do the values behind them. Mw, A2 and K of an earlier analysis
   // belong to other fits and must not reach this one's uncertainties, file or Zimm plot.
   s.dnDc = 0;
+  s.dnDcErr = 0;
   s.opticalK = 0;
   s.mw = 0;
   s.a2 = 0;
@@ -691,6 +694,7 @@ void Summary::RestoreResults(const QString& dnDcText, const QString& dnDcErrText
     const QSignalBlocker quiet(txtDnDcErr_);
     txtDnDcErr_->setText(dnDcErrText);
   }
+  TakeDnDcErr();
   txtDnDc_->setText(dnDcText);
   TakeDnDc();
   const KeptResults& kept = context_.state.keptResults;
@@ -709,8 +713,23 @@ void Summary::SetDnDcTextQuietly(const QString& text) {
   txtDnDc_->SetValue(text);
 }
 
-QString Summary::DnDcText() const {
-  return txtDnDc_->text();
+void Summary::OfferDnDc(float estimate) {
+  SetDnDcTextQuietly(Shown(estimate));
+}
+
+void Summary::TakeDnDcFromBox() {
+  AppState& s = context_.state;
+  // A number beyond the float range is not taken, as Enter in the box does not take it.
+  const std::optional<float> typed =
+      text::ToFloat(text::LeadingNumber(txtDnDc_->text().toStdString()));
+  if (typed) {
+    s.dnDc = *typed == 0 ? 0.0f : *typed;
+    if (s.dnDc != 0) {
+      ComputeResults();
+      EnableZimmPlot();
+    }
+  }
+  FocusDnDc();
 }
 
 void Summary::EnableZimmPlot() {
@@ -798,19 +817,18 @@ report::ReportInput Summary::ReportInputNow() const {
   const AppState& s = context_.state;
   report::ReportInput input;
   input.state = &s;
-  input.dnDcErr = DnDcErr();
   // The comparison goes in when the user has looked at it on this data set (whether its window is
   // still open or not); it is formed afresh from the data as screened now, with the dn/dc of these
   // results.
   if (s.comparisonOpened) {
     fit::CompareOptions options;
     if (s.mw != 0 && s.dnDc != 0) options.dnDc = s.dnDc;
-    options.dnDcErr = input.dnDcErr;
+    options.dnDcErr = s.dnDcErr;
     options.grid = fit::GridInUse(s);
     input.comparison = fit::CompareFormalisms(s, options);
   }
   // Draws of another dn/dc, other fits or another file would describe results not in the report.
-  if (lastMc_ && lastMc_->key == McAnalysisKeyOf(s, input.dnDcErr)) {
+  if (lastMc_ && lastMc_->key == McAnalysisKeyOf(s)) {
     input.monteCarlo = report::MonteCarloPart{lastMc_->settings, lastMc_->result};
   }
   input.version = QCoreApplication::applicationVersion();

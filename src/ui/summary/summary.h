@@ -43,13 +43,15 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
 
   // The optical constant, Mw and A2 from dnDc and the c/R(q=0) vs c fit: stored in the state and
   // shown. When Mw cannot be formed the user is told why and none is kept.
-  void ComputeResults() override;
+  void ComputeResults();
 
-  void SetDnDcTextQuietly(const QString& text) override;
-  QString DnDcText() const override;
+  // Puts a text into the dn/dc box without taking it as dn/dc.
+  void SetDnDcTextQuietly(const QString& text);
+  void OfferDnDc(float estimate) override;
+  void TakeDnDcFromBox() override;
   // Lets the Zimm Plot command be used when an Mw of these fits exists.
-  void EnableZimmPlot() override;
-  void FocusDnDc() override;
+  void EnableZimmPlot();
+  void FocusDnDc();
   // The kept results formed again from their dn/dc and uncertainty, and where they were saved.
   void RestoreResults(const QString& dnDcText, const QString& dnDcErrText) override;
 
@@ -58,7 +60,6 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   // analysis is still the one it was made from.
   report::ReportInput ReportInputNow() const;
 
-  float DnDcErrTyped() const override { return DnDcErr(); }
   // Kept for the report while the analysis stays the one it was made from.
   void KeepRun(const McRun& run) override { lastMc_ = run; }
 
@@ -100,8 +101,8 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   void KeepResults();
   // Under the commands: how the results on screen are kept (KeptResults::savedNote).
   void ShowSaved(const std::string& note);
-  // The dn/dc uncertainty as typed; 0 when it is not a number.
-  float DnDcErr() const;
+  // The dn/dc uncertainty as typed, into the state (0 when it is not a number).
+  void TakeDnDcErr();
 
   // Commands and entries.
   void TakeDnDc();

@@ -674,7 +674,7 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   options.autoRange = true;
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
-  io::WriteSessionFile(session.string(), io::SessionOf(batch, Slurp(file), session.string(), 0));
+  io::WriteSessionFile(session.string(), io::SessionOf(batch, Slurp(file), session.string()));
 
   Program program(std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL");
   program.main.OpenFile(QString::fromStdString(session.string()));

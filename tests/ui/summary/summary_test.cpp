@@ -724,7 +724,7 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
     EXPECT_TRUE(v.has_value());
     return text::RoundedError(v);
   };
-  const fit::TwoStepUncertainties before = fit::ComputeUncertainties(state, 1, 1, 0);
+  const fit::TwoStepUncertainties before = fit::ComputeUncertainties(state, 1, 1);
   EXPECT_EQ(Text("lblRgErr"), shown(before.rgZeroErr));
   EXPECT_EQ(Text("lblRgTrueErr(1)"), shown(before.rgZeroErr));
   EXPECT_EQ(Text("lblMwErr"), "0");  // no Mw yet
@@ -734,7 +734,7 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
   EXPECT_NE(Text("lblGlobalNote").find("once dn/dc is entered"), std::string::npos);
 
   Type("txtDnDc", QStringLiteral("0.110"), Leave::ByEnter);
-  const fit::TwoStepUncertainties plain = fit::ComputeUncertainties(state, 1, 1, 0);
+  const fit::TwoStepUncertainties plain = fit::ComputeUncertainties(state, 1, 1);
   EXPECT_EQ(Text("lblMwErr"), shown(plain.mwErr));
   EXPECT_EQ(Text("lblA2Err"), shown(plain.a2Err));
   // Beside each result, the value and its error rounded together as it is quoted.
@@ -747,7 +747,9 @@ TEST_F(SummaryTest, ShowsTheStandardErrorsAndTheGlobalZimmFit) {
 
   // A dn/dc uncertainty, entered with Enter, widens Mw and A2 but not Rg.
   Type("txtDnDcErr", QStringLiteral("0.0022"), Leave::ByEnter);
-  const fit::TwoStepUncertainties withDnDc = fit::ComputeUncertainties(state, 1, 1, 0.0022f);
+  // The box's uncertainty is the state's own.
+  EXPECT_EQ(state.dnDcErr, 0.0022f);
+  const fit::TwoStepUncertainties withDnDc = fit::ComputeUncertainties(state, 1, 1);
   EXPECT_EQ(Text("lblMwErr"), shown(withDnDc.mwErr));
   EXPECT_GT(*withDnDc.mwErr, *plain.mwErr);
   EXPECT_EQ(Text("lblRgErr"), shown(before.rgZeroErr));
