@@ -113,7 +113,6 @@ struct UncertaintyWindow::Job {
   AppState state;
   fit::McSettings settings;
   McAnalysisKey key;
-  std::atomic<bool> cancel{false};
   QElapsedTimer clock;
 };
 
@@ -136,9 +135,7 @@ UncertaintyWindow::UncertaintyWindow(WindowContext context, QWidget* parent)
   ClearResults();
 }
 
-UncertaintyWindow::~UncertaintyWindow() {
-  StopWorker();
-}
+UncertaintyWindow::~UncertaintyWindow() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building the window.
@@ -556,7 +553,6 @@ void UncertaintyWindow::Run() {
   job->state = state_;
   job->settings = *settings;
   job->key = McAnalysisKeyOf(state_);
-  job_ = job;
   ClearResults();
   lblStatus_->setText(QStringLiteral("Drawing..."));
   prgRun_->setValue(0);
@@ -566,22 +562,15 @@ void UncertaintyWindow::Run() {
   cmdRun_->setEnabled(false);
   job->clock.start();
 
-  // The window outlives the thread: its destructor stops and joins it, and the events the
-  // thread posted die with the window.
-  worker_ = std::thread([this, job] {
+  run_.Start([this, job](const std::atomic<bool>& stop, const BackgroundJob::Post& post) {
     int shown = -1;
-    const fit::McProgress progress = [this, &job, &shown](int done, int total) {
+    const fit::McProgress progress = [this, &stop, &post, &shown](int done, int total) {
       const int step = total > 0 ? static_cast<int>(int64_t{done} * kProgressSteps / total) : 0;
       if (step != shown) {
         shown = step;
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, step] {
-              if (job == job_) prgRun_->setValue(step);
-            },
-            Qt::QueuedConnection);
+        post([this, step] { prgRun_->setValue(step); });
       }
-      return !job->cancel.load();
+      return !stop.load();
     };
     auto outcome = std::make_shared<Outcome>();
     try {
@@ -589,48 +578,39 @@ void UncertaintyWindow::Run() {
     } catch (const std::exception& e) {
       outcome->error = QString::fromStdString(e.what());
     }
-    QMetaObject::invokeMethod(
-        this, [this, job, outcome] { Finish(job, outcome); }, Qt::QueuedConnection);
+    post([this, job, outcome] { Finish(*job, *outcome); });
   });
 }
 
 void UncertaintyWindow::CancelRun() {
-  if (!job_) return;
-  job_->cancel = true;
+  if (!run_.Running()) return;
+  run_.Cancel();
   cmdCancel_->setEnabled(false);
   lblStatus_->setText(QStringLiteral("Cancelling..."));
 }
 
-void UncertaintyWindow::StopWorker() {
-  if (job_) job_->cancel = true;
-  if (worker_.joinable()) worker_.join();
-  job_.reset();
-}
-
-void UncertaintyWindow::Finish(const std::shared_ptr<Job>& job,
-                               const std::shared_ptr<Outcome>& outcome) {
-  if (job != job_) return;
-  const double seconds = job->clock.elapsed() / 1000.0;
-  StopWorker();
+void UncertaintyWindow::Finish(const Job& job, Outcome& outcome) {
+  const double seconds = job.clock.elapsed() / 1000.0;
+  run_.Stop();
   prgRun_->hide();
   cmdCancel_->hide();
   ShowInputNotes();
-  if (!outcome->error.isEmpty()) {
-    lblStatus_->setText(outcome->error);
+  if (!outcome.error.isEmpty()) {
+    lblStatus_->setText(outcome.error);
     return;
   }
-  if (outcome->result.cancelled) {
+  if (outcome.result.cancelled) {
     ClearResults();
     lblStatus_->setText(QLatin1String(kCancelled));
     return;
   }
-  if (McAnalysisKeyOf(state_) != job->key) {
+  if (McAnalysisKeyOf(state_) != job.key) {
     ClearResults();
     lblStatus_->setText(
         QStringLiteral("The analysis on the summary changed while the draws ran: run them again."));
     return;
   }
-  shown_ = McRun{job->key, job->settings, std::move(outcome->result)};
+  shown_ = McRun{job.key, job.settings, std::move(outcome.result)};
   elapsedSeconds_ = seconds;
   ShowRun();
   if (host_ != nullptr) host_->KeepRun(*shown_);

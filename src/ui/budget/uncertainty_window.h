@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fit/monte_carlo.h"
 #include "state/app_state.h"
+#include "ui/common/background_job.h"
 #include "ui/common/uncertainty_budget.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_font_scaler.h"
@@ -54,7 +54,7 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   void AnalysisChanged() override;
 
   // A run is going.
-  bool Running() const { return job_ != nullptr; }
+  bool Running() const { return run_.Running(); }
   // The completed run on screen, if there is one.
   const std::optional<McRun>& ShownRun() const { return shown_; }
 
@@ -100,8 +100,7 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   // The run.
   void Run();
   void CancelRun();
-  void StopWorker();
-  void Finish(const std::shared_ptr<Job>& job, const std::shared_ptr<Outcome>& outcome);
+  void Finish(const Job& job, Outcome& outcome);
 
   // The results.
   void ShowRun();
@@ -109,15 +108,12 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   void ShowBudget();
   void DrawHistogram();
   McQuantityId Chosen() const;
-  // The dn/dc uncertainty typed on the summary; 0 without one.
 
   WindowContext context_;
   const AppState& state_;
   BudgetHost* host_ = nullptr;
   WindowFontScaler fontScaler_;
 
-  std::shared_ptr<Job> job_;
-  std::thread worker_;
   std::optional<McRun> shown_;
   double elapsedSeconds_ = 0;
 
@@ -149,6 +145,8 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   QTableWidget* tblBudget_ = nullptr;
   std::array<QRadioButton*, 3> optQuantity_{};
   plot::PlotSurface* picHistogram_ = nullptr;
+  // Last, so that a run still going stops before anything else of the window goes.
+  BackgroundJob run_{this};
 };
 
 }  // namespace vorlane::ui

@@ -107,7 +107,6 @@ struct Debye::Job {
   float xMax = 0;
   int16_t conc = 0;
   FitPoints points{};
-  std::atomic<bool> cancel{false};
 };
 
 Debye::Debye(WindowContext context, QWidget* parent)
@@ -125,9 +124,7 @@ Debye::Debye(WindowContext context, QWidget* parent)
   Load();
 }
 
-Debye::~Debye() {
-  StopWorker();
-}
+Debye::~Debye() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building the window.
@@ -193,7 +190,7 @@ void Debye::Load() {
 
 void Debye::BeforeUnload() {
   // A fit still running has nobody left to report to.
-  if (job_) job_->cancel = true;
+  fit_.Cancel();
 }
 
 void Debye::mousePressEvent(QMouseEvent* event) {
@@ -265,7 +262,7 @@ void Debye::Analyze() {
 // The grid fit.
 
 void Debye::DebyeGridFit(int16_t conc) {
-  if (job_) return;  // one fit at a time
+  if (fit_.Running()) return;  // one fit at a time
   txtConcNum_->setText(Q(text::DisplayForm(conc)));
   if (conc < 0 || conc >= kConcExtent) return;
 
@@ -294,24 +291,20 @@ void Debye::StartBackgroundFit(int16_t conc, const fit::DebyeGrid& grid) {
   job->grid = grid;
   job->xMax = state_.xMax;
   job->conc = conc;
-  job_ = job;
   prgFit_->setValue(0);
   prgFit_->show();
   cmdCancel_->setEnabled(true);
   cmdCancel_->show();
 
-  // The window outlives the thread: its destructor stops and joins it, and the events the
-  // thread posted die with the window.
-  worker_ = std::thread([this, job] {
+  fit_.Start([this, job](const std::atomic<bool>& stop, const BackgroundJob::Post& post) {
     int shown = 0;
-    const fit::DebyeProgress progress = [this, &job, &shown](double fraction) {
+    const fit::DebyeProgress progress = [this, &stop, &post, &shown](double fraction) {
       const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100);
       if (percent != shown) {
         shown = percent;
-        QMetaObject::invokeMethod(
-            this, [this, percent] { prgFit_->setValue(percent); }, Qt::QueuedConnection);
+        post([this, percent] { prgFit_->setValue(percent); });
       }
-      return !job->cancel.load();
+      return !stop.load();
     };
     fit::DebyeOutcome out;
     try {
@@ -320,41 +313,33 @@ void Debye::StartBackgroundFit(int16_t conc, const fit::DebyeGrid& grid) {
       out.status = fit::DebyeOutcome::Status::Failed;
       out.message = e.what();
     }
-    QMetaObject::invokeMethod(
-        this, [this, job, out] { FinishBackgroundFit(job, out); }, Qt::QueuedConnection);
+    post([this, job, out] { FinishBackgroundFit(*job, out); });
   });
 }
 
-void Debye::FinishBackgroundFit(const std::shared_ptr<Job>& job, const fit::DebyeOutcome& out) {
-  if (job != job_) return;
-  StopWorker();
+void Debye::FinishBackgroundFit(const Job& job, const fit::DebyeOutcome& out) {
+  fit_.Stop();
   if (unloaded_) return;
   prgFit_->hide();
   cmdCancel_->hide();
   if (out.status == fit::DebyeOutcome::Status::Cancelled) {
-    state_.rgApp[job->conc] = 0;
-    state_.rq0[job->conc] = 0;
-    state_.rgAppReason[job->conc] = "the fit was cancelled";
-    ShowStoredRg(job->conc);
-    lblInfo_->setText(Q("The fit of concentration #" + text::DisplayForm(job->conc) +
+    state_.rgApp[job.conc] = 0;
+    state_.rq0[job.conc] = 0;
+    state_.rgAppReason[job.conc] = "the fit was cancelled";
+    ShowStoredRg(job.conc);
+    lblInfo_->setText(Q("The fit of concentration #" + text::DisplayForm(job.conc) +
                         " was cancelled; it has no result.  Click Next Conc. to go on."));
   } else {
-    state_.fitData.debyePoints = job->points;
-    ApplyOutcome(job->conc, out, job->grid);
+    state_.fitData.debyePoints = job.points;
+    ApplyOutcome(job.conc, out, job.grid);
   }
   EndFit();
 }
 
 void Debye::CancelFit() {
-  if (!job_) return;
-  job_->cancel = true;
+  if (!fit_.Running()) return;
+  fit_.Cancel();
   cmdCancel_->setEnabled(false);
-}
-
-void Debye::StopWorker() {
-  if (job_) job_->cancel = true;
-  if (worker_.joinable()) worker_.join();
-  job_.reset();
 }
 
 void Debye::EndFit() {

@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "fit/debye_grid_fit.h"
 #include "ui/bases/apparent_rg_window.h"
+#include "ui/common/background_job.h"
 
 class QMouseEvent;
 class QProgressBar;
@@ -52,7 +52,7 @@ class Debye : public ApparentRgWindow {
   void DebyeGridFit(int16_t conc);
 
   // True while a background fit runs.
-  bool FitRunning() const { return job_ != nullptr; }
+  bool FitRunning() const { return fit_.Running(); }
   bool AllAnalyzed() const { return allDone_; }
   float YMax() const { return yMax_; }
   float YMin() const { return yMin_; }
@@ -82,21 +82,20 @@ class Debye : public ApparentRgWindow {
 
   // The grid fit.
   void StartBackgroundFit(int16_t conc, const fit::DebyeGrid& grid);
-  void FinishBackgroundFit(const std::shared_ptr<Job>& job, const fit::DebyeOutcome& out);
+  void FinishBackgroundFit(const Job& job, const fit::DebyeOutcome& out);
   void ApplyOutcome(int16_t conc, const fit::DebyeOutcome& out, const fit::DebyeGrid& grid);
   // The grid the settings describe now.
   fit::DebyeGrid CurrentGrid() const;
   void EndFit();
-  void StopWorker();
 
   float yMax_ = 0;
   float yMin_ = 0;
-  std::shared_ptr<Job> job_;
-  std::thread worker_;
 
   QProgressBar* prgFit_ = nullptr;
   QPushButton* cmdCancel_ = nullptr;
   ClockFace* picClock_ = nullptr;
+  // Last, so that a fit still going stops before anything else of the window goes.
+  BackgroundJob fit_{this};
 };
 
 }  // namespace vorlane::ui

@@ -202,7 +202,6 @@ struct SeriesWindow::Job {
   std::vector<std::string> paths;
   batch::FileTask task;
   int jobs = 1;
-  std::atomic<bool> cancel{false};
   QElapsedTimer clock;
 };
 
@@ -225,9 +224,7 @@ SeriesWindow::SeriesWindow(WindowContext context, OpenFile openFile, QWidget* pa
   });
 }
 
-SeriesWindow::~SeriesWindow() {
-  StopWorker();
-}
+SeriesWindow::~SeriesWindow() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Building the window.
@@ -846,7 +843,6 @@ void SeriesWindow::Analyse() {
   job->jobs =
       jobs_ > 0 ? jobs_ : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   ForgetResults();
-  job_ = job;
   prgRun_->setRange(0, static_cast<int>(files_.size()));
   prgRun_->setValue(0);
   prgRun_->show();
@@ -855,24 +851,16 @@ void SeriesWindow::Analyse() {
   lblStatus_->setText(QStringLiteral("Analysing %1 files...").arg(files_.size()));
   job->clock.start();
 
-  // The window outlives the thread: its destructor stops and joins it, and what the thread
-  // posted to the window dies with it.
-  worker_ = std::thread([this, job] {
+  run_.Start([this, job](const std::atomic<bool>& stop, const BackgroundJob::Post& post) {
     batch::RunControl control;
-    control.stop = &job->cancel;
-    control.fileDone = [this, job](size_t index, const batch::FileRun& run) {
+    control.stop = &stop;
+    control.fileDone = [this, &post](size_t index, const batch::FileRun& run) {
       auto row = std::make_shared<SeriesRow>(SeriesRowOf(run));
-      QMetaObject::invokeMethod(
-          this,
-          [this, job, index, row] {
-            if (job == job_) ShowFileDone(index, *row);
-          },
-          Qt::QueuedConnection);
+      post([this, index, row] { ShowFileDone(index, *row); });
     };
     auto runs = std::make_shared<std::vector<batch::FileRun>>(
         batch::RunFiles(job->paths, job->task, job->jobs, control));
-    QMetaObject::invokeMethod(
-        this, [this, job, runs] { Finish(job, runs); }, Qt::QueuedConnection);
+    post([this, job, runs] { Finish(*job, *runs); });
   });
   UpdateCommands();
 }
@@ -895,28 +883,20 @@ void SeriesWindow::ShowFileDone(size_t index, const SeriesRow& row) {
 }
 
 void SeriesWindow::Cancel() {
-  if (!job_) return;
-  job_->cancel = true;
+  if (!run_.Running()) return;
+  run_.Cancel();
   cmdCancel_->setEnabled(false);
   lblStatus_->setText(QStringLiteral("Cancelling: the files begun are finished first..."));
 }
 
-void SeriesWindow::StopWorker() {
-  if (job_) job_->cancel = true;
-  if (worker_.joinable()) worker_.join();
-  job_.reset();
-}
-
-void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
-                          const std::shared_ptr<std::vector<batch::FileRun>>& runs) {
-  if (job != job_) return;
-  const double seconds = job->clock.elapsed() / 1000.0;
-  StopWorker();
+void SeriesWindow::Finish(const Job& job, const std::vector<batch::FileRun>& runs) {
+  const double seconds = job.clock.elapsed() / 1000.0;
+  run_.Stop();
   prgRun_->hide();
   cmdCancel_->hide();
   int analysed = 0, failed = 0, left = 0;
   rows_.clear();
-  for (const batch::FileRun& run : *runs) {
+  for (const batch::FileRun& run : runs) {
     rows_.push_back(SeriesRowOf(run));
     if (run.analysed) {
       ++analysed;
@@ -926,15 +906,15 @@ void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
       ++failed;
     }
   }
-  samples_ = batch::Samples(*runs);
+  samples_ = batch::Samples(runs);
   laws_ = fit::FitScalingLaws(samples_);
-  tableCsv_ = batch::TableCsv(*runs);
+  tableCsv_ = batch::TableCsv(runs);
   haveResults_ = true;
   FillTable();
   DrawLaws();
   QString status = QStringLiteral("%1 of %2 files analysed in %3 s")
                        .arg(analysed)
-                       .arg(runs->size())
+                       .arg(runs.size())
                        .arg(seconds, 0, 'f', seconds < 10 ? 2 : 1);
   if (failed > 0) status += QStringLiteral("; %1 could not be (see Status)").arg(failed);
   if (left > 0) status += QStringLiteral("; cancelled before %1").arg(left);
@@ -946,8 +926,7 @@ void SeriesWindow::Finish(const std::shared_ptr<Job>& job,
 void SeriesWindow::closeEvent(QCloseEvent* event) {
   // The list stays for the next opening; a run stops.
   if (Running()) {
-    Cancel();
-    StopWorker();
+    run_.Stop();
     prgRun_->hide();
     cmdCancel_->hide();
     ForgetResults();

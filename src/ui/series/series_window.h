@@ -5,16 +5,15 @@
 
 #include <QElapsedTimer>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "batch/file_run.h"
 #include "fit/scaling_law.h"
+#include "ui/common/background_job.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_font_scaler.h"
 
@@ -87,7 +86,7 @@ class SeriesWindow : public QWidget {
   // be read.
   std::optional<batch::FileTask> Task();
 
-  bool Running() const { return worker_.joinable(); }
+  bool Running() const { return run_.Running(); }
   // The laws of the last run that finished, the samples they were fitted to and its table.
   const fit::ScalingLaws& Laws() const { return laws_; }
   const std::vector<fit::SampleResult>& Samples() const { return samples_; }
@@ -126,9 +125,7 @@ class SeriesWindow : public QWidget {
   void FillTable();
   void FillRow(int row, size_t index);
   void ShowFileDone(size_t index, const SeriesRow& row);
-  void Finish(const std::shared_ptr<Job>& job,
-              const std::shared_ptr<std::vector<batch::FileRun>>& runs);
-  void StopWorker();
+  void Finish(const Job& job, const std::vector<batch::FileRun>& runs);
   void DrawLaws();
   void RemoveSelected();
   void ClearFiles();
@@ -145,8 +142,6 @@ class SeriesWindow : public QWidget {
   std::vector<fit::SampleResult> samples_;
   std::string tableCsv_;
   bool haveResults_ = false;
-  std::shared_ptr<Job> job_;
-  std::thread worker_;
   WindowFontScaler fontScaler_;
 
   QPushButton* cmdAddFiles_ = nullptr;
@@ -176,6 +171,8 @@ class SeriesWindow : public QWidget {
   QLabel* lblGamma_ = nullptr;
   QPushButton* cmdExportTable_ = nullptr;
   QPushButton* cmdClose_ = nullptr;
+  // Last, so that a run still going stops before anything else of the window goes.
+  BackgroundJob run_{this};
 };
 
 }  // namespace vorlane::ui
