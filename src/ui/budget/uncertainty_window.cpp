@@ -90,13 +90,6 @@ QString Percent(double fraction) {
   return Q(text::SignificantDigits(fraction * 100, 2)) + QStringLiteral(" %");
 }
 
-// The whole number a box holds, when it holds one within [low, high].
-std::optional<double> WholeIn(const QString& text, double low, double high) {
-  const std::optional<double> v = text::StrictNumber(text.toStdString());
-  if (!v || *v != std::floor(*v) || *v < low || *v > high) return std::nullopt;
-  return v;
-}
-
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment alignment = Qt::AlignCenter) {
   auto* item = new QTableWidgetItem(text);
   item->setTextAlignment(alignment | Qt::AlignVCenter);
@@ -182,17 +175,25 @@ void UncertaintyWindow::BuildControls() {
 QGroupBox* UncertaintyWindow::BuildInputsFrame() {
   auto* frame = new QGroupBox(QStringLiteral("Inputs"), this);
   frame->setObjectName(QStringLiteral("fraInputs"));
-  const auto box = [frame](const char* name, const char* text) {
-    auto* b = new QLineEdit(QLatin1String(text), frame);
+  const auto box = [frame](const char* name, const char* text, NumberField::Check check) {
+    auto* b = new NumberField(QLatin1String(text), std::move(check), frame);
     b->setObjectName(QLatin1String(name));
     return b;
   };
+  const auto percent = [] {
+    return NumberField::NotNegative("type the uncertainty in % (0 leaves it out).",
+                                    "an uncertainty is not negative (0 leaves it out).");
+  };
   const auto note = [frame](const char* name) { return MakeLabel(QString(), name, frame); };
-  txtRayleighErr_ = box("txtRayleighErr", "0");
-  txtConcErr_ = box("txtConcErr", "0");
-  txtConcEachErr_ = box("txtConcEachErr", "0");
-  txtDraws_ = box("txtDraws", "2000");
-  txtSeed_ = box("txtSeed", "1");
+  txtRayleighErr_ = box("txtRayleighErr", "0", percent());
+  txtConcErr_ = box("txtConcErr", "0", percent());
+  txtConcEachErr_ = box("txtConcEachErr", "0", percent());
+  txtDraws_ =
+      box("txtDraws", "2000",
+          NumberField::Whole(2, kMaxDraws, "the draws are a whole number from 2 to 1,000,000."));
+  txtSeed_ =
+      box("txtSeed", "1",
+          NumberField::Whole(0, 9007199254740992.0, "the seed is a whole number, 0 or more."));
   txtStdReadingErr_ = MakeReadout("txtStdReadingErr", 100, frame);
   txtDnDcErr_ = MakeReadout("txtDnDcErr", 100, frame);
   lblRayleighNote_ = note("lblRayleighNote");
@@ -299,8 +300,8 @@ QGroupBox* UncertaintyWindow::BuildInputsFrame() {
   layout->addLayout(runRow);
   layout->addWidget(lblStatus_);
 
-  for (QLineEdit* b : {txtRayleighErr_, txtConcErr_, txtConcEachErr_, txtDraws_, txtSeed_}) {
-    Watch(b);
+  for (NumberField* b : Boxes()) {
+    connect(b, &QLineEdit::textChanged, this, [this] { ShowInputNotes(); });
   }
   connect(cmdRun_, &QPushButton::clicked, this, &UncertaintyWindow::Run);
   connect(cmdCancel_, &QPushButton::clicked, this, &UncertaintyWindow::CancelRun);
@@ -402,8 +403,9 @@ QGroupBox* UncertaintyWindow::BuildHistogramFrame() {
 void UncertaintyWindow::FitToFont() {
   const QFontMetrics metrics = fontMetrics();
   const int boxWidth = metrics.horizontalAdvance(QStringLiteral("0.0000000")) + 16;
-  for (QLineEdit* b : {txtRayleighErr_, txtConcErr_, txtConcEachErr_, txtStdReadingErr_,
-                       txtDnDcErr_, txtDraws_, txtSeed_}) {
+  for (QLineEdit* b :
+       std::initializer_list<QLineEdit*>{txtRayleighErr_, txtConcErr_, txtConcEachErr_,
+                                         txtStdReadingErr_, txtDnDcErr_, txtDraws_, txtSeed_}) {
     b->setFixedWidth(boxWidth);
   }
   for (QPushButton* b : {cmdRun_, cmdCancel_, cmdClose_}) {
@@ -441,54 +443,15 @@ void UncertaintyWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The boxes.
 
-void UncertaintyWindow::Watch(QLineEdit* box) {
-  // Refused where the user sees it: marked when the box is left, unmarked as soon as it holds
-  // an acceptable value again.
-  connect(box, &QLineEdit::editingFinished, this, [this, box] { MarkBox(box, Refusal(box)); });
-  connect(box, &QLineEdit::textEdited, this, [this, box] {
-    if (Refusal(box).isEmpty()) MarkBox(box, {});
-  });
-  connect(box, &QLineEdit::textChanged, this, [this] { ShowInputNotes(); });
-}
-
-QString UncertaintyWindow::Refusal(const QLineEdit* box) const {
-  const QString text = box->text().trimmed();
-  const QString quoted = QStringLiteral("\"%1\"").arg(text.left(20));
-  const std::optional<double> v = text::StrictNumber(text.toStdString());
-  if (box == txtDraws_) {
-    if (WholeIn(text, 2, kMaxDraws)) return {};
-    return (v ? quoted + QStringLiteral(" is refused")
-              : quoted + QStringLiteral(" is not a number")) +
-           QStringLiteral(": the draws are a whole number from 2 to 1,000,000.");
-  }
-  if (box == txtSeed_) {
-    if (WholeIn(text, 0, 9007199254740992.0)) return {};
-    return (v ? quoted + QStringLiteral(" is refused")
-              : quoted + QStringLiteral(" is not a number")) +
-           QStringLiteral(": the seed is a whole number, 0 or more.");
-  }
-  if (!v) {
-    return quoted +
-           QStringLiteral(" is not a number: type the uncertainty in % (0 leaves it out).");
-  }
-  if (*v < 0) {
-    return quoted +
-           QStringLiteral(" is refused: an uncertainty is not negative (0 leaves it out).");
-  }
-  return {};
+std::array<NumberField*, 5> UncertaintyWindow::Boxes() const {
+  return {txtRayleighErr_, txtConcErr_, txtConcEachErr_, txtDraws_, txtSeed_};
 }
 
 std::optional<fit::McSettings> UncertaintyWindow::ReadSettings() {
   bool refused = false;
-  for (QLineEdit* b : {txtRayleighErr_, txtConcErr_, txtConcEachErr_, txtDraws_, txtSeed_}) {
-    const QString why = Refusal(b);
-    MarkBox(b, why);
-    refused = refused || !why.isEmpty();
-  }
+  for (NumberField* b : Boxes()) refused = !b->Verify() || refused;
   if (refused) return std::nullopt;
-  const auto number = [](const QLineEdit* b) {
-    return *text::StrictNumber(b->text().trimmed().toStdString());
-  };
+  const auto number = [](const NumberField* b) { return *b->Number(); };
   fit::McSettings settings;
   settings.rayleighRel = number(txtRayleighErr_) / 100;
   settings.concRel = number(txtConcErr_) / 100;
@@ -501,8 +464,8 @@ std::optional<fit::McSettings> UncertaintyWindow::ReadSettings() {
 
 void UncertaintyWindow::ShowInputNotes() {
   const QString notIncluded = QStringLiteral("not included");
-  const auto zeroNote = [&](QLineEdit* box, QLabel* note) {
-    const std::optional<double> v = text::StrictNumber(box->text().trimmed().toStdString());
+  const auto zeroNote = [&](const NumberField* box, QLabel* note) {
+    const std::optional<double> v = box->Number();
     note->setText(v && *v == 0 ? notIncluded : QString());
   };
   zeroNote(txtRayleighErr_, lblRayleighNote_);

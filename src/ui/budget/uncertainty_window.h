@@ -18,6 +18,7 @@
 #include "ui/common/uncertainty_budget.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_font_scaler.h"
+#include "ui/widgets/number_field.h"
 
 class QCloseEvent;
 class QEvent;
@@ -86,13 +87,11 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   QGroupBox* BuildBudgetFrame();
   QGroupBox* BuildHistogramFrame();
   void FitToFont();
-  // A box checked when it is left and unmarked as soon as it holds an acceptable value again.
-  void Watch(QLineEdit* box);
+  // The boxes of the settings a run reads.
+  std::array<NumberField*, 5> Boxes() const;
 
   // The settings the boxes give; std::nullopt, with the bad boxes marked, when one is refused.
   std::optional<fit::McSettings> ReadSettings();
-  // Why the box's text is refused; empty when it is not.
-  QString Refusal(const QLineEdit* box) const;
   // The words beside the boxes: which of the three percentages leave their source out, the
   // standard's reading and dn/dc as they stand.
   void ShowInputNotes();
@@ -118,13 +117,13 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   double elapsedSeconds_ = 0;
 
   QLabel* lblInfo_ = nullptr;
-  QLineEdit* txtRayleighErr_ = nullptr;
-  QLineEdit* txtConcErr_ = nullptr;
-  QLineEdit* txtConcEachErr_ = nullptr;
+  NumberField* txtRayleighErr_ = nullptr;
+  NumberField* txtConcErr_ = nullptr;
+  NumberField* txtConcEachErr_ = nullptr;
   QLineEdit* txtStdReadingErr_ = nullptr;
   QLineEdit* txtDnDcErr_ = nullptr;
-  QLineEdit* txtDraws_ = nullptr;
-  QLineEdit* txtSeed_ = nullptr;
+  NumberField* txtDraws_ = nullptr;
+  NumberField* txtSeed_ = nullptr;
   QLabel* lblRayleighNote_ = nullptr;
   QLabel* lblConcNote_ = nullptr;
   QLabel* lblConcEachNote_ = nullptr;

@@ -34,11 +34,27 @@
 #include "text/number_text.h"
 #include "text/value_with_error.h"
 #include "ui/common/plot_export_menu.h"
+#include "ui/widgets/number_field.h"
 #include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
 namespace {
+
+// A box's check that reads its text as the batch tool reads the same option; empty is "not
+// given".
+NumberField::Check AsTheToolReads(float (*read)(std::string_view, std::string_view),
+                                  std::string option) {
+  return [read, option = std::move(option)](const std::string& text) -> std::optional<std::string> {
+    if (text.empty()) return std::nullopt;
+    try {
+      read(text, option);
+    } catch (const batch::OptionError& e) {
+      return std::string(e.what());
+    }
+    return std::nullopt;
+  };
+}
 
 enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2, kColumns };
 
@@ -346,13 +362,15 @@ QWidget* SeriesWindow::BuildSettings() {
     return static_cast<int>(fontMetrics().horizontalAdvance(text) * kFontScale) + 16;
   };
   const int numberWidth = widthFor(QStringLiteral("0.000000000"));
-  txtDnDc_ = new QLineEdit(frame);
+  txtDnDc_ = new NumberField({}, AsTheToolReads(batch::DnDcValue, "dn/dc"), frame);
   txtDnDc_->setObjectName(QStringLiteral("txtDnDc"));
   txtDnDc_->setFixedWidth(numberWidth);
-  txtDnDcErr_ = new QLineEdit(frame);
+  txtDnDcErr_ = new NumberField(
+      {}, AsTheToolReads(batch::UncertaintyValue, "the uncertainty of dn/dc"), frame);
   txtDnDcErr_->setObjectName(QStringLiteral("txtDnDcErr"));
   txtDnDcErr_->setFixedWidth(numberWidth);
-  txtStandardRayleigh_ = new QLineEdit(frame);
+  txtStandardRayleigh_ =
+      new NumberField({}, AsTheToolReads(batch::RayleighValue, "the Rayleigh ratio"), frame);
   txtStandardRayleigh_->setObjectName(QStringLiteral("txtStandardRayleigh"));
   txtStandardRayleigh_->setPlaceholderText(QStringLiteral("from the file"));
   txtStandardRayleigh_->setFixedWidth(
@@ -421,11 +439,8 @@ QWidget* SeriesWindow::BuildSettings() {
   for (QCheckBox* box : {chkAutoRange_, chkUseSessions_}) {
     connect(box, &QCheckBox::toggled, this, &SeriesWindow::SettingsChanged);
   }
-  for (QLineEdit* box : {txtDnDc_, txtDnDcErr_, txtStandardRayleigh_}) {
-    connect(box, &QLineEdit::textEdited, this, [this, box] {
-      MarkBox(box, {});
-      SettingsChanged();
-    });
+  for (NumberField* box : {txtDnDc_, txtDnDcErr_, txtStandardRayleigh_}) {
+    connect(box, &QLineEdit::textEdited, this, &SeriesWindow::SettingsChanged);
   }
   return frame;
 }
@@ -612,23 +627,23 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   o.rgFrom = s.zeroConc ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
   // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
-  QLineEdit* box = txtDnDc_;
-  try {
-    if (!s.dnDc.empty()) o.dnDc = batch::DnDcValue(s.dnDc, "dn/dc");
-    box = txtDnDcErr_;
-    if (!s.dnDcErr.empty()) {
-      if (s.dnDc.empty()) throw batch::OptionError("an uncertainty of dn/dc needs dn/dc");
-      o.dnDcErr = batch::UncertaintyValue(s.dnDcErr, "the uncertainty of dn/dc");
-    }
-    box = txtStandardRayleigh_;
-    if (!s.standardRayleigh.empty()) {
-      task.standardRayleigh = batch::RayleighValue(s.standardRayleigh, "the Rayleigh ratio");
-    }
-  } catch (const batch::OptionError& e) {
-    MarkBox(box, Q(e.what()));
-    lblStatus_->setText(Q(std::string("Nothing was run: ") + e.what() + "."));
+  const auto refuse = [this](NumberField* box, const std::string& why) {
+    box->Refuse(why);
+    lblStatus_->setText(Q("Nothing was run: " + why + "."));
     context_.dialogs.Beep();
     return std::nullopt;
+  };
+  for (NumberField* box : {txtDnDc_, txtDnDcErr_, txtStandardRayleigh_}) {
+    if (const std::optional<std::string> why = box->Refusal()) return refuse(box, *why);
+  }
+  if (!s.dnDcErr.empty() && s.dnDc.empty()) {
+    return refuse(txtDnDcErr_, "an uncertainty of dn/dc needs dn/dc");
+  }
+  if (!s.dnDc.empty()) o.dnDc = batch::DnDcValue(s.dnDc, "dn/dc");
+  if (!s.dnDcErr.empty())
+    o.dnDcErr = batch::UncertaintyValue(s.dnDcErr, "the uncertainty of dn/dc");
+  if (!s.standardRayleigh.empty()) {
+    task.standardRayleigh = batch::RayleighValue(s.standardRayleigh, "the Rayleigh ratio");
   }
   return task;
 }

@@ -32,6 +32,8 @@ class PlotSurface;
 
 namespace vorlane::ui {
 
+class NumberField;
+
 // What the table shows of one file.
 struct SeriesRow {
   std::string path;
@@ -154,9 +156,9 @@ class SeriesWindow : public QWidget {
   QComboBox* cboRgFrom_ = nullptr;
   QSpinBox* spnRgOrder_ = nullptr;
   QSpinBox* spnCrOrder_ = nullptr;
-  QLineEdit* txtDnDc_ = nullptr;
-  QLineEdit* txtDnDcErr_ = nullptr;
-  QLineEdit* txtStandardRayleigh_ = nullptr;
+  NumberField* txtDnDc_ = nullptr;
+  NumberField* txtDnDcErr_ = nullptr;
+  NumberField* txtStandardRayleigh_ = nullptr;
   QCheckBox* chkUseSessions_ = nullptr;
   QLabel* lblRoute_ = nullptr;
   QLineEdit* txtCommand_ = nullptr;
