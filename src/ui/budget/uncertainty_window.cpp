@@ -22,6 +22,7 @@
 #include <exception>
 #include <utility>
 
+#include "geometry/histogram_plot.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "report/analysis_report.h"
@@ -722,28 +723,6 @@ void UncertaintyWindow::ShowBudget() {
   }
 }
 
-UncertaintyWindow::Histogram UncertaintyWindow::Bin(const std::vector<double>& values, int bins) {
-  Histogram h;
-  if (values.empty()) return h;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  bins = std::max(bins, 1);
-  if (!(*high > *low)) {
-    // All alike: one bar about the value, a thousandth of it wide.
-    h.width = *low != 0 ? std::fabs(*low) * 1e-3 : 1e-12;
-    h.left = *low - h.width / 2;
-    h.counts = {static_cast<int>(values.size())};
-    return h;
-  }
-  h.left = *low;
-  h.width = (*high - *low) / bins;
-  h.counts.assign(static_cast<size_t>(bins), 0);
-  for (double v : values) {
-    const int i = std::clamp(static_cast<int>((v - h.left) / h.width), 0, bins - 1);
-    ++h.counts[static_cast<size_t>(i)];
-  }
-  return h;
-}
-
 void UncertaintyWindow::DrawHistogram() {
   plot::PlotSurface& p = *picHistogram_;
   const McQuantityId id = Chosen();
@@ -757,37 +736,29 @@ void UncertaintyWindow::DrawHistogram() {
     return;
   }
   const fit::McSummary& m = *q->summary;
-  const Histogram h = Bin(q->values, kBins);
-  const double right = h.left + h.width * static_cast<double>(h.counts.size());
   const double marked = SummaryValue(shown_->key, id);
-  const int most = *std::max_element(h.counts.begin(), h.counts.end());
-
-  // Room on the left and below for the tick numbers, above for the legend.
-  const double low = std::min(h.left, marked);
-  const double high = std::max(right, marked);
-  const double span = high - low;
-  p.SetScale(low - 0.1 * span, 1.3 * most, high + 0.04 * span, -0.12 * most);
+  const geometry::HistogramPlot h = geometry::MakeHistogramPlot(q->values, kBins, marked);
+  p.SetScale(h.xMin, h.yMax, h.xMax, h.yMin);
 
   p.SetDrawWidth(1);
   p.SetDrawStyle(Qt::SolidLine);
-  p.Line(low - 0.1 * span, 0, high + 0.04 * span, 0, plot::PaletteColour(8));
+  p.Line(h.xMin, 0, h.xMax, 0, plot::PaletteColour(8));
   const QColor bar = plot::PaletteColour(1);
-  for (size_t i = 0; i < h.counts.size(); ++i) {
-    const int n = h.counts[i];
+  for (size_t i = 0; i < h.bins.counts.size(); ++i) {
+    const int n = h.bins.counts[i];
     if (n == 0) continue;
-    const double x0 = h.left + h.width * static_cast<double>(i);
-    const double x1 = x0 + h.width;
+    const double x0 = h.bins.left + h.bins.width * static_cast<double>(i);
+    const double x1 = x0 + h.bins.width;
     p.Line(x0, 0, x0, n, bar);
     p.Line(x0, n, x1, n, bar);
     p.Line(x1, n, x1, 0, bar);
     p.Line(x1, 0, x0, 0, bar);
   }
 
-  const double tall = 1.12 * most;
   const auto mark = [&](double x, Qt::PenStyle style, const QColor& colour, int width) {
     p.SetDrawStyle(style);
     p.SetDrawWidth(width);
-    p.Line(x, 0, x, tall, colour);
+    p.Line(x, 0, x, h.markTop, colour);
   };
   // The summary's value under the median, which it is usually close to.
   mark(marked, Qt::DashDotLine, plot::PaletteColour(12), 2);
@@ -800,10 +771,9 @@ void UncertaintyWindow::DrawHistogram() {
   p.SetDrawWidth(1);
 
   p.SetForeColour(Qt::black);
-  p.Text(low - 0.08 * span, 1.29 * most,
-         QStringLiteral("solid: median   dashed: 68 %   dotted: 95 %"));
+  p.Text(h.legendLeft, h.legendY, QStringLiteral("solid: median   dashed: 68 %   dotted: 95 %"));
   p.SetForeColour(plot::PaletteColour(12));
-  p.Text(low + 0.55 * span, 1.29 * most, QStringLiteral("dash-dot: on the summary"));
+  p.Text(h.legendRight, h.legendY, QStringLiteral("dash-dot: on the summary"));
   p.SetForeColour(Qt::black);
   p.update();
 }

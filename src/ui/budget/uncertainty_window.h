@@ -59,15 +59,6 @@ class UncertaintyWindow : public QWidget, public BudgetView {
   // The completed run on screen, if there is one.
   const std::optional<McRun>& ShownRun() const { return shown_; }
 
-  // The draws counted into bins of equal width from the smallest to the largest value; one bin
-  // of some width when they are all equal.
-  struct Histogram {
-    double left = 0;
-    double width = 0;
-    std::vector<int> counts;
-  };
-  static Histogram Bin(const std::vector<double>& values, int bins);
-
   // How many bins the histogram has.
   static constexpr int kBins = 40;
 

@@ -97,27 +97,6 @@ std::multiset<double> MarksDrawn(const plot::PlotSurface& p, Qt::PenStyle style)
   return at;
 }
 
-// Every draw lands in one bin, the largest in the last; alike draws make one bar.
-TEST(UncertaintyWindowBins, CountEveryDrawOnce) {
-  const struct {
-    std::vector<double> values;
-    int bins;
-    std::vector<int> counts;
-    double left, width;
-  } cases[] = {
-      {{1, 2, 3, 4}, 2, {2, 2}, 1, 1.5},
-      {{4, 1, 1.5, 2.5, 1}, 3, {3, 1, 1}, 1, 1},
-      {{7, 7, 7}, 40, {3}, 7 - 0.0035, 0.007},
-      {{}, 40, {}, 0, 0},
-  };
-  for (const auto& c : cases) {
-    const UncertaintyWindow::Histogram h = UncertaintyWindow::Bin(c.values, c.bins);
-    EXPECT_EQ(h.counts, c.counts) << c.values.size();
-    EXPECT_DOUBLE_EQ(h.left, c.left);
-    EXPECT_DOUBLE_EQ(h.width, c.width);
-  }
-}
-
 class UncertaintyWindowTest : public ::testing::Test {
  protected:
   UncertaintyWindowTest() : state(AnalysedSample()) {
