@@ -392,29 +392,6 @@ std::string IntervalText(double low, double high, const Rounding& r) {
   return r.plain ? pair : "(" + pair + ")\u00d710" + text::Superscript(r.exponent);
 }
 
-// A fraction as a percentage: as given ("3 %", "0.5 %"), or to two significant digits where it
-// was estimated.
-std::string Percent(double fraction, bool given) {
-  double percent = fraction * 100;
-  if (!given && percent > 0) {
-    const double unit = std::pow(10.0, std::floor(std::log10(percent)) - 1);
-    percent = std::round(percent / unit) * unit;
-  }
-  return DisplayForm(percent);
-}
-
-std::string PercentText(double fraction, bool given) {
-  return Percent(fraction, given) + " %";
-}
-
-// A share of the variance in whole per cent; a share that rounds to nothing is still named.
-std::string ShareText(double share) {
-  if (share > 0 && share < 0.005) return "<1 %";
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%.0f %%", share * 100);
-  return buffer;
-}
-
 // "2", "2 and 4", "1, 2 and 4".
 std::string ListText(const std::vector<int>& items) {
   std::string out;
@@ -427,37 +404,6 @@ std::string ListText(const std::vector<int>& items) {
 
 // A source's standard uncertainty as drawn: relative ("3 %"), the readings' as the range of
 // their solutions' scatter about their fits, dn/dc's in mL/g as well.
-std::string SourceUncertainty(fit::McSource source, const AppState& s, const MonteCarloRun& mc) {
-  using fit::McSource;
-  const fit::McSettings& settings = mc.settings;
-  switch (source) {
-    case McSource::Readings: {
-      double low = 0, high = 0;
-      for (double sd : mc.result.readingRelSd) {
-        if (!(sd > 0)) continue;
-        low = low > 0 ? std::min(low, sd) : sd;
-        high = std::max(high, sd);
-      }
-      const std::string lowText = Percent(low, false);
-      const std::string highText = Percent(high, false);
-      return (lowText == highText ? "" : lowText + " to ") + highText +
-             " % (scatter about the fits)";
-    }
-    case McSource::StandardReading:
-      return PercentText(s.data.standardIntensityErr / s.data.standardIntensity, false);
-    case McSource::RayleighRatio:
-      return PercentText(settings.rayleighRel, true);
-    case McSource::ConcCommon:
-      return PercentText(settings.concRel, true);
-    case McSource::ConcEach:
-      return PercentText(settings.concRelEach, true);
-    case McSource::DnDc:
-      return DisplayForm(static_cast<float>(settings.dnDcErr)) + " mL/g (" +
-             PercentText(settings.dnDcErr / s.dnDc, false) + ")";
-  }
-  return {};
-}
-
 std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool withDnDc) {
   const fit::McResult& r = mc.result;
   std::string out;
@@ -521,7 +467,8 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
     const auto source = static_cast<fit::McSource>(i);
     const std::string name = fit::McSourceName(source);
     if (r.included[i]) {
-      drawn += (drawn.empty() ? "" : ", ") + name + " \u00b1 " + SourceUncertainty(source, s, mc);
+      drawn += (drawn.empty() ? "" : ", ") + name + " \u00b1 " +
+               fit::McSourceUncertainty(source, s.data, mc.settings, r);
     } else if (source != fit::McSource::DnDc || withDnDc) {
       notDrawn += (notDrawn.empty() ? "" : ", ") + name;
     }
@@ -540,7 +487,7 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
     std::string budget;
     for (const fit::McShare& share : q.quantity->budget) {
       budget += (budget.empty() ? "" : ", ") + std::string(fit::McSourceName(share.source)) + " " +
-                ShareText(share.share);
+                fit::McShareText(share.share);
     }
     line("    " + std::string(q.name) + ": " + (budget.empty() ? "-" : budget));
   }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -15,6 +17,8 @@
 #include "fit/least_squares_errors.h"
 #include "state/errors.h"
 #include "state/screening.h"
+#include "text/number_text.h"
+#include "text/significant_digits.h"
 
 namespace vorlane::fit {
 
@@ -351,6 +355,55 @@ const char* McSourceName(McSource source) {
       return "dn/dc";
   }
   return "";
+}
+
+std::string McSourceLabel(McSource source) {
+  std::string name = McSourceName(source);
+  if (source != McSource::DnDc && !name.empty()) {
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  }
+  return name;
+}
+
+std::string McShareText(double share) {
+  if (share == 0) return "0 %";
+  if (share > 0 && share < 0.0005) return "<0.1 %";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f %%", share * 100);
+  return buffer;
+}
+
+std::string McSourceUncertainty(McSource source, const DataSet& data, const McSettings& settings,
+                                const McResult& r) {
+  const auto percentOf = [](double fraction) { return text::DisplayForm(fraction * 100) + " %"; };
+  switch (source) {
+    case McSource::Readings: {
+      double low = 0, high = 0;
+      for (double sd : r.readingRelSd) {
+        if (!(sd > 0)) continue;
+        low = low > 0 ? std::min(low, sd) : sd;
+        high = std::max(high, sd);
+      }
+      if (!(high > 0)) return r.readingsWithoutResiduals.empty() ? "0" : "no spare points";
+      const std::string lowText = text::SignificantDigits(low * 100, 2);
+      const std::string highText = text::SignificantDigits(high * 100, 2);
+      return (lowText == highText ? highText : lowText + " to " + highText) + " % scatter";
+    }
+    case McSource::StandardReading:
+      if (!(data.standardIntensityErr > 0 && data.standardIntensity > 0)) return "not in the file";
+      return text::SignificantDigits(100.0 * data.standardIntensityErr / data.standardIntensity,
+                                     2) +
+             " % (from the file)";
+    case McSource::RayleighRatio:
+      return percentOf(settings.rayleighRel);
+    case McSource::ConcCommon:
+      return percentOf(settings.concRel);
+    case McSource::ConcEach:
+      return percentOf(settings.concRelEach);
+    case McSource::DnDc:
+      return text::DisplayForm(settings.dnDcErr) + " mL/g";
+  }
+  return {};
 }
 
 NormalStream::NormalStream(uint64_t seed, uint64_t stream) {

@@ -27,6 +27,11 @@ inline constexpr int kMcSources = 6;
 
 // "readings", "standard reading", ... as the budget names them.
 const char* McSourceName(McSource source);
+// The name at the head of a row: "Readings", ..., but dn/dc as it is written.
+std::string McSourceLabel(McSource source);
+// A share of the variance as the budget words it, in every output: "12.3 %", "0 %", and a share
+// that rounds to nothing still named, "<0.1 %".
+std::string McShareText(double share);
 
 struct McSettings {
   int draws = 2000;
@@ -91,6 +96,12 @@ BatchOptions RouteOptions(const AppState& state);
 // analysis cannot be repeated.
 McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
                        const McProgress& progress = {});
+
+// What was drawn for a source, as the budget words it: the scatter of the readings about their
+// fits ("0.55 to 0.82 % scatter"), the percentages given, dn/dc's uncertainty in mL/g; for a
+// source with nothing to draw, why ("not in the file", "no spare points") or "0".
+std::string McSourceUncertainty(McSource source, const DataSet& data, const McSettings& settings,
+                                const McResult& result);
 
 // The quantile p (0..1) of sorted values, linearly between the order statistics.
 double Quantile(const std::vector<double>& sorted, double p);

@@ -353,8 +353,8 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
   QString inputs = Row({QStringLiteral("Source"), QStringLiteral("Uncertainty (1 sd)")}, true);
   for (int i = 0; i < fit::kMcSources; ++i) {
     const auto source = static_cast<fit::McSource>(i);
-    const QString value = McSourceUncertainty(source, s.data, mc.settings, r);
-    inputs += Row({McSourceLabel(source).toHtmlEscaped(),
+    const QString value = Q(fit::McSourceUncertainty(source, s.data, mc.settings, r));
+    inputs += Row({Q(fit::McSourceLabel(source)).toHtmlEscaped(),
                    r.included[static_cast<size_t>(i)]
                        ? value.toHtmlEscaped()
                        : value.toHtmlEscaped() + QStringLiteral(" (not included)")});
@@ -421,14 +421,14 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
   budget += QStringLiteral("</tr>");
   for (int i = 0; i < fit::kMcSources; ++i) {
     const auto source = static_cast<fit::McSource>(i);
-    budget += QStringLiteral("<tr><td>") + McSourceLabel(source).toHtmlEscaped() +
+    budget += QStringLiteral("<tr><td>") + Q(fit::McSourceLabel(source)).toHtmlEscaped() +
               QStringLiteral("</td>");
     for (const Quantity& q : quantities) {
       QString cell = QStringLiteral("not included");
       if (r.included[static_cast<size_t>(i)]) {
         cell = QStringLiteral("-");
         for (const fit::McShare& share : q.values->budget) {
-          if (share.source == source) cell = McShareText(share.share);
+          if (share.source == source) cell = Q(fit::McShareText(share.share));
         }
       }
       budget += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
@@ -834,55 +834,6 @@ bool WriteReport(const ReportInput& input, const QString& path, QString* error) 
     painter.end();
     return {};
   });
-}
-
-QString McSourceUncertainty(fit::McSource source, const DataSet& data,
-                            const fit::McSettings& settings, const fit::McResult& r) {
-  switch (source) {
-    case fit::McSource::Readings: {
-      double low = 0, high = 0;
-      for (double sd : r.readingRelSd) {
-        if (!(sd > 0)) continue;
-        low = low > 0 ? std::min(low, sd) : sd;
-        high = std::max(high, sd);
-      }
-      if (!(high > 0))
-        return r.readingsWithoutResiduals.empty() ? QStringLiteral("0")
-                                                  : QStringLiteral("no spare points");
-      const QString lowText = Q(text::SignificantDigits(low * 100, 2));
-      const QString highText = Q(text::SignificantDigits(high * 100, 2));
-      return (lowText == highText ? highText : lowText + QStringLiteral(" to ") + highText) +
-             QStringLiteral(" % scatter");
-    }
-    case fit::McSource::StandardReading:
-      if (!(data.standardIntensityErr > 0 && data.standardIntensity > 0)) {
-        return QStringLiteral("not in the file");
-      }
-      return Q(text::SignificantDigits(100.0 * data.standardIntensityErr / data.standardIntensity,
-                                       2)) +
-             QStringLiteral(" % (from the file)");
-    case fit::McSource::RayleighRatio:
-      return PercentOf(settings.rayleighRel);
-    case fit::McSource::ConcCommon:
-      return PercentOf(settings.concRel);
-    case fit::McSource::ConcEach:
-      return PercentOf(settings.concRelEach);
-    case fit::McSource::DnDc:
-      return Q(text::DisplayForm(settings.dnDcErr)) + QStringLiteral(" mL/g");
-  }
-  return {};
-}
-
-QString McShareText(double share) {
-  if (share == 0) return QStringLiteral("0 %");
-  if (share > 0 && share < 0.0005) return QStringLiteral("<0.1 %");
-  return QString::number(share * 100, 'f', 1) + QStringLiteral(" %");
-}
-
-QString McSourceLabel(fit::McSource source) {
-  QString name = QString::fromUtf8(fit::McSourceName(source));
-  if (source != fit::McSource::DnDc && !name.isEmpty()) name[0] = name[0].toUpper();
-  return name;
 }
 
 std::string ReportFileName(const std::string& dataFilePath) {

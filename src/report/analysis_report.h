@@ -37,20 +37,6 @@ struct ReportInput {
   QDateTime written;
 };
 
-// What a source's uncertainty was in a run: "3 %", "0.002 mL/g", "0.41 to 1.2 % scatter" (the
-// readings' scatter about their fits); for a source with nothing to draw, why ("not in the file",
-// "no spare points") or "0".
-QString McSourceUncertainty(fit::McSource source, const DataSet& data,
-                            const fit::McSettings& settings, const fit::McResult& result);
-
-// A share of the variance to a tenth of a per cent ("62.4 %"); a share that rounds to nothing
-// is "<0.1 %", none at all "0 %".
-QString McShareText(double share);
-
-// The source's name at the head of a row: fit::McSourceName with a capital ("Readings"), dn/dc
-// as it is written.
-QString McSourceLabel(fit::McSource source);
-
 // The text pages as HTML, in the order they are printed.
 QString ReportHtml(const ReportInput& input);
 

@@ -2,6 +2,8 @@
 // checked against the core's own run in this process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -347,6 +349,16 @@ TEST_F(MonteCarloTool, ReadableBlockShowsTheDrawsRoundedToTheirSpread) {
     for (const json& share : mc[key]["budget"]) {
       const size_t at = budget.find(share["source"].get<std::string>() + " ");
       ASSERT_NE(at, std::string::npos) << share << "\n" << budget;
+      // Worded as the window and the report word it: to a tenth of a per cent.
+      const double percent = share["share"].get<double>() * 100;
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.1f %%", percent);
+      if (percent >= 0.05) {
+        EXPECT_NE(budget.find(share["source"].get<std::string>() + " " + expected),
+                  std::string::npos)
+            << expected << "\n"
+            << budget;
+      }
       EXPECT_GE(at, last) << budget;  // largest first, as in the JSON
       last = at;
     }

@@ -335,3 +335,21 @@ TEST(MonteCarlo, OnTheZeroConcentrationRouteEachDrawTakesRgFromTheLine) {
 
 }  // namespace
 }  // namespace vorlane::fit
+
+namespace vorlane::fit {
+namespace {
+
+// The words of the budget, the same in the window, the report and the batch tool.
+TEST(McWords, SharesToATenthOfAPerCentAndSourcesWithACapital) {
+  const std::pair<double, const char*> shares[] = {
+      {0, "0 %"},         {0.0004, "<0.1 %"}, {0.0005, "0.1 %"},
+      {0.1234, "12.3 %"}, {0.87, "87.0 %"},   {1, "100.0 %"},
+  };
+  for (const auto& [share, text] : shares) EXPECT_EQ(McShareText(share), text) << share;
+  EXPECT_EQ(McSourceLabel(McSource::Readings), "Readings");
+  EXPECT_EQ(McSourceLabel(McSource::RayleighRatio), "Rayleigh ratio of the standard");
+  EXPECT_EQ(McSourceLabel(McSource::DnDc), "dn/dc");
+}
+
+}  // namespace
+}  // namespace vorlane::fit

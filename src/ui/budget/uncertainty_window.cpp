@@ -25,7 +25,6 @@
 #include "geometry/histogram_plot.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
-#include "report/analysis_report.h"
 #include "text/number_text.h"
 #include "text/significant_digits.h"
 #include "text/value_with_error.h"
@@ -703,12 +702,12 @@ void UncertaintyWindow::ShowBudget() {
   const auto add = [&](fit::McSource source, const QString& share) {
     const int row = tblBudget_->rowCount();
     tblBudget_->insertRow(row);
-    tblBudget_->setItem(row, 0, Cell(report::McSourceLabel(source), Qt::AlignLeft));
+    tblBudget_->setItem(row, 0, Cell(Q(fit::McSourceLabel(source)), Qt::AlignLeft));
     tblBudget_->setItem(
-        row, 1, Cell(report::McSourceUncertainty(source, run.key.inputs.data, run.settings, r)));
+        row, 1, Cell(Q(fit::McSourceUncertainty(source, run.key.inputs.data, run.settings, r))));
     tblBudget_->setItem(row, 2, Cell(share));
   };
-  for (const fit::McShare& share : q.budget) add(share.source, report::McShareText(share.share));
+  for (const fit::McShare& share : q.budget) add(share.source, Q(fit::McShareText(share.share)));
   for (int i = 0; i < fit::kMcSources; ++i) {
     if (!r.included[static_cast<size_t>(i)]) {
       add(static_cast<fit::McSource>(i), QStringLiteral("not included"));
