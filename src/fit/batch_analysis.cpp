@@ -47,16 +47,6 @@ void CheckOrder(int16_t order, const std::string& what) {
   }
 }
 
-// A fitted coefficient kept as a float; one beyond the float range is an arithmetic fault.
-float StoredFloat(double value, const std::string& what) {
-  const std::optional<float> f = text::ToFloat(value);
-  if (!f) {
-    throw ArithmeticError(what + " = " + text::DisplayForm(value) +
-                          " is beyond the range of numbers; the fit does not describe the data.");
-  }
-  return *f;
-}
-
 class Run {
  public:
   Run(AppState& state, const BatchOptions& options) : s_(state), d_(state.data), o_(options) {}
@@ -224,7 +214,7 @@ class Run {
       using S = ConcFitOutcome::Status;
       switch (r.status) {
         case S::Fitted:
-          s_.rgZero = StoredFloat(s_.fitCoef[1], "Rg(c=0)");
+          StoreRgVsCFit(s_);
           out_.rgFitted = true;
           break;
         case S::Overdetermined:
@@ -277,11 +267,7 @@ class Run {
       const ConcFitOutcome r = COverRVsCFit(d_, s_.rq0, o_.cOverROrder, s_.xMin, s_.xMax,
                                             s_.fitData.cOverRPoints, s_.fitCoef, s_.fitMatrix);
       if (r.status == ConcFitOutcome::Status::Fitted) {
-        // Both or neither: a slope beyond range leaves the earlier pair in place.
-        const float zero = StoredFloat(s_.fitCoef[1], "c/R(q=0, c=0)");
-        const float slope = StoredFloat(s_.fitCoef[2], "The slope of c/R(q=0) against c");
-        s_.cOverRZero = zero;
-        s_.cOverRSlope = slope;
+        StoreCOverRVsCFit(s_);
         out_.cOverRFitted = true;
       } else {
         s_.cOverRZero = 0;

@@ -140,6 +140,30 @@ AxisLimits COverRVsCLimits(const DataSet& d, const ConcFloats& rq0) {
   return lim;
 }
 
+namespace {
+
+float StoredFloat(double value, const std::string& what) {
+  const std::optional<float> f = text::ToFloat(value);
+  if (!f) {
+    throw ArithmeticError(what + " = " + text::DisplayForm(value) +
+                          " is beyond the range of numbers; the fit does not describe the data.");
+  }
+  return *f;
+}
+
+}  // namespace
+
+void StoreRgVsCFit(AppState& state) {
+  state.rgZero = StoredFloat(state.fitCoef[1], "Rg(c=0)");
+}
+
+void StoreCOverRVsCFit(AppState& state) {
+  const float zero = StoredFloat(state.fitCoef[1], "c/R(q=0, c=0)");
+  const float slope = StoredFloat(state.fitCoef[2], "The slope of c/R(q=0) against c");
+  state.cOverRZero = zero;
+  state.cOverRSlope = slope;
+}
+
 std::string OrderName(double order) {
   static const char* const kNames[] = {"Linear", "Quadratic", "Cubic", "Quartic", "Pentaic"};
   for (int i = 1; i <= 5; ++i) {

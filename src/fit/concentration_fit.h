@@ -71,6 +71,14 @@ AxisLimits RgVsCLimits(const DataSet& data, const ConcFloats& rgApp,
 // c/R(q=0) over the concentrations with rq0 != 0 (start 100000000 and 0).
 AxisLimits COverRVsCLimits(const DataSet& data, const ConcFloats& rq0);
 
+// What a fit kept in state.fitCoef gives, stored as the analysis keeps it, the same in the batch
+// service and in the windows. A coefficient beyond the float range is an ArithmeticError (the
+// fit does not describe the data), and nothing is stored.
+// Rg(c=0) from a fit of Rg,app against c.
+void StoreRgVsCFit(AppState& state);
+// c/R(q=0, c=0) and its slope from a fit of c/R(q=0) against c: both or neither.
+void StoreCOverRVsCFit(AppState& state);
+
 // The name of a polynomial order 1..5 ("Linear" .. "Pentaic"), empty otherwise.
 std::string OrderName(double order);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "state/errors.h"
+
 namespace vorlane::fit {
 namespace {
 
@@ -252,6 +254,37 @@ TEST(OrderName, NamesOneToFive) {
   EXPECT_EQ(OrderName(5), "Pentaic");
   EXPECT_EQ(OrderName(3.5), "");
   EXPECT_EQ(OrderName(6), "");
+}
+
+}  // namespace
+}  // namespace vorlane::fit
+
+namespace vorlane::fit {
+namespace {
+
+// The batch service and the windows store a concentration fit the same way: a coefficient
+// beyond the float range is refused and leaves what was there, c/R's pair both or neither.
+TEST(StoreConcFit, ACoefficientBeyondTheFloatRangeIsRefusedAndStoresNothing) {
+  AppState s;
+  s.rgZero = 7;
+  s.fitCoef[1] = 123.25;
+  StoreRgVsCFit(s);
+  EXPECT_EQ(s.rgZero, 123.25f);
+  s.fitCoef[1] = 5e38;
+  EXPECT_THROW(StoreRgVsCFit(s), ArithmeticError);
+  EXPECT_EQ(s.rgZero, 123.25f);
+
+  s.cOverRZero = 1;
+  s.cOverRSlope = 2;
+  s.fitCoef[1] = 1.5e-6;
+  s.fitCoef[2] = -1e39;  // the slope alone beyond range: the intercept is not taken either
+  EXPECT_THROW(StoreCOverRVsCFit(s), ArithmeticError);
+  EXPECT_EQ(s.cOverRZero, 1.0f);
+  EXPECT_EQ(s.cOverRSlope, 2.0f);
+  s.fitCoef[2] = 3.5e-4;
+  StoreCOverRVsCFit(s);
+  EXPECT_EQ(s.cOverRZero, 1.5e-6f);
+  EXPECT_EQ(s.cOverRSlope, 3.5e-4f);
 }
 
 }  // namespace

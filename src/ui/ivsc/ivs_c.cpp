@@ -74,6 +74,7 @@ void IvsC::FitAndDraw(int16_t order) {
   try {
     outcome = fit::COverRVsCFit(state_.data, state_.rq0, order, state_.xMin, state_.xMax,
                                 state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
+    if (outcome.status == fit::ConcFitOutcome::Status::Fitted) fit::StoreCOverRVsCFit(state_);
   } catch (const ArithmeticError& e) {
     noFit(e.what());
     context_.dialogs.Message(e.what());
@@ -84,8 +85,6 @@ void IvsC::FitAndDraw(int16_t order) {
     noFit(outcome.message);
     return;
   }
-  state_.cOverRZero = static_cast<float>(state_.fitCoef[1]);
-  state_.cOverRSlope = static_cast<float>(state_.fitCoef[2]);
   ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
   DrawCurve(outcome.curve);
 }

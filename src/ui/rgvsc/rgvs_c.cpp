@@ -108,6 +108,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   try {
     outcome = fit::RgVsCFit(state_.data, state_.rgApp, order, state_.xMin, state_.xMax,
                             state_.fitData.rgPoints, state_.fitCoef, state_.fitMatrix);
+    if (outcome.status == fit::ConcFitOutcome::Status::Fitted) fit::StoreRgVsCFit(state_);
   } catch (const ArithmeticError& e) {
     state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
     noFit(e.what());
@@ -126,7 +127,6 @@ void RgvsC::FitAndDraw(int16_t order) {
     case fit::ConcFitOutcome::Status::Fitted:
       break;
   }
-  state_.rgZero = static_cast<float>(state_.fitCoef[1]);
   ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", {});
   DrawCurve(outcome.curve);
   if (state_.zeroConcRoute.inUse) TakeZeroConcLine(state_.rgZero);
