@@ -16,7 +16,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -29,8 +28,10 @@
 
 #include "batch/option_values.h"
 #include "geometry/scaling_plot.h"
+#include "io/text_file.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
+#include "state/errors.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
 #include "ui/common/plot_export_menu.h"
@@ -966,16 +967,11 @@ void SeriesWindow::ExportTable() {
                                    .mustExist = true,
                                    .purpose = FilePurpose::Replace});
   if (!path) return;
-  QString error;
-  const QByteArray bytes = QByteArray::fromStdString(tableCsv_);
-  const bool written =
-      plot::WriteFileSafely(Q(*path), &error, [&bytes](QSaveFile& file) -> QString {
-        if (file.write(bytes) != bytes.size()) return file.errorString();
-        return {};
-      });
-  if (!written) {
-    context_.dialogs.Message("The table could not be written to " + *path + ":\r" +
-                             error.toStdString());
+  // Written as the batch tool writes --table: through a temporary file beside it.
+  try {
+    io::ReplaceTextFile(*path, tableCsv_);
+  } catch (const FileWriteError& e) {
+    context_.dialogs.Message("The table could not be written to " + *path + ":\r" + e.what());
     return;
   }
   lblStatus_->setText(Q("The table was written to " + *path + "."));

@@ -262,6 +262,18 @@ TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   QTest::mouseClick(Find<QPushButton>("cmdExportTable"), Qt::LeftButton);
   EXPECT_EQ(dialogs_.shown.back().file.purpose, FilePurpose::Replace);
   EXPECT_EQ(testing::ReadAll(exported), testing::ReadAll(csv));
+
+  // A folder that is not there: the user is told where and why, and nothing claims success.
+  const std::string nowhere = (dir_ / "no such folder" / "series.csv").string();
+  const QString before = Find<QLabel>("lblStatus")->text();
+  dialogs_.QueueFile(nowhere);
+  QTest::mouseClick(Find<QPushButton>("cmdExportTable"), Qt::LeftButton);
+  const std::vector<std::string> messages = dialogs_.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().rfind("The table could not be written to " + nowhere, 0), 0u)
+      << messages.back();
+  EXPECT_EQ(Find<QLabel>("lblStatus")->text(), before);
+  EXPECT_FALSE(fs::exists(nowhere));
   EXPECT_TRUE(dialogs_.AllAnswered());
 }
 
