@@ -25,6 +25,7 @@
 #include "plot/plot_surface.h"
 #include "report/analysis_report.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "text/significant_digits.h"
 #include "text/value_with_error.h"
@@ -140,9 +141,7 @@ class UncertaintyWindowTest : public ::testing::Test {
 
   template <class W>
   W* Find(const char* name) const {
-    auto* w = window->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return testing::Child<W>(window, name);
   }
   QLineEdit* Box(const char* name) const { return Find<QLineEdit>(name); }
   QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
@@ -150,12 +149,7 @@ class UncertaintyWindowTest : public ::testing::Test {
   plot::PlotSurface* Histogram() const { return Find<plot::PlotSurface>("picMcHistogram"); }
 
   // Types a new text into a box as the user does and presses Enter.
-  static void Type(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-  }
+  static void Type(QLineEdit* box, const QString& text) { testing::TypeAndEnter(box, text); }
 
   // A dn/dc in the summary's box, taken with Enter.
   void EnterDnDc(const QString& text) {

@@ -20,6 +20,7 @@
 #include "plot/plot_surface.h"
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
@@ -107,9 +108,7 @@ class CauchyTest : public ::testing::Test {
 
   template <class W>
   W* In(QWidget* window, const QString& name) const {
-    auto* w = window->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
+    return testing::Child<W>(window, name);
   }
   QLineEdit* Box(const QString& name) const { return In<QLineEdit>(cauchy, name); }
   QPushButton* Button(const char* name) const {

@@ -23,6 +23,7 @@
 #include "plot/plot_surface.h"
 #include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
 #include "ui/rgvsc/rgvs_c.h"
@@ -119,9 +120,7 @@ class DebyeTest : public ::testing::Test {
 
   template <class W = QWidget>
   W* Child(const char* name) const {
-    auto* w = window->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return testing::Child<W>(window, name);
   }
   QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
   QString Text(const char* name) const { return Child<QLineEdit>(name)->text(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
 #include "ui/widgets/spin_button.h"
@@ -48,22 +49,18 @@ class GridSetupTest : public ::testing::Test {
     return window;
   }
 
-  QLineEdit* Box(const char* name) const {
-    auto* box = window->findChild<QLineEdit*>(QLatin1String(name));
-    EXPECT_NE(box, nullptr) << name;
-    return box;
-  }
+  QLineEdit* Box(const char* name) const { return testing::Child<QLineEdit>(window, name); }
   std::string Text(const char* name) const { return Box(name)->text().toStdString(); }
 
   void Press(const char* spin, bool up) const {
-    auto* button = window->findChild<SpinButton*>(QLatin1String(spin));
-    ASSERT_NE(button, nullptr) << spin;
+    auto* button = testing::Child<SpinButton>(window, spin);
+    ASSERT_NE(button, nullptr);
     (up ? button->UpButton() : button->DownButton())->click();
   }
 
   void Click(const char* name) const {
-    auto* button = window->findChild<QPushButton*>(QLatin1String(name));
-    ASSERT_NE(button, nullptr) << name;
+    auto* button = testing::Child<QPushButton>(window, name);
+    ASSERT_NE(button, nullptr);
     button->click();
   }
 

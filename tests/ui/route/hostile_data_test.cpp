@@ -12,6 +12,7 @@
 
 #include "plot/plot_surface.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "ui/main/sls_main.h"
 
 namespace vorlane::ui {
@@ -50,8 +51,8 @@ bool Press(QWidget* window, const char* name) {
 }
 
 void TypeEnter(QWidget* window, const char* box, const char* text) {
-  auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
-  ASSERT_NE(edit, nullptr) << box;
+  auto* edit = testing::Child<QLineEdit>(window, box);
+  ASSERT_NE(edit, nullptr);
   edit->setFocus();
   edit->setText(QLatin1String(text));
   QTest::keyClick(edit, Qt::Key_Return);

@@ -29,6 +29,7 @@
 #include "state/screening_history.h"
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "ui/compare/compare_window.h"
 #include "ui/main/sls_main.h"
@@ -49,10 +50,7 @@ QWidget* Window(const char* name) {
 
 void Press(QWidget* window, const char* button) {
   ASSERT_NE(window, nullptr) << button;
-  auto* b = window->findChild<QPushButton*>(QLatin1String(button));
-  ASSERT_NE(b, nullptr) << button;
-  ASSERT_TRUE(b->isEnabled()) << button;
-  b->click();
+  testing::Click(window, button);
 }
 
 std::string Slurp(const fs::path& path) {

@@ -33,6 +33,7 @@
 #include "support/coil_series.h"
 #include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/value_with_error.h"
 #include "ui/common/plot_export_menu.h"
 #include "ui/common/window_registry.h"
@@ -67,9 +68,7 @@ class SeriesWindowTest : public testing::ToolTest {
 
   template <class W>
   W* Find(const char* name) const {
-    W* w = window_->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return testing::Child<W>(window_.get(), name);
   }
 
   // The eight coils of the power-law series, in order of Mw.

@@ -24,6 +24,7 @@
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
 #include "ui/common/window_context.h"
@@ -127,9 +128,7 @@ class SummaryTest : public ::testing::Test {
 
   template <class W = QLabel>
   W* Find(const QString& name) const {
-    auto* w = summary->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name.toStdString();
-    return w;
+    return testing::Child<W>(summary, name);
   }
   std::string Text(const char* name) const {
     return Find<QLabel>(QLatin1String(name))->text().toStdString();

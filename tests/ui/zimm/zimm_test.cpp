@@ -22,6 +22,7 @@
 #include "plot/plot_surface.h"
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
 #include "ui/widgets/spin_button.h"
@@ -122,9 +123,7 @@ class ZimmTest : public ::testing::Test {
 
   template <class T>
   T* Child(QWidget* window, const char* name) const {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return testing::Child<T>(window, name);
   }
   QString Text(QWidget* window, const char* name) const {
     return Child<QLineEdit>(window, name)->text();
