@@ -96,7 +96,10 @@ void Analyse(FileRun& run, const FileTask& task) {
   state.dataFilePath = run.path;
   // The deletions are taken as screening steps, which a saved session records; the analysis then
   // runs on the screened data as it would have run with the kill lists.
-  const fit::BatchOptions& options = task.options;
+  fit::BatchOptions options = task.options;
+  // A file that gives its dn/dc stands in for --dndc.
+  const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
+  if (dnDcFromFile) options.dnDc = state.data.fileDnDc;
   fit::CheckBatchOptions(state.data, options);
   TakeDeletions(state, options);
   fit::BatchOptions screened = options;
@@ -106,7 +109,7 @@ void Analyse(FileRun& run, const FileTask& task) {
   fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
   std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
   Finish(run, std::move(state), std::move(outcome),
-         RunDescription{run.path, options, std::nullopt, std::move(drawn)}, task);
+         RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
 }
 
 // Where a session's data file was looked for, for a refusal that names the places.

@@ -34,6 +34,8 @@ struct RunDescription {
   fit::BatchOptions options;
   std::optional<ReplayCheck> replay;
   std::optional<MonteCarloRun> monteCarlo;
+  // dn/dc was not given and the file's own was used.
+  bool dnDcFromFile = false;
 };
 
 // Rg, Mw and A2 with their standard errors: Mw, A2 and their errors only with dn/dc, an error

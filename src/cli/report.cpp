@@ -308,7 +308,8 @@ nlohmann::json CurvatureJson(const fit::RgAppCurvature& c) {
 
 std::string FileLine(const DataSet& d, const std::string& path) {
   return "File:    " + path + "  (" + std::to_string(d.numAngles) + " angles, " +
-         std::to_string(std::max(d.numConcs - 1, 0)) + " solutions)";
+         std::to_string(std::max(d.numConcs - 1, 0)) + " solutions" +
+         (d.format == "gal" ? std::string() : "; " + io::FormatName(d.format)) + ")";
 }
 
 // Columns padded to their widest cell and two blanks; the last column is not padded.
@@ -585,7 +586,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
   if (zeroConcLine && zeroConcLine->inUse) out += LineLines(*zeroConcLine, s, u.rgZeroErr);
   if (run.options.dnDc) {
-    line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g)");
+    line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g" +
+         (run.dnDcFromFile ? ", the file's" : "") + ")");
     line(QuotedLine(s.mw, u.mwErr, " g/mol") +
          (u.dnDcIncluded ? "   (with the dn/dc error)" : "   (without the dn/dc error)"));
     line("A2 = " + DisplayForm(s.a2) + " mL mol g^-2");
@@ -701,6 +703,9 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   j["mwErr"] = OrNull(results.mwErr);
   j["a2Err"] = OrNull(results.a2Err);
   j["dnDcErr"] = run.options.dnDcErr;
+  j["dnDcFrom"] =
+      !run.options.dnDc ? nlohmann::json() : nlohmann::json(run.dnDcFromFile ? "file" : "option");
+  j["format"] = d.format;
   j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
   j["rgFrom"] = s.zeroConcRoute.inUse ? "zeroConc" : "perConc";
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);

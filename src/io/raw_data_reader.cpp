@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/goniometer_export.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -498,6 +499,19 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   if (in.bad()) {
     throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read.");
   }
+  if (LooksLikeGoniometerExport(text)) {
+    const GoniometerExport e = ParseGoniometerExport(text, fileLabel);
+    std::string name = e.calibrationLiquid;
+    for (char& ch : name) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    // The export's own Rayleigh ratio, not the table's: its calibration constant was formed
+    // with it.
+    DataSet d = Reader(e.galText, fileLabel, GivenStandard{name, e.rayleighRatio}).Read();
+    d.format = "goniometer-export";
+    d.fileDnDc = e.dnDc.value_or(0.0f);
+    return d;
+  }
   Reader probe(text, fileLabel);
   DataSet checked;
   try {
@@ -561,10 +575,21 @@ std::string ExcludedReadingsText(const DataSet& data) {
          list + ".";
 }
 
+std::string FormatName(const std::string& format) {
+  if (format == "goniometer-export") return "a goniometer intensity export";
+  return "a raw data file";
+}
+
 std::string OpenSummaryText(const std::string& fileText, const DataSet& data) {
   std::string text = fileText + "\rThis file contains " + text::SignBlankForm(data.numAngles) +
                      " angles.\rThis file contains " + text::SignBlankForm(data.numConcs) +
                      " concentrations, including solvent.";
+  if (data.format != "gal") {
+    text += "\rIt is " + FormatName(data.format) + ", read as the raw data file it stands for";
+    text += data.fileDnDc > 0 ? "; its dn/dc, " + text::DisplayForm(data.fileDnDc) +
+                                    " mL/g, is offered on the summary."
+                              : ".";
+  }
   const std::string setAside = ExcludedReadingsText(data);
   if (!setAside.empty()) text += "\r" + setAside;
   return text;

@@ -47,6 +47,10 @@ InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor);
 std::vector<std::pair<int, int>> ExcludedReadings(const DataSet& data);
 std::string ExcludedReadingsText(const DataSet& data);
 
+// What a data set's format is called in the program's texts: "a raw data file", "a goniometer
+// intensity export".
+std::string FormatName(const std::string& format);
+
 // The message shown after a file has been read (lines separated by CR): the file, the counts and
 // any reading set aside.
 std::string OpenSummaryText(const std::string& fileText, const DataSet& data);

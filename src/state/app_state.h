@@ -95,6 +95,12 @@ struct DataSet {
   float cOverRMin = 0;
   float cOverRMax = 0;
 
+  // Where the numbers came from: "gal" for a raw data file, "goniometer-export" for an
+  // instrument's intensity export read as the raw data file it stands for.
+  std::string format = "gal";
+  // The dn/dc the file gives (mL/g), offered as the analysis' dn/dc; 0 when it gives none.
+  float fileDnDc = 0;
+
   bool operator==(const DataSet&) const = default;
 };
 

@@ -178,6 +178,8 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "cOverRZeroErr",
                                               "cOverRSlopeErr",
                                               "dnDcErr",
+                                              "dnDcFrom",
+                                              "format",
                                               "globalZimm",
                                               "cOverRq0",
                                               "rgAppReason",
@@ -195,6 +197,8 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   EXPECT_EQ(j["numConcs"], 6);
   EXPECT_EQ(j["idx90"], 7);
   EXPECT_EQ(j["standardName"], "TOLUENE");
+  EXPECT_EQ(j["format"], "gal");
+  EXPECT_EQ(j["dnDcFrom"], "option");
   ExpectSameFloat(j["standardRayleigh"], d.standardRayleigh, "standardRayleigh");
   ExpectSameFloats(j["conc"], d.conc, 0, 6, "conc");
   ExpectSameFloats(j["angleDeg"], d.angleDeg, 1, 13, "angleDeg");

@@ -53,3 +53,37 @@ std::string BuildGal(const GalParams& s, bool onePerLine) {
 }
 
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+
+std::string BuildGoniometerExport(const GalParams& s, double rayleigh, std::optional<double> dnDc) {
+  const std::string eol = "\r\n";
+  std::string out = "Date/Time," + s.startDate + " " + s.startTime + eol;
+  out += "Sample ID," + s.headerLine1 + eol;
+  out += "Operator ID," + s.operatorName + eol;
+  out += "Refractive Index of Sample Liquid," + Num(s.solventRI) + eol;
+  if (dnDc) out += "Refractive Index Inc. (dn/dc) (mL/g)," + Num(*dnDc) + eol;
+  out += "Calibration Constant," + Num(rayleigh / s.standardIntensity) + eol;
+  out += "Calibration Liquid," + s.standardName + eol;
+  out += "Refractive Index of Calibration Liquid," + Num(s.standardRI) + eol;
+  out += "Rayleigh Ratio of Calibration Liquid," + Num(rayleigh) + eol;
+  out += "Wavelength (nm)," + Num(s.wavelength / 10) + eol;
+  out += "'A' Dark Count Rate," + Num(s.darkCount) + eol;
+  out += "Number of Angles Measured," + std::to_string(s.angles.size()) + eol;
+  for (size_t a = 0; a < s.angles.size(); ++a) {
+    out += "Angle " + std::to_string(a + 1) + " (degrees)," + Num(s.angles[a]) + eol;
+  }
+  out += "Number of Concentrations Measured," + std::to_string(s.concs.size()) + eol;
+  for (size_t c = 0; c < s.concs.size(); ++c) {
+    out += "Concentration " + std::to_string(c + 1) + " (mg/mL)," + Num(s.concs[c] * 1000) + eol;
+  }
+  for (size_t c = 0; c < s.concs.size(); ++c) {
+    for (size_t a = 0; a < s.angles.size(); ++a) {
+      out += "Intensity - Concentration " + std::to_string(c + 1) + " - Angle " +
+             std::to_string(a + 1) + "," + Num(s.readings[c][a]) + eol;
+    }
+  }
+  return out;
+}
+
+}  // namespace vorlane::testing

@@ -1,6 +1,7 @@
 // Writes a small raw data file from a few numbers, for tests that read better without a fixture.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,11 @@ GalParams SmallGal();
 // The file text, CR LF line ends. Each angle block is one comma-separated row; with
 // onePerLine every item stands on a line of its own instead.
 std::string BuildGal(const GalParams& gal, bool onePerLine = false);
+
+// The same measurement as a goniometer's intensity export: concentrations in mg/mL, the
+// wavelength in nm, and the calibration constant that makes the standard's reading the file's
+// with the given Rayleigh ratio of the calibration liquid.
+std::string BuildGoniometerExport(const GalParams& gal, double rayleigh,
+                                  std::optional<double> dnDc = std::nullopt);
 
 }  // namespace vorlane::testing

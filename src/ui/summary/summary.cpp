@@ -624,9 +624,10 @@ void Summary::LoadSummary() {
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
   lblFitMethod_->setText(Q(s.fitMethod + " Method"));
   ShowUncertainties();
-  // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc.
-  if (s.dnDcFromComparison != 0) {
-    const float dnDc = s.dnDcFromComparison;
+  // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;
+  // failing that, the one the file gives.
+  if (s.dnDcFromComparison != 0 || d.fileDnDc > 0) {
+    const float dnDc = s.dnDcFromComparison != 0 ? s.dnDcFromComparison : d.fileDnDc;
     s.dnDcFromComparison = 0;
     txtDnDc_->SetValue(Shown(dnDc));
     s.dnDc = dnDc;

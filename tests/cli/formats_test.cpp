@@ -1,0 +1,81 @@
+// The batch tool on the other files instruments write.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/tool_run.h"
+#include "support/gal_builder.h"
+
+namespace vorlane::testing {
+namespace {
+
+using nlohmann::json;
+
+class FormatsTool : public ToolTest {
+ protected:
+  FormatsTool() {
+    gal_ = SmallGal();
+    gal_.solventRI = 1.333;  // water, against toluene
+    gal_.darkCount = 50;
+    gal_.angles = {30, 60, 89.85, 120};
+  }
+
+  json Json(std::vector<std::string> args) const {
+    args.push_back("--json");
+    const ToolRun r = Analyze(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return json::parse(r.out.empty() ? "{}" : r.out);
+  }
+
+  GalParams gal_;
+};
+
+// An export whose calibration liquid's ratio is the table's gives the raw data file's numbers
+// bit for bit; its format is named.
+TEST_F(FormatsTool, AnExportGivesTheNumbersOfTheRawDataFileItStandsFor) {
+  const std::string file = Temp("T.GAL").string();
+  const std::string exported = Temp("t-intensities.csv").string();
+  WriteAll(file, BuildGal(gal_));
+  WriteAll(exported, BuildGoniometerExport(gal_, 1.402e-5));
+  const json a = Json({"--method", "zimm", "--dndc", "0.135", file});
+  const json b = Json({"--method", "zimm", "--dndc", "0.135", exported});
+  ASSERT_GT(a.value("mw", 0.0), 0) << a.dump();
+  for (const char* key : {"rgZero", "mw", "a2", "cOverRZero", "cOverRSlope"}) {
+    EXPECT_EQ(a[key], b[key]) << key;
+  }
+  EXPECT_EQ(a["format"], "gal");
+  EXPECT_EQ(b["format"], "goniometer-export");
+  const ToolRun readable = Analyze({"--method", "zimm", exported});
+  EXPECT_NE(readable.out.find("(4 angles, 3 solutions; a goniometer intensity export)"),
+            std::string::npos)
+      << readable.out;
+}
+
+// Without --dndc the export's dn/dc is the analysis', and the output says whose it is; --dndc
+// still decides when it is given.
+TEST_F(FormatsTool, TheExportsDnDcStandsInForAMissingOption) {
+  const std::string exported = Temp("t-intensities.csv").string();
+  WriteAll(exported, BuildGoniometerExport(gal_, 1.402e-5, 0.135));
+  const json fromFile = Json({"--method", "zimm", exported});
+  const json given = Json({"--method", "zimm", "--dndc", "0.135", exported});
+  const json other = Json({"--method", "zimm", "--dndc", "0.27", exported});
+  EXPECT_EQ(fromFile["dnDcFrom"], "file");
+  EXPECT_EQ(given["dnDcFrom"], "option");
+  EXPECT_EQ(fromFile["mw"], given["mw"]);
+  // Mw goes as 1/(dn/dc)^2: twice the dn/dc, a quarter of the Mw.
+  EXPECT_NEAR(other["mw"].get<double>() / given["mw"].get<double>(), 0.25, 1e-5);
+  const ToolRun readable = Analyze({"--method", "zimm", exported});
+  EXPECT_NE(readable.out.find("(dn/dc 0.135 mL/g, the file's)"), std::string::npos) << readable.out;
+
+  // A raw data file has no dn/dc of its own: without the option there is no Mw.
+  const std::string file = Temp("T.GAL").string();
+  WriteAll(file, BuildGal(gal_));
+  const json none = Json({"--method", "zimm", file});
+  EXPECT_TRUE(none["dnDcFrom"].is_null());
+  EXPECT_TRUE(none["mw"].is_null());
+}
+
+}  // namespace
+}  // namespace vorlane::testing
