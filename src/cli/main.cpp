@@ -88,6 +88,8 @@ struct Texts {
   std::string table;  // the CSV table of the files' results
   bool useSessions = false;
   bool scaling = false;
+  std::string convertTo;  // write the file read as a raw data file, and analyse nothing
+  bool inspect = false;   // show what is read from the file, and analyse nothing
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -590,6 +592,42 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
   return written ? 0 : kWriteFailed;
 }
 
+// --inspect and --convert-to: the file is read, shown or written again, and not analysed.
+int ReadOnly(const Texts& t) {
+  if (t.files.size() != 1) return Refuse("--inspect and --convert-to take one data file");
+  std::optional<float> rayleigh;
+  DataSet d;
+  try {
+    if (!t.standardRayleigh.empty()) {
+      rayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
+    }
+    d = batch::ReadDataFile(t.file, rayleigh).data;
+  } catch (const batch::OptionError& e) {
+    return Refuse(e.what());
+  } catch (const batch::FileRefused& e) {
+    return Refuse(e.what());
+  }
+  if (!t.convertTo.empty()) {
+    const std::string ext = std::filesystem::path(t.convertTo).extension().string();
+    if (ext != ".GAL" && ext != ".gal") {
+      return Refuse("--convert-to: " + t.convertTo + " is not a raw data file (.GAL)");
+    }
+    try {
+      io::ReplaceTextFile(t.convertTo, io::RawDataText(d));
+    } catch (const FileWriteError& e) {
+      std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
+      return kWriteFailed;
+    }
+    if (!t.inspect) {
+      std::cout << "Wrote " << t.convertTo << " from " << t.file << " (" << io::FormatName(d.format)
+                << ").\n";
+      return 0;
+    }
+  }
+  std::cout << (t.json ? cli::InspectJson(d).dump(2) + "\n" : cli::InspectText(d, t.file));
+  return 0;
+}
+
 int Analyze(int argc, char** argv) {
   CLI::App app{"Static light scattering analysis of raw data files (.GAL): Rg, Mw and A2.",
                "vorlane-analyze"};
@@ -661,6 +699,13 @@ int Analyze(int argc, char** argv) {
                  "plot, the results with their standard errors (and the comparison with "
                  "--compare)")
       ->type_name("FILE.pdf");
+  app.add_option("--convert-to", t.convertTo,
+                 "Write the file, in any format Vorlane reads, as a raw data file (.GAL) that "
+                 "gives the same analysis, and analyse nothing")
+      ->type_name("OUT.GAL");
+  app.add_flag("--inspect", t.inspect,
+               "Show what Vorlane reads from the file (its format, header values, angles and "
+               "concentrations) without analysing it; with --json as one object");
   app.add_flag("--compare", t.compare,
                "Run every method (Guinier, Zimm, Berry of orders 1 and 2 over automatic ranges, "
                "and the Debye grid) through Rg vs c and c/R(q=0) vs c of first order, show them "
@@ -732,6 +777,7 @@ int Analyze(int argc, char** argv) {
   }
 
   if (t.files.size() == 1) t.file = t.files.front();
+  if (!t.convertTo.empty() || t.inspect) return ReadOnly(t);
 
   batch::FileTask task;
   task.useSessions = t.useSessions;

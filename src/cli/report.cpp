@@ -939,4 +939,41 @@ nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
   return j;
 }
 
+std::string InspectText(const DataSet& d, const std::string& path) {
+  std::string out = FileLine(d, path) + "\n";
+  out += "Format:    " + d.format + " (" + io::FormatName(d.format) + ")\n";
+  out += "Sample:    " + d.headerLine1 + "\n";
+  out += "Wavelength " + DisplayForm(d.wavelength) + " Angstrom; solvent n " +
+         DisplayForm(d.solventRI) + "; standard " + d.standardName + ", n " +
+         DisplayForm(d.standardRI) + ", Rayleigh ratio " + DisplayForm(d.standardRayleigh) +
+         " cm^-1, reading " + DisplayForm(d.standardIntensity) + " at " +
+         DisplayForm(d.standardAngle) + " deg; dark count " + DisplayForm(d.darkCount) + "\n";
+  if (d.fileDnDc > 0) out += "dn/dc      " + DisplayForm(d.fileDnDc) + " mL/g (the file's)\n";
+  std::string angles, concs;
+  for (int a = 1; a <= d.numAngles; ++a) angles += (a > 1 ? ", " : "") + DisplayForm(d.angleDeg[a]);
+  for (int c = 1; c < d.numConcs; ++c) concs += (c > 1 ? ", " : "") + DisplayForm(d.conc[c]);
+  out += "Angles (deg): " + angles + "\n";
+  out += "Concentrations (g/mL): " + (concs.empty() ? std::string("none") : concs) + "\n";
+  return out;
+}
+
+nlohmann::json InspectJson(const DataSet& d) {
+  nlohmann::json angles = nlohmann::json::array(), concs = nlohmann::json::array();
+  for (int a = 1; a <= d.numAngles; ++a) angles.push_back(d.angleDeg[a]);
+  for (int c = 1; c < d.numConcs; ++c) concs.push_back(d.conc[c]);
+  return {{"format", d.format},
+          {"sample", d.headerLine1},
+          {"wavelengthNm", d.wavelength / 10},
+          {"solventRI", d.solventRI},
+          {"standardName", d.standardName},
+          {"standardRI", d.standardRI},
+          {"standardRayleigh", d.standardRayleigh},
+          {"standardReading", d.standardIntensity},
+          {"standardAngle", d.standardAngle},
+          {"darkCount", d.darkCount},
+          {"dnDc", d.fileDnDc > 0 ? nlohmann::json(d.fileDnDc) : nlohmann::json()},
+          {"angles", angles},
+          {"concentrations", concs}};
+}
+
 }  // namespace vorlane::cli

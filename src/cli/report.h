@@ -68,4 +68,9 @@ std::string ReadableScaling(const fit::ScalingLaws& laws,
 nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
                            const std::vector<fit::SampleResult>& samples);
 
+// What --inspect shows of a file read: its format, the header values, the angles and the
+// concentrations, as lines or as one JSON object.
+std::string InspectText(const DataSet& data, const std::string& path);
+nlohmann::json InspectJson(const DataSet& data);
+
 }  // namespace vorlane::cli

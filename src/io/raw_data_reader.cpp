@@ -1,8 +1,11 @@
 #include "io/raw_data_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <concepts>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -573,6 +576,75 @@ std::string ExcludedReadingsText(const DataSet& data) {
   return (set.size() == 1 ? "A reading equal to the solvent's is set aside (R = 0, no c/R): "
                           : "Readings equal to the solvent's are set aside (R = 0, no c/R): ") +
          list + ".";
+}
+
+namespace {
+
+// A float as the fewest digits that read back as the same float.
+std::string Written(float v) {
+  char buffer[40];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{v});
+    if (std::strtof(buffer, nullptr) == v) return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.9g", double{v});
+  return buffer;
+}
+
+std::string QuotedItem(std::string s) {
+  std::replace(s.begin(), s.end(), '"', '\'');
+  return "\"" + s + "\"";
+}
+
+// The reading of the standard that gives, with the table's ratio, the calibration the data set
+// has: the float nearest the ideal whose quotient rounds to the same float, when one does.
+float EquivalentStandardReading(const DataSet& d, float tableRayleigh) {
+  const double ideal = double{d.standardIntensity} * tableRayleigh / d.standardRayleigh;
+  float best = static_cast<float>(ideal);
+  float candidate = best;
+  for (int step = 0; step < 64; ++step) {
+    if (static_cast<float>(double{tableRayleigh} / candidate) == d.calibration) return candidate;
+    candidate = std::nextafter(candidate, step % 2 == 0 ? 0.0f : 1e30f);
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string RawDataText(const DataSet& d) {
+  const std::string eol = "\r\n";
+  float standardReading = d.standardIntensity;
+  std::string line2 = d.headerLine2;
+  if (const std::optional<float> table =
+          d.standardName == "TOLUENE" ? TolueneRayleigh(d.wavelength) : std::nullopt;
+      table && *table != d.standardRayleigh) {
+    standardReading = EquivalentStandardReading(d, *table);
+    line2 += "; written with the table's Rayleigh ratio " + Written(*table) + " for " +
+             Written(d.standardRayleigh) + ", the standard's reading " +
+             Written(d.standardIntensity) + " scaled to match";
+  }
+  std::string out = QuotedItem(d.dataFileName) + "," + QuotedItem(d.startTime) + "," +
+                    QuotedItem(d.startDate) + "," + QuotedItem(d.endTime) + "," +
+                    QuotedItem(d.endDate) + eol;
+  out += d.headerLine1 + eol + line2 + eol;
+  out += QuotedItem(d.operatorName) + "," + Written(d.wavelength) + "," +
+         QuotedItem(d.standardName) + "," + Written(d.standardRI) + "," + Written(d.solventRI) +
+         "," + std::to_string(d.volumeExponent) + "," + Written(d.lowTemp) + "," +
+         Written(d.highTemp) + "," + Written(d.darkCount) + "," + Written(standardReading) + "," +
+         Written(d.standardIntensityErr) + "," + Written(d.standardAngle) + eol;
+  out += std::to_string(d.numAngles) + "," + std::to_string(d.numConcs) + eol;
+  for (int c = 0; c < d.numConcs; ++c) out += (c == 0 ? "" : ",") + Written(d.conc[c]);
+  out += eol;
+  for (int a = 1; a <= d.numAngles; ++a) {
+    out += Written(d.angleDeg[a]);
+    for (int c = 0; c < d.numConcs; ++c) {
+      const float reading = d.excluded[c][a] ? std::fabs(d.intensity[c][a]) : d.intensity[c][a];
+      out += "," + Written(reading);
+    }
+    for (int c = 0; c < d.numConcs; ++c) out += "," + Written(d.intensityAux[c][a]);
+    out += eol;
+  }
+  return out;
 }
 
 std::string FormatName(const std::string& format) {

@@ -47,6 +47,13 @@ InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor);
 std::vector<std::pair<int, int>> ExcludedReadings(const DataSet& data);
 std::string ExcludedReadingsText(const DataSet& data);
 
+// The raw data file (.GAL) of a data set, read from any format: reading it back gives the same
+// data set in every number the analysis uses. Readings the reader set aside are written as read,
+// so that they are set aside again. A standard's Rayleigh ratio other than the table's for its
+// name and wavelength (an export's own) has no place in the file: the standard's reading is
+// written scaled so that the table's ratio over it gives the same calibration.
+std::string RawDataText(const DataSet& data);
+
 // What a data set's format is called in the program's texts: "a raw data file", "a goniometer
 // intensity export".
 std::string FormatName(const std::string& format);

@@ -79,3 +79,44 @@ TEST_F(FormatsTool, TheExportsDnDcStandsInForAMissingOption) {
 
 }  // namespace
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+namespace {
+
+// --convert-to writes a raw data file that gives the export's analysis bit for bit, even where
+// the export's Rayleigh ratio is not the table's; --inspect shows what was read.
+TEST_F(FormatsTool, AConvertedExportGivesTheSameAnalysisAndInspectShowsWhatWasRead) {
+  const std::string exported = Temp("t-intensities.csv").string();
+  WriteAll(exported, BuildGoniometerExport(gal_, 1.3e-5, 0.135));  // the table says 1.402e-5
+  const std::string converted = Temp("converted.GAL").string();
+  const ToolRun wrote = Analyze({exported, "--convert-to", converted});
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  const json a = Json({"--method", "zimm", "--dndc", "0.135", exported});
+  const json b = Json({"--method", "zimm", "--dndc", "0.135", converted});
+  for (const char* key : {"rgZero", "mw", "a2", "cOverRZero", "cOverRSlope"}) {
+    EXPECT_EQ(a[key], b[key]) << key;
+  }
+  // The raw data file names the table's ratio; its standard's reading carries the difference.
+  EXPECT_EQ(a["standardRayleigh"].get<float>(), 1.3e-5f);
+  EXPECT_EQ(b["standardRayleigh"].get<float>(), 1.402e-5f);
+
+  const json inspected = Json({"--inspect", exported});
+  EXPECT_EQ(inspected["format"], "goniometer-export");
+  ASSERT_EQ(inspected["angles"].size(), 4u);
+  EXPECT_FLOAT_EQ(inspected["angles"][2].get<float>(), 89.85f);
+  EXPECT_EQ(inspected["concentrations"].size(), 3u);
+  EXPECT_FLOAT_EQ(inspected["concentrations"][0].get<float>(), 0.001f);
+  EXPECT_FLOAT_EQ(inspected["standardRayleigh"].get<float>(), 1.3e-5f);
+  EXPECT_FLOAT_EQ(inspected["solventRI"].get<float>(), 1.333f);
+  EXPECT_FLOAT_EQ(inspected["wavelengthNm"].get<float>(), 632.8f);
+  EXPECT_FLOAT_EQ(inspected["dnDc"].get<float>(), 0.135f);
+  const ToolRun text = Analyze({"--inspect", exported});
+  EXPECT_NE(text.out.find("Angles (deg): 30, 60, 89.85, 120"), std::string::npos) << text.out;
+
+  const ToolRun refused = Analyze({exported, "--convert-to", Temp("x.txt").string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("is not a raw data file (.GAL)"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+}  // namespace vorlane::testing
