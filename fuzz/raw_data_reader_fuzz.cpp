@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckComplete(d);
     // The summary shown after a successful read must be formed for any counts.
     if (vorlane::io::OpenSummaryText("FUZZ.GAL", d).empty()) Broken("empty summary");
+    // Whatever was read can be written as a raw data file.
+    if (vorlane::io::RawDataText(d).empty()) Broken("empty raw data text");
   } catch (const vorlane::RawDataError& e) {
     // A refusal must say what is wrong.
     if (e.what()[0] == '\0') Broken("refusal without a message");
