@@ -7,10 +7,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <cmath>
 #include <limits>
 
 #include "batch/file_run.h"
+#include "io/raw_data_reader.h"
 #include "io/session.h"
+#include "io/text_file.h"
 #include "state/errors.h"
 #include "state/screening_history.h"
 #include "text/number_text.h"
@@ -52,6 +55,8 @@ QMenuBar* SLSMain::BuildMenuBar() {
                            {QKeySequence(QStringLiteral("Ctrl+O"))}, &SLSMain::OpenSession);
   actSaveSession_ = action(file, "actSaveSession", QStringLiteral("Save Session &As..."),
                            {QKeySequence(QStringLiteral("Ctrl+S"))}, &SLSMain::SaveSession);
+  actSaveRawData_ = action(file, "actSaveRawData", QStringLiteral("Save as Ra&w Data File..."), {},
+                           &SLSMain::SaveRawData);
   file->addSeparator();
   QAction* series = file->addAction(QStringLiteral("Se&ries..."));
   series->setObjectName(QStringLiteral("actSeries"));
@@ -73,6 +78,7 @@ QMenuBar* SLSMain::BuildMenuBar() {
              {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))},
              &SLSMain::Redo);
   actSaveSession_->setEnabled(false);
+  actSaveRawData_->setEnabled(false);
   actUndo_->setEnabled(false);
   actRedo_->setEnabled(false);
   return bar;
@@ -89,6 +95,7 @@ void SLSMain::UpdateHistoryActions() {
   actRedo_->setText(h.undone.empty() || !data ? QStringLiteral("&Redo")
                                               : Q("&Redo " + StepName(h.undone.back())));
   actSaveSession_->setEnabled(data);
+  actSaveRawData_->setEnabled(data);
 }
 
 void SLSMain::ScreeningChanged(const std::string& info) {
@@ -144,6 +151,35 @@ void SLSMain::SaveSession() {
   SetInfo("Session saved to " + *chosen + ".");
   // The line stands for this analysis only; showEvent takes it down once the analysis moves on.
   sessionSavedFor_ = ResultInputsOf(state_);
+}
+
+void SLSMain::SaveRawData() {
+  if (state_.data.numAngles == 0) return;
+  FileDialogSpec request;
+  request.title = "Save as Raw Data File";
+  request.filters = {"Raw data file (*.GAL)"};
+  request.defaultExtension = "GAL";
+  const QFileInfo data(QString::fromStdString(state_.dataFilePath));
+  request.presetName =
+      (data.dir().filePath(data.completeBaseName()) + QStringLiteral(".GAL")).toStdString();
+  request.purpose = FilePurpose::Replace;
+  const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
+  if (!chosen || chosen->empty()) return;
+  // The measurement as it was read: readings deleted while screening are written back, since
+  // the screening belongs to the session, not to the file.
+  DataSet measured = state_.data;
+  for (int c = 0; c < measured.numConcs; ++c) {
+    for (int a = 1; a <= measured.numAngles; ++a) {
+      if (!measured.excluded[c][a]) measured.intensity[c][a] = std::fabs(measured.intensity[c][a]);
+    }
+  }
+  try {
+    io::ReplaceTextFile(*chosen, io::RawDataText(measured));
+  } catch (const FileWriteError& e) {
+    dialogs_.Message(std::string("The raw data file was not written.\r") + e.what());
+    return;
+  }
+  SetInfo("The data were written to " + *chosen + " as a raw data file.");
 }
 
 void SLSMain::OpenSession() {

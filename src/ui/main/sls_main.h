@@ -115,6 +115,8 @@ class SLSMain : public QWidget {
   // Sessions and the screening history (the File and Edit menus).
   QMenuBar* BuildMenuBar();
   void SaveSession();
+  // Writes the data set open, whatever format it came from, as a raw data file.
+  void SaveRawData();
   void OpenSession();
   // Opens and replays the session at path; askFirst: ask before unsaved results are lost.
   void OpenSessionFile(const std::string& path, bool askFirst);
@@ -157,6 +159,7 @@ class SLSMain : public QWidget {
   QPushButton* cmdResults_ = nullptr;
   QAction* actOpenSession_ = nullptr;
   QAction* actSaveSession_ = nullptr;
+  QAction* actSaveRawData_ = nullptr;
   QAction* actUndo_ = nullptr;
   QAction* actRedo_ = nullptr;
 

@@ -1,0 +1,61 @@
+// Files of other formats in the main window: opened like a raw data file, saved as one.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <cmath>
+#include <sstream>
+
+#include "io/raw_data_reader.h"
+#include "ui/main/main_window_support.h"
+
+namespace vorlane::testing {
+namespace {
+
+// An export opens as a raw data file does and says what it is; Save as Raw Data File writes
+// the measurement as read (readings deleted while screening included) so that reading the file
+// gives every derived number of the export bit for bit.
+TEST_F(MainWindowTest, AnExportOpensAndSavesAsARawDataFileWithTheSameNumbers) {
+  GalParams gal = SmallGal();
+  gal.solventRI = 1.333;
+  gal.angles = {30, 60, 89.85, 120};
+  const std::string exported =
+      WriteFile("PEO-intensities.csv", BuildGoniometerExport(gal, 1.3e-5, 0.135));
+  auto* save = window->findChild<QAction*>(QStringLiteral("actSaveRawData"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_FALSE(save->isEnabled());
+  Open(exported);
+  ASSERT_EQ(state.data.numAngles, 4);
+  EXPECT_EQ(state.data.format, "goniometer-export");
+  const std::vector<std::string> messages = dialogs.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("It is a goniometer intensity export"), std::string::npos)
+      << messages.back();
+  EXPECT_NE(messages.back().find("its dn/dc, 0.135 mL/g, is offered"), std::string::npos);
+  const DataSet read = state.data;
+
+  // A reading deleted while screening is still the file's.
+  state.data.intensity[2][3] = -std::fabs(state.data.intensity[2][3]);
+  ASSERT_TRUE(save->isEnabled());
+  const std::string written = (std::string(dir.path().toStdString()) + "/PEO.GAL");
+  dialogs.QueueFile(written);
+  save->trigger();
+  EXPECT_EQ(dialogs.shown.back().file.presetName,
+            dir.path().toStdString() + "/PEO-intensities.GAL");
+  EXPECT_NE(Info().toStdString().find("written to " + written), std::string::npos);
+
+  const DataSet again = io::ReadRawDataFile(written, {});
+  EXPECT_EQ(again.format, "gal");
+  EXPECT_EQ(again.calibration, read.calibration);
+  for (int c = 1; c < read.numConcs; ++c) {
+    for (int a = 1; a <= read.numAngles; ++a) {
+      EXPECT_EQ(again.intensity[c][a], read.intensity[c][a]) << c << " " << a;
+      EXPECT_EQ(again.rayleigh[c][a], read.rayleigh[c][a]) << c << " " << a;
+      EXPECT_EQ(again.cOverR[c][a], read.cOverR[c][a]) << c << " " << a;
+      EXPECT_EQ(again.q[a], read.q[a]);
+    }
+  }
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+}  // namespace
+}  // namespace vorlane::testing
