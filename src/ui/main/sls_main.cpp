@@ -442,7 +442,8 @@ void SLSMain::StartUp() {
 void SLSMain::OpenGal() {
   OpenChosen([this]() {
     FileDialogSpec request;
-    request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)"};
+    request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)",
+                       "Goniometer intensity export (*.csv *.CSV)", "All files (*)"};
     request.presetName = state_.dataFilePath;
     return dialogs_.ChooseFile(request);
   });

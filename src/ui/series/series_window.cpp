@@ -667,13 +667,14 @@ void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
 }
 
 void SeriesWindow::AddWithDialog() {
-  AddFiles(
-      context_.dialogs.ChooseFiles({.title = "Add Files to the Series",
-                                    .filters = {"Raw data file (*.GAL *.gal)", "All files (*)"},
-                                    .presetName = {},
-                                    .defaultExtension = {},
-                                    .mustExist = true,
-                                    .purpose = FilePurpose::Open}));
+  AddFiles(context_.dialogs.ChooseFiles(
+      {.title = "Add Files to the Series",
+       .filters = {"Raw data file (*.GAL *.gal)", "Goniometer intensity export (*.csv *.CSV)",
+                   "All files (*)"},
+       .presetName = {},
+       .defaultExtension = {},
+       .mustExist = true,
+       .purpose = FilePurpose::Open}));
 }
 
 void SeriesWindow::RemoveSelected() {
