@@ -32,6 +32,7 @@
 #include "fit/formalism_fit.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
+#include "io/open_table.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
@@ -609,11 +610,13 @@ int ReadOnly(const Texts& t) {
   }
   if (!t.convertTo.empty()) {
     const std::string ext = std::filesystem::path(t.convertTo).extension().string();
-    if (ext != ".GAL" && ext != ".gal") {
-      return Refuse("--convert-to: " + t.convertTo + " is not a raw data file (.GAL)");
+    const bool table = ext == ".csv" || ext == ".CSV";
+    if (ext != ".GAL" && ext != ".gal" && !table) {
+      return Refuse("--convert-to: " + t.convertTo +
+                    " is neither a raw data file (.GAL) nor an open table (.csv)");
     }
     try {
-      io::ReplaceTextFile(t.convertTo, io::RawDataText(d));
+      io::ReplaceTextFile(t.convertTo, table ? io::OpenTableText(d) : io::RawDataText(d));
     } catch (const FileWriteError& e) {
       std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
       return kWriteFailed;
@@ -700,9 +703,9 @@ int Analyze(int argc, char** argv) {
                  "--compare)")
       ->type_name("FILE.pdf");
   app.add_option("--convert-to", t.convertTo,
-                 "Write the file, in any format Vorlane reads, as a raw data file (.GAL) that "
-                 "gives the same analysis, and analyse nothing")
-      ->type_name("OUT.GAL");
+                 "Write the file, in any format Vorlane reads, as a raw data file (OUT.GAL) or an "
+                 "open table (OUT.csv) that gives the same analysis, and analyse nothing")
+      ->type_name("OUT");
   app.add_flag("--inspect", t.inspect,
                "Show what Vorlane reads from the file (its format, header values, angles and "
                "concentrations) without analysing it; with --json as one object");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/goniometer_export.h"
+#include "io/open_table.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -477,6 +478,22 @@ RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
   return e;
 }
 
+// A raw data file's text: read whole first, and only a sound file whose standard the table does
+// not cover has the user asked for it, then is read again with the answer.
+DataSet ReadGalText(const std::string& text, const std::string& fileLabel,
+                    const InputCallback& ask) {
+  Reader probe(text, fileLabel);
+  DataSet checked;
+  try {
+    checked = probe.Read();
+  } catch (const RawDataError& e) {
+    throw NotRawDataWhenSo(e, text, fileLabel, probe);
+  }
+  if (!probe.NeedsStandard()) return checked;
+  const GivenStandard given = AskStandard(checked, fileLabel, ask);
+  return Reader(text, fileLabel, given).Read();
+}
+
 }  // namespace
 
 std::optional<float> TolueneRayleigh(float wavelength) {
@@ -515,19 +532,17 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
     d.fileDnDc = e.dnDc.value_or(0.0f);
     return d;
   }
-  Reader probe(text, fileLabel);
-  DataSet checked;
-  try {
-    checked = probe.Read();
-  } catch (const RawDataError& e) {
-    throw NotRawDataWhenSo(e, text, fileLabel, probe);
+  if (LooksLikeOpenTable(text)) {
+    const OpenTable table = ParseOpenTable(text, fileLabel);
+    DataSet d = table.standardRayleigh
+                    ? Reader(table.galText, fileLabel,
+                             GivenStandard{table.standardName, *table.standardRayleigh})
+                          .Read()
+                    : ReadGalText(table.galText, fileLabel, ask);
+    d.format = "open-table";
+    return d;
   }
-  if (!probe.NeedsStandard()) return checked;
-
-  // A sound file whose standard the table does not cover: now ask for it, and read again with
-  // the user's value.
-  const GivenStandard given = AskStandard(checked, fileLabel, ask);
-  return Reader(text, fileLabel, given).Read();
+  return ReadGalText(text, fileLabel, ask);
 }
 
 DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask) {
@@ -649,6 +664,7 @@ std::string RawDataText(const DataSet& d) {
 
 std::string FormatName(const std::string& format) {
   if (format == "goniometer-export") return "a goniometer intensity export";
+  if (format == "open-table") return "an open table";
   return "a raw data file";
 }
 

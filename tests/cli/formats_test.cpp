@@ -113,9 +113,20 @@ TEST_F(FormatsTool, AConvertedExportGivesTheSameAnalysisAndInspectShowsWhatWasRe
   const ToolRun text = Analyze({"--inspect", exported});
   EXPECT_NE(text.out.find("Angles (deg): 30, 60, 89.85, 120"), std::string::npos) << text.out;
 
+  // And as an open table, which keeps the export's own Rayleigh ratio.
+  const std::string table = Temp("converted.csv").string();
+  ASSERT_EQ(Analyze({exported, "--convert-to", table}).status, 0);
+  const json c = Json({"--method", "zimm", "--dndc", "0.135", table});
+  EXPECT_EQ(c["format"], "open-table");
+  for (const char* key : {"rgZero", "mw", "a2", "standardRayleigh"}) {
+    EXPECT_EQ(a[key], c[key]) << key;
+  }
+
   const ToolRun refused = Analyze({exported, "--convert-to", Temp("x.txt").string()});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_NE(refused.err.find("is not a raw data file (.GAL)"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("is neither a raw data file (.GAL) nor an open table (.csv)"),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace

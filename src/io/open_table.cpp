@@ -1,0 +1,263 @@
+#include "io/open_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "state/errors.h"
+#include "text/number_text.h"
+
+namespace vorlane::io {
+
+namespace {
+
+using Kind = RawDataError::Kind;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+std::string Number(double v) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.9g", v);
+  return buffer;
+}
+
+// A float as the fewest digits that read back as the same float.
+std::string FloatText(float v) {
+  char buffer[40];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{v});
+    if (std::strtof(buffer, nullptr) == v) return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.9g", double{v});
+  return buffer;
+}
+
+std::string Quoted(std::string s) {
+  std::replace(s.begin(), s.end(), '"', '\'');
+  return "\"" + s + "\"";
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+class Parser {
+ public:
+  Parser(std::string_view text, const std::string& label) : text_(text), label_(label) {
+    if (text_.substr(0, kBom.size()) == kBom) text_.remove_prefix(kBom.size());
+  }
+
+  OpenTable Parse() {
+    int line = 0;
+    size_t at = 0;
+    bool columns = false;
+    std::map<std::pair<double, double>, std::pair<std::string, int>> readings;
+    std::set<double> angles, concs;
+    while (at < text_.size()) {
+      const size_t end = std::min(text_.find('\n', at), text_.size());
+      const std::string_view raw = Trim(text_.substr(at, end - at));
+      at = end + 1;
+      ++line;
+      if (raw.empty()) continue;
+      if (!columns) {
+        if (raw.front() == '#') {
+          Key(raw.substr(1), line);
+          continue;
+        }
+        if (raw != kOpenTableColumns) {
+          Fail(line, "the column line must be \"" + std::string(kOpenTableColumns) + "\".");
+        }
+        columns = true;
+        continue;
+      }
+      std::vector<std::string> items;
+      size_t from = 0;
+      while (true) {
+        const size_t comma = raw.find(',', from);
+        items.emplace_back(Trim(raw.substr(from, comma - from)));
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+      }
+      if (items.size() != 3) Fail(line, "a row holds an angle, a concentration and a reading.");
+      const double angle = RowNumber(items[0], "the angle", line);
+      const double conc = RowNumber(items[1], "the concentration", line);
+      RowNumber(items[2], "the reading", line);
+      if (conc < 0) Fail(line, "a concentration is not negative.");
+      if (!(angle > 0 && angle < 180)) Fail(line, "an angle lies between 0 and 180 degrees.");
+      if (!readings.emplace(std::pair{angle, conc}, std::pair{items[2], line}).second) {
+        Fail(line, "the reading at " + items[0] + " deg and " + items[1] + " g/mL is given twice.");
+      }
+      angles.insert(angle);
+      concs.insert(conc);
+    }
+    if (!columns) {
+      throw RawDataError(Kind::CutShort, label_ + ": the table has no line \"" +
+                                             std::string(kOpenTableColumns) + "\".");
+    }
+    if (readings.empty()) throw RawDataError(Kind::BadCount, label_ + ": the table has no rows.");
+    if (concs.count(0.0) == 0) {
+      throw RawDataError(Kind::BadCount,
+                         label_ + ": no row has concentration 0, the solvent's readings.");
+    }
+    if (angles.size() > static_cast<size_t>(kMaxAngles) ||
+        concs.size() > static_cast<size_t>(kMaxConcs)) {
+      throw RawDataError(Kind::TooMany, label_ + ": the table has " +
+                                            std::to_string(angles.size()) + " angles and " +
+                                            std::to_string(concs.size()) +
+                                            " concentrations; a raw data file holds at most 30 "
+                                            "and 20.");
+    }
+
+    OpenTable out;
+    out.standardName = Required("standard");
+    for (char& ch : out.standardName) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    if (keys_.count("standard_rayleigh") > 0) {
+      out.standardRayleigh = static_cast<float>(Positive("standard_rayleigh"));
+    }
+    const double wavelength = Positive("wavelength_nm");
+    const double solventRI = Positive("solvent_ri");
+    const double standardRI = Positive("standard_ri");
+    const double reading = Positive("standard_reading");
+    const double standardAngle =
+        keys_.count("standard_angle_deg") ? Positive("standard_angle_deg") : 90;
+    const double dark = keys_.count("dark_count") ? NumberOf("dark_count") : 0;
+    const std::string freeText = keys_.count("text") ? keys_["text"].first : std::string();
+
+    std::string& g = out.galText;
+    const std::string name = label_.substr(label_.find_last_of("/\\") + 1);
+    g = Quoted(name) + ",\"\",\"\",\"\",\"\"\n";
+    g += freeText + "\n";
+    g += "Read from an open table\n";
+    g += "\"\"," + Number(wavelength * 10) + "," + Quoted(out.standardName) + "," +
+         Number(standardRI) + "," + Number(solventRI) + ",2,0,0," + Number(dark) + "," +
+         Number(reading) + ",0," + Number(standardAngle) + "\n";
+    g += std::to_string(angles.size()) + "," + std::to_string(concs.size()) + "\n";
+    bool first = true;
+    for (double c : concs) {
+      g += (first ? "" : ",") + Number(c);
+      first = false;
+    }
+    g += "\n";
+    for (double a : angles) {
+      g += Number(a);
+      for (double c : concs) {
+        const auto found = readings.find({a, c});
+        if (found == readings.end()) {
+          throw RawDataError(Kind::CutShort, label_ + ": there is no reading at " + Number(a) +
+                                                 " deg for concentration " + Number(c) +
+                                                 " g/mL; every angle needs every concentration.");
+        }
+        g += "," + found->second.first;
+      }
+      for (size_t c = 0; c < concs.size(); ++c) g += ",0";
+      g += "\n";
+    }
+    return out;
+  }
+
+ private:
+  void Key(std::string_view body, int line) {
+    const size_t colon = body.find(':');
+    if (colon == std::string_view::npos) return;  // a comment
+    const std::string key(Trim(body.substr(0, colon)));
+    const std::string value(Trim(body.substr(colon + 1)));
+    if (!keys_.emplace(key, std::pair{value, line}).second) {
+      Fail(line, "\"" + key + "\" is given twice.");
+    }
+  }
+
+  double RowNumber(const std::string& item, const char* what, int line) const {
+    const std::optional<double> v = text::StrictNumber(item);
+    if (!v || !text::ToFloat(*v)) {
+      Fail(line, std::string(what) + " \"" + item.substr(0, 40) + "\" is not a number.");
+    }
+    return *v;
+  }
+
+  std::string Required(const std::string& key) {
+    const auto found = keys_.find(key);
+    if (found == keys_.end() || found->second.first.empty()) {
+      throw RawDataError(Kind::CutShort,
+                         label_ + ": the table gives no \"# " + key + ":\" line; it was not read.");
+    }
+    return found->second.first;
+  }
+
+  double NumberOf(const std::string& key) {
+    const std::string value = Required(key);
+    const std::optional<double> v = text::StrictNumber(value);
+    if (!v || !text::ToFloat(*v)) {
+      Fail(keys_[key].second, "\"" + key + "\" is \"" + value.substr(0, 40) + "\", not a number.");
+    }
+    return *v;
+  }
+
+  double Positive(const std::string& key) {
+    const double v = NumberOf(key);
+    if (!(v > 0)) Fail(keys_[key].second, "\"" + key + "\" must be positive.");
+    return v;
+  }
+
+  [[noreturn]] void Fail(int line, const std::string& problem) const {
+    throw RawDataError(Kind::BadNumber, label_ + ", line " + std::to_string(line) + ": " + problem,
+                       line);
+  }
+
+  std::string_view text_;
+  const std::string& label_;
+  std::map<std::string, std::pair<std::string, int>> keys_;
+};
+
+}  // namespace
+
+bool LooksLikeOpenTable(std::string_view text) {
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = Trim(text.substr(at, end - at));
+    at = end + 1;
+    if (line.empty() || line.front() == '#') continue;
+    return line == kOpenTableColumns;
+  }
+  return false;
+}
+
+OpenTable ParseOpenTable(std::string_view text, const std::string& label) {
+  return Parser(text, label).Parse();
+}
+
+std::string OpenTableText(const DataSet& d) {
+  std::string out;
+  out += "# wavelength_nm: " + FloatText(d.wavelength / 10) + "\n";
+  out += "# solvent_ri: " + FloatText(d.solventRI) + "\n";
+  out += "# standard: " + d.standardName + "\n";
+  out += "# standard_ri: " + FloatText(d.standardRI) + "\n";
+  out += "# standard_rayleigh: " + FloatText(d.standardRayleigh) + "\n";
+  out += "# standard_reading: " + FloatText(d.standardIntensity) + "\n";
+  out += "# standard_angle_deg: " + FloatText(d.standardAngle) + "\n";
+  out += "# dark_count: " + FloatText(d.darkCount) + "\n";
+  std::string text = d.headerLine1;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  if (!text.empty()) out += "# text: " + text + "\n";
+  out += std::string(kOpenTableColumns) + "\n";
+  for (int a = 1; a <= d.numAngles; ++a) {
+    for (int c = 0; c < d.numConcs; ++c) {
+      out += FloatText(d.angleDeg[a]) + "," + FloatText(d.conc[c]) + "," +
+             FloatText(std::fabs(d.intensity[c][a])) + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace vorlane::io

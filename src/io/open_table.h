@@ -1,0 +1,35 @@
+// The open table: a plain CSV any spreadsheet writes. "# key: value" lines for the header, then
+// "angle_deg,conc_g_per_ml,intensity" and one row per reading, the solvent at concentration 0.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "state/app_state.h"
+
+namespace vorlane::io {
+
+inline constexpr std::string_view kOpenTableColumns = "angle_deg,conc_g_per_ml,intensity";
+
+struct OpenTable {
+  std::string galText;                    // the raw data file it stands for
+  std::string standardName;               // upper case, as the raw data file names it
+  std::optional<float> standardRayleigh;  // cm^-1, when the table gives it
+};
+
+// True when the column header line comes after nothing but "#" lines and blank lines.
+bool LooksLikeOpenTable(std::string_view text);
+
+// Reads the table: keys in any order (wavelength_nm, solvent_ri, standard, standard_ri,
+// standard_rayleigh, standard_reading, standard_angle_deg, dark_count, text), rows in any order.
+// The angles and concentrations are those the rows hold, each sorted; every angle needs a
+// reading of every concentration. Faults throw RawDataError naming the line.
+OpenTable ParseOpenTable(std::string_view text, const std::string& label);
+
+// The data set as an open table: its header, then a row per reading, angles in order and
+// within an angle the concentrations in order. Readings set aside or deleted are written as
+// read (positive).
+std::string OpenTableText(const DataSet& data);
+
+}  // namespace vorlane::io
