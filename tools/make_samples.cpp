@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -62,6 +63,9 @@ struct Sample {
   std::vector<double> angles;          // deg
   double noise = 0.0;                  // relative standard deviation of each reading
   std::uint32_t seed = 0;
+  // Written as a goniometer's intensity export instead of a raw data file, calibrated with this
+  // Rayleigh ratio of the calibration liquid (0: a raw data file).
+  double export_rayleigh = 0.0;
 };
 
 // Rayleigh ratio of toluene (cm^-1) at the laser lines the analysis knows.
@@ -129,7 +133,8 @@ std::string Quoted(std::string_view s) {
 }
 
 bool WriteSample(const Sample& s, const std::filesystem::path& dir, bool with_noise) {
-  const double r_standard = TolueneRayleighRatio(s.wavelength_a);
+  const double r_standard =
+      s.export_rayleigh > 0 ? s.export_rayleigh : TolueneRayleighRatio(s.wavelength_a);
   if (r_standard <= 0.0) {
     std::cerr << s.file_name << ": no Rayleigh ratio for " << s.wavelength_a << " A\n";
     return false;
@@ -178,6 +183,7 @@ bool WriteSample(const Sample& s, const std::filesystem::path& dir, bool with_no
        Num(s.standard_angle));
   line(std::to_string(s.angles.size()) + "," + std::to_string(num_concs));
 
+  std::vector<std::vector<double>> readings(num_concs);
   std::string concs = "0";
   for (double c : s.concentrations) concs += "," + Num(c);
   line(concs);
@@ -187,15 +193,55 @@ bool WriteSample(const Sample& s, const std::filesystem::path& dir, bool with_no
     const double q = 4.0 * kPi * s.n_solvent * std::sin(theta / 2.0) / lambda_cm;
     const double p = DebyeCoil(q * q * rg_cm * rg_cm);
     std::string row = Num(s.angles[i]) + "," + Count(solvent[i]);
-    for (double c : s.concentrations) {
+    readings[0].push_back(solvent[i]);
+    for (std::size_t j = 0; j < s.concentrations.size(); ++j) {
+      const double c = s.concentrations[j];
       const double r_true = k_optical * c / (1.0 / (s.mw * p) + 2.0 * s.a2 * c);
       const double exact = solvent[i] + r_true * vc / (std::sin(theta) * calibration);
-      row += "," + Count(noise.Apply(exact));
+      const double reading = static_cast<double>(std::llround(noise.Apply(exact)));
+      readings[j + 1].push_back(reading);
+      row += "," + Count(reading);
     }
     for (std::size_t j = 0; j < num_concs; ++j) row += ",0";
     line(row);
   }
 
+  if (s.export_rayleigh > 0) {
+    // The same measurement as the instrument's software exports it.
+    out.clear();
+    line("Date/Time," + s.start_date + " " + s.start_time);
+    line("Sample ID," + s.description);
+    line("Operator ID," + s.operator_name);
+    line("Refractive Index of Sample Liquid," + Num(s.n_solvent));
+    line("Refractive Index Inc. (dn/dc) (mL/g)," + Num(s.dn_dc));
+    char constant[32];
+    std::snprintf(constant, sizeof constant, "%.4E", calibration);
+    line("Calibration Constant," + std::string(constant));
+    line("Calibration Liquid,Toluene");
+    line("Refractive Index of Calibration Liquid," + Num(s.n_standard));
+    char rayleigh[32];
+    std::snprintf(rayleigh, sizeof rayleigh, "%.4E", s.export_rayleigh);
+    line("Rayleigh Ratio of Calibration Liquid," + std::string(rayleigh));
+    line("Wavelength (nm)," + Num(s.wavelength_a / 10.0));
+    line("'A' Dark Count Rate," + Num(s.dark_count));
+    line("Number of Angles Measured," + std::to_string(s.angles.size()));
+    for (std::size_t i = 0; i < s.angles.size(); ++i) {
+      line("Angle " + std::to_string(i + 1) + " (degrees)," + Num(s.angles[i]));
+    }
+    line("Number of Concentrations Measured," + std::to_string(num_concs));
+    line("Concentration 1 (mg/mL),0");
+    for (std::size_t j = 0; j < s.concentrations.size(); ++j) {
+      line("Concentration " + std::to_string(j + 2) + " (mg/mL)," +
+           Num(s.concentrations[j] * 1000));
+    }
+    for (std::size_t j = 0; j < num_concs; ++j) {
+      for (std::size_t i = 0; i < s.angles.size(); ++i) {
+        line("Intensity - Concentration " + std::to_string(j + 1) + " - Angle " +
+             std::to_string(i + 1) + "," + Count(readings[j][i]));
+      }
+    }
+    out = "\xEF\xBB\xBF" + out;
+  }
   const std::filesystem::path path = dir / s.file_name;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << out;
@@ -334,6 +380,34 @@ std::vector<Sample> Samples() {
     s.angles = {32.5, 42.5, 52.5, 62.5, 72.5, 82.5, 92.5, 102.5, 112.5, 122.5, 132.5, 142.5};
     s.noise = 0.004;
     s.seed = 20250409u;
+    list.push_back(s);
+  }
+
+  // Polyethylene oxide in water at 532 nm, as a goniometer exports it: toluene calibrates it
+  // with the instrument's own Rayleigh ratio, and the standard is measured apart.
+  {
+    Sample s;
+    s.file_name = "PEO300K-intensities.csv";
+    s.start_time = "3:20:15 PM";
+    s.start_date = "5/6/2025";
+    s.description = "PEO 300k in water, 0.1 M NaNO3";
+    s.operator_name = "RB";
+    s.wavelength_a = 5320;
+    s.standard_name = "TOLUENE";
+    s.n_standard = 1.496;
+    s.n_solvent = 1.334;
+    s.dark_count = 120.0;
+    s.standard_counts90 = 95000.0;
+    s.solvent_to_standard = 0.09;
+    s.dn_dc = 0.135;
+    s.mw = 3.0e5;
+    s.rg_a = 310.0;
+    s.a2 = 1.2e-3;
+    s.concentrations = {0.0005, 0.001, 0.0015, 0.002, 0.003};
+    s.angles = {30, 40, 50, 60, 70, 80, 89.85, 100, 110, 120, 130, 140};
+    s.noise = 0.004;
+    s.seed = 20250506u;
+    s.export_rayleigh = 2.803e-5;
     list.push_back(s);
   }
 

@@ -829,7 +829,10 @@ int Analyze(int argc, char** argv) {
       return Refuse(e.what());
     }
     state.dataFilePath = t.file;
-    return Compare(state, task.options, t);
+    // A file that gives its dn/dc stands in for --dndc here too.
+    fit::BatchOptions options = task.options;
+    if (!options.dnDc && state.data.fileDnDc > 0) options.dnDc = state.data.fileDnDc;
+    return Compare(state, options, t);
   }
   batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);

@@ -131,3 +131,32 @@ TEST_F(FormatsTool, AConvertedExportGivesTheSameAnalysisAndInspectShowsWhatWasRe
 
 }  // namespace
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+namespace {
+
+// The export sample (PEO 300 kg/mol in water, toluene calibration with the instrument's own
+// ratio, truth in samples/README.md) by the recommended route, dn/dc from the file: Mw within
+// 1 % and A2 within 3 % of the truth, and the same numbers through the .GAL it converts to.
+TEST_F(FormatsTool, TheExportSampleGivesItsTruthAndTheSameNumbersAsItsRawDataFile) {
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PEO300K-intensities.csv";
+  const std::vector<std::string> route = {"--method", "berry", "--auto-range", "--rg-from",
+                                          "zero-conc"};
+  std::vector<std::string> args = route;
+  args.push_back(sample);
+  const json j = Json(args);
+  EXPECT_EQ(j["dnDcFrom"], "file");
+  EXPECT_NEAR(j["mw"].get<double>() / 3.0e5, 1, 0.01);
+  EXPECT_NEAR(j["a2"].get<double>() / 1.2e-3, 1, 0.03);
+  EXPECT_NEAR(j["rgZero"].get<double>() / 310, 1, 0.05);
+
+  const std::string converted = Temp("PEO300K.GAL").string();
+  ASSERT_EQ(Analyze({sample, "--convert-to", converted}).status, 0);
+  args = route;
+  args.insert(args.end(), {"--dndc", "0.135", converted});
+  const json g = Json(args);
+  for (const char* key : {"rgZero", "mw", "a2"}) EXPECT_EQ(j[key], g[key]) << key;
+}
+
+}  // namespace
+}  // namespace vorlane::testing
