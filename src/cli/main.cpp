@@ -452,6 +452,18 @@ bool WriteTable(const std::string& path, const std::vector<batch::FileRun>& runs
   }
 }
 
+// A file's object as printed. --threads changes no number, so the object says what was given
+// (null without it: every core, or the cores shared among the files side by side).
+nlohmann::json PrintedObject(const batch::FileRun& run, const Texts& t) {
+  nlohmann::json object = cli::JsonReportObject(run.state, run.outcome, run.description);
+  if (run.description.monteCarlo) {
+    object["monteCarlo"]["settings"]["threads"] =
+        t.threads.empty() ? nlohmann::json()
+                          : nlohmann::json(run.description.monteCarlo->settings.threads);
+  }
+  return object;
+}
+
 // A single run: its outputs written (the session to save among them), then its summary or
 // object printed. A file refused writes nothing, the table neither.
 int Conclude(const Texts& t, batch::FileRun& run) {
@@ -473,7 +485,7 @@ int Conclude(const Texts& t, batch::FileRun& run) {
                               run.description.monteCarlo);
   if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
-    std::cout << cli::JsonReport(run.state, run.outcome, run.description) << "\n";
+    std::cout << cli::JsonText(PrintedObject(run, t)) << "\n";
   } else {
     std::cout << cli::ReadableReport(run.state, run.outcome, run.description);
   }
@@ -515,9 +527,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
       if (status == 0) status = run.status;
     }
     if (t.json) {
-      nlohmann::json entry = run.analysed
-                                 ? cli::JsonReportObject(run.state, run.outcome, run.description)
-                                 : nlohmann::json::object();
+      nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
       entry["file"] = run.path;
       entry["status"] = run.status == 0 ? "ok" : run.message;
       files.push_back(std::move(entry));
@@ -534,7 +544,9 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     laws = fit::FitScalingLaws(samples);
   }
   if (t.json) {
-    nlohmann::json all = {{"files", std::move(files)}};
+    // --jobs changes no number either: the object says what was given (null without it).
+    nlohmann::json all = {{"files", std::move(files)},
+                          {"jobs", t.jobs.empty() ? nlohmann::json() : nlohmann::json(jobs)}};
     if (laws) all["scaling"] = cli::JsonScaling(*laws, samples);
     std::cout << cli::JsonText(all) << "\n";
   } else if (laws) {

@@ -62,13 +62,15 @@ std::optional<double> FormalismY(const DataSet& data, Formalism formalism, int c
 
 // Fits the live readings of conc (above 0, not deleted) between firstAngle and lastAngle. The
 // Guinier formalism runs the Guinier fit itself, so its radius and R(q=0) equal the Guinier
-// window's for the same range and order. Needs order + 3 points at least; fewer give no fit.
+// window's for the same range and order. Needs order + 2 points at least (one more than the
+// polynomial's coefficients); fewer give no fit.
 FormalismFit FitFormalism(const DataSet& data, int conc, Formalism formalism, int order,
                           int firstAngle, int lastAngle);
 
 // The range chosen from the data: from the lowest live angle up to the last angle whose q Rg
 // stays within QRgLimit, Rg taken from the previous pass (the first pass fits every live
-// angle), until the range stays the same; never fewer than order + 3 points.
+// angle), until the range stays the same. The range keeps at least order + 3 live angles, or
+// every live angle when there are fewer (a fit takes order + 2).
 FormalismFit FitFormalismAuto(const DataSet& data, int conc, Formalism formalism, int order);
 
 }  // namespace vorlane::fit

@@ -142,8 +142,13 @@ TEST_F(MonteCarloTool, TheSeedAloneFixesTheNumbersOnAnyNumberOfThreads) {
   };
   const std::string one = run({"--threads", "1"});
   const std::string two = run({"--threads", "2"});
-  EXPECT_EQ(one, two);
-  EXPECT_EQ(run({"--threads", "2", "--seed", "1"}), one);  // 1 is the default
+  // Byte for byte but for the threads the object says were given.
+  std::string oneAsTwo = one;
+  const std::string given = "\"threads\":1";
+  ASSERT_NE(oneAsTwo.find(given), std::string::npos) << one;
+  oneAsTwo.replace(oneAsTwo.find(given), given.size(), "\"threads\":2");
+  EXPECT_EQ(oneAsTwo, two);
+  EXPECT_EQ(run({"--threads", "2", "--seed", "1"}), two);  // 1 is the default
 
   const json a = json::parse(one);
   const json b = json::parse(run({"--seed", "2"}));
@@ -423,6 +428,27 @@ TEST_F(MonteCarloTool, SeveralFilesGiveEachFileTheDrawsOfItsOwnRun) {
     const json single = AnalyzeJson(alone);
     ASSERT_TRUE(single.contains("monteCarlo"));
     EXPECT_EQ(series["files"][i]["monteCarlo"], single["monteCarlo"]) << file;
+  }
+}
+
+// --threads and --jobs change no number, so the object says what was given: each with a value
+// of its own, so that one taken for the other shows, and null where nothing was given.
+TEST_F(MonteCarloTool, TheThreadsAndTheJobsGivenAreInTheObject) {
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const json one = AnalyzeJson({"--monte-carlo", "20", "--threads", "3", kFixture});
+  EXPECT_EQ(one["monteCarlo"]["settings"]["threads"], 3);
+  EXPECT_FALSE(one.contains("jobs"));
+  const json both =
+      AnalyzeJson({"--monte-carlo", "20", "--threads", "2", "--jobs", "3", kFixture, sample});
+  EXPECT_EQ(both["jobs"], 3);
+  ASSERT_EQ(both["files"].size(), 2u);
+  for (const json& file : both["files"]) {
+    EXPECT_EQ(file["monteCarlo"]["settings"]["threads"], 2) << file["file"];
+  }
+  const json defaults = AnalyzeJson({"--monte-carlo", "20", kFixture, sample});
+  EXPECT_TRUE(defaults["jobs"].is_null());
+  for (const json& file : defaults["files"]) {
+    EXPECT_TRUE(file["monteCarlo"]["settings"]["threads"].is_null()) << file["file"];
   }
 }
 

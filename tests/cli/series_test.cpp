@@ -126,7 +126,8 @@ TEST_F(SeriesTool, EachFileInAListGivesWhatItGivesAlone) {
       Analyze(With(With(options, {"--json", "--jobs", "2", "--table", table.string()}), files));
   EXPECT_EQ(list.status, 2);
   const json j = json::parse(list.out);
-  ASSERT_EQ(j.size(), 1u) << "files alone without --scaling";
+  ASSERT_EQ(j.size(), 2u) << "files and the jobs given alone without --scaling";
+  EXPECT_EQ(j["jobs"], 2);
   ASSERT_EQ(j["files"].size(), files.size());
   const std::vector<std::vector<std::string>> rows = CsvRows(ReadAll(table));
   ASSERT_EQ(rows.size(), files.size() + 1);

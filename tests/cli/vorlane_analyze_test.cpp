@@ -400,6 +400,90 @@ TEST_F(VorlaneAnalyze, StandardRayleighOptionReadsAFileWithAnotherStandard) {
 }
 
 // Kill lists may repeat and hold several indices; the file name after them is not swallowed.
+// Each analysis option reaches the run with its own value: the tool's object is the core's
+// analysis with the options set here by hand, bit for bit. Every value differs from its default
+// and from its neighbours' (a grid step that is not its band, an Rg order that is not the c/R
+// order, a point whose concentration is not its angle), so that one read for another shows.
+TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
+  using M = fit::AngularMethod;
+  struct Case {
+    std::vector<std::string> args;
+    std::function<void(fit::BatchOptions&)> set;
+  };
+  const std::vector<Case> cases = {
+      {{"--method", "zimm", "--order", "2", "--angles", "3:11"},
+       [](fit::BatchOptions& o) {
+         o.method = M::Zimm;
+         o.guinierOrder = 2;
+         o.firstAngle = 3;
+         o.lastAngle = 11;
+       }},
+      {{"--guinier-order", "3", "--angles", "2:12"},
+       [](fit::BatchOptions& o) {
+         o.guinierOrder = 3;
+         o.firstAngle = 2;
+         o.lastAngle = 12;
+       }},
+      {{"--method", "debye", "--grid", "100:200:0.5:2"},
+       [](fit::BatchOptions& o) {
+         o.method = M::Debye;
+         o.grid = {100, 200, 0.5f, 2};
+       }},
+      {{"--rg-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.rgOrder = 2; }},
+      {{"--cr-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.cOverROrder = 2; }},
+      {{"--dndc", "0.105", "--dndc-err", "0.004"},
+       [](fit::BatchOptions& o) {
+         o.dnDc = 0.105f;
+         o.dnDcErr = 0.004f;
+       }},
+      {{"--method", "berry", "--auto-range", "--rg-from", "zero-conc", "--zero-conc-order", "2"},
+       [](fit::BatchOptions& o) {
+         o.method = M::Berry;
+         o.autoRange = true;
+         o.rgFrom = fit::RgRoute::ZeroConc;
+         o.zeroConcOrder = 2;
+       }},
+      {{"--kill-conc", "1", "--kill-angle", "3", "--kill-point", "2:5", "--kill-point", "4:2"},
+       [](fit::BatchOptions& o) {
+         o.killConcs = {1};
+         o.killAngles = {3};
+         o.killPoints = {{2, 5}, {4, 2}};
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(Joined(k.args));
+    fit::BatchOptions options;
+    k.set(options);
+    const AppState s = Analysed(kFixture, options);
+    std::vector<std::string> args = k.args;
+    args.push_back(kFixture);
+    const json j = AnalyzeJson(args);
+    ExpectSameFloats(j["intensity"][2], s.data.intensity[2], 1, 13, "intensity[2]");
+    ExpectSameFloats(j["rgApp"], s.rgApp, 0, 6, "rgApp");
+    ExpectSameFloats(j["rq0"], s.rq0, 0, 6, "rq0");
+    ExpectSameFloat(j["rgZero"], s.rgZero, "rgZero");
+    ExpectSameFloat(j["cOverRZero"], s.cOverRZero, "cOverRZero");
+    ExpectSameFloat(j["cOverRSlope"], s.cOverRSlope, "cOverRSlope");
+    const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
+    const auto orNull = [](const std::optional<double>& v) { return v ? json(*v) : json(); };
+    EXPECT_EQ(j["rgZeroErr"], orNull(u.rgZeroErr));
+    EXPECT_EQ(j["cOverRSlopeErr"], orNull(u.cOverRSlopeErr));
+    ExpectSameFloat(j["dnDcErr"], options.dnDcErr, "dnDcErr");
+    if (options.dnDc) {
+      ExpectSameFloat(j["mw"], s.mw, "mw");
+      ExpectSameFloat(j["a2"], s.a2, "a2");
+      EXPECT_EQ(j["mwErr"], orNull(u.mwErr));
+      EXPECT_EQ(j["a2Err"], orNull(u.a2Err));
+    }
+    EXPECT_EQ(j["method"], fit::MethodKey(options.method));
+    EXPECT_EQ(j["order"], options.method == M::Debye ? 0 : options.guinierOrder);
+    EXPECT_EQ(j["rgFrom"], options.rgFrom == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc");
+    if (options.rgFrom == fit::RgRoute::ZeroConc) {
+      EXPECT_EQ(j["zeroConcLine"]["concOrder"], options.zeroConcOrder);
+    }
+  }
+}
+
 TEST_F(VorlaneAnalyze, KillListsAddUp) {
   const json j = AnalyzeJson({"--kill-conc", "2", "--kill-conc", "4,5", kFixture});
   EXPECT_EQ(j["messages"], json::array({"Concentration #2 apparently skipped earlier.",

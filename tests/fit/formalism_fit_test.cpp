@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "fit/concentration_fit.h"
@@ -74,6 +75,27 @@ TEST(FormalismFit, AFallingOrdinateGivesNoRadiusWithTheReason) {
   const FormalismFit few = FitFormalism(d, 1, Formalism::Berry, 2, 1, 3);
   EXPECT_FALSE(few.fitted);
   EXPECT_NE(few.message.find("Too few points (3)"), std::string::npos) << few.message;
+}
+
+// A fit takes one point more than its polynomial has coefficients, order + 2; the automatic
+// range, which keeps order + 3 where it can, takes every live angle when there are fewer.
+TEST(FormalismFit, AFitTakesOrderPlusTwoPointsAndNoFewer) {
+  for (Formalism f : {Formalism::Guinier, Formalism::Zimm, Formalism::Berry}) {
+    for (int order : {1, 2}) {
+      SCOPED_TRACE(std::string(FormalismName(f)) + " of order " + std::to_string(order));
+      const DataSet d = Line(f, 2.0, 3e-11);
+      const FormalismFit enough = FitFormalism(d, 1, f, order, 1, order + 2);
+      EXPECT_TRUE(enough.fitted) << enough.message;
+      EXPECT_EQ(enough.nPoints, order + 2);
+      const FormalismFit tooFew = FitFormalism(d, 1, f, order, 1, order + 1);
+      EXPECT_FALSE(tooFew.fitted);
+      EXPECT_EQ(tooFew.nPoints, order + 1);
+      const FormalismFit automatic = FitFormalismAuto(Line(f, 2.0, 3e-11, order + 2), 1, f, order);
+      EXPECT_TRUE(automatic.fitted) << automatic.message;
+      EXPECT_EQ(automatic.nPoints, order + 2);
+      EXPECT_EQ(automatic.lastAngle, order + 2);
+    }
+  }
 }
 
 TEST(FormalismFit, TheRgErrorIsTheDeltaMethodOfTheStraightLinesErrors) {

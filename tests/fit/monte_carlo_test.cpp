@@ -252,7 +252,11 @@ TEST(MonteCarlo, CountsTheDrawsThatFailAndWhy) {
     const McResult r = RunMonteCarlo(s, settings);
     const double expected = c.tail * settings.draws;
     EXPECT_NEAR(r.failed, expected, 4 * std::sqrt(expected)) << r.failed;
-    ASSERT_EQ(r.failures.size(), 1u) << r.failures.begin()->first;
+    std::string reasons;
+    for (const auto& [reason, count] : r.failures) {
+      reasons += "\n  " + reason + " (" + std::to_string(count) + ")";
+    }
+    ASSERT_EQ(r.failures.size(), 1u) << "reasons:" << (reasons.empty() ? " none" : reasons);
     EXPECT_EQ(r.failures.begin()->first, c.why);
     EXPECT_EQ(r.failures.begin()->second, r.failed);
     EXPECT_EQ(static_cast<int>(r.mw.values.size()), r.draws - r.failed);

@@ -97,6 +97,47 @@ TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
   }
 }
 
+// Each mark stands where its value lies on its axis: x from the left edge, y from the top edge
+// down, whichever way round the scale runs. Worked by hand on a 400 x 300 area at (10, 20).
+TEST(TickLayout, EachMarkStandsWhereItsValueLiesOnItsAxis) {
+  struct Mark {
+    double value, pixel;
+  };
+  const struct {
+    const char* name;
+    double left, top, right, bottom;
+    Mark x, y;
+  } cases[] = {
+      // 2 of 0..10 is a fifth across: 10 + 80; 0.2 of 1 (top) to 0 is four fifths down: 20 + 240.
+      {"y running up", 0, 1, 10, 0, {2, 90}, {0.2, 260}},
+      // 0.2 of 0 (top) to 1 is a fifth down: 20 + 60.
+      {"y running down", 0, 0, 10, 1, {2, 90}, {0.2, 80}},
+      // x running right to left: 4 of 10..0 is three fifths across: 10 + 240.
+      {"x running left", 10, 50, 0, -50, {4, 250}, {20, 110}},
+  };
+  const PixelBox area{10, 20, 410, 320};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TickLayout t = LayOutTicks(c.left, c.top, c.right, c.bottom, area, Font());
+    const auto pixelOf = [](const std::vector<PlacedTick>& ticks, double value) {
+      for (const PlacedTick& tick : ticks) {
+        if (std::abs(tick.value - value) < 1e-9) return tick.pixel;
+      }
+      ADD_FAILURE() << "no tick at " << value;
+      return -1.0;
+    };
+    EXPECT_NEAR(pixelOf(t.x, c.x.value), c.x.pixel, 1e-9);
+    EXPECT_NEAR(pixelOf(t.y, c.y.value), c.y.pixel, 1e-9);
+    // Every other mark in proportion: between the edges, in the order of its value.
+    for (const PlacedTick& tick : t.x) {
+      EXPECT_NEAR(tick.pixel, 10 + (tick.value - c.left) / (c.right - c.left) * 400, 1e-9);
+    }
+    for (const PlacedTick& tick : t.y) {
+      EXPECT_NEAR(tick.pixel, 20 + (tick.value - c.top) / (c.bottom - c.top) * 300, 1e-9);
+    }
+  }
+}
+
 TEST(TickLayout, AScaleWithoutExtentOrAnAreaTooSmallHasNoTicks) {
   const TextMetrics font = Font();
   const PixelBox area{0, 0, 400, 300};

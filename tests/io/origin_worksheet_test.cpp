@@ -9,8 +9,8 @@ namespace {
 
 const std::string kHeader =
     "PS.GAL\r\nPS.GAL\r\n10:00\r\n1/2/2026\r\n11:00\r\n1/2/2026\r\n"
-    "Polystyrene, \"narrow\"\r\nin toluene\r\nOP\r\n 6328 \r\nTOLUENE\r\n 1.496 \r\n 1.496 \r\n"
-    " 2 \r\n 25 \r\n 25.5 \r\n 0 \r\n 113677 \r\n .25 \r\n 90 \r\n";
+    "Polystyrene, \"narrow\"\r\nin toluene\r\nOP\r\n 6328 \r\nTOLUENE\r\n 1.496 \r\n 1.5 \r\n"
+    " 0 \r\n 25 \r\n 25.5 \r\n 0 \r\n 113677 \r\n .25 \r\n 90 \r\n";
 
 TEST(OriginWorksheet, AngleLayoutMatchesHandCheckedText) {
   EXPECT_EQ(OriginWorksheet(testing::WriterState().data, WorksheetLayout::ByAngle),

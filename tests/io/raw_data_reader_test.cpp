@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "state/errors.h"
@@ -61,6 +62,50 @@ TEST(RawDataReader, DerivedValuesMatchValuesWorkedOutInDouble) {
   EXPECT_EQ(d.maxConc, 0.003f);
   EXPECT_EQ(d.solventIntensity[2], 100.0f);
   EXPECT_EQ(d.intensity[0][2], 100.0f);
+}
+
+// 2-butanone against toluene at 5145 Angstrom, ten angles: every derived value worked out here in
+// double from the items as the file gives them (each rounded to a float first, as the reader
+// stores it), then rounded to a float, as the reader documents them: q = 4 pi n sin(theta/2) /
+// lambda with the solvent's n, R = (I - I_solvent) sin(theta) R_standard / I_standard, and
+// c/R = c (n_standard / n_solvent)^exponent / R; pi is the program's 3.14159.
+TEST(RawDataReader, QTakesTheSolventsIndexAndCOverRTheRatioOfTheIndices) {
+  GalParams gal;
+  gal.wavelength = 5145;
+  gal.standardRI = 1.496;
+  gal.solventRI = 1.379;
+  gal.volumeExponent = 2;
+  gal.standardIntensity = 1234.5;
+  gal.angles = {25, 35, 45, 55, 65, 75, 90, 105, 125, 145};
+  gal.concs = {0, 0.0015, 0.004};
+  gal.readings = {{310.5, 240.25, 205, 180.75, 163, 150.5, 141, 137.25, 139, 160.5},
+                  {731.5, 590.75, 505, 440.5, 393, 355.25, 321, 297.5, 279, 288.75},
+                  {1505, 1190.5, 1010, 874.25, 775, 694.5, 622, 570.75, 529, 531.5}};
+  const DataSet d = Read(BuildGal(gal));
+  constexpr double kPi = 3.14159;
+  const auto f = [](double v) { return double{static_cast<float>(v)}; };  // as the file is read
+
+  EXPECT_EQ(d.standardRayleigh, 3.208e-5f);  // toluene at 5145 Angstrom
+  EXPECT_EQ(d.riRatio, static_cast<float>(f(1.496) / f(1.379)));
+  EXPECT_EQ(d.volumeCorrection, static_cast<float>(double{d.riRatio} * double{d.riRatio}));
+  EXPECT_EQ(d.calibration, static_cast<float>(f(3.208e-5) / f(1234.5)));
+  for (size_t i = 0; i < gal.angles.size(); ++i) {
+    const int a = static_cast<int>(i) + 1;
+    SCOPED_TRACE("angle " + std::to_string(a));
+    const float theta = static_cast<float>(f(gal.angles[i]) * (kPi / 180));
+    EXPECT_EQ(d.angleRad[a], theta);
+    const double half = std::sin(double{theta} / 2);
+    EXPECT_EQ(d.sinSqHalf[a], static_cast<float>(half * half));
+    EXPECT_EQ(d.q[a], static_cast<float>(4 * kPi * f(1.379) * half / (f(5145) / 1e8)));
+    for (int c = 1; c <= 2; ++c) {
+      const double excess = f(gal.readings[c][i]) - f(gal.readings[0][i]);
+      const float r = static_cast<float>(excess * std::sin(double{theta}) * double{d.calibration});
+      EXPECT_EQ(d.rayleigh[c][a], r) << c;
+      EXPECT_EQ(d.cOverR[c][a],
+                static_cast<float>(f(gal.concs[c]) * double{d.volumeCorrection} / double{r}))
+          << c;
+    }
+  }
 }
 
 TEST(RawDataReader, HeaderItemsLandInTheirFields) {

@@ -18,11 +18,13 @@ inline AppState WriterState() {
   d.operatorName = "OP";
   d.wavelength = 6328;
   d.standardName = "TOLUENE";
+  // A solvent whose index is not the standard's, so that a writer taking one for the other shows;
+  // a volume exponent of 0 leaves c/R without a correction.
   d.standardRI = 1.496f;
-  d.solventRI = 1.496f;
-  d.volumeExponent = 2;
-  d.riRatio = 1;
-  d.volumeCorrection = 1;  // toluene in toluene
+  d.solventRI = 1.5f;
+  d.volumeExponent = 0;
+  d.riRatio = static_cast<float>(double{1.496f} / double{1.5f});
+  d.volumeCorrection = 1;
   d.lowTemp = 25;
   d.highTemp = 25.5f;
   d.darkCount = 0;

@@ -123,6 +123,32 @@ TEST(AppState, ResetClearsEveryNumberAndTextItOwns) {
        [](const AppState& s) { return !s.killAngleMode; }},
       {"killConcMode", [](AppState& s) { s.killConcMode = true; },
        [](const AppState& s) { return !s.killConcMode; }},
+      // The user's inputs and choices of the analysis before.
+      number("dnDcErr", &AppState::dnDcErr),
+      number("dnDcFromComparison", &AppState::dnDcFromComparison),
+      {"comparisonOpened", [](AppState& s) { s.comparisonOpened = true; },
+       [](const AppState& s) { return !s.comparisonOpened; }},
+      {"zeroConcRoute",
+       [](AppState& s) {
+         s.zeroConcRoute = {true, 2, 3, 9, 2};
+       },
+       [](const AppState& s) { return s.zeroConcRoute == ZeroConcRoute{}; }},
+      {"keptResults",
+       [](AppState& s) {
+         s.keptResults.present = true;
+         s.keptResults.saved = true;
+         s.keptResults.savedTo = "/x/a.txt";
+         s.keptResults.mw = 7;
+       },
+       [](const AppState& s) {
+         return !s.keptResults.present && !s.keptResults.saved && s.keptResults.savedTo.empty() &&
+                s.keptResults.mw == 0;
+       }},
+      {"screening",
+       [](AppState& s) {
+         s.screening.undone.push_back({ScreeningStep::Kind::Conc, 2, 0});
+       },
+       [](const AppState& s) { return s.screening.done.empty() && s.screening.undone.empty(); }},
   };
   for (const Field& f : fields) {
     AppState s;

@@ -278,6 +278,40 @@ TEST_F(UncertaintyWindowTest, ShowsWhatTheDrawsGiveForTheSameSeed) {
   histogramHolds(direct.rgZero, state.rgZero);
 }
 
+// Each box reaches the draws with its own value, and dn/dc's uncertainty comes from the summary:
+// every number different, so that a box read in place of another shows.
+TEST_F(UncertaintyWindowTest, EachBoxReachesTheDrawsWithItsOwnValue) {
+  Open();
+  SummaryBox("txtDnDcErr")->setText(QStringLiteral("0.004"));
+  Type(Box("txtRayleighErr"), QStringLiteral("3"));
+  Type(Box("txtConcErr"), QStringLiteral("2"));
+  Type(Box("txtConcEachErr"), QStringLiteral("0.5"));
+  Type(Box("txtSeed"), QStringLiteral("17"));
+  Type(Box("txtDraws"), QStringLiteral("40"));
+  Button("cmdRun")->click();
+  WaitForTheRun();
+  ASSERT_TRUE(window->ShownRun().has_value());
+  fit::McSettings expected;
+  expected.rayleighRel = 0.03;
+  expected.concRel = 0.02;
+  expected.concRelEach = 0.005;
+  expected.seed = 17;
+  expected.draws = 40;
+  expected.dnDcErr = double{0.004f};
+  const fit::McSettings& used = window->ShownRun()->settings;
+  EXPECT_EQ(used.rayleighRel, expected.rayleighRel);
+  EXPECT_EQ(used.concRel, expected.concRel);
+  EXPECT_EQ(used.concRelEach, expected.concRelEach);
+  EXPECT_EQ(used.seed, expected.seed);
+  EXPECT_EQ(used.draws, expected.draws);
+  EXPECT_EQ(used.dnDcErr, expected.dnDcErr);
+  // The draws shown are the core's with these settings.
+  const fit::McResult direct = fit::RunMonteCarlo(state, expected);
+  ASSERT_TRUE(direct.mw.summary && window->ShownRun()->result.mw.summary);
+  EXPECT_EQ(window->ShownRun()->result.mw.summary->median, direct.mw.summary->median);
+  EXPECT_EQ(window->ShownRun()->result.a2.summary->sd, direct.a2.summary->sd);
+}
+
 // Without dn/dc there is Rg alone: one row, Mw and A2 cannot be chosen.
 TEST_F(UncertaintyWindowTest, WithoutDnDcOnlyRgIsDrawn) {
   Open(QString());

@@ -204,6 +204,23 @@ TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
     }
     EXPECT_EQ(Cell(row, kStatus), QStringLiteral("Analysed"));
     EXPECT_EQ(Cell(row, kMethod), QStringLiteral("Berry 2"));
+    // The counts and q Rg max, worked out from the file's object.
+    int concs = 0, live = 0;
+    double qRgMax = 0;
+    for (size_t c = 1; c < f["rgApp"].size(); ++c) {
+      const double rgApp = f["rgApp"][c].get<double>();
+      if (rgApp > 0) ++concs;
+      for (const json& reading : f["intensity"][c]) live += reading.get<double>() >= 0 ? 1 : 0;
+      if (f["angles"][c].is_null() || !(rgApp > 0)) continue;
+      for (int a = f["angles"][c][0]; a <= f["angles"][c][1]; ++a) {
+        if (f["intensity"][c][a - 1].get<double>() > 0) {
+          qRgMax = std::max(qRgMax, f["q"][a - 1].get<double>() * rgApp * 1e-8);
+        }
+      }
+    }
+    EXPECT_EQ(Cell(row, kConcs), QString::number(concs));
+    EXPECT_EQ(Cell(row, kLive), QString::number(live));
+    EXPECT_EQ(Cell(row, kQRg), QString::number(qRgMax, 'f', 2));
     EXPECT_EQ(Cell(row, kMw).toStdString(),
               text::ValueWithError(f["mw"].get<double>(), Number(f["mwErr"])));
     EXPECT_EQ(Cell(row, kRg).toStdString(),
