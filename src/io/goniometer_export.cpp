@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "io/csv_items.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -15,7 +16,6 @@ namespace {
 
 using Kind = RawDataError::Kind;
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kReadingKey = "Intensity - Concentration ";
 
 // Keys only these exports write; any of them on the first line marks the format.
@@ -31,36 +31,15 @@ constexpr const char* kMarkKeys[] = {"Date/Time",
                                      "Number of Angles Measured",
                                      "Number of Concentrations Measured"};
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 struct Entry {
   std::string value;
   int line = 0;
 };
 
-// "%.9g": enough digits that a float read back is the value's float.
-std::string Number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.9g", v);
-  return buffer;
-}
-
-// A free text placed in a quoted item of the raw data file: its quotes become apostrophes.
-std::string Quoted(std::string s) {
-  std::replace(s.begin(), s.end(), '"', '\'');
-  return "\"" + s + "\"";
-}
-
 class Parser {
  public:
   Parser(std::string_view text, const std::string& label) : text_(text), label_(label) {
-    if (text_.substr(0, kBom.size()) == kBom) text_.remove_prefix(kBom.size());
+    if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) text_.remove_prefix(kUtf8Bom.size());
   }
 
   GoniometerExport Parse() {
@@ -101,7 +80,7 @@ class Parser {
                           entries_[key].value + ".");
       }
       if (mgPerMl < 0) Fail(At(key), "a concentration is not negative.");
-      concText[static_cast<size_t>(c - 1)] = Number(mgPerMl / 1000);
+      concText[static_cast<size_t>(c - 1)] = NineDigits(mgPerMl / 1000);
     }
     for (const auto& [where, entry] : readings_) {
       const auto [c, a] = where;
@@ -118,19 +97,20 @@ class Parser {
     if (const std::string stamp = Optional("Date/Time"); !stamp.empty()) {
       const size_t space = stamp.find(' ');
       date = stamp.substr(0, space);
-      time = space == std::string::npos ? std::string() : std::string(Trim(stamp.substr(space)));
+      time =
+          space == std::string::npos ? std::string() : std::string(TrimItem(stamp.substr(space)));
     }
     const std::string name = label_.substr(label_.find_last_of("/\\") + 1);
     std::string& g = out.galText;
-    g = Quoted(name) + "," + Quoted(time) + "," + Quoted(date) + "," + Quoted(time) + "," +
-        Quoted(date) + "\n";
+    g = QuotedItem(name) + "," + QuotedItem(time) + "," + QuotedItem(date) + "," +
+        QuotedItem(time) + "," + QuotedItem(date) + "\n";
     g += out.sampleId + "\n";
     g += "Read from a goniometer intensity export; the standard's reading is its Rayleigh ratio " +
-         Number(rayleigh) + " over the calibration constant " + Number(constant) + "\n";
+         NineDigits(rayleigh) + " over the calibration constant " + NineDigits(constant) + "\n";
     const std::string operatorName = Optional("Operator ID");
-    g += Quoted(operatorName) + "," + Number(wavelengthNm * 10) + "," +
-         Quoted(out.calibrationLiquid) + "," + standardRI + "," + solventRI + ",2,0,0," +
-         (dark.empty() ? "0" : dark) + "," + Number(rayleigh / constant) + ",0,90\n";
+    g += QuotedItem(operatorName) + "," + NineDigits(wavelengthNm * 10) + "," +
+         QuotedItem(out.calibrationLiquid) + "," + standardRI + "," + solventRI + ",2,0,0," +
+         (dark.empty() ? "0" : dark) + "," + NineDigits(rayleigh / constant) + ",0,90\n";
     g += std::to_string(angles) + "," + std::to_string(concs) + "\n";
     for (int c = 0; c < concs; ++c) g += (c == 0 ? "" : ",") + concText[static_cast<size_t>(c)];
     g += "\n";
@@ -157,7 +137,7 @@ class Parser {
     size_t at = 0;
     while (at < text_.size()) {
       const size_t end = std::min(text_.find('\n', at), text_.size());
-      const std::string_view raw = Trim(text_.substr(at, end - at));
+      const std::string_view raw = TrimItem(text_.substr(at, end - at));
       at = end + 1;
       ++line;
       if (raw.empty()) continue;
@@ -165,8 +145,8 @@ class Parser {
       if (comma == std::string_view::npos) {
         Fail(line, "\"" + std::string(raw.substr(0, 40)) + "\" is not a \"key,value\" line.");
       }
-      const std::string key(Trim(raw.substr(0, comma)));
-      const std::string value(Trim(raw.substr(comma + 1)));
+      const std::string key(TrimItem(raw.substr(0, comma)));
+      const std::string value(TrimItem(raw.substr(comma + 1)));
       if (key.rfind(kReadingKey, 0) == 0) {
         int c = 0, a = 0;
         char tail = 0;
@@ -257,12 +237,12 @@ class Parser {
 }  // namespace
 
 bool LooksLikeGoniometerExport(std::string_view text) {
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   const size_t end = std::min(text.find('\n'), text.size());
-  const std::string_view first = Trim(text.substr(0, end));
+  const std::string_view first = TrimItem(text.substr(0, end));
   const size_t comma = first.find(',');
   if (comma == std::string_view::npos) return false;
-  const std::string_view key = Trim(first.substr(0, comma));
+  const std::string_view key = TrimItem(first.substr(0, comma));
   if (key.substr(0, kReadingKey.size()) == kReadingKey) return true;
   return std::any_of(std::begin(kMarkKeys), std::end(kMarkKeys),
                      [&](const char* k) { return key == k; });

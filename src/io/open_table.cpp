@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "io/csv_items.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -17,42 +18,10 @@ namespace {
 
 using Kind = RawDataError::Kind;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
-std::string Number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.9g", v);
-  return buffer;
-}
-
-// A float as the fewest digits that read back as the same float.
-std::string FloatText(float v) {
-  char buffer[40];
-  for (int digits = 6; digits < 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{v});
-    if (std::strtof(buffer, nullptr) == v) return buffer;
-  }
-  std::snprintf(buffer, sizeof buffer, "%.9g", double{v});
-  return buffer;
-}
-
-std::string Quoted(std::string s) {
-  std::replace(s.begin(), s.end(), '"', '\'');
-  return "\"" + s + "\"";
-}
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 class Parser {
  public:
   Parser(std::string_view text, const std::string& label) : text_(text), label_(label) {
-    if (text_.substr(0, kBom.size()) == kBom) text_.remove_prefix(kBom.size());
+    if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) text_.remove_prefix(kUtf8Bom.size());
   }
 
   OpenTable Parse() {
@@ -63,7 +32,7 @@ class Parser {
     std::set<double> angles, concs;
     while (at < text_.size()) {
       const size_t end = std::min(text_.find('\n', at), text_.size());
-      const std::string_view raw = Trim(text_.substr(at, end - at));
+      const std::string_view raw = TrimItem(text_.substr(at, end - at));
       at = end + 1;
       ++line;
       if (raw.empty()) continue;
@@ -82,7 +51,7 @@ class Parser {
       size_t from = 0;
       while (true) {
         const size_t comma = raw.find(',', from);
-        items.emplace_back(Trim(raw.substr(from, comma - from)));
+        items.emplace_back(TrimItem(raw.substr(from, comma - from)));
         if (comma == std::string_view::npos) break;
         from = comma + 1;
       }
@@ -135,26 +104,26 @@ class Parser {
 
     std::string& g = out.galText;
     const std::string name = label_.substr(label_.find_last_of("/\\") + 1);
-    g = Quoted(name) + ",\"\",\"\",\"\",\"\"\n";
+    g = QuotedItem(name) + ",\"\",\"\",\"\",\"\"\n";
     g += freeText + "\n";
     g += "Read from an open table\n";
-    g += "\"\"," + Number(wavelength * 10) + "," + Quoted(out.standardName) + "," +
-         Number(standardRI) + "," + Number(solventRI) + ",2,0,0," + Number(dark) + "," +
-         Number(reading) + ",0," + Number(standardAngle) + "\n";
+    g += "\"\"," + NineDigits(wavelength * 10) + "," + QuotedItem(out.standardName) + "," +
+         NineDigits(standardRI) + "," + NineDigits(solventRI) + ",2,0,0," + NineDigits(dark) + "," +
+         NineDigits(reading) + ",0," + NineDigits(standardAngle) + "\n";
     g += std::to_string(angles.size()) + "," + std::to_string(concs.size()) + "\n";
     bool first = true;
     for (double c : concs) {
-      g += (first ? "" : ",") + Number(c);
+      g += (first ? "" : ",") + NineDigits(c);
       first = false;
     }
     g += "\n";
     for (double a : angles) {
-      g += Number(a);
+      g += NineDigits(a);
       for (double c : concs) {
         const auto found = readings.find({a, c});
         if (found == readings.end()) {
-          throw RawDataError(Kind::CutShort, label_ + ": there is no reading at " + Number(a) +
-                                                 " deg for concentration " + Number(c) +
+          throw RawDataError(Kind::CutShort, label_ + ": there is no reading at " + NineDigits(a) +
+                                                 " deg for concentration " + NineDigits(c) +
                                                  " g/mL; every angle needs every concentration.");
         }
         g += "," + found->second.first;
@@ -169,8 +138,8 @@ class Parser {
   void Key(std::string_view body, int line) {
     const size_t colon = body.find(':');
     if (colon == std::string_view::npos) return;  // a comment
-    const std::string key(Trim(body.substr(0, colon)));
-    const std::string value(Trim(body.substr(colon + 1)));
+    const std::string key(TrimItem(body.substr(0, colon)));
+    const std::string value(TrimItem(body.substr(colon + 1)));
     if (!keys_.emplace(key, std::pair{value, line}).second) {
       Fail(line, "\"" + key + "\" is given twice.");
     }
@@ -221,11 +190,11 @@ class Parser {
 }  // namespace
 
 bool LooksLikeOpenTable(std::string_view text) {
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
   size_t at = 0;
   while (at < text.size()) {
     const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = Trim(text.substr(at, end - at));
+    const std::string_view line = TrimItem(text.substr(at, end - at));
     at = end + 1;
     if (line.empty() || line.front() == '#') continue;
     return line == kOpenTableColumns;
@@ -239,22 +208,22 @@ OpenTable ParseOpenTable(std::string_view text, const std::string& label) {
 
 std::string OpenTableText(const DataSet& d) {
   std::string out;
-  out += "# wavelength_nm: " + FloatText(d.wavelength / 10) + "\n";
-  out += "# solvent_ri: " + FloatText(d.solventRI) + "\n";
+  out += "# wavelength_nm: " + text::ShortestFloatText(d.wavelength / 10) + "\n";
+  out += "# solvent_ri: " + text::ShortestFloatText(d.solventRI) + "\n";
   out += "# standard: " + d.standardName + "\n";
-  out += "# standard_ri: " + FloatText(d.standardRI) + "\n";
-  out += "# standard_rayleigh: " + FloatText(d.standardRayleigh) + "\n";
-  out += "# standard_reading: " + FloatText(d.standardIntensity) + "\n";
-  out += "# standard_angle_deg: " + FloatText(d.standardAngle) + "\n";
-  out += "# dark_count: " + FloatText(d.darkCount) + "\n";
+  out += "# standard_ri: " + text::ShortestFloatText(d.standardRI) + "\n";
+  out += "# standard_rayleigh: " + text::ShortestFloatText(d.standardRayleigh) + "\n";
+  out += "# standard_reading: " + text::ShortestFloatText(d.standardIntensity) + "\n";
+  out += "# standard_angle_deg: " + text::ShortestFloatText(d.standardAngle) + "\n";
+  out += "# dark_count: " + text::ShortestFloatText(d.darkCount) + "\n";
   std::string text = d.headerLine1;
   std::replace(text.begin(), text.end(), '\n', ' ');
   if (!text.empty()) out += "# text: " + text + "\n";
   out += std::string(kOpenTableColumns) + "\n";
   for (int a = 1; a <= d.numAngles; ++a) {
     for (int c = 0; c < d.numConcs; ++c) {
-      out += FloatText(d.angleDeg[a]) + "," + FloatText(d.conc[c]) + "," +
-             FloatText(std::fabs(d.intensity[c][a])) + "\n";
+      out += text::ShortestFloatText(d.angleDeg[a]) + "," + text::ShortestFloatText(d.conc[c]) +
+             "," + text::ShortestFloatText(std::fabs(d.intensity[c][a])) + "\n";
     }
   }
   return out;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/csv_items.h"
 #include "io/goniometer_export.h"
 #include "io/open_table.h"
 #include "state/errors.h"
@@ -595,20 +596,8 @@ std::string ExcludedReadingsText(const DataSet& data) {
 
 namespace {
 
-// A float as the fewest digits that read back as the same float.
 std::string Written(float v) {
-  char buffer[40];
-  for (int digits = 6; digits < 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{v});
-    if (std::strtof(buffer, nullptr) == v) return buffer;
-  }
-  std::snprintf(buffer, sizeof buffer, "%.9g", double{v});
-  return buffer;
-}
-
-std::string QuotedItem(std::string s) {
-  std::replace(s.begin(), s.end(), '"', '\'');
-  return "\"" + s + "\"";
+  return text::ShortestFloatText(v);
 }
 
 // The reading of the standard that gives, with the table's ratio, the calibration the data set

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -338,6 +340,16 @@ std::optional<int16_t> RoundToInt16(double value) {
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2.0) != 0)) rounded += 1;
   if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
   return static_cast<int16_t>(rounded);
+}
+
+std::string ShortestFloatText(float value) {
+  char buffer[40];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{value});
+    if (std::strtof(buffer, nullptr) == value) return buffer;
+  }
+  std::snprintf(buffer, sizeof buffer, "%.9g", double{value});
+  return buffer;
 }
 
 }  // namespace vorlane::text

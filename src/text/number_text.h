@@ -58,6 +58,10 @@ bool HasLeadingNumber(std::string_view text);
 // Otherwise, or beyond the double range, std::nullopt. "" -> nullopt.
 std::optional<double> StrictNumber(std::string_view text);
 
+// A float in the fewest significant digits (6 to 9) that read back as the same float: 1.504,
+// not 1.50399995.
+std::string ShortestFloatText(float value);
+
 // The polynomial order a fit-order box holds: its text must start (after blanks) with a whole
 // number from 0 to kMaxTypedOrder by the leading-numeric-prefix rule ("2", " 3 ", "4th" are
 // taken). A text without a leading number ("zz", ""), a fraction ("2.5") or a number outside the

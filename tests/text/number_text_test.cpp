@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -388,6 +390,24 @@ TEST(NumberText, IgnoresTheLocale) {
   EXPECT_EQ(LeadingNumber("1,5"), 1);
   EXPECT_EQ(StrictNumber("2.25"), 2.25);
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace vorlane::text
+
+namespace vorlane::text {
+namespace {
+
+TEST(ShortestFloatText, UsesTheFewestDigitsThatReadBackAsTheSameFloat) {
+  const std::pair<float, const char*> cases[] = {
+      {1.504f, "1.504"},        {632.8f, "632.8"}, {5320.f, "5320"},
+      {2.803e-5f, "2.803e-05"}, {0.1f, "0.1"},     {16777217.f, "16777216"},
+      {1.0f / 3, "0.33333334"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(ShortestFloatText(value), text);
+    EXPECT_EQ(std::strtof(ShortestFloatText(value).c_str(), nullptr), value) << text;
+  }
 }
 
 }  // namespace
