@@ -8,6 +8,7 @@
 
 #include "fit/concentration_fit.h"
 #include "fit/zero_conc_line.h"
+#include "io/raw_data_reader.h"
 #include "text/number_text.h"
 
 namespace vorlane::io {
@@ -34,7 +35,9 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line(kStars);
   line("Name of this File:  " + s.resultsFilePath);
   line("      Analyzed on:  " + std::string(today));
-  line("   Data File Name:  " + d.dataFileName);
+  // A file of another format is named with it; a raw data file's line stays as it always was.
+  line("   Data File Name:  " + d.dataFileName +
+       (d.format == "gal" ? std::string() : " (" + FormatName(d.format) + ")"));
   line("       Fit method:  " + fit::FitMethodText(s));
   line("  (dn/dc)/mL-g^-1:  " + DisplayForm(s.dnDc));
   line("Results:");

@@ -732,8 +732,13 @@ QString ReportHtml(const ReportInput& input) {
       "th { text-align: left; } td, th { padding-right: 10px; }</style></head><body>");
   html += QStringLiteral("<h1>Light scattering analysis of %1</h1>")
               .arg(QFileInfo(Q(s.dataFilePath)).fileName().toHtmlEscaped());
-  html += QStringLiteral("<p>File: %1<br>Written by Vorlane %2 on %3.</p>")
-              .arg(file, input.version.toHtmlEscaped(),
+  const QString format =
+      s.data.format == "gal"
+          ? QString()
+          : Q(" (" + io::FormatName(s.data.format) + ", read as the raw data file it stands for)")
+                .toHtmlEscaped();
+  html += QStringLiteral("<p>File: %1%2<br>Written by Vorlane %3 on %4.</p>")
+              .arg(file, format, input.version.toHtmlEscaped(),
                    input.written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
   html += HeaderSection(s.data);
   html += ParameterSection(s.data);

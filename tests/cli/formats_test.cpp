@@ -160,3 +160,26 @@ TEST_F(FormatsTool, TheExportSampleGivesItsTruthAndTheSameNumbersAsItsRawDataFil
 
 }  // namespace
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+namespace {
+
+// The results block names the export and its format; a raw data file's line stays as it was.
+TEST_F(FormatsTool, TheResultsFileNamesTheInputsFormat) {
+  const std::string exported = Temp("t-intensities.csv").string();
+  const std::string file = Temp("T.GAL").string();
+  WriteAll(exported, BuildGoniometerExport(gal_, 1.402e-5, 0.135));
+  WriteAll(file, BuildGal(gal_));
+  const std::string results = Temp("results.txt").string();
+  ASSERT_EQ(Analyze({"--method", "zimm", "--results-file", results, exported}).status, 0);
+  ASSERT_EQ(
+      Analyze({"--method", "zimm", "--dndc", "0.135", "--results-file", results, file}).status, 0);
+  const std::string text = ReadAll(results);
+  EXPECT_NE(text.find("   Data File Name:  t-intensities.csv (a goniometer intensity export)\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("   Data File Name:  TEST.GAL\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace vorlane::testing

@@ -433,6 +433,18 @@ TEST_F(SummaryTest, ADnDcOfZeroComputesNothingAndTakesAwayAnEarlierMw) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A file that gives its dn/dc (an instrument's export) has it in the box and in every result
+// on opening, as if typed: the same Mw as the value typed by hand.
+TEST_F(SummaryTest, TheFilesDnDcIsInTheBoxAndTheResultsOnOpening) {
+  state.data.fileDnDc = 0.1f;
+  Open();
+  EXPECT_EQ(Box("txtDnDc")->text().toStdString(), "0.1");
+  EXPECT_EQ(state.dnDc, 0.1f);
+  EXPECT_EQ(text::DisplayForm(state.mw), "108726.9");  // as typed in the test above
+  EXPECT_TRUE(Button("cmdZimm")->isEnabled());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(SummaryTest, ADnDcBeyondTheFloatRangeIsNotTaken) {
   Open();
   Type("txtDnDc", QStringLiteral("0.1"), Leave::ByEnter);
