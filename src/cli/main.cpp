@@ -32,6 +32,7 @@
 #include "fit/formalism_fit.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
+#include "io/correlator_file.h"
 #include "io/open_table.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
@@ -608,6 +609,21 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
 // --inspect and --convert-to: the file is read, shown or written again, and not analysed.
 int ReadOnly(const Texts& t) {
   if (t.files.size() != 1) return Refuse("--inspect and --convert-to take one data file");
+  // A correlator measurement is shown as it is: it is one part of a data set, not one.
+  {
+    std::string why;
+    const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
+    if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
+      try {
+        const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
+        std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
+                             : cli::CorrelatorText(f, t.file));
+        return 0;
+      } catch (const RawDataError& e) {
+        return Refuse(e.what());
+      }
+    }
+  }
   std::optional<float> rayleigh;
   DataSet d;
   try {

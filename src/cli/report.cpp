@@ -976,4 +976,48 @@ nlohmann::json InspectJson(const DataSet& d) {
           {"concentrations", concs}};
 }
 
+namespace {
+
+nlohmann::json OrNullNumber(const std::optional<double>& v) {
+  return v ? nlohmann::json(*v) : nlohmann::json();
+}
+
+std::string OrDash(const std::optional<double>& v) {
+  return v ? DisplayForm(*v) : std::string("-");
+}
+
+}  // namespace
+
+std::string CorrelatorText(const io::CorrelatorFile& f, const std::string& path) {
+  std::string out = "File:    " + path + "  (correlator measurement, " + f.instrument + ")\n";
+  out += "Format:    correlator\n";
+  out += "Sample:    " + f.sample + "\n";
+  out += "Wavelength " + OrDash(f.wavelengthNm) + " nm; n " + OrDash(f.refractiveIndex) + "; " +
+         OrDash(f.temperatureK) + " K; monitor " + OrDash(f.monitor) + "\n";
+  for (const io::CorrelatorDetector& d : f.detectors) {
+    out += "  detector " + std::to_string(d.number) + ": " + DisplayForm(d.angle) + " deg, " +
+           DisplayForm(d.countRate) + " kHz" +
+           (d.darkCount ? ", dark " + DisplayForm(*d.darkCount) + " kHz" : std::string()) + "\n";
+  }
+  return out;
+}
+
+nlohmann::json CorrelatorJson(const io::CorrelatorFile& f) {
+  nlohmann::json measurements = nlohmann::json::array();
+  for (const io::CorrelatorDetector& d : f.detectors) {
+    measurements.push_back({{"detector", d.number},
+                            {"angle", d.angle},
+                            {"countRate", d.countRate},
+                            {"darkCount", OrNullNumber(d.darkCount)}});
+  }
+  return {{"format", "correlator"},
+          {"instrument", f.instrument},
+          {"sample", f.sample},
+          {"monitor", OrNullNumber(f.monitor)},
+          {"wavelengthNm", OrNullNumber(f.wavelengthNm)},
+          {"refractiveIndex", OrNullNumber(f.refractiveIndex)},
+          {"temperatureK", OrNullNumber(f.temperatureK)},
+          {"measurements", measurements}};
+}
+
 }  // namespace vorlane::cli

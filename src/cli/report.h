@@ -11,6 +11,7 @@
 #include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
+#include "io/correlator_file.h"
 #include "state/app_state.h"
 
 namespace vorlane::cli {
@@ -72,5 +73,10 @@ nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
 // concentrations, as lines or as one JSON object.
 std::string InspectText(const DataSet& data, const std::string& path);
 nlohmann::json InspectJson(const DataSet& data);
+
+// What --inspect shows of a correlator measurement: the file's values and, per detector in use,
+// its angle and count rate as the file gives them.
+std::string CorrelatorText(const io::CorrelatorFile& file, const std::string& path);
+nlohmann::json CorrelatorJson(const io::CorrelatorFile& file);
 
 }  // namespace vorlane::cli

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/correlator_file.h"
 #include "io/csv_items.h"
 #include "io/goniometer_export.h"
 #include "io/open_table.h"
@@ -532,6 +533,16 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
     d.format = "goniometer-export";
     d.fileDnDc = e.dnDc.value_or(0.0f);
     return d;
+  }
+  if (LooksLikeCorrelatorFile(text)) {
+    const CorrelatorFile f = ParseCorrelatorFile(text, fileLabel);
+    throw RawDataError(Kind::BadCount,
+                       fileLabel + ": this is one correlator measurement (" +
+                           (f.sample.empty() ? std::string("a sample") : "\"" + f.sample + "\"") +
+                           " at " + text::DisplayForm(f.detectors.front().angle) +
+                           " degrees), not a data set: a static analysis needs the standard, the "
+                           "solvent and every solution at every angle. vorlane-analyze --inspect "
+                           "shows what the file holds.");
   }
   if (LooksLikeOpenTable(text)) {
     const OpenTable table = ParseOpenTable(text, fileLabel);

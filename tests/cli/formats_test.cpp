@@ -183,3 +183,37 @@ TEST_F(FormatsTool, TheResultsFileNamesTheInputsFormat) {
 
 }  // namespace
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+namespace {
+
+// --inspect shows a correlator measurement's values as the file gives them; analysing it alone
+// is refused, saying what it is.
+TEST_F(FormatsTool, InspectShowsACorrelatorMeasurementWhichIsNoDataSetAlone) {
+  const std::string file = Temp("m.ASC").string();
+  WriteAll(
+      file,
+      "ALV-7004/USB\r\nSamplename : \t\"PS_1g_L\"\r\nTemperature [K] :\t 293.15\r\n"
+      "Refractive Index:\t 1.496\r\nWavelength [nm] :\t 660.0\r\nAngle [\xB0] :\t 60.0\r\n"
+      "MeanCR0 [kHz] :\t 100.0\r\nMeanCR1 [kHz] :\t 110.0\r\nMeanCR2 [kHz] :\t 0.0\r\n"
+      "\"Correlation\"\r\n 1.0\t0.5\r\n\"Count Rate\"\r\n 0.1\t100\r\nMonitor Diode\t1500000\r\n");
+  const json j = Json({"--inspect", file});
+  EXPECT_EQ(j["format"], "correlator");
+  EXPECT_EQ(j["sample"], "PS_1g_L");
+  EXPECT_EQ(j["monitor"], 1500000.0);
+  EXPECT_EQ(j["wavelengthNm"], 660.0);
+  EXPECT_EQ(j["refractiveIndex"], 1.496);
+  EXPECT_EQ(j["temperatureK"], 293.15);
+  ASSERT_EQ(j["measurements"].size(), 1u);
+  EXPECT_EQ(j["measurements"][0]["angle"], 60.0);
+  EXPECT_EQ(j["measurements"][0]["countRate"], 105.0);
+
+  const ToolRun alone = Analyze({file});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("this is one correlator measurement (\"PS_1g_L\" at 60 degrees)"),
+            std::string::npos)
+      << alone.err;
+}
+
+}  // namespace
+}  // namespace vorlane::testing
