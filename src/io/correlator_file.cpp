@@ -41,6 +41,8 @@ std::optional<int> IndexAfter(std::string_view key, std::string_view prefix) {
   int n = 0;
   size_t digits = 0;
   while (digits < key.size() && key[digits] >= '0' && key[digits] <= '9') {
+    // No instrument numbers its channels or detectors beyond a few digits.
+    if (digits == 4) return std::nullopt;
     n = n * 10 + (key[digits] - '0');
     ++digits;
   }
@@ -101,9 +103,12 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
       if (number) f.runs = static_cast<int>(*number);
     } else if (key == "Mode") {
       f.mode = value;
-    } else if (const std::optional<int> i = IndexAfter(key, "Angle(")) {
-      multi = true;
-      if (number) angles[*i] = *number;
+    } else if (key.rfind("Angle(", 0) == 0) {
+      // A detector's angle; one with a number no instrument gives is passed over.
+      if (const std::optional<int> i = IndexAfter(key, "Angle(")) {
+        multi = true;
+        if (number) angles[*i] = *number;
+      }
     } else if (key.rfind("Angle", 0) == 0) {
       if (number) angles[0] = *number;
     } else if (const std::optional<int> i = IndexAfter(key, "MeanCR")) {

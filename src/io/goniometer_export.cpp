@@ -36,6 +36,17 @@ struct Entry {
   int line = 0;
 };
 
+// A whole number of one to four digits and nothing else.
+std::optional<int> SmallWhole(std::string_view s) {
+  if (s.empty() || s.size() > 4) return std::nullopt;
+  int n = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+  }
+  return n;
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const std::string& label) : text_(text), label_(label) {
@@ -148,17 +159,18 @@ class Parser {
       const std::string key(TrimItem(raw.substr(0, comma)));
       const std::string value(TrimItem(raw.substr(comma + 1)));
       if (key.rfind(kReadingKey, 0) == 0) {
-        int c = 0, a = 0;
-        char tail = 0;
         const std::string rest = key.substr(kReadingKey.size());
-        if (std::sscanf(rest.c_str(), "%d - Angle %d%c", &c, &a, &tail) != 2) {
-          Fail(line, "\"" + key + "\" does not name a concentration and an angle.");
-        }
+        const size_t dash = rest.find(" - Angle ");
+        const std::optional<int> c =
+            dash == std::string::npos ? std::nullopt : SmallWhole(rest.substr(0, dash));
+        const std::optional<int> a =
+            dash == std::string::npos ? std::nullopt : SmallWhole(rest.substr(dash + 9));
+        if (!c || !a) Fail(line, "\"" + key + "\" does not name a concentration and an angle.");
         if (!text::StrictNumber(value)) {
           Fail(line, "the reading \"" + value.substr(0, 40) + "\" is not a number.");
         }
-        if (!readings_.emplace(std::pair{c, a}, Entry{value, line}).second) {
-          Fail(line, "concentration " + std::to_string(c) + " at angle " + std::to_string(a) +
+        if (!readings_.emplace(std::pair{*c, *a}, Entry{value, line}).second) {
+          Fail(line, "concentration " + std::to_string(*c) + " at angle " + std::to_string(*a) +
                          " is read twice.");
         }
         continue;

@@ -122,3 +122,21 @@ TEST(CorrelatorFile, IsRefusedAsADataSetSayingWhatItIs) {
 
 }  // namespace
 }  // namespace vorlane::io
+
+namespace vorlane::io {
+namespace {
+
+// Channel and detector numbers too long to be any instrument's are not numbers at all.
+TEST(CorrelatorFile, AnOverlongDetectorNumberIsNoDetector) {
+  const std::string text = std::string("X\nSamplename : \"s\"\nAngle [\xB0] :\t 90\n") +
+                           "MeanCR5555555555555 [kHz] :\t 7\nMeanCR0 [kHz] :\t 100\n"
+                           "Angle(99999999999)[\xB0] :\t 30\n\"Correlation\"\n";
+  ASSERT_TRUE(LooksLikeCorrelatorFile(text));
+  const CorrelatorFile f = ParseCorrelatorFile(text, "x.ASC");
+  ASSERT_EQ(f.detectors.size(), 1u);
+  EXPECT_EQ(f.detectors[0].angle, 90);
+  EXPECT_EQ(f.detectors[0].countRate, 100);
+}
+
+}  // namespace
+}  // namespace vorlane::io
