@@ -86,10 +86,8 @@ class Parser {
     }
 
     OpenTable out;
-    out.standardName = Required("standard");
-    for (char& ch : out.standardName) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    // As the file gives it: reading it as a raw data file puts it in capitals.
+    const std::string standardName = Required("standard");
     if (keys_.count("standard_rayleigh") > 0) {
       out.standardRayleigh = static_cast<float>(Positive("standard_rayleigh"));
     }
@@ -107,7 +105,7 @@ class Parser {
     g = QuotedItem(name) + ",\"\",\"\",\"\",\"\"\n";
     g += freeText + "\n";
     g += "Read from an open table\n";
-    g += "\"\"," + NineDigits(wavelength * 10) + "," + QuotedItem(out.standardName) + "," +
+    g += "\"\"," + NineDigits(wavelength * 10) + "," + QuotedItem(standardName) + "," +
          NineDigits(standardRI) + "," + NineDigits(solventRI) + ",2,0,0," + NineDigits(dark) + "," +
          NineDigits(reading) + ",0," + NineDigits(standardAngle) + "\n";
     g += std::to_string(angles.size()) + "," + std::to_string(concs.size()) + "\n";

@@ -133,7 +133,7 @@ std::string Quote(const std::string& item) {
   return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
 }
 
-// The standard's name and Rayleigh ratio when the user has given them.
+// The standard's name and Rayleigh ratio when the user (or the file's own format) has given them.
 struct GivenStandard {
   std::string name;
   float rayleigh = 0;
@@ -257,7 +257,8 @@ class Reader {
 
   void SetStandardRayleigh() {
     if (given_) {
-      d_.standardName = given_->name;
+      // A ratio given with no name of its own is the standard the file names.
+      if (!given_->name.empty()) d_.standardName = given_->name;
       d_.standardRayleigh = given_->rayleigh;
       return;
     }
@@ -523,13 +524,9 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   }
   if (LooksLikeGoniometerExport(text)) {
     const GoniometerExport e = ParseGoniometerExport(text, fileLabel);
-    std::string name = e.calibrationLiquid;
-    for (char& ch : name) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
     // The export's own Rayleigh ratio, not the table's: its calibration constant was formed
     // with it.
-    DataSet d = Reader(e.galText, fileLabel, GivenStandard{name, e.rayleighRatio}).Read();
+    DataSet d = Reader(e.galText, fileLabel, GivenStandard{{}, e.rayleighRatio}).Read();
     d.format = "goniometer-export";
     d.fileDnDc = e.dnDc.value_or(0.0f);
     return d;
@@ -546,11 +543,10 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   }
   if (LooksLikeOpenTable(text)) {
     const OpenTable table = ParseOpenTable(text, fileLabel);
-    DataSet d = table.standardRayleigh
-                    ? Reader(table.galText, fileLabel,
-                             GivenStandard{table.standardName, *table.standardRayleigh})
-                          .Read()
-                    : ReadGalText(table.galText, fileLabel, ask);
+    DataSet d =
+        table.standardRayleigh
+            ? Reader(table.galText, fileLabel, GivenStandard{{}, *table.standardRayleigh}).Read()
+            : ReadGalText(table.galText, fileLabel, ask);
     d.format = "open-table";
     return d;
   }
@@ -612,16 +608,23 @@ std::string Written(float v) {
 }
 
 // The reading of the standard that gives, with the table's ratio, the calibration the data set
-// has: the float nearest the ideal whose quotient rounds to the same float, when one does.
+// has: the float nearest the ideal whose quotient rounds to the same float, searched outwards a
+// few units in the last place either way. Not every calibration is the quotient of some float
+// reading; then the nearest reading is written and the calibration differs in its last bit.
 float EquivalentStandardReading(const DataSet& d, float tableRayleigh) {
-  const double ideal = double{d.standardIntensity} * tableRayleigh / d.standardRayleigh;
-  float best = static_cast<float>(ideal);
-  float candidate = best;
-  for (int step = 0; step < 64; ++step) {
-    if (static_cast<float>(double{tableRayleigh} / candidate) == d.calibration) return candidate;
-    candidate = std::nextafter(candidate, step % 2 == 0 ? 0.0f : 1e30f);
+  const float nearest =
+      static_cast<float>(double{d.standardIntensity} * tableRayleigh / d.standardRayleigh);
+  const auto matches = [&](float reading) {
+    return static_cast<float>(double{tableRayleigh} / reading) == d.calibration;
+  };
+  float below = nearest, above = nearest;
+  for (int step = 0; step < 8; ++step) {
+    if (matches(below)) return below;
+    if (matches(above)) return above;
+    below = std::nextafter(below, 0.0f);
+    above = std::nextafter(above, 1e30f);
   }
-  return best;
+  return nearest;
 }
 
 }  // namespace
