@@ -18,6 +18,7 @@
 #include "io/correlator_file.h"
 #include "io/csv_items.h"
 #include "io/goniometer_export.h"
+#include "io/measurement_set.h"
 #include "io/open_table.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -522,6 +523,14 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   if (in.bad()) {
     throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read.");
   }
+  if (LooksLikeMeasurementSet(text)) {
+    // The files a set names stand beside it; a set read from a stream looks beside its label.
+    const MeasurementSet set =
+        ReadMeasurementSet(text, fileLabel, std::filesystem::path(fileLabel).parent_path());
+    DataSet d = ReadGalText(set.galText, fileLabel, ask);
+    d.format = "set";
+    return d;
+  }
   if (LooksLikeGoniometerExport(text)) {
     const GoniometerExport e = ParseGoniometerExport(text, fileLabel);
     // The export's own Rayleigh ratio, not the table's: its calibration constant was formed
@@ -668,6 +677,7 @@ std::string RawDataText(const DataSet& d) {
 std::string FormatName(const std::string& format) {
   if (format == "goniometer-export") return "a goniometer intensity export";
   if (format == "open-table") return "an open table";
+  if (format == "set") return "a measurement set of correlator files";
   return "a raw data file";
 }
 

@@ -96,8 +96,8 @@ struct DataSet {
   float cOverRMax = 0;
 
   // Where the numbers came from: "gal" for a raw data file, "goniometer-export" for an
-  // instrument's intensity export, "open-table" for the open CSV table, each of the last two
-  // read as the raw data file it stands for.
+  // instrument's intensity export, "open-table" for the open CSV table, "set" for a measurement
+  // set of correlator files, each of the last three read as the raw data file it stands for.
   std::string format = "gal";
   // The dn/dc the file gives (mL/g), offered as the analysis' dn/dc; 0 when it gives none.
   float fileDnDc = 0;

@@ -1,0 +1,572 @@
+#include "io/measurement_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "io/csv_items.h"
+#include "state/app_state.h"
+#include "state/errors.h"
+#include "text/number_text.h"
+
+namespace vorlane::io {
+
+namespace {
+
+using Kind = RawDataError::Kind;
+namespace fs = std::filesystem;
+
+constexpr const char* kRoles[] = {"standard", "solvent", "solution"};
+
+std::string Shown(std::string_view item) {
+  std::string s(item.substr(0, 40));
+  for (char& ch : s) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F') ch = '?';
+  }
+  return "\"" + s + (item.size() > 40 ? "...\"" : "\"");
+}
+
+// The items of one CSV line; a quoted item may hold commas.
+std::vector<std::string> Items(std::string_view line) {
+  std::vector<std::string> items;
+  size_t at = 0;
+  while (true) {
+    std::string_view rest = line.substr(at);
+    size_t skip = 0;
+    while (skip < rest.size() && (rest[skip] == ' ' || rest[skip] == '\t')) ++skip;
+    if (skip < rest.size() && rest[skip] == '"') {
+      const size_t close = rest.find('"', skip + 1);
+      const size_t end = close == std::string_view::npos ? rest.size() : close;
+      items.emplace_back(rest.substr(skip + 1, end - skip - 1));
+      const size_t comma = rest.find(',', end);
+      if (comma == std::string_view::npos) break;
+      at += comma + 1;
+    } else {
+      const size_t comma = rest.find(',');
+      items.emplace_back(TrimItem(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      at += comma + 1;
+    }
+  }
+  return items;
+}
+
+std::string_view WithoutBom(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  return text;
+}
+
+[[noreturn]] void Refuse(Kind kind, const std::string& label, const std::string& problem,
+                         int line = 0) {
+  throw RawDataError(
+      kind, label + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + problem,
+      line);
+}
+
+// A file list as a message names it: the first few, then how many more.
+std::string Named(const std::vector<std::string>& files) {
+  std::string out;
+  const size_t shown = std::min<size_t>(files.size(), 4);
+  for (size_t i = 0; i < shown; ++i) out += (i == 0 ? "" : ", ") + files[i];
+  if (files.size() > shown) out += " and " + std::to_string(files.size() - shown) + " more";
+  return out;
+}
+
+std::string Deg(double angle) {
+  return text::DisplayForm(angle);
+}
+
+// "*" stands for any run of characters (none included).
+bool Matches(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (p < pattern.size() && pattern[p] == name[n]) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// The files a row names, relative to the set's folder: itself, or a pattern's matches sorted.
+std::vector<std::string> FilesOf(const SetRow& row, const fs::path& folder,
+                                 const std::string& label) {
+  const fs::path named(row.file);
+  const std::string leaf = named.filename().string();
+  if (leaf.find('*') == std::string::npos) {
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / named, ec)) {
+      Refuse(Kind::CannotOpen, label, row.file + " does not exist (or is not a file).", row.line);
+    }
+    return {row.file};
+  }
+  std::vector<std::string> found;
+  const fs::path dir = folder / named.parent_path();
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kindEc;
+    if (!it->is_regular_file(kindEc)) continue;
+    const std::string name = it->path().filename().string();
+    if (Matches(leaf, name)) found.push_back((named.parent_path() / name).generic_string());
+  }
+  if (found.empty()) {
+    Refuse(Kind::CannotOpen, label, "the pattern " + row.file + " matches no file.", row.line);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string FileText(const fs::path& path, const std::string& label, const std::string& file) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Refuse(Kind::CannotOpen, label, file + " cannot be opened.");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Refuse(Kind::CannotOpen, label, file + " could not be read.");
+  return text;
+}
+
+// One reading: a role, a concentration and an angle (to a thousandth of a degree).
+struct Key {
+  int role = 0;  // index into kRoles
+  double conc = 0;
+  long long angle = 0;
+  auto operator<=>(const Key&) const = default;
+};
+
+struct Readings {
+  double angle = 0;
+  std::vector<double> values;
+  std::vector<std::string> files;
+};
+
+struct MeanSpread {
+  double mean = 0;
+  double spread = 0;
+};
+
+MeanSpread Average(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double mean = sum / static_cast<double>(v.size());
+  if (v.size() < 2) return {mean, 0};
+  double squares = 0;
+  for (double x : v) squares += (x - mean) * (x - mean);
+  return {mean, std::sqrt(squares / static_cast<double>(v.size() - 1))};
+}
+
+long long AngleKey(double angle) {
+  return std::llround(angle * 1000);
+}
+
+// Toluene's refractive index at the wavelength (nm), from its dispersion at room temperature:
+// for sets whose standard files do not give it.
+double TolueneIndex(double nm) {
+  const double l2 = nm * nm;
+  return 1.474775 + 6990.31 / l2 + 2.1776e8 / (l2 * l2);
+}
+
+// The angle's sine as the raw data reader forms it, so that a reading scaled by its inverse
+// cancels there exactly in all but the last bits.
+double ReaderSine(double angle) {
+  const float deg = static_cast<float>(angle);
+  const float rad = static_cast<float>(double{deg} * 0.017453277777777776);
+  return std::sin(double{rad});
+}
+
+bool Close(double a, double b, double tolerance) {
+  return std::fabs(a - b) <= tolerance;
+}
+
+}  // namespace
+
+bool LooksLikeMeasurementSet(std::string_view text) {
+  text = WithoutBom(text);
+  const size_t end = std::min(text.find('\n'), text.size());
+  return TrimItem(text.substr(0, end)) == kMeasurementSetColumns;
+}
+
+std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label) {
+  text = WithoutBom(text);
+  std::vector<SetRow> rows;
+  int line = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view raw = TrimItem(text.substr(at, end - at));
+    at = end + 1;
+    ++line;
+    if (line == 1) {
+      if (raw != kMeasurementSetColumns) {
+        Refuse(Kind::BadCount, label,
+               "a set file starts with the line \"" + std::string(kMeasurementSetColumns) + "\".",
+               1);
+      }
+      continue;
+    }
+    if (raw.empty() || raw.front() == '#') continue;
+    const std::vector<std::string> items = Items(raw);
+    SetRow row;
+    row.line = line;
+    row.file = items[0];
+    if (row.file.empty()) Refuse(Kind::BadCount, label, "the row names no file.", line);
+    if (items.size() < 2 || items.size() > 3) {
+      Refuse(Kind::BadCount, label,
+             "a row holds a file, a role and (for a solution) a concentration, not " +
+                 std::to_string(items.size()) + " items.",
+             line);
+    }
+    std::string role = items[1];
+    for (char& ch : role) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (std::find(std::begin(kRoles), std::end(kRoles), role) == std::end(kRoles)) {
+      Refuse(Kind::BadCount, label,
+             "the role " + Shown(items[1]) + " is none of standard, solvent and solution.", line);
+    }
+    row.role = role;
+    const std::string conc = items.size() == 3 ? items[2] : std::string();
+    if (role == "solution") {
+      const std::optional<double> v = text::StrictNumber(conc);
+      if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
+        Refuse(Kind::BadNumber, label,
+               "the concentration " + Shown(conc) + " of a solution is not a positive number (g/mL).",
+               line);
+      }
+      row.concentration = *v;
+    } else if (!conc.empty()) {
+      const std::optional<double> v = text::StrictNumber(conc);
+      if (!v || *v != 0) {
+        Refuse(Kind::BadNumber, label,
+               "the " + role + " has no concentration; " + Shown(conc) + " is given.", line);
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
+                                  const fs::path& folder) {
+  const std::vector<SetRow> rows = ParseSetRows(text, label);
+  MeasurementSet set;
+  std::set<std::string> listed;
+  for (const SetRow& row : rows) {
+    for (const std::string& file : FilesOf(row, folder, label)) {
+      const std::string canonical = (folder / file).lexically_normal().generic_string();
+      if (!listed.insert(canonical).second) {
+        Refuse(Kind::BadCount, label,
+               file + " is named twice; a repeat is a file of its own.", row.line);
+      }
+      const std::string bytes = FileText(folder / file, label, file);
+      if (!LooksLikeCorrelatorFile(bytes)) {
+        Refuse(Kind::BadCount, label, file + " is not a correlator measurement file.", row.line);
+      }
+      try {
+        set.members.push_back({file, row.role, row.concentration, ParseCorrelatorFile(bytes, file)});
+      } catch (const RawDataError& e) {
+        Refuse(e.kind(), label, e.what(), row.line);
+      }
+    }
+  }
+
+  const auto filesWith = [&](const std::string& role) {
+    std::vector<std::string> out;
+    for (const SetMember& m : set.members) {
+      if (m.role == role) out.push_back(m.file);
+    }
+    return out;
+  };
+  if (filesWith("standard").empty()) {
+    Refuse(Kind::BadCount, label, "the set names no standard (toluene) file.");
+  }
+  if (filesWith("solvent").empty()) Refuse(Kind::BadCount, label, "the set names no solvent file.");
+  if (filesWith("solution").empty()) {
+    Refuse(Kind::BadCount, label, "the set names no solution file.");
+  }
+
+  // One wavelength for all, one solvent (its refractive index) for the solvent and solutions.
+  double wavelength = 0;
+  std::string wavelengthFile;
+  for (const SetMember& m : set.members) {
+    if (!m.measurement.wavelengthNm || !(*m.measurement.wavelengthNm > 0)) {
+      Refuse(Kind::BadCalibration, label, m.file + " gives no wavelength.");
+    }
+    if (wavelengthFile.empty()) {
+      wavelength = *m.measurement.wavelengthNm;
+      wavelengthFile = m.file;
+    } else if (!Close(*m.measurement.wavelengthNm, wavelength, 0.05)) {
+      Refuse(Kind::BadCalibration, label,
+             "the files are of different wavelengths: " + wavelengthFile + " at " +
+                 Deg(wavelength) + " nm, " + m.file + " at " +
+                 Deg(*m.measurement.wavelengthNm) + " nm.");
+    }
+  }
+  double solventIndex = 0;
+  std::string indexFile;
+  for (const SetMember& m : set.members) {
+    if (m.role == "standard") continue;
+    if (!m.measurement.refractiveIndex || !(*m.measurement.refractiveIndex > 0)) {
+      Refuse(Kind::BadCalibration, label, m.file + " gives no refractive index of its solvent.");
+    }
+    if (indexFile.empty()) {
+      solventIndex = *m.measurement.refractiveIndex;
+      indexFile = m.file;
+    } else if (!Close(*m.measurement.refractiveIndex, solventIndex, 5e-5)) {
+      Refuse(Kind::BadCalibration, label,
+             "the files are of different solvents: " + indexFile + " has refractive index " +
+                 Deg(solventIndex) + ", " + m.file + " " +
+                 Deg(*m.measurement.refractiveIndex) + ".");
+    }
+  }
+  std::optional<double> standardIndex;
+  for (const SetMember& m : set.members) {
+    if (m.role != "standard" || !m.measurement.refractiveIndex) continue;
+    if (!standardIndex) standardIndex = *m.measurement.refractiveIndex;
+  }
+  const bool standardIndexGiven = standardIndex.has_value();
+  if (!standardIndex) standardIndex = TolueneIndex(wavelength);
+
+  // The laser's drift cancels only when every file records it.
+  set.monitorUsed = std::all_of(set.members.begin(), set.members.end(), [](const SetMember& m) {
+    return m.measurement.monitor.has_value();
+  });
+  for (const SetMember& m : set.members) {
+    if (set.monitorUsed && !(*m.measurement.monitor > 0)) {
+      Refuse(Kind::BadCalibration, label,
+             m.file + " gives a monitor diode reading of " + Deg(*m.measurement.monitor) +
+                 "; the readings cannot be divided by it.");
+    }
+  }
+
+  std::map<Key, Readings> groups;
+  bool darkSubtracted = false;
+  double lowT = 1e300, highT = -1e300;
+  for (const SetMember& m : set.members) {
+    const int role =
+        static_cast<int>(std::find(std::begin(kRoles), std::end(kRoles), m.role) - kRoles);
+    if (m.measurement.temperatureK) {
+      lowT = std::min(lowT, *m.measurement.temperatureK);
+      highT = std::max(highT, *m.measurement.temperatureK);
+    }
+    for (const CorrelatorDetector& d : m.measurement.detectors) {
+      double reading = d.countRate;
+      if (d.darkCount) {
+        reading -= *d.darkCount;
+        darkSubtracted = true;
+      }
+      if (set.monitorUsed) reading /= *m.measurement.monitor;
+      Readings& r = groups[Key{role, m.concentration, AngleKey(d.angle)}];
+      r.angle = d.angle;
+      r.values.push_back(reading);
+      r.files.push_back(m.file);
+    }
+  }
+
+  const auto at = [&](int role, double conc, double angle) -> const Readings* {
+    const auto found = groups.find(Key{role, conc, AngleKey(angle)});
+    return found == groups.end() ? nullptr : &found->second;
+  };
+  for (const auto& [key, r] : groups) {
+    if (key.role == 1) set.angles.push_back(r.angle);
+    if (key.role == 2 &&
+        std::find(set.concentrations.begin(), set.concentrations.end(), key.conc) ==
+            set.concentrations.end()) {
+      set.concentrations.push_back(key.conc);
+    }
+  }
+  std::sort(set.concentrations.begin(), set.concentrations.end());
+  if (set.angles.size() > static_cast<size_t>(kMaxAngles)) {
+    Refuse(Kind::TooMany, label,
+           "the solvent is measured at " + std::to_string(set.angles.size()) +
+               " angles; a raw data file holds at most " + std::to_string(kMaxAngles) + ".");
+  }
+  if (set.concentrations.size() + 1 > static_cast<size_t>(kMaxConcs)) {
+    Refuse(Kind::TooMany, label,
+           "the set has " + std::to_string(set.concentrations.size() + 1) +
+               " concentrations with the solvent; a raw data file holds at most " +
+               std::to_string(kMaxConcs) + ".");
+  }
+  for (double c : set.concentrations) {
+    for (double angle : set.angles) {
+      if (at(2, c, angle) != nullptr) continue;
+      std::vector<std::string> files;
+      for (const SetMember& m : set.members) {
+        if (m.role == "solution" && m.concentration == c) files.push_back(m.file);
+      }
+      Refuse(Kind::BadCount, label,
+             "the solution at " + text::DisplayForm(c) + " g/mL (" + Named(files) +
+                 ") has no measurement at " + Deg(angle) + " degrees, where the solvent has.");
+    }
+  }
+
+  // The standard nearest 90 degrees refers the angles it was not measured at.
+  const Readings* reference = nullptr;
+  for (const auto& [key, r] : groups) {
+    if (key.role != 0) continue;
+    if (reference == nullptr || std::fabs(r.angle - 90) < std::fabs(reference->angle - 90)) {
+      reference = &r;
+    }
+  }
+  const MeanSpread ref = Average(reference->values);
+  if (!(ref.mean > 0)) {
+    Refuse(Kind::BadCalibration, label,
+           "the standard's reading at " + Deg(reference->angle) + " degrees (" +
+               Named(reference->files) + ") is not positive.");
+  }
+
+  // Each angle's readings scaled so that the raw data file's (I - I0) sin(theta) R / I_ref
+  // gives (I - I0) / I_std(theta) R at an angle with its own standard.
+  std::vector<double> scale;
+  std::vector<std::string> own, fallback;
+  for (double angle : set.angles) {
+    if (const Readings* s = at(0, 0, angle)) {
+      const double standard = Average(s->values).mean;
+      if (!(standard > 0)) {
+        Refuse(Kind::BadCalibration, label,
+               "the standard's reading at " + Deg(angle) + " degrees (" + Named(s->files) +
+                   ") is not positive.");
+      }
+      scale.push_back(ref.mean / (standard * ReaderSine(angle)));
+      own.push_back(Deg(angle));
+    } else {
+      scale.push_back(1);
+      fallback.push_back(Deg(angle));
+    }
+  }
+  if (fallback.empty()) {
+    set.referral = "each angle referred to the standard measured at it";
+  } else if (own.empty()) {
+    set.referral = "every angle referred to the standard at " + Deg(reference->angle) +
+                   " degrees with sin(theta)";
+  } else {
+    std::string list;
+    for (const std::string& a : fallback) list += (list.empty() ? "" : " ") + a;
+    set.referral = "each angle referred to the standard measured at it, but " + list +
+                   " degrees to the standard at " + Deg(reference->angle) +
+                   " degrees with sin(theta)";
+  }
+
+  // The raw data file the set stands for.
+  const std::string name = label.substr(label.find_last_of("/\\") + 1);
+  std::string samples;
+  for (const SetMember& m : set.members) {
+    if (m.role != "solution" || m.measurement.sample.empty()) continue;
+    if (samples.find(m.measurement.sample) != std::string::npos) continue;
+    if (samples.size() > 120) break;
+    samples += (samples.empty() ? "" : ", ") + m.measurement.sample;
+  }
+  for (char& ch : samples) {
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  }
+  std::string& g = set.galText;
+  g = QuotedItem(name) + ",\"\",\"\",\"\",\"\"\n";
+  g += samples + "\n";
+  g += "Read from a measurement set of " + std::to_string(set.members.size()) +
+       " correlator files: mean count rates" + (darkSubtracted ? " less dark counts" : "") +
+       (set.monitorUsed ? " over the monitor diode" : "") + ", repeats averaged; " +
+       set.referral + (standardIndexGiven ? "" : "; toluene's n from its dispersion") + "\n";
+  const bool temperature = highT >= lowT;
+  g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +
+       NineDigits(solventIndex) + ",2," + (temperature ? NineDigits(lowT - 273.15) : "0") + "," +
+       (temperature ? NineDigits(highT - 273.15) : "0") + ",0," + NineDigits(ref.mean) + "," +
+       NineDigits(ref.spread) + "," + NineDigits(reference->angle) + "\n";
+  g += std::to_string(set.angles.size()) + "," + std::to_string(set.concentrations.size() + 1) +
+       "\n0";
+  for (double c : set.concentrations) g += "," + NineDigits(c);
+  g += "\n";
+  for (size_t a = 0; a < set.angles.size(); ++a) {
+    const double angle = set.angles[a];
+    std::vector<MeanSpread> values{Average(at(1, 0, angle)->values)};
+    for (double c : set.concentrations) values.push_back(Average(at(2, c, angle)->values));
+    g += NineDigits(angle);
+    for (const MeanSpread& v : values) g += "," + NineDigits(v.mean * scale[a]);
+    for (const MeanSpread& v : values) g += "," + NineDigits(v.spread * scale[a]);
+    g += "\n";
+  }
+  return set;
+}
+
+std::string MeasurementSetText(const std::vector<SetRow>& rows) {
+  std::string out = std::string(kMeasurementSetColumns) + "\n";
+  for (const SetRow& row : rows) {
+    const bool quote = row.file.find_first_of(",\"") != std::string::npos;
+    std::string file = row.file;
+    std::replace(file.begin(), file.end(), '"', '\'');
+    out += (quote ? "\"" + file + "\"" : file) + "," + row.role + "," +
+           (row.role == "solution" ? NineDigits(row.concentration) : std::string()) + "\n";
+  }
+  return out;
+}
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> ConcentrationFromName(std::string_view name) {
+  const std::string s = Lower(name);
+  // A number, then blanks, "_" or "-", then the unit: mg per mL, mg/mL, mgmL, g/L, g_L, gL, g/mL.
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) continue;
+    if (i > 0 && (std::isdigit(static_cast<unsigned char>(s[i - 1])) || s[i - 1] == '.')) continue;
+    size_t j = i;
+    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.' ||
+                            (s[j] == ',' && j + 1 < s.size() &&
+                             std::isdigit(static_cast<unsigned char>(s[j + 1]))))) {
+      ++j;
+    }
+    std::string number = s.substr(i, j - i);
+    std::replace(number.begin(), number.end(), ',', '.');
+    const std::optional<double> value = text::StrictNumber(number);
+    if (!value) continue;
+    // The unit's words, however they are joined: "mg per mL", "mg/mL", "mgmL", "g_L".
+    std::vector<std::string> words;
+    size_t k = j;
+    while (words.size() < 3 && k < s.size()) {
+      while (k < s.size() && (s[k] == ' ' || s[k] == '_' || s[k] == '/' || s[k] == '-')) ++k;
+      std::string word;
+      while (k < s.size() && std::isalpha(static_cast<unsigned char>(s[k]))) word += s[k++];
+      if (word.empty()) break;
+      words.push_back(word);
+    }
+    std::string unit;
+    for (const std::string& word : words) {
+      unit += word;
+      if (unit == "mgperml" || unit == "mgml") return *value * 1e-3;
+      if (unit == "gperml" || unit == "gml") return *value;
+      if (unit == "gperl" || unit == "gl") return *value * 1e-3;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string RoleFromName(std::string_view name) {
+  const std::string s = Lower(name);
+  if (ConcentrationFromName(name)) return "solution";
+  if (s.find("standard") != std::string::npos || s.find("toluene") != std::string::npos ||
+      s.find("std") != std::string::npos) {
+    return "standard";
+  }
+  if (s.find("solvent") != std::string::npos || s.find("blank") != std::string::npos) {
+    return "solvent";
+  }
+  return {};
+}
+
+}  // namespace vorlane::io

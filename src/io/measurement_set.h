@@ -1,0 +1,71 @@
+// Measurement sets: a CSV naming the correlator files of one static measurement (standard,
+// solvent, solutions), read into the raw data file they stand for.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/correlator_file.h"
+
+namespace vorlane::io {
+
+inline constexpr std::string_view kMeasurementSetColumns = "file,role,concentration";
+
+// One row of a set file as written: a file name or a "*" pattern, relative to the set file's
+// folder, its role and, for a solution, its concentration (g/mL; 0 for the others).
+struct SetRow {
+  int line = 0;
+  std::string file;
+  std::string role;  // "standard", "solvent" or "solution"
+  double concentration = 0;
+};
+
+// A correlator file the set names, with what it was read as.
+struct SetMember {
+  std::string file;  // relative to the set file's folder, as matched
+  std::string role;
+  double concentration = 0;
+  CorrelatorFile measurement;
+};
+
+struct MeasurementSet {
+  std::vector<SetMember> members;      // in the set file's order, a pattern's matches sorted
+  std::vector<double> angles;          // degrees, the solvent's, ascending
+  std::vector<double> concentrations;  // g/mL, the solutions', ascending
+  bool monitorUsed = false;            // every file gives a monitor diode reading
+  std::string referral;                // how the angles were referred to the standard
+  std::string galText;                 // the raw data file the set stands for
+};
+
+// True when the first line (after a byte-order mark) is exactly the set file's column header.
+bool LooksLikeMeasurementSet(std::string_view text);
+
+// The rows of a set file, checked on the text alone (no file is looked at). A bad role or
+// concentration throws RawDataError naming the line and the item.
+std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label);
+
+// Reads the set: every file it names, relative to folder. The reading of a measurement is the
+// mean count rate of the channels in use, less the file's dark count, over the monitor diode
+// reading when every file gives one; repeats are averaged (their sample standard deviation is
+// the reading's second value); each angle is referred to the standard measured at that angle,
+// or else to the standard nearest 90 degrees with sin(theta). Anything that keeps the set from
+// being one static measurement throws RawDataError naming the files.
+MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
+                                  const std::filesystem::path& folder);
+
+// A set file's text for the given rows (the window writes it for a folder of measurements).
+std::string MeasurementSetText(const std::vector<SetRow>& rows);
+
+// The concentration a sample name gives, in g/mL: "1.5 mg per mL", "1.5 g/L", "1.5mgmL",
+// "PS_2g_L_tol" (mg/mL and g/L are both 1e-3 g/mL per unit; also "g/mL"). std::nullopt when
+// the name gives none.
+std::optional<double> ConcentrationFromName(std::string_view name);
+
+// The role a sample name plainly gives: "standard" for toluene or a standard, "solvent" for a
+// solvent or blank; empty when it does not say.
+std::string RoleFromName(std::string_view name);
+
+}  // namespace vorlane::io
