@@ -606,6 +606,27 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
   return written ? 0 : kWriteFailed;
 }
 
+// A measurement set is shown with the files it names, as read.
+int InspectSet(const Texts& t, const DataSet& d) {
+  std::string why;
+  const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
+  if (!bytes) return Refuse(why);
+  io::MeasurementSet set;
+  try {
+    set = io::ReadMeasurementSet(*bytes, t.file, std::filesystem::path(t.file).parent_path());
+  } catch (const RawDataError& e) {
+    return Refuse(e.what());
+  }
+  if (t.json) {
+    nlohmann::json j = cli::InspectJson(d);
+    j.update(cli::SetInspectJson(set));
+    std::cout << j.dump(2) << "\n";
+  } else {
+    std::cout << cli::InspectText(d, t.file) << cli::SetInspectText(set);
+  }
+  return 0;
+}
+
 // --inspect and --convert-to: the file is read, shown or written again, and not analysed.
 int ReadOnly(const Texts& t) {
   if (t.files.size() != 1) return Refuse("--inspect and --convert-to take one data file");
@@ -655,6 +676,7 @@ int ReadOnly(const Texts& t) {
       return 0;
     }
   }
+  if (d.format == "set") return InspectSet(t, d);
   std::cout << (t.json ? cli::InspectJson(d).dump(2) + "\n" : cli::InspectText(d, t.file));
   return 0;
 }

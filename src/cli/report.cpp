@@ -1020,4 +1020,47 @@ nlohmann::json CorrelatorJson(const io::CorrelatorFile& f) {
           {"measurements", measurements}};
 }
 
+namespace {
+
+std::string AnglesOf(const io::CorrelatorFile& f) {
+  std::string out;
+  for (const io::CorrelatorDetector& d : f.detectors) {
+    out += (out.empty() ? "" : ", ") + DisplayForm(d.angle);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SetInspectText(const io::MeasurementSet& set) {
+  std::string out = "Readings:  mean count rates" +
+                    std::string(set.monitorUsed ? " scaled by the monitor diode to the set's mean"
+                                                : " (not every file gives a monitor reading)") +
+                    ", repeats averaged; " + set.referral + "\n";
+  out += "Files (" + std::to_string(set.members.size()) + "):\n";
+  for (const io::SetMember& m : set.members) {
+    out += "  " + m.file + "  " + m.role +
+           (m.role == "solution" ? " " + DisplayForm(m.concentration) + " g/mL" : std::string()) +
+           "  \"" + m.measurement.sample + "\"  " + AnglesOf(m.measurement) + " deg; monitor " +
+           OrDash(m.measurement.monitor) + "\n";
+  }
+  return out;
+}
+
+nlohmann::json SetInspectJson(const io::MeasurementSet& set) {
+  nlohmann::json files = nlohmann::json::array();
+  for (const io::SetMember& m : set.members) {
+    nlohmann::json angles = nlohmann::json::array();
+    for (const io::CorrelatorDetector& d : m.measurement.detectors) angles.push_back(d.angle);
+    files.push_back(
+        {{"file", m.file},
+         {"role", m.role},
+         {"concentration", m.role == "solution" ? nlohmann::json(m.concentration) : nlohmann::json()},
+         {"sample", m.measurement.sample},
+         {"angles", angles},
+         {"monitor", OrNullNumber(m.measurement.monitor)}});
+  }
+  return {{"files", files}, {"monitorUsed", set.monitorUsed}, {"referral", set.referral}};
+}
+
 }  // namespace vorlane::cli

@@ -12,6 +12,7 @@
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
 #include "io/correlator_file.h"
+#include "io/measurement_set.h"
 #include "state/app_state.h"
 
 namespace vorlane::cli {
@@ -78,5 +79,10 @@ nlohmann::json InspectJson(const DataSet& data);
 // its angle and count rate as the file gives them.
 std::string CorrelatorText(const io::CorrelatorFile& file, const std::string& path);
 nlohmann::json CorrelatorJson(const io::CorrelatorFile& file);
+
+// What --inspect adds for a measurement set: each file with its role, concentration, sample,
+// angles and monitor reading, and how the readings were formed and referred.
+std::string SetInspectText(const io::MeasurementSet& set);
+nlohmann::json SetInspectJson(const io::MeasurementSet& set);
 
 }  // namespace vorlane::cli

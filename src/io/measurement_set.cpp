@@ -349,6 +349,14 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     }
   }
 
+  // Readings over the monitor are put back on the count-rate scale of the set's mean laser
+  // intensity, so that they read as count rates do.
+  double meanMonitor = 0;
+  if (set.monitorUsed) {
+    for (const SetMember& m : set.members) meanMonitor += *m.measurement.monitor;
+    meanMonitor /= static_cast<double>(set.members.size());
+  }
+
   std::map<Key, Readings> groups;
   bool darkSubtracted = false;
   double lowT = 1e300, highT = -1e300;
@@ -365,7 +373,7 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
         reading -= *d.darkCount;
         darkSubtracted = true;
       }
-      if (set.monitorUsed) reading /= *m.measurement.monitor;
+      if (set.monitorUsed) reading *= meanMonitor / *m.measurement.monitor;
       Readings& r = groups[Key{role, m.concentration, AngleKey(d.angle)}];
       r.angle = d.angle;
       r.values.push_back(reading);
@@ -474,7 +482,7 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   g += samples + "\n";
   g += "Read from a measurement set of " + std::to_string(set.members.size()) +
        " correlator files: mean count rates" + (darkSubtracted ? " less dark counts" : "") +
-       (set.monitorUsed ? " over the monitor diode" : "") + ", repeats averaged; " +
+       (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") + ", repeats averaged; " +
        set.referral + (standardIndexGiven ? "" : "; toluene's n from its dispersion") + "\n";
   const bool temperature = highT >= lowT;
   g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +

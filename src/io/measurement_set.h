@@ -49,10 +49,11 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
 
 // Reads the set: every file it names, relative to folder. The reading of a measurement is the
 // mean count rate of the channels in use, less the file's dark count, over the monitor diode
-// reading when every file gives one; repeats are averaged (their sample standard deviation is
-// the reading's second value); each angle is referred to the standard measured at that angle,
-// or else to the standard nearest 90 degrees with sin(theta). Anything that keeps the set from
-// being one static measurement throws RawDataError naming the files.
+// reading (times the set's mean one, to keep the count-rate scale) when every file gives one;
+// repeats are averaged (their sample standard deviation is the reading's second value); each
+// angle is referred to the standard measured at that angle, or else to the standard nearest
+// 90 degrees with sin(theta). Anything that keeps the set from being one static measurement
+// throws RawDataError naming the files.
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
                                   const std::filesystem::path& folder);
 

@@ -1,0 +1,18 @@
+// Writes a measurement set of correlator files (and its set file) from a few numbers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/gal_builder.h"
+
+namespace vorlane::testing {
+
+// One single-detector file per reading of the raw data file the parameters describe, plus a
+// toluene standard at every angle whose reading is the raw data file's standard reading over
+// sin(theta): the set then gives the raw data file's Rayleigh ratios. Every file gives the
+// monitor reading `monitor`. Returns the set file's path (set.csv in the folder).
+std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, const GalParams& gal,
+                                          double monitor = 1.0);
+
+}  // namespace vorlane::testing
