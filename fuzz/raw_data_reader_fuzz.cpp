@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
 #include "state/app_state.h"
 #include "state/errors.h"
@@ -54,13 +56,38 @@ void CheckComplete(const DataSet& d) {
   }
 }
 
+// A set file's rows, parsed on the text alone: each names a file and a known role, and only a
+// solution has a concentration, a positive one.
+void CheckSetRows(const std::string& text) {
+  try {
+    for (const vorlane::io::SetRow& row : vorlane::io::ParseSetRows(text, "FUZZ.csv")) {
+      if (row.file.empty() || row.line < 2) Broken("set row without a file or line");
+      if (row.role == "solution" ? !(row.concentration > 0) : row.concentration != 0) {
+        Broken("set row concentration");
+      }
+      if (row.role != "solution" && row.role != "standard" && row.role != "solvent") {
+        Broken("set row role");
+      }
+    }
+  } catch (const vorlane::RawDataError& e) {
+    if (e.what()[0] == '\0') Broken("set refusal without a message");
+  }
+  if (const std::optional<double> c = vorlane::io::ConcentrationFromName(text)) {
+    if (!(*c >= 0) || !std::isfinite(*c)) Broken("concentration from a name");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const vorlane::io::InputCallback answers = vorlane::io::FixedRayleighAnswers(3.208e-5f);
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  CheckSetRows(text);
+  std::istringstream in(text);
   try {
-    const DataSet d = vorlane::io::ReadRawData(in, "FUZZ.GAL", answers);
+    // A folder that does not exist: a set's files are never looked for where the fuzzer runs.
+    const DataSet d =
+        vorlane::io::ReadRawData(in, "/nonexistent-vorlane-fuzz/FUZZ.GAL", answers);
     CheckComplete(d);
     // The summary shown after a successful read must be formed for any counts.
     if (vorlane::io::OpenSummaryText("FUZZ.GAL", d).empty()) Broken("empty summary");

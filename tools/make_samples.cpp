@@ -1,4 +1,5 @@
-// Generator of the synthetic .GAL sample raw data files kept in samples/.
+// Generator of the synthetic sample files kept in samples/: raw data files, an intensity export
+// and a measurement set of correlator files.
 //
 // Usage: make_samples [--no-noise] OUTPUT_DIR
 //
@@ -414,6 +415,197 @@ std::vector<Sample> Samples() {
   return list;
 }
 
+// A measurement set of correlator files: a multi-detector instrument measures the toluene
+// standard, the solvent and each solution (every detector at once, several repeats), and the
+// laser drifts from file to file while its monitor diode records it.
+struct SetSample {
+  std::string folder;  // written under the output folder
+  std::string stem;    // the solutions' file names start with it
+  std::string solution_name, solvent_name;
+  std::string solvent_file;  // the solvent files' name stem
+  int wavelength_a = 0;
+  double n_standard = 0.0, n_solvent = 0.0;
+  double temperature_k = 0.0;
+  double solvent_rayleigh = 0.0;  // cm^-1
+  double dn_dc = 0.0, mw = 0.0, rg_a = 0.0, a2 = 0.0;
+  std::vector<double> concentrations;  // g/mL
+  std::vector<double> angles;          // deg, one per detector
+  std::vector<double> sensitivity;     // each detector's, relative
+  std::vector<double> dark_khz;        // each detector's dark count
+  double standard_khz90 = 0.0;  // the standard's count rate at 90 deg (sensitivity 1, laser 1)
+  double alignment = 0.0;       // the scattering volume departs from 1/sin(theta) by 1 + a cos
+  int repeats = 0;
+  double drift = 0.0;  // the laser runs linearly from 1 - drift to 1 + drift over the files
+  double monitor = 0.0;
+  double noise = 0.0;  // relative standard deviation of each count rate
+  std::uint32_t seed = 0;
+};
+
+std::string Fixed(double v, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", 14, digits, v);
+  return buf;
+}
+
+// One measurement file in the layout the instrument writes: CRLF, the degree sign in Latin-1.
+std::string CorrelatorText(const SetSample& s, const std::string& sample, double n,
+                           const std::vector<double>& khz, double monitor, int index) {
+  std::string t;
+  const auto line = [&t](const std::string& text) { t += text + "\r\n"; };
+  line("ALV-CGS-12 Data, Single Run Data");
+  line("Date :\t\"5/11/2025\"");
+  const int minutes = 9 * 60 + 5 + 4 * index;
+  line("Time :\t\"" + std::to_string(minutes / 60) + ":" + (minutes % 60 < 10 ? "0" : "") +
+       std::to_string(minutes % 60) + ":00 AM\"");
+  line("Samplename : \t\"" + sample + "\"");
+  for (int m = 0; m < 3; ++m) line("SampMemo(" + std::to_string(m) + ") : \t\"\"");
+  line("Temperature [K] :\t" + Fixed(s.temperature_k, 5));
+  line("Viscosity [cp]  :\t" + Fixed(0.46, 5));
+  line("Refractive Index:\t" + Fixed(n, 5));
+  line("Wavelength [nm] :\t" + Fixed(s.wavelength_a / 10.0, 5));
+  for (std::size_t i = 0; i < 12; ++i) {
+    const double angle = i < s.angles.size() ? s.angles[i] : 0.0;
+    line("Angle(" + std::to_string(i + 1) + ")[\xB0] :\t" + Fixed(angle, 5));
+  }
+  line("Duration [s]    :\t        30");
+  line("Runs            :\t         1");
+  line("Mode            :\t\"SINGLE AUTO CH0..11\"");
+  for (std::size_t i = 0; i < 12; ++i) {
+    line("MeanCR" + std::to_string(i + 1) + " [kHz] :\t" + Fixed(i < khz.size() ? khz[i] : 0, 5));
+  }
+  for (std::size_t i = 0; i < 12; ++i) {
+    line("DC[" + std::to_string(i + 1) + "][kHz] :\t" +
+         Fixed(i < s.dark_khz.size() ? s.dark_khz[i] : 0, 5));
+  }
+  line("");
+  line("\"Correlation\"");
+  for (int k = 1; k <= 4; ++k) {
+    line("  " + Fixed(2.5e-5 * k, 7) + "\t" + Fixed(0.4 * std::exp(-0.05 * k), 6));
+  }
+  line("\"Count Rate\"");
+  for (int k = 0; k < 3; ++k) {
+    line("  " + Fixed(10.0 * k, 5) + "\t" + Fixed(khz.empty() ? 0 : khz[0], 5));
+  }
+  line("Monitor Diode\t" + Fixed(monitor, 2).substr(Fixed(monitor, 2).find_first_not_of(' ')));
+  return t;
+}
+
+bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool with_noise) {
+  const double r_standard = TolueneRayleighRatio(s.wavelength_a);
+  const std::filesystem::path dir = out / s.folder;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || r_standard <= 0) {
+    std::cerr << "cannot write " << dir.string() << "\n";
+    return false;
+  }
+  Noise noise(s.seed, s.noise, with_noise);
+  Noise monitorNoise(s.seed + 1, 2e-4, with_noise);
+  const double lambda_cm = s.wavelength_a * 1e-8;
+  const double rg_cm = s.rg_a * 1e-8;
+  const double k_optical = 4.0 * kPi * kPi * s.n_solvent * s.n_solvent * s.dn_dc * s.dn_dc /
+                           (kAvogadro * std::pow(lambda_cm, 4));
+  // Count rate per unit of R / n^2 (the scattered light leaving a liquid of index n) at 90 deg.
+  const double gain = s.standard_khz90 * s.n_standard * s.n_standard / r_standard;
+
+  struct File {
+    std::string name, sample, role;
+    double n = 0, conc = 0;
+  };
+  std::vector<File> files;
+  for (int r = 1; r <= s.repeats; ++r) {
+    files.push_back({"toluene_" + std::to_string(r) + ".ASC", "toluene", "standard", s.n_standard});
+  }
+  for (int r = 1; r <= s.repeats; ++r) {
+    files.push_back({s.solvent_file + "_" + std::to_string(r) + ".ASC", s.solvent_name, "solvent",
+                     s.n_solvent});
+  }
+  for (double c : s.concentrations) {
+    char mg[32];
+    std::snprintf(mg, sizeof mg, "%g", c * 1000);
+    for (int r = 1; r <= s.repeats; ++r) {
+      files.push_back({s.stem + "_" + mg + "mgmL_" + std::to_string(r) + ".ASC",
+                       s.solution_name + " " + mg + " mg/mL", "solution", s.n_solvent, c});
+    }
+  }
+  std::string set = "file,role,concentration\r\n";
+  std::string last_pattern;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const File& f = files[k];
+    const double laser =
+        1.0 - s.drift + 2.0 * s.drift * static_cast<double>(k) / static_cast<double>(files.size() - 1);
+    std::vector<double> khz;
+    for (std::size_t i = 0; i < s.angles.size(); ++i) {
+      const double theta = DegToRad(s.angles[i]);
+      const double q = 4.0 * kPi * s.n_solvent * std::sin(theta / 2.0) / lambda_cm;
+      double rayleigh = f.role == "standard" ? r_standard : s.solvent_rayleigh;
+      if (f.role == "solution") {
+        const double p = DebyeCoil(q * q * rg_cm * rg_cm);
+        rayleigh += k_optical * f.conc / (1.0 / (s.mw * p) + 2.0 * s.a2 * f.conc);
+      }
+      const double volume = (1.0 + s.alignment * std::cos(theta)) / std::sin(theta);
+      const double net = gain * s.sensitivity[i] * laser * volume * rayleigh / (f.n * f.n);
+      khz.push_back(std::round((noise.Apply(net) + s.dark_khz[i]) * 1e5) / 1e5);
+    }
+    const double monitor = std::round(monitorNoise.Apply(s.monitor * laser) * 100) / 100;
+    const std::string text =
+        CorrelatorText(s, f.sample, f.n, khz, monitor, static_cast<int>(k));
+    std::ofstream file(dir / f.name, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+      std::cerr << "cannot write " << (dir / f.name).string() << "\n";
+      return false;
+    }
+    // One row per liquid: its repeats by a pattern.
+    const std::string pattern = f.name.substr(0, f.name.rfind('_')) + "_*.ASC";
+    if (pattern != last_pattern) {
+      set += pattern + "," + f.role + "," + (f.role == "solution" ? Num(f.conc) : "") + "\r\n";
+      last_pattern = pattern;
+    }
+  }
+  std::ofstream file(dir / "set.csv", std::ios::binary | std::ios::trunc);
+  file << set;
+  file.close();
+  if (!file) {
+    std::cerr << "cannot write " << (dir / "set.csv").string() << "\n";
+    return false;
+  }
+  std::cout << (dir / "set.csv").string() << " and " << files.size() << " correlator files\n";
+  return true;
+}
+
+std::vector<SetSample> SetSamples() {
+  // Polystyrene in THF at 632.8 nm on a twelve-detector instrument, toluene as the standard.
+  SetSample s;
+  s.folder = "PS400K-set";
+  s.stem = "PS400K";
+  s.solution_name = "PS400K in THF";
+  s.solvent_name = "THF solvent";
+  s.solvent_file = "THF";
+  s.wavelength_a = 6328;
+  s.n_standard = 1.494;
+  s.n_solvent = 1.405;
+  s.temperature_k = 298.15;
+  s.solvent_rayleigh = 4.6e-6;
+  s.dn_dc = 0.185;
+  s.mw = 4.0e5;
+  s.rg_a = 270.0;
+  s.a2 = 4.5e-4;
+  s.concentrations = {0.0003, 0.0006, 0.0009, 0.0012, 0.0015};
+  s.angles = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
+  s.sensitivity = {0.92, 1.07, 0.98, 1.12, 0.88, 1.03, 1.0, 1.10, 0.97, 1.05, 0.90, 1.08};
+  s.dark_khz = {0.42, 0.65, 0.31, 0.88, 0.55, 0.47, 0.73, 0.39, 0.61, 0.52, 0.80, 0.44};
+  s.standard_khz90 = 60.0;
+  s.alignment = 0.03;
+  s.repeats = 3;
+  s.drift = 0.03;
+  s.monitor = 1.6e6;
+  s.noise = 0.005;
+  s.seed = 20250511u;
+  return {s};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -444,5 +636,6 @@ int main(int argc, char** argv) {
 
   bool ok = true;
   for (const Sample& s : Samples()) ok = WriteSample(s, dir, with_noise) && ok;
+  for (const SetSample& s : SetSamples()) ok = WriteSetSample(s, dir, with_noise) && ok;
   return ok ? 0 : 1;
 }

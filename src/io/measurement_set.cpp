@@ -115,7 +115,8 @@ std::vector<std::string> FilesOf(const SetRow& row, const fs::path& folder,
     return {row.file};
   }
   std::vector<std::string> found;
-  const fs::path dir = folder / named.parent_path();
+  fs::path dir = folder / named.parent_path();
+  if (dir.empty()) dir = ".";  // a set named without a folder stands in the current one
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kindEc;

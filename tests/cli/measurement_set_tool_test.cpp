@@ -97,3 +97,33 @@ TEST_F(SetTool, ASessionSavedOnASetReplaysItsNumbers) {
 
 }  // namespace
 }  // namespace vorlane::testing
+
+namespace vorlane::testing {
+namespace {
+
+// The set sample (PS 400 kg/mol in THF on a twelve-detector instrument, three repeats, a laser
+// drifting by 3 % either way that the monitor records; truth in samples/README.md) by the
+// recommended route: Mw within 1 %, A2 within 3 % and Rg within 5 % of the truth, as its 0.5 %
+// noise per count rate allows, and the same numbers through the .GAL it converts to.
+TEST_F(SetTool, TheSetSampleGivesItsTruthAndTheNumbersOfItsRawDataFile) {
+  const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS400K-set/set.csv";
+  const std::vector<std::string> route = {"--method", "berry", "--auto-range", "--rg-from",
+                                          "zero-conc", "--dndc", "0.185"};
+  std::vector<std::string> args = route;
+  args.push_back(sample);
+  const json j = Json(args);
+  EXPECT_EQ(j["format"], "set");
+  EXPECT_NEAR(j["mw"].get<double>() / 4.0e5, 1, 0.01);
+  EXPECT_NEAR(j["a2"].get<double>() / 4.5e-4, 1, 0.03);
+  EXPECT_NEAR(j["rgZero"].get<double>() / 270, 1, 0.05);
+
+  const std::string converted = Temp("PS400K.GAL").string();
+  ASSERT_EQ(Analyze({sample, "--convert-to", converted}).status, 0);
+  args = route;
+  args.push_back(converted);
+  const json g = Json(args);
+  for (const char* key : {"rgZero", "mw", "a2"}) EXPECT_EQ(j[key], g[key]) << key;
+}
+
+}  // namespace
+}  // namespace vorlane::testing

@@ -261,6 +261,27 @@ TEST_F(MeasurementSetTest, AStandardTheTableLacksIsAskedForOnlyOnceTheSetIsSound
   EXPECT_NEAR(d.rayleigh[1][1], (70.0 - 20) / 50 * 1.2e-5, 1e-11);
 }
 
+// A set named without a folder (as a user types it in the folder it stands in) finds its files
+// by name and by pattern in the current folder.
+TEST_F(MeasurementSetTest, ASetNamedWithoutAFolderLooksInTheCurrentOne) {
+  Write("tol.ASC", Text({"toluene", 90, 50}));
+  Write("solv.ASC", Text({"solvent", 90, 20}));
+  Write("sol_1.ASC", Text({"PS", 90, 70}));
+  Write("set.csv",
+        "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol_*.ASC,solution,0.001\n");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  std::optional<DataSet> d;
+  try {
+    d = ReadRawDataFile("set.csv", FixedRayleighAnswers({}));
+  } catch (const RawDataError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  fs::current_path(before);
+  ASSERT_TRUE(d);
+  EXPECT_NEAR(d->rayleigh[1][1], (70.0 - 20) / 50 * kToluene633, 1e-10);
+}
+
 struct Refusal {
   const char* what;
   std::vector<std::pair<std::string, Single>> files;
