@@ -506,6 +506,52 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   return set;
 }
 
+std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kindEc;
+    // A measurement file is small; anything large is no correlator file and is not read.
+    if (!it->is_regular_file(kindEc) || it->file_size(kindEc) > (16u << 20)) continue;
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<MeasurementGroup> groups;
+  for (const std::string& name : names) {
+    std::ifstream in(folder / name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) continue;
+    if (!LooksLikeCorrelatorFile(text)) continue;
+    CorrelatorFile f;
+    try {
+      f = ParseCorrelatorFile(text, name);
+    } catch (const RawDataError&) {
+      continue;
+    }
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&](const MeasurementGroup& g) { return g.sample == f.sample; });
+    if (group == groups.end()) {
+      MeasurementGroup g;
+      g.sample = f.sample;
+      g.role = RoleFromName(f.sample);
+      if (g.role.empty()) g.role = RoleFromName(name);
+      g.concentration = ConcentrationFromName(f.sample);
+      if (!g.concentration) g.concentration = ConcentrationFromName(name);
+      if (g.role == "solution" && !g.concentration) g.role.clear();
+      groups.push_back(g);
+      group = groups.end() - 1;
+    }
+    group->files.push_back(name);
+    for (const CorrelatorDetector& d : f.detectors) {
+      if (std::find(group->angles.begin(), group->angles.end(), d.angle) == group->angles.end()) {
+        group->angles.push_back(d.angle);
+      }
+    }
+    std::sort(group->angles.begin(), group->angles.end());
+  }
+  return groups;
+}
+
 std::string MeasurementSetText(const std::vector<SetRow>& rows) {
   std::string out = std::string(kMeasurementSetColumns) + "\n";
   for (const SetRow& row : rows) {

@@ -57,6 +57,20 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
                                   const std::filesystem::path& folder);
 
+// The correlator files of one sample in a folder: what the window lists for the user to give a
+// role and a concentration.
+struct MeasurementGroup {
+  std::string sample;               // Samplename
+  std::vector<std::string> files;   // names in the folder, sorted
+  std::vector<double> angles;       // degrees, ascending, each once
+  std::string role;                 // guessed from the names; empty when they do not say
+  std::optional<double> concentration;  // g/mL, guessed from the names
+};
+
+// The correlator files directly in the folder, grouped by Samplename in the order of their
+// first file; other files are passed over.
+std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
+
 // A set file's text for the given rows (the window writes it for a folder of measurements).
 std::string MeasurementSetText(const std::vector<SetRow>& rows);
 

@@ -376,6 +376,26 @@ TEST_F(MeasurementSetTest, RefusesMoreAnglesOrConcentrationsThanARawDataFileHold
   }
 }
 
+// A folder's correlator files by sample, with the angles of each and the role and concentration
+// the names give (the file's name where the sample's says nothing); other files passed over.
+TEST_F(MeasurementSetTest, AFoldersFilesAreGroupedBySampleWithTheirGuesses) {
+  Write("b_tol_90.ASC", Text({"Toluene", 90, 50}));
+  Write("a_run_1.5mgmL_30.ASC", Text({"PS run 7", 30, 70}));
+  Write("a_run_1.5mgmL_90.ASC", Text({"PS run 7", 90, 60}));
+  Write("a_run_1.5mgmL_90b.ASC", Text({"PS run 7", 90, 61}));
+  Write("notes.txt", "file,role,concentration\n");
+  const std::vector<MeasurementGroup> groups = GroupFolder(dir_);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].sample, "PS run 7");
+  EXPECT_EQ(groups[0].files.size(), 3u);
+  EXPECT_EQ(groups[0].angles, (std::vector<double>{30, 90}));
+  EXPECT_EQ(groups[0].role, "solution");
+  ASSERT_TRUE(groups[0].concentration);
+  EXPECT_DOUBLE_EQ(*groups[0].concentration, 1.5e-3);
+  EXPECT_EQ(groups[1].role, "standard");
+  EXPECT_FALSE(groups[1].concentration);
+}
+
 TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {
   EXPECT_TRUE(LooksLikeMeasurementSet("\xEF\xBB\xBF" "file,role,concentration\r\nx,standard\r\n"));
   EXPECT_FALSE(LooksLikeMeasurementSet("file,role\nx,standard\n"));

@@ -42,6 +42,12 @@ class Dialogs {
     if (!one) return {};
     return {*one};
   }
+  // A folder's full path (request.presetName: the folder it opens in), or std::nullopt when the
+  // dialog was cancelled. Without a folder picker of its own, an implementation's file picker
+  // answers.
+  virtual std::optional<std::string> ChooseFolder(const FileDialogSpec& request) {
+    return ChooseFile(request);
+  }
   virtual void Beep() = 0;
   virtual void SetBusy(bool busy) = 0;  // the hourglass over the whole screen
   virtual void LetEventsRun() = 0;

@@ -220,6 +220,17 @@ std::vector<std::string> QtDialogs::ChooseFiles(const FileDialogSpec& request) {
   return RunFileDialog(request, true);
 }
 
+std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogSpec& request) {
+  const NormalPointerWhileAsking pointer(busy_);
+  QFileDialog dialog(DialogParent());
+  dialog.setWindowTitle(TitleOr(request.title, "Choose a Folder"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (!request.presetName.empty()) dialog.setDirectory(QString::fromStdString(request.presetName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
 void QtDialogs::Beep() {
   QApplication::beep();
 }

@@ -49,6 +49,7 @@ class QtDialogs : public Dialogs {
                                    const std::string& defaultText) override;
   std::optional<std::string> ChooseFile(const FileDialogSpec& request) override;
   std::vector<std::string> ChooseFiles(const FileDialogSpec& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogSpec& request) override;
   void Beep() override;
   // Only the change from idle to busy sets the wait cursor and only the way back restores it,
   // so repeated calls never leave a cursor on Qt's override stack.

@@ -51,6 +51,8 @@ QMenuBar* SLSMain::BuildMenuBar() {
     return a;
   };
   action(file, "actOpenGal", QStringLiteral("&Open .GAL..."), {}, &SLSMain::OpenGal);
+  action(file, "actOpenMeasurementSet", QStringLiteral("Open &Measurement Set..."), {},
+         &SLSMain::OpenMeasurementSet);
   actOpenSession_ = action(file, "actOpenSession", QStringLiteral("Open &Session..."),
                            {QKeySequence(QStringLiteral("Ctrl+O"))}, &SLSMain::OpenSession);
   actSaveSession_ = action(file, "actSaveSession", QStringLiteral("Save Session &As..."),

@@ -451,6 +451,11 @@ void SLSMain::OpenGal() {
 
 void SLSMain::OpenFile(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
+  // A folder (dropped on the window) is a measurement set to be put together.
+  if (QFileInfo(absolute).isDir()) {
+    OpenMeasurementFolder(absolute);
+    return;
+  }
   // A session given on the command line or dropped on the window is replayed.
   if (absolute.endsWith(QStringLiteral(".vsession"), Qt::CaseInsensitive)) {
     OpenSessionFile(absolute.toStdString(), true);

@@ -56,6 +56,10 @@ class SLSMain : public QWidget {
   // The files named on the command line: the first is opened once the event loop runs, so its
   // messages come up over the shown window.
   void OpenAtStart(const QStringList& files);
+  // File > Open Measurement Set: a folder of correlator files, listed by sample for the user to
+  // give roles and concentrations; the set file written is opened as any file is.
+  void OpenMeasurementSet();
+  void OpenMeasurementFolder(const QString& folder);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,178 @@
+#include "ui/common/measurement_set_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "io/text_file.h"
+#include "state/errors.h"
+#include "text/number_text.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+constexpr const char* kTitle = "Open Measurement Set";
+const char* const kRoles[] = {"solution", "solvent", "standard",
+                              MeasurementSetDialog::kLeaveOut};
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// A group's angles as the list shows them: all of a few, or the first and last of many.
+std::string AnglesText(const std::vector<double>& angles) {
+  if (angles.empty()) return "-";
+  if (angles.size() <= 4) {
+    std::string out;
+    for (double a : angles) out += (out.empty() ? "" : ", ") + text::DisplayForm(a);
+    return out;
+  }
+  return text::DisplayForm(angles.front()) + " to " + text::DisplayForm(angles.back()) + " (" +
+         std::to_string(angles.size()) + ")";
+}
+
+QString Indexed(const char* name, size_t i) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+}  // namespace
+
+MeasurementSetDialog::MeasurementSetDialog(std::string folder,
+                                           std::vector<io::MeasurementGroup> groups,
+                                           Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), folder_(std::move(folder)), groups_(std::move(groups)), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("MeasurementSet"));
+  setWindowTitle(QLatin1String(kTitle));
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      Q("Correlator files in " + folder_ +
+        ", by sample. Give each sample its role and each solution its concentration; the set "
+        "file set.csv is written beside the files and opened."),
+      this);
+  intro->setWordWrap(true);
+  layout->addWidget(intro);
+
+  grdGroups_ = new QTableWidget(static_cast<int>(groups_.size()), 5, this);
+  grdGroups_->setObjectName(QStringLiteral("grdGroups"));
+  grdGroups_->setHorizontalHeaderLabels({QStringLiteral("Sample"), QStringLiteral("Files"),
+                                         QStringLiteral("Angles (deg)"), QStringLiteral("Role"),
+                                         QStringLiteral("Concentration (mg/mL)")});
+  grdGroups_->verticalHeader()->setVisible(false);
+  grdGroups_->setSelectionMode(QAbstractItemView::NoSelection);
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    const io::MeasurementGroup& g = groups_[i];
+    const int row = static_cast<int>(i);
+    const auto fixed = [&](int column, const std::string& text) {
+      auto* item = new QTableWidgetItem(Q(text));
+      item->setFlags(Qt::ItemIsEnabled);
+      grdGroups_->setItem(row, column, item);
+    };
+    fixed(0, g.sample.empty() ? "(no name)" : g.sample);
+    grdGroups_->item(row, 0)->setToolTip(Q(g.files.front() + (g.files.size() > 1 ? " ..." : "")));
+    fixed(1, std::to_string(g.files.size()));
+    fixed(2, AnglesText(g.angles));
+    auto* role = new QComboBox(grdGroups_);
+    role->setObjectName(Indexed("cboRole", i));
+    for (const char* r : kRoles) role->addItem(QLatin1String(r));
+    role->setCurrentText(Q(g.role.empty() ? std::string(kLeaveOut) : g.role));
+    grdGroups_->setCellWidget(row, 3, role);
+    roles_.push_back(role);
+    auto* conc = new QLineEdit(grdGroups_);
+    conc->setObjectName(Indexed("txtConc", i));
+    if (g.concentration) conc->setText(Q(text::DisplayForm(*g.concentration * 1e3)));
+    grdGroups_->setCellWidget(row, 4, conc);
+    concs_.push_back(conc);
+    connect(role, &QComboBox::currentIndexChanged, this, [this, i] {
+      RoleChanged(static_cast<int>(i));
+    });
+    RoleChanged(row);
+  }
+  grdGroups_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < 5; ++c) {
+    grdGroups_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
+  layout->addWidget(grdGroups_, 1);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* write = buttons->addButton(QStringLiteral("&Write set.csv and Open"),
+                                          QDialogButtonBox::AcceptRole);
+  write->setObjectName(QStringLiteral("cmdWriteSet"));
+  write->setDefault(true);
+  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+  cancel->setObjectName(QStringLiteral("cmdCancel"));
+  connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteSet);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(760, 420);
+}
+
+void MeasurementSetDialog::RoleChanged(int row) {
+  const bool solution = roles_[static_cast<size_t>(row)]->currentText() == QLatin1String("solution");
+  concs_[static_cast<size_t>(row)]->setEnabled(solution);
+}
+
+std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
+  std::vector<io::SetRow> rows;
+  bool standard = false, solvent = false, solution = false;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    const std::string role = roles_[i]->currentText().toStdString();
+    if (role == kLeaveOut) continue;
+    double conc = 0;
+    if (role == "solution") {
+      const std::string typed = concs_[i]->text().trimmed().toStdString();
+      const std::optional<double> mgPerMl = text::StrictNumber(typed);
+      if (!mgPerMl || !(*mgPerMl > 0)) {
+        problem = "The concentration of \"" + groups_[i].sample + "\" is " +
+                  (typed.empty() ? std::string("not given") : "\"" + typed + "\"") +
+                  "; a solution needs a positive concentration in mg/mL.";
+        return {};
+      }
+      conc = *mgPerMl * 1e-3;  // mg/mL to g/mL
+      solution = true;
+    }
+    standard = standard || role == "standard";
+    solvent = solvent || role == "solvent";
+    for (const std::string& file : groups_[i].files) rows.push_back({0, file, role, conc});
+  }
+  if (!standard || !solvent || !solution) {
+    problem = std::string("A measurement set needs a standard (toluene), a solvent and at least "
+                          "one solution; ") +
+              (!standard ? "no sample is the standard." : !solvent ? "no sample is the solvent."
+                                                                   : "no sample is a solution.");
+    return {};
+  }
+  return rows;
+}
+
+void MeasurementSetDialog::WriteSet() {
+  std::string problem;
+  const std::vector<io::SetRow> rows = Rows(problem);
+  if (rows.empty()) {
+    dialogs_.Message(problem, kTitle);
+    return;
+  }
+  const std::string path = (std::filesystem::path(folder_) / "set.csv").string();
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) &&
+      dialogs_.Ask(path + " already exists.\rReplace it?", kTitle, Buttons::YesNo, Answer::No) !=
+          Answer::Yes) {
+    return;
+  }
+  try {
+    io::ReplaceTextFile(path, io::MeasurementSetText(rows));
+  } catch (const FileWriteError& e) {
+    dialogs_.Message(std::string("The set file was not written.\r") + e.what(), kTitle);
+    return;
+  }
+  accept();
+  emit SetWritten(Q(path));
+}
+
+}  // namespace vorlane::ui
