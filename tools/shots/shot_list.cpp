@@ -291,6 +291,24 @@ QWidget* SeriesShot(ShotSession& s) {
   return series;
 }
 
+// File > Open Measurement Set on the sample set's correlator files (without its set file): the
+// import dialog with the roles and concentrations guessed from the names.
+QWidget* MeasurementSetShot(ShotSession& s) {
+  const QString folder = QStringLiteral("/tmp/vorlane-samples/PS400K-set");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  const QDir from(QString::fromStdString(s.SamplesDir() + "/PS400K-set"));
+  for (const QString& name : from.entryList({QStringLiteral("*.ASC")}, QDir::Files, QDir::Name)) {
+    if (!QFile::copy(from.filePath(name), folder + QLatin1Char('/') + name)) return nullptr;
+  }
+  auto* command = s.Main().findChild<QAction*>(QStringLiteral("actOpenMeasurementSet"));
+  if (command == nullptr) return nullptr;
+  s.dialogs.QueueFile(folder.toStdString());
+  command->trigger();
+  ShotSession::Settle();
+  return s.Main().findChild<QWidget*>(QStringLiteral("MeasurementSet"));
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -390,6 +408,11 @@ const std::vector<Shot>& Shots() {
        "the series window on the synthetic coils of samples/series",
        SeriesShot},
       {"series-fhd", {1920, 1080}, "the same on a full HD screen", SeriesShot},
+      {"measurement-set",
+       {1280, 800},
+       "File > Open Measurement Set on the correlator files of samples/PS400K-set",
+       MeasurementSetShot},
+      {"measurement-set-fhd", {1920, 1080}, "the same on a full HD screen", MeasurementSetShot},
   };
   return shots;
 }

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "io/text_file.h"
@@ -66,6 +68,7 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
                                          QStringLiteral("Concentration (mg/mL)")});
   grdGroups_->verticalHeader()->setVisible(false);
   grdGroups_->setSelectionMode(QAbstractItemView::NoSelection);
+  grdGroups_->setFocusPolicy(Qt::NoFocus);
   for (size_t i = 0; i < groups_.size(); ++i) {
     const io::MeasurementGroup& g = groups_[i];
     const int row = static_cast<int>(i);
@@ -110,7 +113,9 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteSet);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(760, 420);
+  // Wide enough for long sample names, whatever the screen.
+  const QSize screen = this->screen() != nullptr ? this->screen()->availableSize() : QSize(1280, 800);
+  resize(std::max(720, screen.width() * 11 / 20), std::max(400, screen.height() / 2));
 }
 
 void MeasurementSetDialog::RoleChanged(int row) {
