@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(text);
   try {
     // A folder that does not exist: a set's files are never looked for where the fuzzer runs.
-    const DataSet d =
-        vorlane::io::ReadRawData(in, "/nonexistent-vorlane-fuzz/FUZZ.GAL", answers);
+    const DataSet d = vorlane::io::ReadRawData(in, "/nonexistent-vorlane-fuzz/FUZZ.GAL", answers);
     CheckComplete(d);
     // The summary shown after a successful read must be formed for any counts.
     if (vorlane::io::OpenSummaryText("FUZZ.GAL", d).empty()) Broken("empty summary");

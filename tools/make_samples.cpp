@@ -533,7 +533,8 @@ bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool w
   for (std::size_t k = 0; k < files.size(); ++k) {
     const File& f = files[k];
     const double laser =
-        1.0 - s.drift + 2.0 * s.drift * static_cast<double>(k) / static_cast<double>(files.size() - 1);
+        1.0 - s.drift +
+        2.0 * s.drift * static_cast<double>(k) / static_cast<double>(files.size() - 1);
     std::vector<double> khz;
     for (std::size_t i = 0; i < s.angles.size(); ++i) {
       const double theta = DegToRad(s.angles[i]);
@@ -548,8 +549,7 @@ bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool w
       khz.push_back(std::round((noise.Apply(net) + s.dark_khz[i]) * 1e5) / 1e5);
     }
     const double monitor = std::round(monitorNoise.Apply(s.monitor * laser) * 100) / 100;
-    const std::string text =
-        CorrelatorText(s, f.sample, f.n, khz, monitor, static_cast<int>(k));
+    const std::string text = CorrelatorText(s, f.sample, f.n, khz, monitor, static_cast<int>(k));
     std::ofstream file(dir / f.name, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();

@@ -1042,7 +1042,10 @@ std::string SetInspectText(const io::MeasurementSet& set) {
     out += "  " + m.file + "  " + m.role +
            (m.role == "solution" ? " " + DisplayForm(m.concentration) + " g/mL" : std::string()) +
            "  \"" + m.measurement.sample + "\"  " + AnglesOf(m.measurement) + " deg; monitor " +
-           OrDash(m.measurement.monitor) + "\n";
+           OrDash(m.measurement.monitor) +
+           (m.sameAs.empty() ? std::string()
+                             : "; the same readings as " + m.sameAs + ", counted once") +
+           "\n";
   }
   return out;
 }
@@ -1052,13 +1055,14 @@ nlohmann::json SetInspectJson(const io::MeasurementSet& set) {
   for (const io::SetMember& m : set.members) {
     nlohmann::json angles = nlohmann::json::array();
     for (const io::CorrelatorDetector& d : m.measurement.detectors) angles.push_back(d.angle);
-    files.push_back(
-        {{"file", m.file},
-         {"role", m.role},
-         {"concentration", m.role == "solution" ? nlohmann::json(m.concentration) : nlohmann::json()},
-         {"sample", m.measurement.sample},
-         {"angles", angles},
-         {"monitor", OrNullNumber(m.measurement.monitor)}});
+    files.push_back({{"file", m.file},
+                     {"role", m.role},
+                     {"concentration",
+                      m.role == "solution" ? nlohmann::json(m.concentration) : nlohmann::json()},
+                     {"sample", m.measurement.sample},
+                     {"angles", angles},
+                     {"monitor", OrNullNumber(m.measurement.monitor)},
+                     {"sameAs", m.sameAs.empty() ? nlohmann::json() : nlohmann::json(m.sameAs)}});
   }
   return {{"files", files}, {"monitorUsed", set.monitorUsed}, {"referral", set.referral}};
 }

@@ -240,9 +240,10 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
     if (role == "solution") {
       const std::optional<double> v = text::StrictNumber(conc);
       if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
-        Refuse(Kind::BadNumber, label,
-               "the concentration " + Shown(conc) + " of a solution is not a positive number (g/mL).",
-               line);
+        Refuse(
+            Kind::BadNumber, label,
+            "the concentration " + Shown(conc) + " of a solution is not a positive number (g/mL).",
+            line);
       }
       row.concentration = *v;
     } else if (!conc.empty()) {
@@ -266,15 +267,16 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     for (const std::string& file : FilesOf(row, folder, label)) {
       const std::string canonical = (folder / file).lexically_normal().generic_string();
       if (!listed.insert(canonical).second) {
-        Refuse(Kind::BadCount, label,
-               file + " is named twice; a repeat is a file of its own.", row.line);
+        Refuse(Kind::BadCount, label, file + " is named twice; a repeat is a file of its own.",
+               row.line);
       }
       const std::string bytes = FileText(folder / file, label, file);
       if (!LooksLikeCorrelatorFile(bytes)) {
         Refuse(Kind::BadCount, label, file + " is not a correlator measurement file.", row.line);
       }
       try {
-        set.members.push_back({file, row.role, row.concentration, ParseCorrelatorFile(bytes, file)});
+        set.members.push_back(
+            {file, row.role, row.concentration, ParseCorrelatorFile(bytes, file), {}});
       } catch (const RawDataError& e) {
         Refuse(e.kind(), label, e.what(), row.line);
       }
@@ -309,8 +311,8 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     } else if (!Close(*m.measurement.wavelengthNm, wavelength, 0.05)) {
       Refuse(Kind::BadCalibration, label,
              "the files are of different wavelengths: " + wavelengthFile + " at " +
-                 Deg(wavelength) + " nm, " + m.file + " at " +
-                 Deg(*m.measurement.wavelengthNm) + " nm.");
+                 Deg(wavelength) + " nm, " + m.file + " at " + Deg(*m.measurement.wavelengthNm) +
+                 " nm.");
     }
   }
   double solventIndex = 0;
@@ -326,8 +328,8 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     } else if (!Close(*m.measurement.refractiveIndex, solventIndex, 5e-5)) {
       Refuse(Kind::BadCalibration, label,
              "the files are of different solvents: " + indexFile + " has refractive index " +
-                 Deg(solventIndex) + ", " + m.file + " " +
-                 Deg(*m.measurement.refractiveIndex) + ".");
+                 Deg(solventIndex) + ", " + m.file + " " + Deg(*m.measurement.refractiveIndex) +
+                 ".");
     }
   }
   std::optional<double> standardIndex;
@@ -358,10 +360,36 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     meanMonitor /= static_cast<double>(set.members.size());
   }
 
+  // A file whose readings are another's to the last digit is the same measurement written
+  // twice; counted twice it would weigh double and shrink the spread.
+  const auto same = [](const CorrelatorFile& a, const CorrelatorFile& b) {
+    if (a.monitor != b.monitor || a.detectors.size() != b.detectors.size()) return false;
+    for (size_t i = 0; i < a.detectors.size(); ++i) {
+      const CorrelatorDetector& x = a.detectors[i];
+      const CorrelatorDetector& y = b.detectors[i];
+      if (x.angle != y.angle || x.countRate != y.countRate || x.darkCount != y.darkCount) {
+        return false;
+      }
+    }
+    return true;
+  };
+  int copies = 0;
+  for (size_t i = 0; i < set.members.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (set.members[j].sameAs.empty() &&
+          same(set.members[i].measurement, set.members[j].measurement)) {
+        set.members[i].sameAs = set.members[j].file;
+        ++copies;
+        break;
+      }
+    }
+  }
+
   std::map<Key, Readings> groups;
   bool darkSubtracted = false;
   double lowT = 1e300, highT = -1e300;
   for (const SetMember& m : set.members) {
+    if (!m.sameAs.empty()) continue;
     const int role =
         static_cast<int>(std::find(std::begin(kRoles), std::end(kRoles), m.role) - kRoles);
     if (m.measurement.temperatureK) {
@@ -388,9 +416,8 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   };
   for (const auto& [key, r] : groups) {
     if (key.role == 1) set.angles.push_back(r.angle);
-    if (key.role == 2 &&
-        std::find(set.concentrations.begin(), set.concentrations.end(), key.conc) ==
-            set.concentrations.end()) {
+    if (key.role == 2 && std::find(set.concentrations.begin(), set.concentrations.end(),
+                                   key.conc) == set.concentrations.end()) {
       set.concentrations.push_back(key.conc);
     }
   }
@@ -483,8 +510,14 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   g += samples + "\n";
   g += "Read from a measurement set of " + std::to_string(set.members.size()) +
        " correlator files: mean count rates" + (darkSubtracted ? " less dark counts" : "") +
-       (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") + ", repeats averaged; " +
-       set.referral + (standardIndexGiven ? "" : "; toluene's n from its dispersion") + "\n";
+       (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") +
+       ", repeats averaged; " + set.referral +
+       (standardIndexGiven ? "" : "; toluene's n from its dispersion") +
+       (copies == 0
+            ? std::string()
+            : "; " + std::to_string(copies) + (copies == 1 ? " file holds" : " files hold") +
+                  " another's readings and " + (copies == 1 ? "is" : "are") + " counted once") +
+       "\n";
   const bool temperature = highT >= lowT;
   g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +
        NineDigits(solventIndex) + ",2," + (temperature ? NineDigits(lowT - 273.15) : "0") + "," +

@@ -29,6 +29,9 @@ struct SetMember {
   std::string role;
   double concentration = 0;
   CorrelatorFile measurement;
+  // Another file of the set with the very same readings (an instrument's "average" file that is
+  // a copy of one repeat): counted once, under that file's name.
+  std::string sameAs;
 };
 
 struct MeasurementSet {
@@ -60,10 +63,10 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
 // The correlator files of one sample in a folder: what the window lists for the user to give a
 // role and a concentration.
 struct MeasurementGroup {
-  std::string sample;               // Samplename
-  std::vector<std::string> files;   // names in the folder, sorted
-  std::vector<double> angles;       // degrees, ascending, each once
-  std::string role;                 // guessed from the names; empty when they do not say
+  std::string sample;                   // Samplename
+  std::vector<std::string> files;       // names in the folder, sorted
+  std::vector<double> angles;           // degrees, ascending, each once
+  std::string role;                     // guessed from the names; empty when they do not say
   std::optional<double> concentration;  // g/mL, guessed from the names
 };
 

@@ -88,8 +88,7 @@ TEST_F(SetTool, ASessionSavedOnASetReplaysItsNumbers) {
   ASSERT_EQ(saved.status, 0) << saved.err;
   const json recorded = json::parse(ReadAll(session));
   EXPECT_NE(recorded.dump().find("set.csv"), std::string::npos) << recorded.dump();
-  const json analysed =
-      Json({"--method", "berry", "--kill-point", "2:3", "--dndc", "0.11", set});
+  const json analysed = Json({"--method", "berry", "--kill-point", "2:3", "--dndc", "0.11", set});
   const json replayed = Json({"--session", session});
   EXPECT_EQ(replayed["session"]["matchesRecorded"], true) << replayed.dump();
   for (const char* key : {"rgZero", "mw", "a2"}) EXPECT_EQ(replayed[key], analysed[key]) << key;
@@ -107,7 +106,7 @@ namespace {
 // noise per count rate allows, and the same numbers through the .GAL it converts to.
 TEST_F(SetTool, TheSetSampleGivesItsTruthAndTheNumbersOfItsRawDataFile) {
   const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS400K-set/set.csv";
-  const std::vector<std::string> route = {"--method", "berry", "--auto-range", "--rg-from",
+  const std::vector<std::string> route = {"--method",  "berry",  "--auto-range", "--rg-from",
                                           "zero-conc", "--dndc", "0.185"};
   std::vector<std::string> args = route;
   args.push_back(sample);

@@ -124,12 +124,12 @@ TEST_F(MeasurementSetTest, ReferredPerAngleWithTheMonitorGivesTheHandCalculation
   // Per angle: standard, solvent and two solutions, each with its own laser intensity.
   const double standard[] = {60, 55, 62}, solvent[] = {20, 18, 21};
   const double sol1[] = {90, 70, 60}, sol2[] = {150, 110, 95};
-  const double monitor[4][3] = {{1.00, 1.02, 0.98}, {0.97, 1.01, 1.03}, {1.03, 0.99, 1.00},
-                                {1.01, 0.96, 1.02}};
+  const double monitor[4][3] = {
+      {1.00, 1.02, 0.98}, {0.97, 1.01, 1.03}, {1.03, 0.99, 1.00}, {1.01, 0.96, 1.02}};
   for (int a = 0; a < 3; ++a) {
     const std::string at = std::to_string(static_cast<int>(angles[a]));
-    Write("tol_" + at + ".ASC", Text({"toluene", angles[a], standard[a] * monitor[0][a], 0,
-                                      monitor[0][a], 1.4941}));
+    Write("tol_" + at + ".ASC",
+          Text({"toluene", angles[a], standard[a] * monitor[0][a], 0, monitor[0][a], 1.4941}));
     Write("solv_" + at + ".ASC",
           Text({"solvent", angles[a], solvent[a] * monitor[1][a], 0, monitor[1][a]}));
     // Two channels in use: the reading is their mean.
@@ -166,8 +166,8 @@ TEST_F(MeasurementSetTest, TheMonitorIsUsedOnlyWhenEveryFileGivesIt) {
   Write("tol.ASC", Text({"toluene", 90, 50, 0, 2.0}));
   Write("solv.ASC", Text({"solvent", 90, 20, 0, std::nullopt}));
   Write("sol.ASC", Text({"PS", 90, 80, 0, 4.0}));
-  const DataSet d = Read(
-      "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n");
+  const DataSet d =
+      Read("file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n");
   // The count rates as they stand: one file's laser was not recorded.
   EXPECT_NEAR(d.rayleigh[1][1], (80.0 - 20) / 50 * kToluene633, 1e-10);
   EXPECT_EQ(d.headerLine2.find("monitor"), std::string::npos);
@@ -187,6 +187,27 @@ TEST_F(MeasurementSetTest, RepeatsAreAveragedAndTheirSpreadKept) {
   EXPECT_EQ(d.intensityAux[1][1], 0);
 }
 
+// An instrument's "average" file that is a copy of one repeat is counted once, and said to be.
+TEST_F(MeasurementSetTest, AFileWithAnothersVeryReadingsIsCountedOnce) {
+  Write("tol.ASC", Text({"toluene", 90, 50, 0, 1.0}));
+  Write("solv.ASC", Text({"solvent", 90, 20, 0, 1.0}));
+  Write("sol_avg.ASC", Text({"PS", 90, 84, 0, 1.0}));
+  Write("sol_rep1.ASC", Text({"PS", 90, 80, 0, 1.0}));
+  Write("sol_rep2.ASC", Text({"PS", 90, 84, 0, 1.0}));
+  const std::string text =
+      "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol_*.ASC,solution,0.001\n";
+  const DataSet d = Read(text);
+  EXPECT_NEAR(d.rayleigh[1][1], (82.0 - 20) / 50 * kToluene633, 1e-10);
+  EXPECT_NEAR(d.intensityAux[1][1], std::sqrt(8.0), 1e-5);
+  EXPECT_NE(d.headerLine2.find("1 file holds another's readings and is counted once"),
+            std::string::npos)
+      << d.headerLine2;
+  const MeasurementSet set = ReadMeasurementSet(text, "set.csv", dir_);
+  ASSERT_EQ(set.members.size(), 5u);
+  EXPECT_EQ(set.members[4].file, "sol_rep2.ASC");
+  EXPECT_EQ(set.members[4].sameAs, "sol_avg.ASC");
+}
+
 TEST_F(MeasurementSetTest, EachDetectorsSensitivityAndDarkCountCancel) {
   const std::vector<double> angles = {30, 60, 90, 120, 0};
   const std::vector<double> gain = {0.7, 1.3, 1.0, 0.9, 1.0};
@@ -202,8 +223,8 @@ TEST_F(MeasurementSetTest, EachDetectorsSensitivityAndDarkCountCancel) {
   Write("tol.ASC", MultiText("toluene", angles, tol, dark));
   Write("solv.ASC", MultiText("solvent", angles, solv, dark));
   Write("sol.ASC", MultiText("PS", angles, sol, dark));
-  const DataSet d = Read(
-      "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n");
+  const DataSet d =
+      Read("file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n");
   ASSERT_EQ(d.numAngles, 4);  // the unused detector is left out
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(d.rayleigh[1][Index(d, angles[i])], (truth[i] - 10) / 40 * kToluene633,
@@ -397,7 +418,9 @@ TEST_F(MeasurementSetTest, AFoldersFilesAreGroupedBySampleWithTheirGuesses) {
 }
 
 TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {
-  EXPECT_TRUE(LooksLikeMeasurementSet("\xEF\xBB\xBF" "file,role,concentration\r\nx,standard\r\n"));
+  EXPECT_TRUE(
+      LooksLikeMeasurementSet("\xEF\xBB\xBF"
+                              "file,role,concentration\r\nx,standard\r\n"));
   EXPECT_FALSE(LooksLikeMeasurementSet("file,role\nx,standard\n"));
   const std::vector<SetRow> rows = ParseSetRows(
       "file,role,concentration\r\n\"a,b.ASC\",Standard,\r\n\r\nc*.ASC,solution,1.5e-3\r\n", "s");

@@ -14,8 +14,8 @@ std::string Num(double v) {
   return buf;
 }
 
-std::string Measurement(const std::string& sample, const GalParams& gal, double index,
-                        double angle, double rate, double monitor) {
+std::string Measurement(const std::string& sample, const GalParams& gal, double index, double angle,
+                        double rate, double monitor) {
   std::string t = "ALV-7004/USB\r\nSamplename : \t\"" + sample + "\"\r\n";
   t += "Temperature [K] :\t 298.15\r\nRefractive Index:\t " + Num(index) + "\r\n";
   t += "Wavelength [nm] :\t " + Num(gal.wavelength / 10) + "\r\nAngle [\xB0] :\t " + Num(angle) +

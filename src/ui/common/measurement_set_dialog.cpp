@@ -21,8 +21,7 @@ namespace vorlane::ui {
 namespace {
 
 constexpr const char* kTitle = "Open Measurement Set";
-const char* const kRoles[] = {"solution", "solvent", "standard",
-                              MeasurementSetDialog::kLeaveOut};
+const char* const kRoles[] = {"solution", "solvent", "standard", MeasurementSetDialog::kLeaveOut};
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -92,9 +91,8 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
     if (g.concentration) conc->setText(Q(text::DisplayForm(*g.concentration * 1e3)));
     grdGroups_->setCellWidget(row, 4, conc);
     concs_.push_back(conc);
-    connect(role, &QComboBox::currentIndexChanged, this, [this, i] {
-      RoleChanged(static_cast<int>(i));
-    });
+    connect(role, &QComboBox::currentIndexChanged, this,
+            [this, i] { RoleChanged(static_cast<int>(i)); });
     RoleChanged(row);
   }
   grdGroups_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -104,8 +102,8 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   layout->addWidget(grdGroups_, 1);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* write = buttons->addButton(QStringLiteral("&Write set.csv and Open"),
-                                          QDialogButtonBox::AcceptRole);
+  QPushButton* write =
+      buttons->addButton(QStringLiteral("&Write set.csv and Open"), QDialogButtonBox::AcceptRole);
   write->setObjectName(QStringLiteral("cmdWriteSet"));
   write->setDefault(true);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
@@ -114,12 +112,14 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(buttons);
   // Wide enough for long sample names, whatever the screen.
-  const QSize screen = this->screen() != nullptr ? this->screen()->availableSize() : QSize(1280, 800);
+  const QSize screen =
+      this->screen() != nullptr ? this->screen()->availableSize() : QSize(1280, 800);
   resize(std::max(720, screen.width() * 11 / 20), std::max(400, screen.height() / 2));
 }
 
 void MeasurementSetDialog::RoleChanged(int row) {
-  const bool solution = roles_[static_cast<size_t>(row)]->currentText() == QLatin1String("solution");
+  const bool solution =
+      roles_[static_cast<size_t>(row)]->currentText() == QLatin1String("solution");
   concs_[static_cast<size_t>(row)]->setEnabled(solution);
 }
 
@@ -147,10 +147,12 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
     for (const std::string& file : groups_[i].files) rows.push_back({0, file, role, conc});
   }
   if (!standard || !solvent || !solution) {
-    problem = std::string("A measurement set needs a standard (toluene), a solvent and at least "
-                          "one solution; ") +
-              (!standard ? "no sample is the standard." : !solvent ? "no sample is the solvent."
-                                                                   : "no sample is a solution.");
+    problem = std::string(
+                  "A measurement set needs a standard (toluene), a solvent and at least "
+                  "one solution; ") +
+              (!standard  ? "no sample is the standard."
+               : !solvent ? "no sample is the solvent."
+                          : "no sample is a solution.");
     return {};
   }
   return rows;
