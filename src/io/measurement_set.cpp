@@ -196,7 +196,9 @@ bool Close(double a, double b, double tolerance) {
 bool LooksLikeMeasurementSet(std::string_view text) {
   text = WithoutBom(text);
   const size_t end = std::min(text.find('\n'), text.size());
-  return TrimItem(text.substr(0, end)) == kMeasurementSetColumns;
+  std::string first(TrimItem(text.substr(0, end)));
+  for (char& ch : first) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return first.rfind("file,role", 0) == 0;
 }
 
 std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label) {

@@ -43,7 +43,9 @@ struct MeasurementSet {
   std::string galText;                 // the raw data file the set stands for
 };
 
-// True when the first line (after a byte-order mark) is exactly the set file's column header.
+// True when the first line (after a byte-order mark) is the set file's column header, or starts
+// as it does ("file,role"): a near miss is then refused as a set file, saying what the first line
+// must be.
 bool LooksLikeMeasurementSet(std::string_view text);
 
 // The rows of a set file, checked on the text alone (no file is looked at). A bad role or

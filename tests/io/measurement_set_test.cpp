@@ -421,7 +421,17 @@ TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {
   EXPECT_TRUE(
       LooksLikeMeasurementSet("\xEF\xBB\xBF"
                               "file,role,concentration\r\nx,standard\r\n"));
-  EXPECT_FALSE(LooksLikeMeasurementSet("file,role\nx,standard\n"));
+  EXPECT_FALSE(LooksLikeMeasurementSet("file;role;concentration\nx,standard\n"));
+  // A near miss is taken for a set file and refused as one, saying what its first line must be.
+  ASSERT_TRUE(LooksLikeMeasurementSet("File,Role\nx,standard\n"));
+  std::istringstream nearMiss("File,Role\nx,standard\n");
+  try {
+    ReadRawData(nearMiss, "s.csv", {});
+    ADD_FAILURE() << "read";
+  } catch (const RawDataError& e) {
+    EXPECT_STREQ(e.what(),
+                 "s.csv, line 1: a set file starts with the line \"file,role,concentration\".");
+  }
   const std::vector<SetRow> rows = ParseSetRows(
       "file,role,concentration\r\n\"a,b.ASC\",Standard,\r\n\r\nc*.ASC,solution,1.5e-3\r\n", "s");
   ASSERT_EQ(rows.size(), 2u);
