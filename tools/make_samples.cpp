@@ -1,7 +1,9 @@
 // Generator of the synthetic sample files kept in samples/: raw data files, an intensity export
 // and a measurement set of correlator files.
 //
-// Usage: make_samples [--no-noise] OUTPUT_DIR
+// Usage: make_samples [--no-noise] [--seed-offset N] OUTPUT_DIR
+//   --seed-offset N adds N to every file's noise seed: other draws of the same samples, for
+//   measuring what their noise allows.
 //
 // Every reading follows from the model the analysis inverts:
 //   q           = 4 pi n sin(theta/2) / lambda                    (lambda in cm)
@@ -610,11 +612,18 @@ std::vector<SetSample> SetSamples() {
 
 int main(int argc, char** argv) {
   bool with_noise = true;
+  std::uint32_t seed_offset = 0;
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--no-noise") {
       with_noise = false;
+    } else if (arg == "--seed-offset" && i + 1 < argc) {
+      const std::string_view n = argv[++i];
+      if (std::from_chars(n.data(), n.data() + n.size(), seed_offset).ec != std::errc()) {
+        dir.clear();
+        break;
+      }
     } else if (!arg.empty() && arg.front() != '-' && dir.empty()) {
       dir = arg;
     } else {
@@ -623,7 +632,7 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty()) {
-    std::cerr << "usage: make_samples [--no-noise] OUTPUT_DIR\n";
+    std::cerr << "usage: make_samples [--no-noise] [--seed-offset N] OUTPUT_DIR\n";
     return 2;
   }
 
@@ -635,7 +644,13 @@ int main(int argc, char** argv) {
   }
 
   bool ok = true;
-  for (const Sample& s : Samples()) ok = WriteSample(s, dir, with_noise) && ok;
-  for (const SetSample& s : SetSamples()) ok = WriteSetSample(s, dir, with_noise) && ok;
+  for (Sample s : Samples()) {
+    s.seed += seed_offset;
+    ok = WriteSample(s, dir, with_noise) && ok;
+  }
+  for (SetSample s : SetSamples()) {
+    s.seed += seed_offset;
+    ok = WriteSetSample(s, dir, with_noise) && ok;
+  }
   return ok ? 0 : 1;
 }
