@@ -187,6 +187,12 @@ double ReaderSine(double angle) {
   return std::sin(double{rad});
 }
 
+std::string DegreeList(const std::vector<double>& angles) {
+  std::string out;
+  for (double a : angles) out += (out.empty() ? "" : ", ") + Deg(a);
+  return out;
+}
+
 bool Close(double a, double b, double tolerance) {
   return std::fabs(a - b) <= tolerance;
 }
@@ -424,6 +430,16 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     }
   }
   std::sort(set.concentrations.begin(), set.concentrations.end());
+  // A solution's reading at an angle without the solvent's has nothing to be taken from; it is
+  // left out, and the free text says so.
+  std::vector<double> unmatched;
+  for (const auto& [key, r] : groups) {
+    if (key.role != 2 || at(1, 0, r.angle) != nullptr) continue;
+    if (std::find(unmatched.begin(), unmatched.end(), r.angle) == unmatched.end()) {
+      unmatched.push_back(r.angle);
+    }
+  }
+  std::sort(unmatched.begin(), unmatched.end());
   if (set.angles.size() > static_cast<size_t>(kMaxAngles)) {
     Refuse(Kind::TooMany, label,
            "the solvent is measured at " + std::to_string(set.angles.size()) +
@@ -519,6 +535,9 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
             ? std::string()
             : "; " + std::to_string(copies) + (copies == 1 ? " file holds" : " files hold") +
                   " another's readings and " + (copies == 1 ? "is" : "are") + " counted once") +
+       (unmatched.empty() ? std::string()
+                          : "; solutions at " + DegreeList(unmatched) +
+                                " degrees, where the solvent was not measured, left out") +
        "\n";
   const bool temperature = highT >= lowT;
   g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +

@@ -92,6 +92,15 @@ TEST_F(SetTool, ASessionSavedOnASetReplaysItsNumbers) {
   const json replayed = Json({"--session", session});
   EXPECT_EQ(replayed["session"]["matchesRecorded"], true) << replayed.dump();
   for (const char* key : {"rgZero", "mw", "a2"}) EXPECT_EQ(replayed[key], analysed[key]) << key;
+
+  // In a series beside a raw data file, the set gives what it gives alone.
+  const std::string file = Temp("T.GAL").string();
+  WriteAll(file, BuildGal(SmallGal()));
+  const json series = Json({"--dndc", "0.11", set, file});
+  ASSERT_EQ(series["files"].size(), 2u);
+  EXPECT_EQ(series["files"][0]["status"], "ok");
+  EXPECT_EQ(series["files"][0]["format"], "set");
+  EXPECT_EQ(series["files"][0]["mw"], Json({"--dndc", "0.11", set})["mw"]);
 }
 
 }  // namespace

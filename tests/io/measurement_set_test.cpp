@@ -162,6 +162,21 @@ TEST_F(MeasurementSetTest, ReferredPerAngleWithTheMonitorGivesTheHandCalculation
   }
 }
 
+// A solution measured at an angle the solvent lacks cannot be corrected there: left out, and said.
+TEST_F(MeasurementSetTest, SolutionAnglesWithoutTheSolventAreLeftOutAndSaid) {
+  Write("tol.ASC", Text({"toluene", 90, 50}));
+  Write("solv.ASC", Text({"solvent", 90, 20}));
+  Write("sol_90.ASC", Text({"PS", 90, 70}));
+  Write("sol_150.ASC", Text({"PS", 150, 90}));
+  const DataSet d = Read(
+      "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol_*.ASC,solution,0.001\n");
+  EXPECT_EQ(d.numAngles, 1);
+  EXPECT_NE(d.headerLine2.find("solutions at 150 degrees, where the solvent was not measured, "
+                               "left out"),
+            std::string::npos)
+      << d.headerLine2;
+}
+
 TEST_F(MeasurementSetTest, TheMonitorIsUsedOnlyWhenEveryFileGivesIt) {
   Write("tol.ASC", Text({"toluene", 90, 50, 0, 2.0}));
   Write("solv.ASC", Text({"solvent", 90, 20, 0, std::nullopt}));
