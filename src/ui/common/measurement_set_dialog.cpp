@@ -132,7 +132,14 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
     double conc = 0;
     if (role == "solution") {
       const std::string typed = concs_[i]->text().trimmed().toStdString();
-      const std::optional<double> mgPerMl = text::StrictNumber(typed);
+      std::optional<double> mgPerMl = text::StrictNumber(typed);
+      // Typed with a decimal comma, as many locales write it.
+      if (!mgPerMl && typed.find('.') == std::string::npos && typed.find(',') == typed.rfind(',') &&
+          typed.find(',') != std::string::npos) {
+        std::string point = typed;
+        point[point.find(',')] = '.';
+        mgPerMl = text::StrictNumber(point);
+      }
       if (!mgPerMl || !(*mgPerMl > 0)) {
         problem = "The concentration of \"" + groups_[i].sample + "\" is " +
                   (typed.empty() ? std::string("not given") : "\"" + typed + "\"") +

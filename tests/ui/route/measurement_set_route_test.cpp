@@ -124,7 +124,8 @@ TEST_F(MeasurementSetRoute, TheDialogWritesTheSetWhichOpensAndWalksToTheBatchNum
   EXPECT_NE(dialogs.Messages().back().find("\"0,9x\"; a solution needs a positive concentration"),
             std::string::npos)
       << dialogs.Messages().back();
-  Type(conc(2), QStringLiteral("0.9"));
+  // A decimal comma is read as a point.
+  Type(conc(2), QStringLiteral("0,9"));
 
   Press(dialog, "cmdWriteSet");
   const fs::path set = fs::path(folder()) / "set.csv";
@@ -133,6 +134,8 @@ TEST_F(MeasurementSetRoute, TheDialogWritesTheSetWhichOpensAndWalksToTheBatchNum
   ASSERT_EQ(rows.size(), 21u);
   EXPECT_EQ(rows[0].file, "PS400K_0.3mgmL_1.ASC");
   EXPECT_DOUBLE_EQ(rows[0].concentration, 0.0003);
+  EXPECT_EQ(rows[6].file, "PS400K_0.9mgmL_1.ASC");
+  EXPECT_DOUBLE_EQ(rows[6].concentration, 0.0009);
   EXPECT_EQ(rows.back().role, "standard");
   ASSERT_EQ(state.data.format, "set");
   EXPECT_EQ(state.data.numAngles, 12);
