@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "batch/option_values.h"
+#include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
 #include "io/sha256.h"
@@ -261,7 +262,7 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   std::string why;
   const std::optional<std::string> bytes = FileBytes(r.dataPath, why);
   if (!bytes) throw FileRefused(why);
-  r.dataChanged = io::Sha256Hex(*bytes) != r.session.dataSha256;
+  r.dataChanged = io::DataFileSha256(*bytes, r.dataPath) != r.session.dataSha256;
   if (r.dataChanged && questions.replayChanged && !questions.replayChanged(r.dataPath)) {
     return std::nullopt;
   }

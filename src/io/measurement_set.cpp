@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "io/csv_items.h"
+#include "io/sha256.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -604,6 +605,32 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
     std::sort(group->angles.begin(), group->angles.end());
   }
   return groups;
+}
+
+std::string DataFileSha256(std::string_view bytes, const std::string& path) {
+  if (!LooksLikeMeasurementSet(bytes)) return Sha256Hex(bytes);
+  std::string all(bytes);
+  try {
+    const fs::path folder = fs::path(path).parent_path();
+    for (const SetRow& row : ParseSetRows(bytes, path)) {
+      std::vector<std::string> files;
+      try {
+        files = FilesOf(row, folder, path);
+      } catch (const RawDataError&) {
+        continue;
+      }
+      for (const std::string& file : files) {
+        std::ifstream in(folder / file, std::ios::binary);
+        // Each file's name and length go in before it, so no two sets hash alike by accident.
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        all += '\0' + file + '\0' + std::to_string(text.size()) + '\0' + text;
+      }
+    }
+  } catch (const RawDataError&) {
+    // Rows that do not parse: the set file's own bytes are all there is.
+  }
+  return Sha256Hex(all);
 }
 
 std::string MeasurementSetText(const std::vector<SetRow>& rows) {

@@ -76,6 +76,11 @@ struct MeasurementGroup {
 // first file; other files are passed over.
 std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
 
+// The hash a session keeps of the data file it was saved on (SHA-256, hex): of the bytes, and for
+// a measurement set also of every file it names, so that a changed measurement is seen. Never
+// throws: a set whose files cannot all be found is hashed as far as they can.
+std::string DataFileSha256(std::string_view bytes, const std::string& path);
+
 // A set file's text for the given rows (the window writes it for a folder of measurements).
 std::string MeasurementSetText(const std::vector<SetRow>& rows);
 

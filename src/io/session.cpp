@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "io/measurement_set.h"
 #include "io/sha256.h"
 #include "io/text_file.h"
 #include "state/errors.h"
@@ -95,7 +96,7 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
   out.dataPath = (ec ? fs::path(s.dataFilePath) : data).lexically_normal().string();
   const fs::path folder = fs::absolute(sessionPath, ec).parent_path();
   out.dataRelativePath = fs::path(out.dataPath).lexically_relative(folder).generic_string();
-  out.dataSha256 = Sha256Hex(dataBytes);
+  out.dataSha256 = DataFileSha256(dataBytes, s.dataFilePath);
   out.standardName = s.data.standardName;
   out.standardRayleigh = s.data.standardRayleigh;
   out.steps = s.screening.Steps();

@@ -93,6 +93,17 @@ TEST_F(SetTool, ASessionSavedOnASetReplaysItsNumbers) {
   EXPECT_EQ(replayed["session"]["matchesRecorded"], true) << replayed.dump();
   for (const char* key : {"rgZero", "mw", "a2"}) EXPECT_EQ(replayed[key], analysed[key]) << key;
 
+  // A measurement changed since is seen, though the set file is as it was.
+  std::string measurement = ReadAll(Temp("c1_2.ASC"));
+  const size_t rate = measurement.find("MeanCR0 [kHz] :\t ") + 17;
+  measurement.insert(rate, "1");
+  WriteAll(Temp("c1_2.ASC"), measurement);
+  const ToolRun changed = Analyze({"--session", session});
+  EXPECT_EQ(changed.status, 2) << changed.out;
+  EXPECT_NE(changed.err.find("has changed since the session was saved"), std::string::npos)
+      << changed.err;
+  EXPECT_EQ(Analyze({"--session", session, "--ignore-changed-data"}).status, 0);
+
   // In a series beside a raw data file, the set gives what it gives alone.
   const std::string file = Temp("T.GAL").string();
   WriteAll(file, BuildGal(SmallGal()));
