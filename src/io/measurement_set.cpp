@@ -411,6 +411,14 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
         reading -= *d.darkCount;
         darkSubtracted = true;
       }
+      // A raw data file takes a negative reading for a deleted one; none is measured so.
+      if (!(reading > 0)) {
+        Refuse(Kind::BadNumber, label,
+               m.file + ": the count rate at " + Deg(d.angle) + " degrees (" + Deg(d.countRate) +
+                   " kHz) is not above " +
+                   (d.darkCount ? "its dark count (" + Deg(*d.darkCount) + " kHz)."
+                                : std::string("0.")));
+      }
       if (set.monitorUsed) reading *= meanMonitor / *m.measurement.monitor;
       Readings& r = groups[Key{role, m.concentration, AngleKey(d.angle)}];
       r.angle = d.angle;
@@ -473,12 +481,8 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
       reference = &r;
     }
   }
+  // Every reading is positive (checked above), so every mean is.
   const MeanSpread ref = Average(reference->values);
-  if (!(ref.mean > 0)) {
-    Refuse(Kind::BadCalibration, label,
-           "the standard's reading at " + Deg(reference->angle) + " degrees (" +
-               Named(reference->files) + ") is not positive.");
-  }
 
   // Each angle's readings scaled so that the raw data file's (I - I0) sin(theta) R / I_ref
   // gives (I - I0) / I_std(theta) R at an angle with its own standard.
@@ -487,11 +491,6 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   for (double angle : set.angles) {
     if (const Readings* s = at(0, 0, angle)) {
       const double standard = Average(s->values).mean;
-      if (!(standard > 0)) {
-        Refuse(Kind::BadCalibration, label,
-               "the standard's reading at " + Deg(angle) + " degrees (" + Named(s->files) +
-                   ") is not positive.");
-      }
       scale.push_back(ref.mean / (standard * ReaderSine(angle)));
       own.push_back(Deg(angle));
     } else {

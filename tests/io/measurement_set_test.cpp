@@ -248,6 +248,24 @@ TEST_F(MeasurementSetTest, EachDetectorsSensitivityAndDarkCountCancel) {
   }
 }
 
+// A count rate not above its dark count is no reading (a raw data file would take its negative
+// for a deleted one): refused, naming the file and the angle.
+TEST_F(MeasurementSetTest, ACountRateNotAboveItsDarkCountIsRefused) {
+  Write("tol.ASC", MultiText("toluene", {30, 90}, {40, 40}, {0.5, 0.5}));
+  Write("solv.ASC", MultiText("solvent", {30, 90}, {10, 0.4}, {0.5, 0.5}));
+  Write("sol.ASC", MultiText("PS", {30, 90}, {60, 50}, {0.5, 0.5}));
+  try {
+    Read("file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n");
+    ADD_FAILURE() << "read";
+  } catch (const RawDataError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "solv.ASC: the count rate at 90 degrees (0.4 kHz) is not above its dark count "
+                  "(0.5 kHz)."),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 struct FallbackCase {
   std::vector<double> standardAngles;
   double expectedReference;
