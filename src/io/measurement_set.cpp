@@ -276,7 +276,7 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     for (const std::string& file : FilesOf(row, folder, label)) {
       const std::string canonical = (folder / file).lexically_normal().generic_string();
       if (!listed.insert(canonical).second) {
-        Refuse(Kind::BadCount, label, file + " is named twice; a repeat is a file of its own.",
+        Refuse(Kind::BadCount, label, file + " is named twice; each file is one measurement.",
                row.line);
       }
       const std::string bytes = FileText(folder / file, label, file);
@@ -292,20 +292,13 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     }
   }
 
-  const auto filesWith = [&](const std::string& role) {
-    std::vector<std::string> out;
-    for (const SetMember& m : set.members) {
-      if (m.role == role) out.push_back(m.file);
-    }
-    return out;
+  const auto has = [&](const std::string& role) {
+    return std::any_of(set.members.begin(), set.members.end(),
+                       [&](const SetMember& m) { return m.role == role; });
   };
-  if (filesWith("standard").empty()) {
-    Refuse(Kind::BadCount, label, "the set names no standard (toluene) file.");
-  }
-  if (filesWith("solvent").empty()) Refuse(Kind::BadCount, label, "the set names no solvent file.");
-  if (filesWith("solution").empty()) {
-    Refuse(Kind::BadCount, label, "the set names no solution file.");
-  }
+  if (!has("standard")) Refuse(Kind::BadCount, label, "the set names no standard (toluene) file.");
+  if (!has("solvent")) Refuse(Kind::BadCount, label, "the set names no solvent file.");
+  if (!has("solution")) Refuse(Kind::BadCount, label, "the set names no solution file.");
 
   // One wavelength for all, one solvent (its refractive index) for the solvent and solutions.
   double wavelength = 0;
@@ -406,6 +399,11 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
       highT = std::max(highT, *m.measurement.temperatureK);
     }
     for (const CorrelatorDetector& d : m.measurement.detectors) {
+      if (!(d.angle > 0 && d.angle < 180)) {
+        Refuse(
+            Kind::BadNumber, label,
+            m.file + ": the angle " + Deg(d.angle) + " is no scattering angle (0 to 180 degrees).");
+      }
       double reading = d.countRate;
       if (d.darkCount) {
         reading -= *d.darkCount;

@@ -384,6 +384,9 @@ TEST_F(MeasurementSetTest, RefusesWhatIsNotOneStaticMeasurementNamingTheFiles) {
        "line 4: the concentration \"\" of a solution"},
       {"negative concentration", three, head + sound + "sol.ASC,solution,-0.001\n",
        "line 4: the concentration \"-0.001\""},
+      {"angle", plus({"a.ASC", Single{"PS", 190, 70}}),
+       head + sound + "sol.ASC,solution,0.001\na.ASC,solution,0.002\n",
+       "a.ASC: the angle 190 is no scattering angle"},
       {"named twice", three, head + sound + "sol.ASC,solution,0.001\nsol.ASC,solution,0.002\n",
        "line 5: sol.ASC is named twice"},
   };
