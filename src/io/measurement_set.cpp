@@ -271,13 +271,24 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
                                   const fs::path& folder) {
   const std::vector<SetRow> rows = ParseSetRows(text, label);
   MeasurementSet set;
-  std::set<std::string> listed;
+  // A file is named once, but for pure toluene that is both the solvent and the standard.
+  std::map<std::string, std::string> listed;
   for (const SetRow& row : rows) {
     for (const std::string& file : FilesOf(row, folder, label)) {
       const std::string canonical = (folder / file).lexically_normal().generic_string();
-      if (!listed.insert(canonical).second) {
-        Refuse(Kind::BadCount, label, file + " is named twice; each file is one measurement.",
-               row.line);
+      const auto [earlier, first] = listed.emplace(canonical, row.role);
+      if (!first) {
+        const std::string& before = earlier->second;
+        const bool both = (before == "standard" && row.role == "solvent") ||
+                          (before == "solvent" && row.role == "standard");
+        if (!both) {
+          Refuse(Kind::BadCount, label,
+                 file +
+                     " is named twice; each file is one measurement (only the solvent can "
+                     "also be the standard).",
+                 row.line);
+        }
+        earlier->second = "both";
       }
       const std::string bytes = FileText(folder / file, label, file);
       if (!LooksLikeCorrelatorFile(bytes)) {
@@ -378,8 +389,10 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   int copies = 0;
   for (size_t i = 0; i < set.members.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
-      if (set.members[j].sameAs.empty() &&
-          same(set.members[i].measurement, set.members[j].measurement)) {
+      const SetMember& a = set.members[i];
+      const SetMember& b = set.members[j];
+      if (b.sameAs.empty() && a.role == b.role && a.concentration == b.concentration &&
+          same(a.measurement, b.measurement)) {
         set.members[i].sameAs = set.members[j].file;
         ++copies;
         break;
@@ -593,6 +606,7 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
       groups.push_back(g);
       group = groups.end() - 1;
     }
+    if (!group->refractiveIndex) group->refractiveIndex = f.refractiveIndex;
     group->files.push_back(name);
     for (const CorrelatorDetector& d : f.detectors) {
       if (std::find(group->angles.begin(), group->angles.end(), d.angle) == group->angles.end()) {
@@ -600,6 +614,20 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
       }
     }
     std::sort(group->angles.begin(), group->angles.end());
+  }
+  const auto count = [&](const char* role) {
+    return std::count_if(groups.begin(), groups.end(),
+                         [&](const MeasurementGroup& g) { return g.role == role; });
+  };
+  if (count("solvent") == 0 && count("standard") == 1 && count("solution") > 0) {
+    MeasurementGroup& standard =
+        *std::find_if(groups.begin(), groups.end(),
+                      [](const MeasurementGroup& g) { return g.role == "standard"; });
+    const bool inIt = std::all_of(groups.begin(), groups.end(), [&](const MeasurementGroup& g) {
+      return g.role != "solution" || (g.refractiveIndex && standard.refractiveIndex &&
+                                      Close(*g.refractiveIndex, *standard.refractiveIndex, 5e-5));
+    });
+    if (inIt) standard.role = kStandardAndSolvent;
   }
   return groups;
 }

@@ -64,16 +64,23 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
 
 // The correlator files of one sample in a folder: what the window lists for the user to give a
 // role and a concentration.
+inline constexpr const char* kStandardAndSolvent = "standard and solvent";
+
 struct MeasurementGroup {
-  std::string sample;                   // Samplename
-  std::vector<std::string> files;       // names in the folder, sorted
-  std::vector<double> angles;           // degrees, ascending, each once
-  std::string role;                     // guessed from the names; empty when they do not say
-  std::optional<double> concentration;  // g/mL, guessed from the names
+  std::string sample;              // Samplename
+  std::vector<std::string> files;  // names in the folder, sorted
+  std::vector<double> angles;      // degrees, ascending, each once
+  // Guessed from the names: "standard", "solvent", "solution", kStandardAndSolvent, or empty
+  // when they do not say.
+  std::string role;
+  std::optional<double> concentration;    // g/mL, guessed from the names
+  std::optional<double> refractiveIndex;  // the first file's
 };
 
 // The correlator files directly in the folder, grouped by Samplename in the order of their
-// first file; other files are passed over.
+// first file; other files are passed over. With no sample named as the solvent, the one
+// standard is taken for the solvent too when the solutions' refractive index is its own (pure
+// toluene for polymers in toluene).
 std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
 
 // The hash a session keeps of the data file it was saved on (SHA-256, hex): of the bytes, and for

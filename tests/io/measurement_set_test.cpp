@@ -315,6 +315,19 @@ TEST_F(MeasurementSetTest, AStandardTheTableLacksIsAskedForOnlyOnceTheSetIsSound
   EXPECT_NEAR(d.rayleigh[1][1], (70.0 - 20) / 50 * 1.2e-5, 1e-11);
 }
 
+// Pure toluene can be both the solvent and the standard: the same files named in both roles.
+TEST_F(MeasurementSetTest, TheSolventsFilesCanAlsoBeTheStandard) {
+  Write("tol_45.ASC", Text({"toluene", 45, 30}));
+  Write("tol_90.ASC", Text({"toluene", 90, 20}));
+  Write("sol_45.ASC", Text({"PS", 45, 90}));
+  Write("sol_90.ASC", Text({"PS", 90, 60}));
+  const DataSet d = Read(
+      "file,role,concentration\ntol_*.ASC,standard\ntol_*.ASC,solvent\n"
+      "sol_*.ASC,solution,0.001\n");
+  EXPECT_NEAR(d.rayleigh[1][Index(d, 45)], (90.0 - 30) / 30 * kToluene633, kToluene633 * 1e-5);
+  EXPECT_NEAR(d.rayleigh[1][Index(d, 90)], (60.0 - 20) / 20 * kToluene633, kToluene633 * 1e-5);
+}
+
 // A set named without a folder (as a user types it in the folder it stands in) finds its files
 // by name and by pattern in the current folder.
 TEST_F(MeasurementSetTest, ASetNamedWithoutAFolderLooksInTheCurrentOne) {
@@ -389,6 +402,8 @@ TEST_F(MeasurementSetTest, RefusesWhatIsNotOneStaticMeasurementNamingTheFiles) {
        "a.ASC: the angle 190 is no scattering angle"},
       {"named twice", three, head + sound + "sol.ASC,solution,0.001\nsol.ASC,solution,0.002\n",
        "line 5: sol.ASC is named twice"},
+      {"solvent and solution", three, head + sound + "solv.ASC,solution,0.001\n",
+       "line 4: solv.ASC is named twice"},
   };
   for (const Refusal& k : cases) {
     fs::remove_all(dir_);
@@ -449,8 +464,19 @@ TEST_F(MeasurementSetTest, AFoldersFilesAreGroupedBySampleWithTheirGuesses) {
   EXPECT_EQ(groups[0].role, "solution");
   ASSERT_TRUE(groups[0].concentration);
   EXPECT_DOUBLE_EQ(*groups[0].concentration, 1.5e-3);
-  EXPECT_EQ(groups[1].role, "standard");
+  // No solvent named, and the solution in toluene: the standard is the solvent too.
+  EXPECT_EQ(groups[1].role, kStandardAndSolvent);
   EXPECT_FALSE(groups[1].concentration);
+}
+
+// Polymer in toluene with toluene measured once: with no solvent named, the standard is taken
+// for the solvent too when the solutions' refractive index is its own, and only then.
+TEST_F(MeasurementSetTest, TheStandardIsGuessedTheSolventTooWhenTheSolutionsAreInIt) {
+  Write("a_tol.ASC", Text({"Toluene", 90, 50, 0, std::nullopt, 1.496}));
+  Write("b_ps.ASC", Text({"PS 1 mg/mL", 90, 70, 0, std::nullopt, 1.496}));
+  EXPECT_EQ(GroupFolder(dir_)[0].role, kStandardAndSolvent);
+  Write("b_ps.ASC", Text({"PS 1 mg/mL", 90, 70, 0, std::nullopt, 1.405}));
+  EXPECT_EQ(GroupFolder(dir_)[0].role, "standard");
 }
 
 TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {

@@ -21,7 +21,8 @@ namespace vorlane::ui {
 namespace {
 
 constexpr const char* kTitle = "Open Measurement Set";
-const char* const kRoles[] = {"solution", "solvent", "standard", MeasurementSetDialog::kLeaveOut};
+const char* const kRoles[] = {"solution", "solvent", "standard", io::kStandardAndSolvent,
+                              MeasurementSetDialog::kLeaveOut};
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -149,9 +150,17 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
       conc = *mgPerMl * 1e-3;  // mg/mL to g/mL
       solution = true;
     }
-    standard = standard || role == "standard";
-    solvent = solvent || role == "solvent";
-    for (const std::string& file : groups_[i].files) rows.push_back({0, file, role, conc});
+    const bool both = role == io::kStandardAndSolvent;
+    standard = standard || role == "standard" || both;
+    solvent = solvent || role == "solvent" || both;
+    for (const std::string& file : groups_[i].files) {
+      if (both) {
+        rows.push_back({0, file, "standard", 0});
+        rows.push_back({0, file, "solvent", 0});
+      } else {
+        rows.push_back({0, file, role, conc});
+      }
+    }
   }
   if (!standard || !solvent || !solution) {
     problem = std::string(

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +18,9 @@
 #include "fit/batch_analysis.h"
 #include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
+#include "support/gal_builder.h"
 #include "support/scripted_dialogs.h"
+#include "support/set_builder.h"
 #include "support/widget_lookup.h"
 #include "ui/common/measurement_set_dialog.h"
 #include "ui/main/sls_main.h"
@@ -191,6 +194,55 @@ TEST_F(MeasurementSetRoute, ASetFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(io::ParseSetRows(Slurp(set), "set.csv").size(), 21u);
   EXPECT_EQ(state.data.format, "set");
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Polymer in toluene with pure toluene measured once: the user gives the toluene both roles and
+// types the concentrations the names do not give; the set opens with the numbers of the raw data
+// file the measurements mirror.
+TEST(MeasurementSetFolder, TolueneCanBeTheStandardAndTheSolventAtOnce) {
+  QTemporaryDir dir;
+  const fs::path folder = dir.path().toStdString();
+  testing::GalParams gal = testing::SmallGal();
+  gal.readings[0] = {1000 / 0.5, 1000 / std::sin(60 * M_PI / 180), 1000,
+                     1000 / std::sin(120 * M_PI / 180)};
+  testing::WriteMeasurementSet(folder, gal);
+  for (int a = 1; a <= 4; ++a) fs::remove(folder / ("c0_" + std::to_string(a) + ".ASC"));
+  fs::remove(folder / "set.csv");
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(folder.string());
+  main.findChild<QAction*>(QStringLiteral("actOpenMeasurementSet"))->trigger();
+  auto* dialog = main.findChild<MeasurementSetDialog*>(QStringLiteral("MeasurementSet"));
+  ASSERT_NE(dialog, nullptr);
+  auto* grid = testing::Child<QTableWidget>(dialog, "grdGroups");
+  ASSERT_EQ(grid->rowCount(), 4);
+  EXPECT_EQ(grid->item(3, 0)->text(), QStringLiteral("toluene"));
+  for (int i = 0; i < 3; ++i) {
+    testing::Child<QComboBox>(dialog, QStringLiteral("cboRole(%1)").arg(i))
+        ->setCurrentText(QStringLiteral("solution"));
+    Type(testing::Child<QLineEdit>(dialog, QStringLiteral("txtConc(%1)").arg(i)),
+         QString::number(i + 1));
+  }
+  testing::Child<QComboBox>(dialog, "cboRole(3)")
+      ->setCurrentText(QLatin1String(io::kStandardAndSolvent));
+  Press(dialog, "cmdWriteSet");
+  const std::vector<io::SetRow> rows = io::ParseSetRows(Slurp(folder / "set.csv"), "set.csv");
+  ASSERT_EQ(rows.size(), 20u);  // 12 solution files, and the 4 toluene files twice
+  EXPECT_EQ(rows[12].file, "tol_1.ASC");
+  EXPECT_EQ(rows[12].role, "standard");
+  EXPECT_EQ(rows[13].file, "tol_1.ASC");
+  EXPECT_EQ(rows[13].role, "solvent");
+  ASSERT_EQ(state.data.format, "set");
+  ASSERT_EQ(state.data.numConcs, 4);
+  std::istringstream in(testing::BuildGal(gal));
+  const DataSet mirrored = io::ReadRawData(in, "T.GAL", {});
+  for (int c = 1; c < 4; ++c) {
+    for (int a = 1; a <= 4; ++a) {
+      EXPECT_NEAR(state.data.rayleigh[c][a] / mirrored.rayleigh[c][a], 1, 1e-5) << c << " " << a;
+    }
+  }
 }
 
 // A folder without a correlator file says so, and nothing opens.
