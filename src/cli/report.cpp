@@ -1033,7 +1033,12 @@ std::string AnglesOf(const io::CorrelatorFile& f) {
 }  // namespace
 
 std::string SetInspectText(const io::MeasurementSet& set) {
+  bool dark = false;
+  for (const io::SetMember& m : set.members) {
+    for (const io::CorrelatorDetector& d : m.measurement.detectors) dark = dark || d.darkCount;
+  }
   std::string out = "Readings:  mean count rates" +
+                    std::string(dark ? " less the dark counts," : "") +
                     std::string(set.monitorUsed ? " scaled by the monitor diode to the set's mean"
                                                 : " (not every file gives a monitor reading)") +
                     ", repeats averaged; " + set.referral + "\n";
