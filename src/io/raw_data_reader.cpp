@@ -29,6 +29,8 @@ namespace {
 
 using Kind = RawDataError::Kind;
 
+constexpr const char* kNotRawData = "this does not look like a raw data file";
+
 std::string Str(int v) {
   return std::to_string(v);
 }
@@ -465,7 +467,7 @@ GivenStandard AskStandard(const DataSet& read, const std::string& label, const I
 // has its numbers) says so plainly and names the first item at fault.
 RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
                               const std::string& label, const Reader& probe) {
-  const std::string notRaw = "this does not look like a raw data file: ";
+  const std::string notRaw = std::string(kNotRawData) + ": ";
   // No raw data file holds a NUL byte in its header.
   if (text.substr(0, probe.HeaderBytes() + 1).find('\0') != std::string_view::npos) {
     return RawDataError(
@@ -559,7 +561,17 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
     d.format = "open-table";
     return d;
   }
-  return ReadGalText(text, fileLabel, ask);
+  try {
+    return ReadGalText(text, fileLabel, ask);
+  } catch (const RawDataError& e) {
+    // A file that is no raw data file at all, or ends within the first lines, is as likely some
+    // other instrument's file: say what can be read.
+    const std::string message = e.what();
+    const bool notRaw = message.find(kNotRawData) != std::string::npos;
+    const bool endsInHeader = e.kind() == Kind::CutShort && e.line() <= 4;
+    if (!notRaw && !endsInHeader) throw;
+    throw RawDataError(e.kind(), message + " " + kFormatsRead, e.line());
+  }
 }
 
 DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask) {

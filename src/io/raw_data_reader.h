@@ -31,6 +31,11 @@ inline constexpr const char* kManualEntryTitle = "Manual Rayleigh Parameter Entr
 // Rayleigh ratio of toluene (cm^-1) at the tabled wavelengths (Angstrom), matched exactly.
 std::optional<float> TolueneRayleigh(float wavelength);
 
+// What a refusal of a file in no known format adds: the formats that can be read.
+inline constexpr const char* kFormatsRead =
+    "Vorlane reads raw data files (.GAL), goniometer intensity exports, open tables "
+    "(angle_deg,conc_g_per_ml,intensity) and measurement sets (file,role,concentration).";
+
 // Reads the whole file text. fileLabel names the file in error messages. Never returns a
 // partly read data set: any problem throws RawDataError naming the line and what was expected.
 DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask);

@@ -328,10 +328,6 @@ QString ComparisonSection(const fit::Comparison& comparison) {
   return html;
 }
 
-QString PercentOf(double fraction) {
-  return Q(text::DisplayForm(fraction * 100)) + QStringLiteral(" %");
-}
-
 // An interval kept on one line.
 QString Interval(double low, double high) {
   return Q(text::IntervalText(low, high, 4))

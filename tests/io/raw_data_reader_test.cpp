@@ -387,6 +387,35 @@ TEST(RawDataReader, AFileThatIsNoRawDataFileIsRefusedBeforeAnyQuestion) {
   }
 }
 
+TEST(RawDataReader, AFileInNoKnownFormatIsToldWhatCanBeRead) {
+  const std::string gal = BuildGal(SmallGal());
+  struct Case {
+    const char* name;
+    std::string text;
+    bool namesFormats;
+  };
+  const Case cases[] = {
+      {"one word", "x\n", true},
+      {"a spreadsheet's CSV", "hello,world\n1,2\n", true},
+      {"a password file", PasswordLike(), true},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x05\0", 21), true},
+      // A raw data file cut short in its readings is a near miss: the line and item suffice.
+      {"a raw data file cut short", gal.substr(0, gal.size() - 12), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.text);
+    try {
+      ReadRawData(in, "X.GAL", FixedRayleighAnswers(std::nullopt));
+      ADD_FAILURE() << "read without complaint";
+    } catch (const RawDataError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.find(kFormatsRead) != std::string::npos, c.namesFormats) << message;
+      EXPECT_NE(message.find("line "), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(RawDataReader, TheStandardIsAskedForOnlyOnceTheRestOfTheFileIsSound) {
   GalParams gal = SmallGal();
   gal.standardName = "BENZENE";
