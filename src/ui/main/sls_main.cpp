@@ -443,7 +443,7 @@ void SLSMain::OpenGal() {
   OpenChosen([this]() {
     FileDialogSpec request;
     request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)",
-                       "Goniometer export or open table (*.csv *.CSV)", "All files (*)"};
+                       "Goniometer export, open table or measurement set (*.csv *.CSV)", "All files (*)"};
     request.presetName = state_.dataFilePath;
     return dialogs_.ChooseFile(request);
   });

@@ -669,7 +669,7 @@ void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
 void SeriesWindow::AddWithDialog() {
   AddFiles(context_.dialogs.ChooseFiles(
       {.title = "Add Files to the Series",
-       .filters = {"Raw data file (*.GAL *.gal)", "Goniometer export or open table (*.csv *.CSV)",
+       .filters = {"Raw data file (*.GAL *.gal)", "Goniometer export, open table or measurement set (*.csv *.CSV)",
                    "All files (*)"},
        .presetName = {},
        .defaultExtension = {},

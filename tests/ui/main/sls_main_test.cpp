@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   EXPECT_EQ(request.title, "");
   EXPECT_EQ(request.filters, (std::vector<std::string>{
                                  "Raw data file (*.GAL)", "Origin data file (*.DAT)",
-                                 "Goniometer export or open table (*.csv *.CSV)", "All files (*)"}));
+                                 "Goniometer export, open table or measurement set (*.csv *.CSV)", "All files (*)"}));
   EXPECT_EQ(dialogs.shown[1].kind, Kind::Message);
   EXPECT_EQ(dialogs.shown[1].text, io::OpenSummaryText(first, state.data));
   EXPECT_EQ(dialogs.shown[1].text.rfind(first + "\r", 0), 0u) << "line 1 is the file's path";
