@@ -474,6 +474,7 @@ BatchOptions RouteOptions(const AppState& s) {
         o.gridPart[c] = DebyeSubGrid(o.grid, 0.8f * s.rgApp[c], 1.25f * s.rgApp[c]);
     }
   }
+  if (*method == AngularMethod::OneAngle && s.assumedRg > 0) o.assumedRg = s.assumedRg;
   o.rgOrder = s.rgvsCOrder > 0 ? s.rgvsCOrder : int16_t{1};
   o.cOverROrder = s.ivsCOrder > 0 ? s.ivsCOrder : int16_t{1};
   if (s.zeroConcRoute.inUse) {
