@@ -436,7 +436,11 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
     const fit::McQuantity* quantity;
     const char* unit;
   };
-  std::vector<Shown> shown = {{"Rg", &r.rgZero, " Angstrom"}};
+  std::vector<Shown> shown;
+  // The Debye plot at one angle draws no Rg.
+  if (fit::MethodNamed(s.fitMethod) != fit::AngularMethod::OneAngle) {
+    shown.push_back({"Rg", &r.rgZero, " Angstrom"});
+  }
   if (withDnDc) {
     shown.push_back({"Mw", &r.mw, " g/mol"});
     shown.push_back({"A2", &r.a2, " mL mol g^-2"});

@@ -261,7 +261,9 @@ DrawOutcome Draw(const Run& run, int draw) {
       return out;
     }
     const BatchOutcome outcome = RunBatchAnalysis(s, options);
-    const bool rg = outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero);
+    // The Debye plot at one angle measures no Rg; a draw of it needs none.
+    const bool noRg = options.method == AngularMethod::OneAngle;
+    const bool rg = noRg || (outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero));
     const bool mw = !options.dnDc || (outcome.resultsComputed && s.mw != 0 && std::isfinite(s.mw));
     if (!rg || !mw) {
       out.why = FailureReason(outcome, rg);
@@ -581,7 +583,7 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
       ++result.failures[d.why];
       continue;
     }
-    result.rgZero.values.push_back(d.rgZero);
+    if (options.method != AngularMethod::OneAngle) result.rgZero.values.push_back(d.rgZero);
     if (options.dnDc) {
       result.mw.values.push_back(d.mw);
       result.a2.values.push_back(d.a2);
