@@ -81,6 +81,16 @@ TEST_F(OneAngleTool, AFileOfOneAngleGoesStraightToTheDebyePlot) {
   EXPECT_NE(r.out.find("Mw is low by less than 1 % for Rg below"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Rg = "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Global Zimm"), std::string::npos) << r.out;
+
+  // The results file has no radius: the fields are empty, not 0.
+  const std::string results = Temp("results.txt").string();
+  ASSERT_EQ(Analyze({"--dndc", "0.11", "--results-file", results, file_}).status, 0);
+  const std::string block = ReadAll(results);
+  EXPECT_NE(block.find("       Fit method:  Debye plot (one angle), c/R at 90 degrees"),
+            std::string::npos)
+      << block;
+  EXPECT_NE(block.find("\r\n                   Rg/Angstrom:  \r\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("\r\n .0004      "), std::string::npos) << block;  // no Rg,app
 }
 
 // The issue a new user met: a one-angle file through an angular route. It cannot give Rg or Mw,
