@@ -100,6 +100,30 @@ OneAngleValue OneAngleRq0(const DataSet& d, int conc, int angle, double assumedR
   return v;
 }
 
+std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle,
+                                                       double assumedRg) {
+  std::vector<std::pair<int, std::string>> leftOut;
+  s.fitMethod = "Debye plot (one angle)";
+  s.assumedRg = static_cast<float>(assumedRg);
+  s.rgApp = {};
+  s.rgAppErr = {};
+  s.rq0 = {};
+  s.rgAppReason = {};
+  s.rgZero = 0;
+  s.rgvsCOrder = 0;
+  s.zeroConcRoute = {};
+  for (int c = 1; c <= LastSolution(s.data); ++c) {
+    s.guinierLow[c] = static_cast<int16_t>(angle);
+    s.guinierHigh[c] = static_cast<int16_t>(angle);
+    s.angularOrder[c] = 1;
+    const OneAngleValue v = OneAngleRq0(s.data, c, angle, assumedRg);
+    s.rq0[c] = v.rq0;
+    s.rgAppReason[c] = v.reason.empty() ? std::string(kRgNotMeasured) : v.reason;
+    if (!v.reason.empty()) leftOut.emplace_back(c, v.reason);
+  }
+  return leftOut;
+}
+
 std::string OneAngleRouteText(const DataSet& d, int angle, double assumedRg) {
   if (angle < 1 || angle > LastAngle(d)) return "no angle";
   const double q = d.q[angle];

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "state/app_state.h"
 
@@ -41,6 +43,14 @@ struct OneAngleValue {
 // Solution c's zero-angle ratio from its reading at the angle: R / P(q) with P the Guinier
 // factor of assumedRg (P = 1 without one), so that c/R(q=0) = c/R * P.
 OneAngleValue OneAngleRq0(const DataSet& data, int conc, int angle, double assumedRg);
+
+// The route taken in state as the batch analysis takes it, for the window that shows it: the
+// method's name in fitMethod, every solution's angle (guinierLow and guinierHigh), its rq0
+// (OneAngleRq0) and why it has no radius (kRgNotMeasured, or why it is left out), assumedRg; no
+// apparent radius, no Rg(c=0) and no Rg vs c or zero-concentration line in force. Returns the
+// solutions left out, with why, in order.
+std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& state, int angle,
+                                                       double assumedRg);
 
 // The route's lines for a person: the angle, its q, and either the correction assumed or the
 // bias bound. The same words in the batch tool, the summary and the report.

@@ -210,6 +210,7 @@ struct AppState {
   bool vuDataLoaded = false;
   bool zimmLoaded = false;
   bool compareLoaded = false;
+  bool oneAngleLoaded = false;
 
   // Counters, shared indices and scratch values.
   int16_t openCount = 0;

@@ -86,7 +86,9 @@ TEST(OneAngle, TheBiasBoundIsWhereMwFallsOnePerCentLow) {
     s.qRgMax = factor * bound * q * 1e-8;
     const double low = 1 - Analyse(s).state.mw / s.mw;
     EXPECT_EQ(low < 0.01, below) << factor << ": " << low;
-    if (below) EXPECT_GT(low, 0.009);
+    if (below) {
+      EXPECT_GT(low, 0.009);
+    }
   }
 }
 
