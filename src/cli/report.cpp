@@ -835,7 +835,9 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
     const fit::ComparisonRow& row = comparison.rows[i];
     const bool recommended = static_cast<int>(i) == comparison.recommended;
     table.push_back({recommended ? "*" : "", fit::RowName(row),
-                     row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c",
+                     row.method == fit::AngularMethod::OneAngle ? "none (one angle)"
+                     : row.route == fit::RgRoute::ZeroConc      ? "zero-conc. line"
+                                                                : "Rg,app vs c",
                      ValueCell(row.rgFitted, row.rgZero, row.rgZeroErr),
                      ValueCell(row.resultsComputed, row.mw, row.mwErr),
                      ValueCell(row.resultsComputed, row.a2, row.a2Err),

@@ -211,6 +211,16 @@ class Run {
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
       if (o_.perConc && !o_.concRange[c]) continue;
+      // One reading fixes no shape: any radius of the grid fits it exactly with its own R(q=0),
+      // and the scan would give the first it meets as the solution's radius.
+      int readings = 0;
+      for (int a = 1; a <= LastAngle(d_); ++a) readings += IsFittable(d_, c, a) ? 1 : 0;
+      if (readings == 1) {
+        s_.rgAppReason[c] = "Concentration #" + std::to_string(c) +
+                            " has one live reading: a Debye fit needs two angles or more for Rg.";
+        Say(Step::Angular, conc, s_.rgAppReason[c]);
+        continue;
+      }
       try {
         const DebyeOutcome r = DebyeFit(conc);
         using S = DebyeOutcome::Status;

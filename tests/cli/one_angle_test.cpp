@@ -213,6 +213,26 @@ TEST_F(OneAngleTool, SessionsAndTheMonteCarloRunTakeTheRoute) {
   EXPECT_EQ(drawn["monteCarlo"]["rgZero"], nullptr);
 }
 
+// The comparison of a file of one angle: the Debye plot is its only route and the one
+// recommended; no row shows a radius, the Debye grid's neither.
+TEST_F(OneAngleTool, TheComparisonOfAOneAngleFileRecommendsTheDebyePlot) {
+  const json j = Json({"--compare", "--dndc", "0.11", file_});
+  EXPECT_EQ(j["recommendation"]["method"], "one-angle");
+  const json alone = Json({"--dndc", "0.11", file_});
+  int oneAngleRows = 0;
+  for (const json& row : j["compare"]) {
+    EXPECT_EQ(row["rgZero"], nullptr) << row["method"];
+    if (row["method"] != "one-angle") continue;
+    ++oneAngleRows;
+    EXPECT_EQ(row["mw"], alone["mw"]);
+    EXPECT_EQ(row["a2"], alone["a2"]);
+  }
+  EXPECT_EQ(oneAngleRows, 1);
+  // Many angles: the comparison is of the angular methods alone.
+  const json many = Json({"--compare", "--dndc", "0.111", kSamples + "/PS50K.GAL"});
+  for (const json& row : many["compare"]) EXPECT_NE(row["method"], "one-angle");
+}
+
 // The table of a series says what a file could not give, and the run ends with 3.
 TEST_F(OneAngleTool, TheTableNamesWhatWasNotComputed) {
   const std::string table = Temp("table.csv").string();

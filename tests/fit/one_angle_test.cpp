@@ -158,6 +158,32 @@ TEST(OneAngle, ADeletedReadingLeavesItsSolutionOut) {
   EXPECT_NEAR(a.state.mw / s.mw, DebyeP(0.01), 1e-4);
 }
 
+// The Debye grid fit of the batch analysis on one reading per solution: no radius, since any
+// radius of the grid fits one point exactly; with two readings it fits again.
+TEST(OneAngle, TheDebyeGridGivesNoRadiusFromOneReading) {
+  testing::CoilSeries s = OneAngleCoil(kWater, 0.3);
+  s.angles = {60, 90};
+  DataSet d = testing::ReadCoilSeries(s);
+  AppState two;
+  two.data = d;
+  BatchOptions o;
+  o.method = AngularMethod::Debye;
+  RunBatchAnalysis(two, o);
+  EXPECT_GT(two.rgApp[1], 0);
+  DeleteAngle(d, 1);
+  AppState one;
+  one.data = d;
+  const BatchOutcome out = RunBatchAnalysis(one, o);
+  for (int c = 1; c <= LastSolution(d); ++c) {
+    EXPECT_EQ(one.rgApp[c], 0) << c;
+    EXPECT_EQ(one.rq0[c], 0) << c;
+  }
+  EXPECT_EQ(one.rgAppReason[1],
+            "Concentration #1 has one live reading: a Debye fit needs two angles or more for Rg.");
+  EXPECT_EQ(one.rgZero, 0);
+  EXPECT_FALSE(out.rgFitted);
+}
+
 TEST(OneAngle, OptionsThatDoNotFitTheRouteAreRefused) {
   testing::CoilSeries s = OneAngleCoil(kWater, 0.1);
   s.angles = {60, 90, 120};
