@@ -123,8 +123,8 @@ int NoiseFree() {
         s.qRgMax = mid;
         (1 - Run(s, std::nullopt).mw / s.mw < 0.01 ? lo : hi) = mid;
       }
-      std::printf("| %s | %.0f | %.4g | %.2f | %.2f |\n", sv.name, angle, q,
-                  fit::BiasBoundRg(q), lo / q * 1e8);
+      std::printf("| %s | %.0f | %.4g | %.2f | %.2f |\n", sv.name, angle, q, fit::BiasBoundRg(q),
+                  lo / q * 1e8);
     }
   }
 
@@ -141,7 +141,8 @@ int NoiseFree() {
         const Outcome r = Run(s, rg);
         std::printf("| %s | %.0e | %.2f | %.1f | %+.3f | %+.3f | %.3f |\n", sv.name, mw, qRg, v,
                     Pct(r.mw, s.mw), Pct(r.a2, s.a2), 100 * (1 - std::exp(-qRg * qRg / 3)));
-        if (qRg <= 0.5 + 1e-9) worstCorrected = std::max(worstCorrected, std::fabs(Pct(r.mw, s.mw)));
+        if (qRg <= 0.5 + 1e-9)
+          worstCorrected = std::max(worstCorrected, std::fabs(Pct(r.mw, s.mw)));
       }
     }
   }
@@ -178,11 +179,11 @@ int Noisy(double noise, int seeds) {
           if (std::fabs(r.a2 - s.a2) <= 3 * r.a2Err) ++inA2;
         }
         const double mm = sm / n, ma = sa / n;
-        std::printf("| %.0e | %.2f | %.1f | %+.2f %% | %.2f %% | %.1f %% | %+.2f %% | %.2f %% | "
-                    "%.1f %% |\n",
-                    mw, qRg, v, mm, std::sqrt(std::max(0.0, smm / n - mm * mm)),
-                    100.0 * inMw / n, ma, std::sqrt(std::max(0.0, saa / n - ma * ma)),
-                    100.0 * inA2 / n);
+        std::printf(
+            "| %.0e | %.2f | %.1f | %+.2f %% | %.2f %% | %.1f %% | %+.2f %% | %.2f %% | "
+            "%.1f %% |\n",
+            mw, qRg, v, mm, std::sqrt(std::max(0.0, smm / n - mm * mm)), 100.0 * inMw / n, ma,
+            std::sqrt(std::max(0.0, saa / n - ma * ma)), 100.0 * inA2 / n);
       }
     }
   }
@@ -200,8 +201,8 @@ int File(const std::string& path, float dnDc) {
   const double rg = angular.rgZero;
   std::printf("%s: Berry 1 over every angle: Rg %.2f A, Mw %.0f g/mol, A2 %.3e\n\n", path.c_str(),
               rg, angular.mw, angular.a2);
-  std::printf("| angle | q Rg | Mw bare | vs Berry | Mw with Rg %.1f | vs Berry | SE | A2 with Rg |\n",
-              rg);
+  std::printf(
+      "| angle | q Rg | Mw bare | vs Berry | Mw with Rg %.1f | vs Berry | SE | A2 with Rg |\n", rg);
   std::printf("|---|---|---|---|---|---|---|---|\n");
   double sum = 0, sumSq = 0;
   int n = 0;

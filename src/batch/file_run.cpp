@@ -109,9 +109,9 @@ void Analyse(FileRun& run, const FileTask& task) {
   if (options.method == fit::AngularMethod::OneAngle && task.oneAngleDeg) {
     options.oneAngle = fit::AngleAtDegrees(state.data, *task.oneAngleDeg);
     if (!options.oneAngle) {
-      throw FileRefused(run.path + " has no angle of " + text::DisplayForm(*task.oneAngleDeg) +
-                        " degrees; the nearest: " +
-                        fit::NearestAnglesText(state.data, *task.oneAngleDeg) + ".");
+      throw FileRefused(
+          run.path + " has no angle of " + text::DisplayForm(*task.oneAngleDeg) +
+          " degrees; the nearest: " + fit::NearestAnglesText(state.data, *task.oneAngleDeg) + ".");
     }
   }
   fit::CheckBatchOptions(state.data, options);
@@ -369,7 +369,7 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
     } else {
       fields.resize(11);
     }
-    const std::string status = run.status != 0                    ? run.message
+    const std::string status = run.status != 0                 ? run.message
                                : run.numbers.notComputed.Any() ? run.numbers.notComputed.Text()
                                                                : "ok";
     fields.push_back(CsvField(status));

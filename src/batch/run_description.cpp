@@ -76,8 +76,8 @@ NotComputed NotComputedOf(const AppState& s, const fit::BatchOutcome& outcome,
     n.rg = true;
     n.rgReason = FirstMessage(outcome, {Step::RgVsC});
     if (n.rgReason.empty()) {
-      const bool anyRadius = std::any_of(s.rgApp.begin() + 1, s.rgApp.end(),
-                                         [](float rg) { return rg > 0; });
+      const bool anyRadius =
+          std::any_of(s.rgApp.begin() + 1, s.rgApp.end(), [](float rg) { return rg > 0; });
       n.rgReason = anyRadius ? "the extrapolation of Rg to c = 0 gives no radius above 0"
                              : "no concentration has an apparent Rg";
     }

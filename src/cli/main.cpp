@@ -571,7 +571,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     if (t.json) {
       nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
       entry["file"] = run.path;
-      entry["status"] = run.status != 0                    ? run.message
+      entry["status"] = run.status != 0                 ? run.message
                         : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
                                                         : "ok";
       files.push_back(std::move(entry));

@@ -563,8 +563,8 @@ std::string OneAngleTable(const AppState& s, int angle) {
     rows.push_back({DisplayForm(d.conc[c]), live ? DisplayForm(d.cOverR[c][angle]) : "-",
                     atZero ? DisplayForm(static_cast<float>(*atZero)) : "-"});
     if (!atZero && s.rgAppReason[c] != fit::kRgNotMeasured) {
-      leftOut += "  Concentration " + std::to_string(c) + " is left out of c/R(q=0) vs c: " +
-                 OneLine(s.rgAppReason[c]) + ".\n";
+      leftOut += "  Concentration " + std::to_string(c) +
+                 " is left out of c/R(q=0) vs c: " + OneLine(s.rgAppReason[c]) + ".\n";
     }
   }
   rows.push_back({"0", "", DisplayForm(s.cOverRZero) + "   (extrapolated)"});
@@ -586,9 +586,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   }
   line("");
   const batch::NotComputed failed = batch::NotComputedOf(s, outcome, run);
-  if (OneAngle(run.options)) {
-    out += OneAngleTable(s, OneAngleOf(s, run.options));
-  } else {
+  const size_t tableStart = out.size();
   // Ranges chosen from the data or by a session differ between the concentrations: a column
   // shows each (with its order where the orders differ too).
   const bool ranges = RangePerConc(run.options);
@@ -625,6 +623,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
             : std::string();
     if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
   }
+  // The Debye plot has no radius to tabulate: its own table takes the place of the one above.
+  if (OneAngle(run.options)) {
+    out.resize(tableStart);
+    out += OneAngleTable(s, OneAngleOf(s, run.options));
   }
   line("");
   const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
@@ -764,7 +766,8 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   }
   const ResultNumbers results = Results(s, run);
   const batch::NotComputed failed = batch::NotComputedOf(s, outcome, run);
-  j["rgZero"] = OneAngle(run.options) || failed.rg ? nlohmann::json() : nlohmann::json(results.rgZero);
+  j["rgZero"] =
+      OneAngle(run.options) || failed.rg ? nlohmann::json() : nlohmann::json(results.rgZero);
   j["cOverRZero"] = s.cOverRZero;
   j["cOverRSlope"] = s.cOverRSlope;
   j["opticalK"] = run.options.dnDc ? nlohmann::json(s.opticalK) : nlohmann::json();

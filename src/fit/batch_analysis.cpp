@@ -394,16 +394,17 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   }
   if (o.method == AngularMethod::OneAngle) {
     if (o.firstAngle || o.lastAngle || o.autoRange) {
-      Refuse("An angle range applies to the Guinier, Zimm and Berry fits only; the Debye plot "
-             "at one angle takes one angle.");
+      Refuse(
+          "An angle range applies to the Guinier, Zimm and Berry fits only; the Debye plot "
+          "at one angle takes one angle.");
     }
     if (o.rgFrom == RgRoute::ZeroConc) {
       Refuse("The Debye plot at one angle measures no Rg: there is no zero-concentration line.");
     }
     if (d.numAngles < 1) Refuse("The file has no angle.");
     if (o.oneAngle && !IsAngle(d, *o.oneAngle)) {
-      Refuse("The angle " + std::to_string(*o.oneAngle) + " of the Debye plot is out of range: " +
-             AngleRange(d) + ".");
+      Refuse("The angle " + std::to_string(*o.oneAngle) +
+             " of the Debye plot is out of range: " + AngleRange(d) + ".");
     }
     if (o.assumedRg && (!std::isfinite(*o.assumedRg) || *o.assumedRg < 0)) {
       Refuse("An assumed Rg of " + text::DisplayForm(*o.assumedRg) +

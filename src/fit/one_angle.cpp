@@ -83,8 +83,8 @@ OneAngleValue OneAngleRq0(const DataSet& d, int conc, int angle, double assumedR
     return v;
   }
   if (d.excluded[conc][angle]) {
-    v.reason = "its reading at " + Degrees(d.angleDeg[angle]) +
-               " degrees equals the solvent's (no c/R)";
+    v.reason =
+        "its reading at " + Degrees(d.angleDeg[angle]) + " degrees equals the solvent's (no c/R)";
     return v;
   }
   if (!IsFittable(d, conc, angle)) {
@@ -100,8 +100,7 @@ OneAngleValue OneAngleRq0(const DataSet& d, int conc, int angle, double assumedR
   return v;
 }
 
-std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle,
-                                                       double assumedRg) {
+std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, double assumedRg) {
   std::vector<std::pair<int, std::string>> leftOut;
   s.fitMethod = "Debye plot (one angle)";
   s.assumedRg = static_cast<float>(assumedRg);
@@ -134,12 +133,11 @@ std::string OneAngleRouteText(const DataSet& d, int angle, double assumedRg) {
     const double p = GuinierFactor(d, angle, assumedRg);
     out += "corrected to q = 0 assuming Rg = " + text::DisplayForm(static_cast<float>(assumedRg)) +
            " Angstrom (q Rg " + Fixed(q * assumedRg * 1e-8, 3) +
-           ", P(q) = exp(-q^2 Rg^2/3) = " + Fixed(p, 4) +
-           "): the results assume that radius";
+           ", P(q) = exp(-q^2 Rg^2/3) = " + Fixed(p, 4) + "): the results assume that radius";
   } else {
     const double bound = BiasBoundRg(q);
-    out += "not corrected to q = 0: Mw is low by less than 1 % for Rg below " +
-           Fixed(bound, 1) + " Angstrom (q Rg below " + Fixed(std::sqrt(3 * kOneAngleBiasLimit), 3) +
+    out += "not corrected to q = 0: Mw is low by less than 1 % for Rg below " + Fixed(bound, 1) +
+           " Angstrom (q Rg below " + Fixed(std::sqrt(3 * kOneAngleBiasLimit), 3) +
            "), by q^2 Rg^2/3 above it";
   }
   return out;

@@ -86,9 +86,9 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line(kStars);
   line("Conc.(g/mL)  RgApp(Angstroms)  R(q=0) c/R(q=0) by increasing concentration");
   for (int c = 1; c < d.numConcs; ++c) {
-    std::string row =
-        PrintForm(d.conc[c]) + "  " + (oneAngle ? std::string() : PrintForm(s.rgApp[c])) + "  " +
-        PrintForm(s.rq0[c]);
+    std::string row = PrintForm(d.conc[c]) + "  " +
+                      (oneAngle ? std::string() : PrintForm(s.rgApp[c])) + "  " +
+                      PrintForm(s.rq0[c]);
     // Beyond the float range there is no c/R to write, as the summary shows none.
     const std::optional<double> cOverR = fit::COverRAtZeroAngle(d, s.rq0, c);
     if (const std::optional<float> shown = cOverR ? text::ToFloat(*cOverR) : std::nullopt) {

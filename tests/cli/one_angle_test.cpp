@@ -68,8 +68,7 @@ TEST_F(OneAngleTool, AFileOfOneAngleGoesStraightToTheDebyePlot) {
   EXPECT_EQ(route["angleDeg"], 90);
   EXPECT_EQ(route["assumedRg"], nullptr);
   EXPECT_EQ(route["rg"], fit::kRgNotMeasured);
-  EXPECT_DOUBLE_EQ(route["biasBoundRg"].get<double>(),
-                   fit::BiasBoundRg(route["q"].get<double>()));
+  EXPECT_DOUBLE_EQ(route["biasBoundRg"].get<double>(), fit::BiasBoundRg(route["q"].get<double>()));
 
   const ToolRun r = Analyze({"--dndc", "0.11", file_});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -129,8 +128,9 @@ TEST_F(OneAngleTool, TooFewSolutionsLeaveNoMwAndTheStatusSaysSo) {
   EXPECT_EQ(r.status, batch::kNotComputed) << r.err;
   EXPECT_NE(r.out.find("\nMw: not computed: Problem is Overdetermined"), std::string::npos)
       << r.out;
-  EXPECT_EQ(r.err, kPrefix + "Mw: not computed: Problem is Overdetermined; Decrease Polynomial "
-                             "Degree\n");
+  EXPECT_EQ(r.err, kPrefix +
+                       "Mw: not computed: Problem is Overdetermined; Decrease Polynomial "
+                       "Degree\n");
 }
 
 TEST_F(OneAngleTool, AnAngleTheFileDoesNotHoldIsRefusedNamingTheNearest) {
@@ -205,8 +205,8 @@ TEST_F(OneAngleTool, SessionsAndTheMonteCarloRunTakeTheRoute) {
   EXPECT_EQ(replayed["mw"], saved["mw"]);
   EXPECT_EQ(replayed["oneAngle"]["assumedRg"], 30);
 
-  const json drawn = Json(
-      {"--dndc", "0.11", "--monte-carlo", "50", "--conc-rel-each", "0.01", "--threads", "1", file_});
+  const json drawn = Json({"--dndc", "0.11", "--monte-carlo", "50", "--conc-rel-each", "0.01",
+                           "--threads", "1", file_});
   const json& mw = drawn["monteCarlo"]["mw"];
   ASSERT_FALSE(mw.is_null()) << drawn["monteCarlo"];
   EXPECT_NEAR(mw["median"].get<double>() / drawn["mw"].get<double>(), 1, 0.02);
@@ -236,8 +236,8 @@ TEST_F(OneAngleTool, TheComparisonOfAOneAngleFileRecommendsTheDebyePlot) {
 // The table of a series says what a file could not give, and the run ends with 3.
 TEST_F(OneAngleTool, TheTableNamesWhatWasNotComputed) {
   const std::string table = Temp("table.csv").string();
-  const ToolRun r = Analyze({"--method", "guinier", "--dndc", "0.11", "--table", table, file_,
-                             kSamples + "/PS50K.GAL"});
+  const ToolRun r = Analyze(
+      {"--method", "guinier", "--dndc", "0.11", "--table", table, file_, kSamples + "/PS50K.GAL"});
   EXPECT_EQ(r.status, batch::kNotComputed) << r.err;
   const std::string csv = ReadAll(table);
   const size_t row = csv.find(file_ + ",guinier,");

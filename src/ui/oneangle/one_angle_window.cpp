@@ -65,9 +65,9 @@ QWidget* OneAngle::BuildRoutePanel() {
   txtAssumedRg_->setObjectName(QStringLiteral("txtAssumedRg"));
   txtAssumedRg_->setPlaceholderText(QStringLiteral("none"));
   txtAssumedRg_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
-  txtAssumedRg_->setToolTip(QStringLiteral(
-      "A radius of gyration known from elsewhere corrects each c/R to q = 0 with "
-      "exp(-q\u00b2Rg\u00b2/3); leave it empty for none."));
+  txtAssumedRg_->setToolTip(
+      QStringLiteral("A radius of gyration known from elsewhere corrects each c/R to q = 0 with "
+                     "exp(-q\u00b2Rg\u00b2/3); leave it empty for none."));
   lblRoute_ = new QLabel(panel);
   lblRoute_->setObjectName(QStringLiteral("lblOneAngleRoute"));
   lblRoute_->setWordWrap(true);
@@ -110,8 +110,8 @@ void OneAngle::TakeRoute() {
   lblRoute_->setText(Q(fit::OneAngleRouteText(state_.data, Angle(), assumedRg_) + "."));
   std::string note;
   for (const auto& [c, why] : leftOut) {
-    note += (note.empty() ? "" : "\r") + ("Concentration " + std::to_string(c) +
-                                          " is left out: " + why + ".");
+    note += (note.empty() ? "" : "\r") +
+            ("Concentration " + std::to_string(c) + " is left out: " + why + ".");
   }
   SetUpAxes(fit::COverRVsCLimits(state_.data, state_.rq0), note);
   DrawPoints();
@@ -125,8 +125,8 @@ void OneAngle::RadiusEntered() {
     const std::optional<double> value = text::StrictNumber(typed);
     const std::optional<float> asFloat = value ? text::ToFloat(*value) : std::nullopt;
     if (!asFloat || *asFloat < 0) {
-      txtAssumedRg_->setToolTip(Q("\"" + typed.substr(0, 20) +
-                                  "\" is not a radius: the correction stays as it was."));
+      txtAssumedRg_->setToolTip(
+          Q("\"" + typed.substr(0, 20) + "\" is not a radius: the correction stays as it was."));
       context_.dialogs.Beep();
       txtAssumedRg_->setText(assumedRg_ > 0 ? Q(text::DisplayForm(assumedRg_)) : QString());
       return;

@@ -825,8 +825,8 @@ void SeriesWindow::FillRow(int row, size_t index) {
     cells[kQRg]->setData(kSortRole, *n.qRgMax);
   }
   cells[kMw] = valueCell(v.mw, v.mwErr);
-  cells[kRg] = valueCell(v.rgZero > 0 ? std::optional<double>(v.rgZero) : std::nullopt,
-                        v.rgZeroErr);
+  cells[kRg] =
+      valueCell(v.rgZero > 0 ? std::optional<double>(v.rgZero) : std::nullopt, v.rgZeroErr);
   cells[kA2] = valueCell(v.a2, v.a2Err);
   for (int col = 0; col < kColumns; ++col) {
     cells[col]->setTextAlignment(col <= kMethod ? (Qt::AlignLeft | Qt::AlignVCenter)

@@ -51,8 +51,8 @@ QString LabelText(QWidget* window, const char* name) {
 
 // The batch tool run as a user runs it, its JSON object.
 nlohmann::json ToolJson(const std::string& args, const fs::path& out) {
-  const std::string command = std::string(VORLANE_ANALYZE) + " " + args + " --json >" +
-                              out.string() + " 2>/dev/null";
+  const std::string command =
+      std::string(VORLANE_ANALYZE) + " " + args + " --json >" + out.string() + " 2>/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return nlohmann::json::parse(Slurp(out));
 }
@@ -147,8 +147,7 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   testing::Click(summary, "cmdSave");
   const std::string block = Slurp(results);
   EXPECT_NE(block.find("\r\n                   Rg/Angstrom:  \r\n"), std::string::npos) << block;
-  EXPECT_NE(block.find("Fit method:  Debye plot (one angle), c/R at 90 degrees"),
-            std::string::npos)
+  EXPECT_NE(block.find("Fit method:  Debye plot (one angle), c/R at 90 degrees"), std::string::npos)
       << block;
   EXPECT_TRUE(dialogs.AllAnswered());
 }

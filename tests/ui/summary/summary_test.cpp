@@ -557,8 +557,7 @@ TEST_F(SummaryTest, AnOpticalConstantThatCannotBeFormedIsReported) {
   EXPECT_EQ(state.mw, 0.0f);
   EXPECT_EQ(Text("lblMw"), "not computed");
   EXPECT_EQ(Text("lblA2"), "not computed");
-  EXPECT_EQ(summary->findChild<QLabel*>("lblMw")->toolTip().toStdString(),
-            dialogs.Messages()[0]);
+  EXPECT_EQ(summary->findChild<QLabel*>("lblMw")->toolTip().toStdString(), dialogs.Messages()[0]);
 }
 
 TEST_F(SummaryTest, SavePresetsTheDataFileNameWithTxt) {
