@@ -581,7 +581,8 @@ void SeriesWindow::ApplyDefaultRoute() {
 
 SeriesSettings SeriesWindow::Settings() const {
   SeriesSettings s;
-  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0, 3)];
+  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
+                                 static_cast<int>(std::size(kMethods)) - 1)];
   s.order = spnOrder_->value();
   s.autoRange = chkAutoRange_->isChecked();
   s.zeroConc = cboRgFrom_->currentIndex() == 1;
