@@ -41,7 +41,7 @@ configure_and_build() {
 # The core's tests and the batch tool built with clang under the address and undefined-behaviour
 # sanitizers, in a build dir of their own; any report fails the run.
 SANITIZER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-# A report exits with 86, which no test expects of the batch tool (it exits 0, 1 or 2).
+# A report exits with 86, which no test expects of the batch tool (it exits 0, 1, 2 or 3).
 export_sanitizer_options() {
   export ASAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:detect_leaks=1"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"

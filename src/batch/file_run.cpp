@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "batch/option_values.h"
+#include "fit/one_angle.h"
 #include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
@@ -23,6 +24,7 @@
 #include "state/errors.h"
 #include "state/screening.h"
 #include "state/screening_history.h"
+#include "text/number_text.h"
 
 namespace vorlane::batch {
 
@@ -77,6 +79,7 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
     if (outcome.qRgMax[c] > 0) n.qRgMax = std::max(n.qRgMax.value_or(0), outcome.qRgMax[c]);
   }
   n.results = Results(s, description);
+  n.notComputed = NotComputedOf(s, outcome, description);
   return n;
 }
 
@@ -101,6 +104,17 @@ void Analyse(FileRun& run, const FileTask& task) {
   // A file that gives its dn/dc stands in for --dndc.
   const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
   if (dnDcFromFile) options.dnDc = state.data.fileDnDc;
+  if (task.oneAngleWhenSingle && state.data.numAngles == 1) {
+    options.method = fit::AngularMethod::OneAngle;
+  }
+  if (options.method == fit::AngularMethod::OneAngle && task.oneAngleDeg) {
+    options.oneAngle = fit::AngleAtDegrees(state.data, *task.oneAngleDeg);
+    if (!options.oneAngle) {
+      throw FileRefused(
+          run.path + " has no angle of " + text::DisplayForm(*task.oneAngleDeg) +
+          " degrees; the nearest: " + fit::NearestAnglesText(state.data, *task.oneAngleDeg) + ".");
+    }
+  }
   fit::CheckBatchOptions(state.data, options);
   TakeDeletions(state, options);
   fit::BatchOptions screened = options;
@@ -351,11 +365,15 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
       fields.insert(fields.end(),
                     {n.method ? fit::MethodKey(*n.method) : std::string(), std::to_string(n.concs),
                      std::to_string(n.liveReadings), Field(n.qRgMax), Field(r.mw), Field(r.mwErr),
-                     FullNumber(r.rgZero), Field(r.rgZeroErr), Field(r.a2), Field(r.a2Err)});
+                     r.rgZero > 0 ? FullNumber(r.rgZero) : std::string(), Field(r.rgZeroErr),
+                     Field(r.a2), Field(r.a2Err)});
     } else {
       fields.resize(11);
     }
-    fields.push_back(CsvField(run.status == 0 ? "ok" : run.message));
+    const std::string status = run.status != 0                 ? run.message
+                               : run.numbers.notComputed.Any() ? run.numbers.notComputed.Text()
+                                                               : "ok";
+    fields.push_back(CsvField(status));
     std::string line;
     for (size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "," : "") + fields[i];
     out += line + "\n";

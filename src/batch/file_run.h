@@ -23,10 +23,12 @@ namespace vorlane::batch {
 // The outcome of a file's run: done, a file that could not be written (or an unforeseen
 // failure), a file or session that could not be read or used; and, for a file left out because
 // the run was stopped before its turn, kNotRun. The first three are the batch tool's exit
-// statuses.
+// statuses; kNotComputed is its fourth, for a run that went through but could not give a result
+// it was asked for (NotComputed), and never a run's own status.
 inline constexpr int kWriteFailed = 1;
 inline constexpr int kBadInput = 2;
-inline constexpr int kNotRun = 3;
+inline constexpr int kNotComputed = 3;
+inline constexpr int kNotRun = 4;
 
 // A data file or session that cannot be used; what() is the reason for the user.
 class FileRefused : public std::runtime_error {
@@ -44,6 +46,11 @@ struct FileTask {
   std::optional<float> standardRayleigh;  // for a standard the built-in table does not give
   std::string rayleighHint = kRayleighOptionHint;  // where that ratio is given
   std::optional<fit::McSettings> monteCarlo;
+  // The Debye plot at one angle: the angle in degrees (std::nullopt = the one nearest 90); a file
+  // without that angle is refused, naming the nearest.
+  std::optional<double> oneAngleDeg;
+  // No method was chosen: a file with one angle takes the Debye plot at one angle.
+  bool oneAngleWhenSingle = false;
   bool useSessions = false;  // replay the session beside a file instead, where there is one
   bool ignoreChangedData = false;
   // Keep each file's analysis (the state and outcome) for outputs written from it; a caller
@@ -60,6 +67,7 @@ struct FileNumbers {
   int liveReadings = 0;          // solution readings neither deleted nor set aside
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
   ResultNumbers results;
+  NotComputed notComputed;  // what the run was asked for and could not give
 };
 
 struct FileRun {

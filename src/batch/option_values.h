@@ -38,7 +38,7 @@ int IntValue(std::string_view text, std::string_view option);
 // An order, checked against 1..fit::kMaxBatchOrder.
 int16_t OrderValue(std::string_view text, std::string_view option);
 
-// The angular extrapolation by name: guinier, zimm, berry or debye (capitalised too).
+// The angular extrapolation by name: guinier, zimm, berry, debye or one-angle (capitalised too).
 fit::AngularMethod MethodValue(std::string_view text, std::string_view option);
 
 // Where Rg comes from: zero-conc or per-conc.

@@ -46,7 +46,28 @@ struct ResultNumbers {
   std::optional<double> mw, mwErr;
   std::optional<double> a2, a2Err;
 };
+// Mw, A2 and their errors are none where Mw could not be formed.
 ResultNumbers Results(const AppState& state, const RunDescription& run);
+
+// What a run that went through was asked for and could not give: Mw when dn/dc was given, Rg(c=0)
+// on a route that measures it (not the Debye plot at one angle, not a session that fits no
+// concentration or never fitted Rg against c), each with the reason for the user.
+struct NotComputed {
+  bool mw = false;
+  bool rg = false;
+  std::string mwReason;
+  std::string rgReason;
+  bool Any() const { return mw || rg; }
+  // "ok", "mw-not-computed", "rg-not-computed" or "rg-and-mw-not-computed".
+  std::string Status() const;
+  // "Mw: not computed: the reason" (and the same for Rg), on one line; empty when nothing failed.
+  std::string Text() const;
+};
+NotComputed NotComputedOf(const AppState& state, const fit::BatchOutcome& outcome,
+                          const RunDescription& run);
+
+// The route measures no radius: the Debye plot at one angle.
+bool MeasuresNoRg(const fit::BatchOptions& options);
 
 // A session saved before any concentration was extrapolated: there is no route.
 bool FitsNothing(const fit::BatchOptions& options);

@@ -3,7 +3,9 @@
 //
 // Exit status: 0 done (the analysis may still have messages, a replayed session may differ from
 // its recorded results), 1 an output file could not be written (or an unforeseen failure), 2 the
-// file or session could not be read or used, or an option is wrong (nothing is written then).
+// file or session could not be read or used, or an option is wrong (nothing is written then),
+// 3 the analysis went through but could not give a result it was asked for: no Mw though dn/dc
+// was given, or no Rg on a route that measures it (what was written and printed says so).
 // With several files: 0 when every file went through, else the status the first that did not
 // would have given alone; 1 when they all did but the table could not be written. An option
 // that is wrong stops the run before any file is read, with 2.
@@ -49,6 +51,7 @@ namespace {
 using namespace vorlane;
 
 using batch::kBadInput;
+using batch::kNotComputed;
 using batch::kWriteFailed;
 
 // The option texts as given; empty = not given.
@@ -65,6 +68,8 @@ struct Texts {
   std::string crOrder;
   std::string rgFrom;
   std::string zeroConcOrder;
+  std::string angle;     // the Debye plot's angle in degrees
+  std::string assumeRg;  // the radius assumed to correct it to q = 0
   std::string dnDc;
   std::string dnDcErr;
   std::string standardRayleigh;
@@ -130,6 +135,8 @@ void CheckCompareOptions(const CLI::App& app) {
           {"--cr-order", "it fits Rg and c/R(q=0) against c with straight lines"},
           {"--rg-from", "it takes Rg by both routes"},
           {"--zero-conc-order", "it fits c/R against c with straight lines"},
+          {"--angle", "it runs the angular methods over angles chosen from the data"},
+          {"--assume-rg", "it measures Rg"},
           {"--results-file", "a results block holds one analysis, and it makes seven"},
           {"--save-session", "a session holds one analysis, and it makes seven"},
           {"--table", "a row holds one analysis, and it makes seven"},
@@ -204,6 +211,8 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--cr-order", kAnalysis},
                   {"--rg-from", kAnalysis},
                   {"--zero-conc-order", kAnalysis},
+                  {"--angle", kAnalysis},
+                  {"--assume-rg", kAnalysis},
                   {"--dndc", kAnalysis},
                   {"--dndc-err", kAnalysis},
                   {"--kill-conc", "the session gives the deletions"},
@@ -280,6 +289,29 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   fit::BatchOptions o;
   if (t.compare) CheckCompareOptions(app);
   o.method = batch::MethodValue(t.method, "--method");
+  const bool oneAngleAsked = app.count("--angle") > 0 || app.count("--assume-rg") > 0;
+  // The angle or the radius of the Debye plot at one angle choose that route when no other is.
+  if (oneAngleAsked && app.count("--method") == 0) o.method = fit::AngularMethod::OneAngle;
+  const bool oneAngle = o.method == fit::AngularMethod::OneAngle;
+  if (oneAngleAsked && !oneAngle) {
+    throw batch::OptionError(std::string(app.count("--angle") > 0 ? "--angle" : "--assume-rg") +
+                             " applies to --method one-angle only");
+  }
+  if (oneAngle) {
+    for (const char* name : {"--angles", "--order", "--guinier-order", "--auto-range", "--grid",
+                             "--rg-order", "--rg-from", "--zero-conc-order"}) {
+      if (app.count(name) > 0) {
+        throw batch::OptionError(std::string(name) +
+                                 " does not apply to --method one-angle: it takes c/R at one "
+                                 "angle and measures no Rg");
+      }
+    }
+    if (!t.assumeRg.empty()) {
+      const float rg = batch::FloatValue(t.assumeRg, "--assume-rg");
+      if (!(rg >= 0)) throw batch::OptionError("--assume-rg: a radius cannot be negative");
+      if (rg > 0) o.assumedRg = rg;
+    }
+  }
   const bool debye = o.method == fit::AngularMethod::Debye;
   // Settings of another method would be silently ignored; say so instead.
   for (const char* name : {"--angles", "--order", "--auto-range"}) {
@@ -490,7 +522,12 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   } else {
     std::cout << cli::ReadableReport(run.state, run.outcome, run.description);
   }
-  return written ? 0 : kWriteFailed;
+  if (!written) return kWriteFailed;
+  if (run.numbers.notComputed.Any()) {
+    std::cerr << "vorlane-analyze: " << run.numbers.notComputed.Text() << "\n";
+    return kNotComputed;
+  }
+  return 0;
 }
 
 // Several files: each one's summary under a line naming it (its message in place of a file
@@ -526,11 +563,17 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     if (run.status != 0) {
       std::cerr << "vorlane-analyze: " << run.message << "\n";
       if (status == 0) status = run.status;
+    } else if (run.numbers.notComputed.Any()) {
+      std::cerr << "vorlane-analyze: " << run.path << ": " << run.numbers.notComputed.Text()
+                << "\n";
+      if (status == 0) status = kNotComputed;
     }
     if (t.json) {
       nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
       entry["file"] = run.path;
-      entry["status"] = run.status == 0 ? "ok" : run.message;
+      entry["status"] = run.status != 0                 ? run.message
+                        : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
+                                                        : "ok";
       files.push_back(std::move(entry));
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
@@ -689,8 +732,18 @@ int Analyze(int argc, char** argv) {
                  "Raw data files (.GAL), each analysed with the same options; not with --session")
       ->type_name("PATH");
   app.add_option("--method", t.method,
-                 "Angular extrapolation: guinier, zimm, berry or debye (default guinier)")
+                 "Angular extrapolation: guinier, zimm, berry, debye, or one-angle, the Debye "
+                 "plot of c/R against c at one angle, which gives Mw and A2 but no Rg (default "
+                 "guinier; one-angle for a file with one angle)")
       ->type_name("METHOD");
+  app.add_option("--angle", t.angle,
+                 "One-angle: the angle in degrees, one the file holds (default the one nearest "
+                 "90); implies --method one-angle")
+      ->type_name("DEG");
+  app.add_option("--assume-rg", t.assumeRg,
+                 "One-angle: correct each c/R to q = 0 with exp(-q^2 Rg^2/3) for this Rg in "
+                 "Angstrom; without it the output gives the Rg below which Mw is within 1 %")
+      ->type_name("A");
   app.add_option("--angles", t.angles,
                  "Angle range of every concentration for the Guinier, Zimm or Berry fit "
                  "(default all)")
@@ -857,6 +910,8 @@ int Analyze(int argc, char** argv) {
 
   try {
     task.options = ToOptions(t, app);
+    task.oneAngleWhenSingle = app.count("--method") == 0;
+    if (!t.angle.empty()) task.oneAngleDeg = batch::FloatValue(t.angle, "--angle");
     if (!t.standardRayleigh.empty()) {
       task.standardRayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }

@@ -11,6 +11,7 @@
 
 #include "fit/concentration_fit.h"
 #include "fit/formalism_fit.h"
+#include "fit/one_angle.h"
 #include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
@@ -68,8 +69,25 @@ std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
   return angular + "; Rg from the zero-concentration line";
 }
 
+bool OneAngle(const fit::BatchOptions& o) {
+  return o.method == fit::AngularMethod::OneAngle;
+}
+
+// The angle of the Debye plot at one angle: the first solution's.
+int OneAngleOf(const AppState& s, const fit::BatchOptions& o) {
+  for (int c = 1; c <= LastSolution(s.data); ++c) {
+    if (o.perConc && !o.concRange[c]) continue;
+    if (s.guinierLow[c] > 0) return s.guinierLow[c];
+  }
+  return o.oneAngle.value_or(fit::DefaultOneAngle(s.data));
+}
+
 std::string AngularLine(const AppState& s, const fit::BatchOptions& o) {
   if (FitsNothing(o)) return "none: no concentration is extrapolated to zero angle";
+  if (OneAngle(o)) {
+    return std::string(fit::MethodName(o.method)) + ", " +
+           fit::OneAngleRouteText(s.data, OneAngleOf(s, o), s.assumedRg);
+  }
   if (o.method == fit::AngularMethod::Debye) return GridText(o.grid);
   const std::optional<int16_t> order = CommonOrder(o);
   const std::string head = std::string(fit::MethodName(o.method)) +
@@ -225,7 +243,7 @@ struct RunLine {
 };
 std::optional<RunLine> LineOfRun(const AppState& s, const fit::BatchOutcome& outcome,
                                  const fit::BatchOptions& o) {
-  if (FitsNothing(o)) return std::nullopt;
+  if (FitsNothing(o) || OneAngle(o)) return std::nullopt;
   if (s.zeroConcRoute.inUse) {
     if (outcome.zeroConcLine) return RunLine{*outcome.zeroConcLine, true};
     if (std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s)) {
@@ -418,7 +436,11 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
     const fit::McQuantity* quantity;
     const char* unit;
   };
-  std::vector<Shown> shown = {{"Rg", &r.rgZero, " Angstrom"}};
+  std::vector<Shown> shown;
+  // The Debye plot at one angle draws no Rg.
+  if (fit::MethodNamed(s.fitMethod) != fit::AngularMethod::OneAngle) {
+    shown.push_back({"Rg", &r.rgZero, " Angstrom"});
+  }
   if (withDnDc) {
     shown.push_back({"Mw", &r.mw, " g/mol"});
     shown.push_back({"A2", &r.a2, " mL mol g^-2"});
@@ -529,6 +551,26 @@ nlohmann::json MonteCarloJson(const MonteCarloRun& mc) {
   return j;
 }
 
+// The Debye plot's table: each solution's c/R at the angle and the c/R(q=0) taken from it, then
+// the extrapolation to c = 0; and the solutions left out, with why.
+std::string OneAngleTable(const AppState& s, int angle) {
+  const DataSet& d = s.data;
+  std::vector<std::vector<std::string>> rows = {{"c (g/mL)", "c/R at the angle", "c/R(q=0)"}};
+  std::string leftOut;
+  for (int c = 1; c < NumConcs(d); ++c) {
+    const std::optional<double> atZero = fit::COverRAtZeroAngle(d, s.rq0, c);
+    const bool live = angle >= 1 && angle <= NumAngles(d) && atZero;
+    rows.push_back({DisplayForm(d.conc[c]), live ? DisplayForm(d.cOverR[c][angle]) : "-",
+                    atZero ? DisplayForm(static_cast<float>(*atZero)) : "-"});
+    if (!atZero && s.rgAppReason[c] != fit::kRgNotMeasured) {
+      leftOut += "  Concentration " + std::to_string(c) +
+                 " is left out of c/R(q=0) vs c: " + OneLine(s.rgAppReason[c]) + ".\n";
+    }
+  }
+  rows.push_back({"0", "", DisplayForm(s.cOverRZero) + "   (extrapolated)"});
+  return Table(rows, "  ") + leftOut;
+}
+
 }  // namespace
 
 std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
@@ -543,6 +585,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     line("         " + setAside);
   }
   line("");
+  const batch::NotComputed failed = batch::NotComputedOf(s, outcome, run);
+  const size_t tableStart = out.size();
   // Ranges chosen from the data or by a session differ between the concentrations: a column
   // shows each (with its order where the orders differ too).
   const bool ranges = RangePerConc(run.options);
@@ -565,7 +609,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
          Padded(DisplayForm(s.rgApp[c]), kWidth + 4) +
          (ranges ? Padded(cOverR, kWidth) + angles : cOverR));
   }
-  line("  " + Padded("0", kWidth) + Padded(DisplayForm(s.rgZero), kWidth + 4) +
+  line("  " + Padded("0", kWidth) + Padded(failed.rg ? "-" : DisplayForm(s.rgZero), kWidth + 4) +
        DisplayForm(s.cOverRZero) + "   (extrapolated)");
   for (int c = 1; c < NumConcs(d); ++c) {
     if (!(s.rgApp[c] > 0)) {
@@ -579,15 +623,31 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
             : std::string();
     if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
   }
+  // The Debye plot has no radius to tabulate: its own table takes the place of the one above.
+  if (OneAngle(run.options)) {
+    out.resize(tableStart);
+    out += OneAngleTable(s, OneAngleOf(s, run.options));
+  }
   line("");
   const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
-  line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
-  line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
+  if (OneAngle(run.options)) {
+    line(fit::kRgNotMeasured);
+  } else if (failed.rg) {
+    line("Rg: not computed: " + failed.rgReason);
+  } else {
+    line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
+    line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
+  }
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
   if (zeroConcLine && zeroConcLine->inUse) out += LineLines(*zeroConcLine, s, u.rgZeroErr);
-  if (run.options.dnDc) {
-    line("Mw = " + DisplayForm(s.mw) + " g/mol   (dn/dc " + DisplayForm(s.dnDc) + " mL/g" +
-         (run.dnDcFromFile ? ", the file's" : "") + ")");
+  const std::string dnDcNote = run.options.dnDc ? "   (dn/dc " + DisplayForm(s.dnDc) + " mL/g" +
+                                                      (run.dnDcFromFile ? ", the file's" : "") + ")"
+                                                : std::string();
+  if (run.options.dnDc && failed.mw) {
+    line("Mw: not computed: " + failed.mwReason + dnDcNote);
+    line("A2: not computed");
+  } else if (run.options.dnDc) {
+    line("Mw = " + DisplayForm(s.mw) + " g/mol" + dnDcNote);
     line(QuotedLine(s.mw, u.mwErr, " g/mol") +
          (u.dnDcIncluded ? "   (with the dn/dc error)" : "   (without the dn/dc error)"));
     line("A2 = " + DisplayForm(s.a2) + " mL mol g^-2");
@@ -598,7 +658,10 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
     out += LineLines(*zeroConcLine, s, u.rgZeroErr);
     line("");
   }
-  out += GlobalZimmLines(GlobalZimm(d, s.opticalK, run.options), run.options.dnDc.has_value());
+  // A file of one angle has no global Zimm fit to cross-check with.
+  if (!(OneAngle(run.options) && d.numAngles < 2)) {
+    out += GlobalZimmLines(GlobalZimm(d, s.opticalK, run.options), run.options.dnDc.has_value());
+  }
   if (!outcome.messages.empty()) {
     line("");
     line("Messages:");
@@ -637,7 +700,7 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   const std::optional<std::string> method =
       methodOf ? std::optional<std::string>(fit::MethodKey(*methodOf)) : std::nullopt;
   j["method"] = method ? nlohmann::json(*method) : nlohmann::json();
-  if (!method) {
+  if (!method || OneAngle(run.options)) {
     j["order"] = nullptr;
   } else if (run.options.method == fit::AngularMethod::Debye) {
     j["order"] = 0;
@@ -645,6 +708,24 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
     j["order"] = order ? nlohmann::json(*order) : nlohmann::json();
   }
   j["rgApp"] = Row(s.rgApp, 0, numConcs - 1);
+  if (OneAngle(run.options)) {
+    // One angle measures no radius: none per solution, none at c = 0.
+    j["rgApp"] = nlohmann::json::array();
+    for (int c = 0; c < numConcs; ++c) j["rgApp"].push_back(nullptr);
+    const int angle = OneAngleOf(s, run.options);
+    const bool known = angle >= 1 && angle <= NumAngles(d);
+    const double q = known ? double{d.q[angle]} : 0;
+    j["oneAngle"] = {
+        {"angle", known ? nlohmann::json(angle) : nlohmann::json()},
+        {"angleDeg", known ? nlohmann::json(d.angleDeg[angle]) : nlohmann::json()},
+        {"q", known ? nlohmann::json(d.q[angle]) : nlohmann::json()},
+        {"assumedRg", s.assumedRg > 0 ? nlohmann::json(s.assumedRg) : nlohmann::json()},
+        {"guinierFactor", known && s.assumedRg > 0
+                              ? nlohmann::json(fit::GuinierFactor(d, angle, s.assumedRg))
+                              : nlohmann::json()},
+        {"biasBoundRg", q > 0 ? nlohmann::json(fit::BiasBoundRg(q)) : nlohmann::json()},
+        {"rg", fit::kRgNotMeasured}};
+  }
   j["rq0"] = Row(s.rq0, 0, numConcs - 1);
   // c/R at zero angle as the c/R(q=0) vs c fit takes it, refractive-index correction included.
   nlohmann::json cOverRq0 = nlohmann::json::array();
@@ -684,7 +765,9 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
     j["angles"] = angles;
   }
   const ResultNumbers results = Results(s, run);
-  j["rgZero"] = results.rgZero;
+  const batch::NotComputed failed = batch::NotComputedOf(s, outcome, run);
+  j["rgZero"] =
+      OneAngle(run.options) || failed.rg ? nlohmann::json() : nlohmann::json(results.rgZero);
   j["cOverRZero"] = s.cOverRZero;
   j["cOverRSlope"] = s.cOverRSlope;
   j["opticalK"] = run.options.dnDc ? nlohmann::json(s.opticalK) : nlohmann::json();
@@ -713,6 +796,11 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   j["rgAppCurvature"] = CurvatureJson(fit::DescribeRgAppCurvature(
       d, s.rgApp, s.cOverRZero, s.cOverRSlope, std::max<int>(s.rgvsCOrder, 1)));
   j["messages"] = fit::MessageTexts(outcome);
+  // Only a run that could not give what it was asked for says so; a run that did is as before.
+  if (failed.Any()) {
+    j["status"] = failed.Status();
+    j["statusText"] = failed.Text();
+  }
   if (run.replay) {
     j["session"] = {{"path", run.replay->sessionPath},
                     {"dataFile", run.filePath},
@@ -750,7 +838,9 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
     const fit::ComparisonRow& row = comparison.rows[i];
     const bool recommended = static_cast<int>(i) == comparison.recommended;
     table.push_back({recommended ? "*" : "", fit::RowName(row),
-                     row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c",
+                     row.method == fit::AngularMethod::OneAngle ? "none (one angle)"
+                     : row.route == fit::RgRoute::ZeroConc      ? "zero-conc. line"
+                                                                : "Rg,app vs c",
                      ValueCell(row.rgFitted, row.rgZero, row.rgZeroErr),
                      ValueCell(row.resultsComputed, row.mw, row.mwErr),
                      ValueCell(row.resultsComputed, row.a2, row.a2Err),

@@ -1,11 +1,13 @@
 #include "fit/batch_analysis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "fit/concentration_fit.h"
 #include "fit/formalism_fit.h"
 #include "fit/guinier_fit.h"
+#include "fit/one_angle.h"
 #include "fit/results.h"
 #include "state/errors.h"
 #include "state/screening.h"
@@ -62,14 +64,22 @@ class Run {
     // fits draw them over this width.
     const double qLast = d_.q[LastAngle(d_)];
     curveXMax_ = static_cast<float>(1.1 * qLast * qLast / 1e10);
-    if (o_.method == AngularMethod::Debye) {
+    s_.assumedRg = 0;
+    if (o_.method == AngularMethod::OneAngle) {
+      OneAngleAll();
+    } else if (o_.method == AngularMethod::Debye) {
       DebyeAll();
     } else if (o_.method == AngularMethod::Guinier && !o_.autoRange) {
       GuinierAll();
     } else {
       FormalismAll();
     }
-    if (o_.rgFrom == RgRoute::ZeroConc) {
+    if (o_.method == AngularMethod::OneAngle) {
+      // One angle measures no radius: nothing to fit against c, and no Rg to show.
+      s_.zeroConcRoute = {};
+      s_.rgZero = 0;
+      s_.rgvsCOrder = 0;
+    } else if (o_.rgFrom == RgRoute::ZeroConc) {
       ZeroConc();
     } else {
       s_.zeroConcRoute = {};
@@ -134,6 +144,28 @@ class Run {
     }
   }
 
+  // Each solution's c/R at the one angle, corrected with the assumed radius where there is one,
+  // stands for its c/R(q=0); the concentration fit then runs as on every route.
+  void OneAngleAll() {
+    s_.fitMethod = MethodName(o_.method);
+    const int angle = o_.oneAngle.value_or(DefaultOneAngle(d_));
+    s_.assumedRg = o_.assumedRg.value_or(0);
+    for (int c = 1; c <= LastSolution(d_); ++c) {
+      if (o_.perConc && !o_.concRange[c]) continue;
+      const int a = o_.perConc ? o_.concRange[c]->first : angle;
+      s_.guinierLow[c] = static_cast<int16_t>(a);
+      s_.guinierHigh[c] = static_cast<int16_t>(a);
+      s_.angularOrder[c] = 1;
+      const OneAngleValue v = OneAngleRq0(d_, c, a, s_.assumedRg);
+      s_.rq0[c] = v.rq0;
+      s_.rgAppReason[c] = v.reason.empty() ? std::string(kRgNotMeasured) : v.reason;
+      if (!v.reason.empty()) {
+        Say(Step::Angular, static_cast<int16_t>(c),
+            "Concentration " + std::to_string(c) + " is left out: " + v.reason + ".");
+      }
+    }
+  }
+
   // Zimm, Berry, or any polynomial formalism over ranges chosen from the data.
   void FormalismAll() {
     s_.fitMethod = MethodName(o_.method);
@@ -179,6 +211,16 @@ class Run {
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
       if (o_.perConc && !o_.concRange[c]) continue;
+      // One reading fixes no shape: any radius of the grid fits it exactly with its own R(q=0),
+      // and the scan would give the first it meets as the solution's radius.
+      int readings = 0;
+      for (int a = 1; a <= LastAngle(d_); ++a) readings += IsFittable(d_, c, a) ? 1 : 0;
+      if (readings == 1) {
+        s_.rgAppReason[c] = "Concentration #" + std::to_string(c) +
+                            " has one live reading: a Debye fit needs two angles or more for Rg.";
+        Say(Step::Angular, conc, s_.rgAppReason[c]);
+        continue;
+      }
       try {
         const DebyeOutcome r = DebyeFit(conc);
         using S = DebyeOutcome::Status;
@@ -347,7 +389,37 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
     }
   }
 
-  if (o.method != AngularMethod::Debye) {
+  if (o.method != AngularMethod::OneAngle && (o.oneAngle || o.assumedRg)) {
+    Refuse("A single angle and an assumed Rg apply to the Debye plot at one angle only.");
+  }
+  if (o.method == AngularMethod::OneAngle) {
+    if (o.firstAngle || o.lastAngle || o.autoRange) {
+      Refuse(
+          "An angle range applies to the Guinier, Zimm and Berry fits only; the Debye plot "
+          "at one angle takes one angle.");
+    }
+    if (o.rgFrom == RgRoute::ZeroConc) {
+      Refuse("The Debye plot at one angle measures no Rg: there is no zero-concentration line.");
+    }
+    if (d.numAngles < 1) Refuse("The file has no angle.");
+    if (o.oneAngle && !IsAngle(d, *o.oneAngle)) {
+      Refuse("The angle " + std::to_string(*o.oneAngle) +
+             " of the Debye plot is out of range: " + AngleRange(d) + ".");
+    }
+    if (o.assumedRg && (!std::isfinite(*o.assumedRg) || *o.assumedRg < 0)) {
+      Refuse("An assumed Rg of " + text::DisplayForm(*o.assumedRg) +
+             " Angstrom is not a radius: give a number of 0 or more.");
+    }
+    for (int c = 0; c < kConcExtent; ++c) {
+      if (!o.concRange[c]) continue;
+      const std::string which = "Concentration " + std::to_string(c);
+      if (!IsSolution(d, c)) Refuse(which + " has an angle, but " + SolutionRange(d) + ".");
+      if (!IsAngle(d, o.concRange[c]->first)) {
+        Refuse(which + ": the angle " + std::to_string(o.concRange[c]->first) +
+               " does not fit the file; " + AngleRange(d) + ".");
+      }
+    }
+  } else if (o.method != AngularMethod::Debye) {
     const int first = o.firstAngle.value_or(1);
     const int last = o.lastAngle.value_or(d.numAngles);
     for (int a : {first, last}) {
@@ -386,7 +458,7 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
              ".");
     }
   }
-  for (int c = 0; c < kConcExtent; ++c) {
+  for (int c = 0; c < kConcExtent && o.method != AngularMethod::OneAngle; ++c) {
     if (!o.concRange[c]) continue;
     const ConcRange& r = *o.concRange[c];
     const std::string which = "Concentration " + std::to_string(c);
@@ -441,13 +513,29 @@ Formalism FormalismOf(AngularMethod method) {
       return Formalism::Zimm;
     case AngularMethod::Berry:
       return Formalism::Berry;
+    case AngularMethod::OneAngle:
+      // Its correction, where a radius is assumed, is the Guinier factor.
+      return Formalism::Guinier;
     case AngularMethod::Debye:
       break;
   }
   return Formalism::Debye;
 }
 
+namespace {
+constexpr const char* kOneAngleName = "Debye plot (one angle)";
+constexpr const char* kOneAngleKey = "one-angle";
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
 const char* MethodName(AngularMethod method) {
+  if (method == AngularMethod::OneAngle) return kOneAngleName;
   return FormalismName(FormalismOf(method));
 }
 
@@ -466,10 +554,14 @@ AngularMethod MethodOf(Formalism formalism) {
 }
 
 const char* MethodKey(AngularMethod method) {
+  if (method == AngularMethod::OneAngle) return kOneAngleKey;
   return FormalismKey(FormalismOf(method));
 }
 
 std::optional<AngularMethod> MethodNamed(std::string_view name) {
+  if (SameText(name, kOneAngleName) || SameText(name, kOneAngleKey)) {
+    return AngularMethod::OneAngle;
+  }
   const std::optional<Formalism> f = FormalismFromName(name);
   if (!f) return std::nullopt;
   return MethodOf(*f);

@@ -15,7 +15,8 @@
 
 namespace vorlane::fit {
 
-enum class AngularMethod { Guinier, Debye, Zimm, Berry };
+// OneAngle is the Debye plot at a single angle: c/R there taken as c/R(q=0), no Rg measured.
+enum class AngularMethod { Guinier, Debye, Zimm, Berry, OneAngle };
 
 // Where Rg(c=0) comes from: the apparent radii of the concentrations against c, or the
 // zero-concentration line (c/R to c = 0 at each angle first, then against q^2).
@@ -65,6 +66,11 @@ struct BatchOptions {
   std::optional<ConcRange> zeroConcRange;
   // Debye only, as gridPart for the line: the same result, sooner.
   std::optional<DebyeGrid> zeroConcGridPart;
+  // OneAngle only: the angle (1 .. numAngles; std::nullopt = the one nearest 90 degrees, see
+  // DefaultOneAngle; with perConc, each entry's first angle) and the radius in Angstrom assumed
+  // to correct c/R to q = 0 (std::nullopt = no correction).
+  std::optional<int> oneAngle;
+  std::optional<float> assumedRg;
   std::optional<float> dnDc;  // without it Mw and A2 are left alone
   float dnDcErr = 0;          // the uncertainty of dn/dc, given to the state for the errors
   // Deletions made before anything is fitted.
@@ -85,8 +91,8 @@ Formalism FormalismOf(AngularMethod method);
 // The method of a formalism (the Debye formalism is the Debye grid fit).
 AngularMethod MethodOf(Formalism formalism);
 
-// The method's name as the summary and the results file show it ("Berry"), and its key as
-// sessions and the batch tool write it ("berry").
+// The method's name as the summary and the results file show it ("Berry", "Debye plot (one
+// angle)"), and its key as sessions and the batch tool write it ("berry", "one-angle").
 const char* MethodName(AngularMethod method);
 const char* MethodKey(AngularMethod method);
 // The method of a name or key in any case; std::nullopt for any other text (no route chosen).

@@ -171,6 +171,19 @@ void RecommendPerConc(Comparison& c, const std::string& lead) {
 }
 
 void Recommend(Comparison& c) {
+  // A file of one angle has one route that gives anything: the Debye plot at that angle.
+  const int oneAngle = Find(c, AngularMethod::OneAngle, 0);
+  if (oneAngle >= 0) {
+    const ComparisonRow& row = c.rows[static_cast<size_t>(oneAngle)];
+    const bool carried = row.cOverRFitted && row.cOverRZero > 0;
+    c.recommended = carried ? oneAngle : -1;
+    c.reason = carried ? "The file has one angle: no formalism can be fitted against q^2, and the "
+                         "Debye plot at that angle gives Mw and A2 (Rg is not measured at one "
+                         "angle)."
+                       : "The file has one angle, and the Debye plot at that angle could not be "
+                         "carried to c/R(q=0) at c = 0.";
+    return;
+  }
   if (RecommendZeroConc(c)) return;
   const int z1 = Find(c, AngularMethod::Berry, 1, RgRoute::ZeroConc);
   std::string lead;
@@ -202,7 +215,9 @@ RgAppCurvature CurvatureOf(const Comparison& c, const DataSet& d) {
 
 std::string RowName(const ComparisonRow& row) {
   std::string name = MethodName(row.method);
-  if (row.method != AngularMethod::Debye) name += " " + std::to_string(row.order);
+  if (row.method != AngularMethod::Debye && row.method != AngularMethod::OneAngle) {
+    name += " " + std::to_string(row.order);
+  }
   return name;
 }
 
@@ -213,7 +228,7 @@ const char* RouteName(RgRoute route) {
 BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options) {
   BatchOptions o;
   o.method = row.method;
-  if (row.method != AngularMethod::Debye) {
+  if (row.method != AngularMethod::Debye && row.method != AngularMethod::OneAngle) {
     o.guinierOrder = row.order;
     o.autoRange = true;
   }
@@ -234,6 +249,8 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
   } kinds[] = {{AngularMethod::Guinier, 1}, {AngularMethod::Guinier, 2}, {AngularMethod::Zimm, 1},
                {AngularMethod::Zimm, 2},    {AngularMethod::Berry, 1},   {AngularMethod::Berry, 2},
                {AngularMethod::Debye, 0}};
+  // The Debye plot at one angle is a row only where the file has nothing else: one angle.
+  const bool oneAngle = state.data.numAngles == 1;
   for (const RgRoute route : {RgRoute::PerConc, RgRoute::ZeroConc}) {
     for (const auto& kind : kinds) {
       ComparisonRow row;
@@ -287,6 +304,37 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
         row.a2Err = u.a2Err;
       }
       Describe(run, outcome, row);
+      out.rows.push_back(std::move(row));
+    }
+    if (oneAngle && route == RgRoute::PerConc) {
+      ComparisonRow row;
+      row.method = AngularMethod::OneAngle;
+      row.order = 0;
+      row.route = route;
+      AppState run;
+      run.data = state.data;
+      const BatchOutcome outcome = RunBatchAnalysis(run, RowOptions(row, options));
+      row.messages = outcome.messages;
+      row.rq0 = run.rq0;
+      row.rgAppReason = run.rgAppReason;
+      row.cOverRFitted = outcome.cOverRFitted;
+      row.resultsComputed = outcome.resultsComputed;
+      row.cOverRZero = run.cOverRZero;
+      row.cOverRSlope = run.cOverRSlope;
+      row.mw = run.mw;
+      row.a2 = run.a2;
+      const TwoStepUncertainties u = ComputeUncertainties(run, 0, 1);
+      if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
+      if (row.resultsComputed) {
+        row.mwErr = u.mwErr;
+        row.a2Err = u.a2Err;
+      }
+      for (int c = 1; c <= LastSolution(run.data); ++c) {
+        if (run.rq0[c] == 0) continue;
+        row.firstAngle[c] = run.guinierLow[c];
+        row.lastAngle[c] = run.guinierHigh[c];
+        ++row.nPoints;
+      }
       out.rows.push_back(std::move(row));
     }
   }

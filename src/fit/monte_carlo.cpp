@@ -261,7 +261,9 @@ DrawOutcome Draw(const Run& run, int draw) {
       return out;
     }
     const BatchOutcome outcome = RunBatchAnalysis(s, options);
-    const bool rg = outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero);
+    // The Debye plot at one angle measures no Rg; a draw of it needs none.
+    const bool noRg = options.method == AngularMethod::OneAngle;
+    const bool rg = noRg || (outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero));
     const bool mw = !options.dnDc || (outcome.resultsComputed && s.mw != 0 && std::isfinite(s.mw));
     if (!rg || !mw) {
       out.why = FailureReason(outcome, rg);
@@ -474,6 +476,7 @@ BatchOptions RouteOptions(const AppState& s) {
         o.gridPart[c] = DebyeSubGrid(o.grid, 0.8f * s.rgApp[c], 1.25f * s.rgApp[c]);
     }
   }
+  if (*method == AngularMethod::OneAngle && s.assumedRg > 0) o.assumedRg = s.assumedRg;
   o.rgOrder = s.rgvsCOrder > 0 ? s.rgvsCOrder : int16_t{1};
   o.cOverROrder = s.ivsCOrder > 0 ? s.ivsCOrder : int16_t{1};
   if (s.zeroConcRoute.inUse) {
@@ -580,7 +583,7 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
       ++result.failures[d.why];
       continue;
     }
-    result.rgZero.values.push_back(d.rgZero);
+    if (options.method != AngularMethod::OneAngle) result.rgZero.values.push_back(d.rgZero);
     if (options.dnDc) {
       result.mw.values.push_back(d.mw);
       result.a2.values.push_back(d.a2);

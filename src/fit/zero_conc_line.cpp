@@ -124,6 +124,12 @@ void FitDebyeLine(const DataSet& z, const ZeroConcSettings& s, ZeroConcLine& out
     out.lastAngle = static_cast<int16_t>(a);
     ++out.nPoints;
   }
+  // One point fixes no shape: any radius of the grid fits it exactly.
+  if (out.nPoints == 1) {
+    out.noRgReason = "too few points (1) for a Debye fit";
+    out.message = "The zero-concentration line cannot be fitted: " + out.noRgReason + ".";
+    return;
+  }
   const double qLast = z.q[std::clamp(last, 0, kAngleExtent - 1)];
   const auto xMax = static_cast<float>(1.1 * qLast * qLast / 1e10);
   FitPoints points;

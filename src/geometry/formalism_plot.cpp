@@ -49,6 +49,7 @@ const char* Caption(const fit::ComparisonRow& row) {
     case fit::AngularMethod::Berry:
       return "\u221a(c/R)";
     case fit::AngularMethod::Debye:
+    case fit::AngularMethod::OneAngle:  // not a row of the comparison
       break;
   }
   return "R / cm\u207b\u00b9";
@@ -84,6 +85,7 @@ void AddLine(const DataSet& d, const fit::ComparisonRow& row, const fit::ZeroCon
       case fit::AngularMethod::Berry:
         return std::sqrt(cOverR);
       case fit::AngularMethod::Debye:
+      case fit::AngularMethod::OneAngle:
         break;
     }
     return 1 / cOverR;

@@ -6,7 +6,9 @@
 #include <optional>
 #include <sstream>
 
+#include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
+#include "fit/one_angle.h"
 #include "fit/zero_conc_line.h"
 #include "io/raw_data_reader.h"
 #include "text/number_text.h"
@@ -38,12 +40,17 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   // A file of another format is named with it; a raw data file's line stays as it always was.
   line("   Data File Name:  " + d.dataFileName +
        (d.format == "gal" ? std::string() : " (" + FormatName(d.format) + ")"));
-  line("       Fit method:  " + fit::FitMethodText(s));
+  // The Debye plot at one angle measures no radius: its Rg fields stay empty, never a 0.
+  const bool oneAngle = fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
+  const int angle = oneAngle && d.numConcs > 1 ? s.guinierLow[1] : 0;
+  line("       Fit method:  " +
+       (oneAngle ? s.fitMethod + ", " + fit::OneAngleRouteText(d, angle, s.assumedRg)
+                 : fit::FitMethodText(s)));
   line("  (dn/dc)/mL-g^-1:  " + DisplayForm(s.dnDc));
   line("Results:");
   line("~~~~~~~~");
   line("                  Molecular Wt:  " + PrintForm(s.mw));
-  line("                   Rg/Angstrom:  " + PrintForm(s.rgZero));
+  line("                   Rg/Angstrom:  " + (oneAngle ? std::string() : PrintForm(s.rgZero)));
   line("Virial Coefficient/mL-mol-g^-2:  " + PrintForm(s.a2));
   line(kStars);
   line("Parameters:");
@@ -79,8 +86,9 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line(kStars);
   line("Conc.(g/mL)  RgApp(Angstroms)  R(q=0) c/R(q=0) by increasing concentration");
   for (int c = 1; c < d.numConcs; ++c) {
-    std::string row =
-        PrintForm(d.conc[c]) + "  " + PrintForm(s.rgApp[c]) + "  " + PrintForm(s.rq0[c]);
+    std::string row = PrintForm(d.conc[c]) + "  " +
+                      (oneAngle ? std::string() : PrintForm(s.rgApp[c])) + "  " +
+                      PrintForm(s.rq0[c]);
     // Beyond the float range there is no c/R to write, as the summary shows none.
     const std::optional<double> cOverR = fit::COverRAtZeroAngle(d, s.rq0, c);
     if (const std::optional<float> shown = cOverR ? text::ToFloat(*cOverR) : std::nullopt) {

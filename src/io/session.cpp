@@ -116,6 +116,9 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
     if (*out.method == fit::AngularMethod::Debye) {
       out.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
     }
+    if (*out.method == fit::AngularMethod::OneAngle && s.assumedRg > 0) {
+      out.assumedRg = s.assumedRg;
+    }
   }
   out.rgOrder = s.rgvsCOrder;
   if (out.method && s.zeroConcRoute.inUse) {
@@ -178,6 +181,9 @@ std::string SessionJson(const Session& s) {
                             {"largeRg", s.grid.largeRg},
                             {"rgStep", s.grid.rgStep},
                             {"intBand", s.grid.intBand}};
+    }
+    if (*s.method == fit::AngularMethod::OneAngle) {
+      j["route"]["assumedRg"] = s.assumedRg ? json(*s.assumedRg) : json(nullptr);
     }
   } else {
     j["route"] = nullptr;
@@ -274,6 +280,10 @@ Session ParseSession(const std::string& text) {
                 FloatItem(grid, "rgStep", "grid's Rg step"),
                 FloatItem(grid, "intBand", "grid's band")};
     }
+    if (*s.method == fit::AngularMethod::OneAngle && route.contains("assumedRg") &&
+        !route["assumedRg"].is_null()) {
+      s.assumedRg = FloatItem(route, "assumedRg", "route's assumed Rg");
+    }
   }
   s.rgOrder = static_cast<int16_t>(
       IntItem(Item(j, "rgVsC", json::value_t::object, "Rg vs c fit"), "order", "Rg vs c order"));
@@ -341,6 +351,7 @@ fit::BatchOptions ReplayOptions(const Session& s) {
   o.perConc = true;
   o.concRange = s.ranges;
   o.grid = s.grid;
+  if (o.method == fit::AngularMethod::OneAngle) o.assumedRg = s.assumedRg;
   o.rgOrder = s.rgOrder > 0 ? s.rgOrder : int16_t{1};
   o.cOverROrder = s.cOverROrder > 0 ? s.cOverROrder : int16_t{1};
   if (s.zeroConcLine) {

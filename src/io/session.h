@@ -45,6 +45,8 @@ struct Session {
   std::optional<fit::AngularMethod> method;
   std::array<std::optional<fit::ConcRange>, kConcExtent> ranges{};  // solutions analysed
   fit::DebyeGrid grid;
+  // The Debye plot at one angle: the radius assumed to correct c/R to q = 0 (none: no correction).
+  std::optional<float> assumedRg;
   int16_t rgOrder = 0;  // 0: Rg vs c not fitted
   // Rg from the zero-concentration line: its angular range and order, and the order of c/R
   // against c at each angle; std::nullopt when Rg comes from the apparent radii.

@@ -17,6 +17,7 @@
 
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
+#include "fit/one_angle.h"
 #include "fit/uncertainty.h"
 #include "fit/zero_conc_line.h"
 #include "geometry/formalism_plot.h"
@@ -208,11 +209,19 @@ QString RouteSection(const AppState& s) {
       Row({QStringLiteral("c (g/mL)"), QStringLiteral("Angles fitted"), QStringLiteral("Order"),
            QStringLiteral("Rg,app (\u00c5)"), QStringLiteral("c/R(q=0)")},
           true);
+  const bool oneAngle = method == fit::AngularMethod::OneAngle;
   for (int c = 1; c <= LastSolution(d); ++c) {
     QString range = QStringLiteral("-");
     QString order = QStringLiteral("-");
     QString rg = QStringLiteral("none");
-    if (s.rgApp[c] > 0) {
+    if (oneAngle) {
+      // The one angle each c/R was taken at; no radius is measured there.
+      if (s.rq0[c] != 0) range = AngleText(d, s.guinierLow[c]);
+      rg = QStringLiteral("not measured");
+      if (s.rgAppReason[c] != fit::kRgNotMeasured && !s.rgAppReason[c].empty()) {
+        rg = QStringLiteral("none: ") + Esc(s.rgAppReason[c]);
+      }
+    } else if (s.rgApp[c] > 0) {
       if (debye) {
         range = QStringLiteral("all live");
         order = QStringLiteral("grid");
@@ -238,6 +247,13 @@ QString RouteSection(const AppState& s) {
                                .arg(s.rgvsCOrder)
                                .arg(s.ivsCOrder)
                          : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
+  if (oneAngle) {
+    const int angle = d.numConcs > 1 ? s.guinierLow[1] : 0;
+    intro = QStringLiteral("<p>The <b>Debye plot at one angle</b>: ") +
+            Esc(fit::OneAngleRouteText(d, angle, s.assumedRg)) +
+            QStringLiteral(". c/R(q=0) against c of order %1. ").arg(s.ivsCOrder) +
+            Esc(fit::kRgNotMeasured) + QStringLiteral(".</p>");
+  }
   if (debye) {
     intro += QStringLiteral(
                  "<p>Debye grid: Rg from %1 to %2 \u00c5 in steps of %3 \u00c5, "

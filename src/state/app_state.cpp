@@ -41,6 +41,7 @@ void ClearForReset(AppState& state) {
   state.ivsCOrder = 0;
   state.rgvsCOrder = 0;
   state.zeroConcRoute = {};
+  state.assumedRg = 0;
   state.dnDcFromComparison = 0;
   state.dnDcErr = 0;
   state.comparisonOpened = false;
@@ -84,6 +85,7 @@ ResultInputs ResultInputsOf(const AppState& state) {
   in.rgvsCOrder = state.rgvsCOrder;
   in.ivsCOrder = state.ivsCOrder;
   in.zeroConcRoute = state.zeroConcRoute;
+  in.assumedRg = state.assumedRg;
   return in;
 }
 
@@ -107,6 +109,7 @@ void AdoptAnalysis(AppState& s, const AppState& a) {
   s.cOverRSlope = a.cOverRSlope;
   s.rgvsCOrder = a.rgvsCOrder;
   s.zeroConcRoute = a.zeroConcRoute;
+  s.assumedRg = a.assumedRg;
   s.ivsCOrder = a.ivsCOrder;
   s.dnDcErr = a.dnDcErr;
   s.cauchyRows = a.cauchyRows;

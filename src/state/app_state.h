@@ -165,6 +165,7 @@ struct ResultInputs {
   int16_t rgvsCOrder = 0;
   int16_t ivsCOrder = 0;
   ZeroConcRoute zeroConcRoute;
+  float assumedRg = 0;
 
   bool operator==(const ResultInputs&) const = default;
 };
@@ -209,6 +210,7 @@ struct AppState {
   bool vuDataLoaded = false;
   bool zimmLoaded = false;
   bool compareLoaded = false;
+  bool oneAngleLoaded = false;
 
   // Counters, shared indices and scratch values.
   int16_t openCount = 0;
@@ -268,6 +270,10 @@ struct AppState {
   int16_t rgvsCOrder = 0;  // order of the last Rg vs c fit
   // When in use, rgZero is the zero-concentration line's Rg and not the Rg vs c fit's.
   ZeroConcRoute zeroConcRoute;
+  // The Debye plot at one angle (fitMethod "Debye plot (one angle)", the angle in guinierLow):
+  // the radius in Angstrom assumed to correct c/R to q = 0; 0 for none. That route measures no
+  // Rg: rgApp and rgZero stay 0, which is no radius.
+  float assumedRg = 0;
 
   // Debye grid settings; 0 means not set.
   float smallRg = 0;

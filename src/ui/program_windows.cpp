@@ -11,6 +11,7 @@
 #include "ui/gridsetup/grid_setup.h"
 #include "ui/guinier/guinier.h"
 #include "ui/ivsc/ivs_c.h"
+#include "ui/oneangle/one_angle_window.h"
 #include "ui/rgvsc/rgvs_c.h"
 #include "ui/series/series_window.h"
 #include "ui/summary/summary.h"
@@ -48,6 +49,9 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
   windows.Register(
       WindowId::IvsC, &state.ivsCLoaded, [context]() -> QWidget* { return new IvsC(context); },
       Placement::Maximised);
+  windows.Register(
+      WindowId::OneAngle, &state.oneAngleLoaded,
+      [context]() -> QWidget* { return new OneAngle(context); }, Placement::Maximised);
   windows.Register(
       WindowId::GridSetup, &state.gridSetupLoaded,
       [context]() -> QWidget* { return new GridSetup(context); }, Placement::AsBuilt);

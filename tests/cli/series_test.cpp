@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/file_run.h"
 #include "cli/tool_run.h"
 #include "fit/scaling_law.h"
 #include "support/coil_series.h"
@@ -100,6 +101,18 @@ class SeriesTool : public testing::ToolTest {
     const ToolRun r = Analyze(args);
     EXPECT_EQ(r.status, status) << r.err;
     return json::parse(r.out);
+  }
+
+  // A series some of whose small noisy coils may give no Rg: the run ends with 3 exactly when a
+  // file's status says that it could not give one.
+  json SeriesJson(std::vector<std::string> args) const {
+    args.push_back("--json");
+    const ToolRun r = Analyze(args);
+    const json j = json::parse(r.out);
+    bool anyFailed = false;
+    for (const json& file : j["files"]) anyFailed = anyFailed || file["status"] != "ok";
+    EXPECT_EQ(r.status, anyFailed ? batch::kNotComputed : 0) << r.err;
+    return j;
   }
 
   // The message a run on the file alone refuses it with, without the tool's name.
@@ -470,7 +483,7 @@ TEST_F(ScalingTool, NoiseFreeCoilsGiveTheirExponents) {
 
 // With 1 % noise on every reading the exponents stay within three standard errors of the truth.
 TEST_F(ScalingTool, NoisyCoilsGiveTheirExponentsWithinTheirErrors) {
-  const json law = Json(Args(WriteCoils(0.01)))["scaling"];
+  const json law = SeriesJson(Args(WriteCoils(0.01)))["scaling"];
   ASSERT_FALSE(law["nu"].is_null()) << law["reason"];
   ASSERT_FALSE(law["gamma"].is_null()) << law["reasonA2"];
   EXPECT_GE(law["n"].get<int>(), 3);
@@ -498,7 +511,7 @@ TEST_F(ScalingTool, TheZeroConcentrationLineGivesTheExponentsOfTheSeries) {
       files.push_back(Temp("NOISY" + std::to_string(files.size()) + ".GAL").string());
       WriteAll(files.back(), testing::CoilSeriesGal(s));
     }
-    const json law = Json(args(files))["scaling"];
+    const json law = SeriesJson(args(files))["scaling"];
     ASSERT_FALSE(law["nu"].is_null()) << law["reason"];
     EXPECT_LT(std::fabs(law["nu"].get<double>() - kNu), 3 * law["nuErr"].get<double>()) << law;
     EXPECT_LT(std::fabs(law["gamma"].get<double>() - kGamma), 3 * law["gammaErr"].get<double>())

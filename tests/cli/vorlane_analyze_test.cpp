@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "batch/file_run.h"
 #include "cli/tool_run.h"
 #include "fit/batch_analysis.h"
 #include "fit/guinier_fit.h"
@@ -485,12 +486,16 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
 }
 
 TEST_F(VorlaneAnalyze, KillListsAddUp) {
-  const json j = AnalyzeJson({"--kill-conc", "2", "--kill-conc", "4,5", kFixture});
+  // Two solutions are left, too few for Rg vs c: the run says that it gives no Rg.
+  const ToolRun r = Analyze({"--kill-conc", "2", "--kill-conc", "4,5", "--json", kFixture});
+  EXPECT_EQ(r.status, batch::kNotComputed) << r.err;
+  const json j = json::parse(r.out);
   EXPECT_EQ(j["messages"], json::array({"Concentration #2 apparently skipped earlier.",
                                         "Concentration #4 apparently skipped earlier.",
                                         "Concentration #5 apparently skipped earlier.",
                                         fit::kOverdetermined, fit::kOverdetermined}));
-  EXPECT_EQ(j["rgZero"], 0);
+  EXPECT_EQ(j["rgZero"], nullptr);
+  EXPECT_EQ(j["status"], "rg-not-computed");
 }
 
 std::string WithoutDateLine(const std::string& block) {

@@ -19,9 +19,16 @@ struct CoilSeries {
   uint32_t seed = 1;
   std::vector<double> angles = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
   std::vector<double> concs = {0.0004, 0.0008, 0.0012, 0.0016, 0.002};  // solutions only
+  // The solvent's refractive index (toluene's, the standard's, by default; water 1.333, THF
+  // 1.405): q and K take it, and the readings are referred to the toluene standard as an
+  // instrument's are.
+  double solventRI = 1.496;
 };
 
-// The true radius of gyration in Angstrom: q(largest angle) Rg = qRgMax at 6328 A in toluene.
+// q in cm^-1 at an angle in degrees, at 6328 A in the series' solvent.
+double CoilQ(const CoilSeries& series, double angleDeg);
+
+// The true radius of gyration in Angstrom: q(largest angle) Rg = qRgMax at 6328 A in the solvent.
 double CoilRg(const CoilSeries& series);
 
 // The file's text (toluene at 6328 A, its 90 degree reading of 1000 as the standard).

@@ -309,12 +309,52 @@ QWidget* MeasurementSetShot(ShotSession& s) {
   return s.Main().findChild<QWidget*>(QStringLiteral("MeasurementSet"));
 }
 
+// The Debye plot at one angle on PS200K.GAL at 90 degrees, the coil's radius assumed; on to the
+// summary with dn/dc 0.110 when stopAt says so.
+QWidget* OneAngleRoute(ShotSession& s, ui::WindowId stopAt) {
+  s.OpenSample("PS200K.GAL");
+  ui::WindowRegistry& windows = s.Main().Windows();
+  if (!s.Click(&s.Main(), "cmdOneAngle")) return nullptr;
+  QWidget* route = windows.Find(ui::WindowId::OneAngle);
+  auto* radius = route ? route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg")) : nullptr;
+  if (radius == nullptr) return nullptr;
+  radius->setText(QStringLiteral("180"));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(radius, &enter);
+  ShotSession::Settle();
+  if (stopAt == ui::WindowId::OneAngle) return route;
+  if (!s.Click(route, "cmdMw")) return nullptr;
+  QWidget* summary = windows.Find(ui::WindowId::Summary);
+  auto* dnDc = summary ? summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc")) : nullptr;
+  if (dnDc == nullptr) return nullptr;
+  dnDc->setText(QStringLiteral("0.110"));
+  QCoreApplication::sendEvent(dnDc, &enter);
+  ShotSession::Settle();
+  return summary;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", {1280, 800}, "main window with PS200K.GAL open", MainWithSample},
       {"main-window-fhd", {1920, 1080}, "the same on a full HD screen", MainWithSample},
+      {"one-angle",
+       {1280, 800},
+       "the Debye plot at 90 degrees on PS200K.GAL with Rg 180 assumed",
+       [](ShotSession& s) { return OneAngleRoute(s, ui::WindowId::OneAngle); }},
+      {"one-angle-fhd",
+       {1920, 1080},
+       "the same on a full HD screen",
+       [](ShotSession& s) { return OneAngleRoute(s, ui::WindowId::OneAngle); }},
+      {"one-angle-summary",
+       {1280, 800},
+       "its summary with dn/dc 0.110",
+       [](ShotSession& s) { return OneAngleRoute(s, ui::WindowId::Summary); }},
+      {"one-angle-summary-fhd",
+       {1920, 1080},
+       "the same on a full HD screen",
+       [](ShotSession& s) { return OneAngleRoute(s, ui::WindowId::Summary); }},
       {"raw-data-viewer", {1280, 800}, "View Data Set on PS200K.GAL", RawDataViewer},
       {"guinier",
        {1280, 800},

@@ -27,7 +27,8 @@ enum class WindowId {
   SeeZimm,
   Compare,
   Budget,
-  Series
+  Series,
+  OneAngle
 };
 
 // Where a window goes on the screen when it is built.

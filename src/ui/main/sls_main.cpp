@@ -237,6 +237,10 @@ QGroupBox* SLSMain::BuildCommandPanel() {
       QStringLiteral("Compares the Guinier, Zimm, Berry and Debye extrapolations to q = 0 on the "
                      "current screening, carried to Rg, Mw and A2, and recommends the one least "
                      "biased for these data."));
+  cmdOneAngle_ = button("cmdOneAngle", "Debye plot (one ang&le)", false);
+  cmdOneAngle_->setToolTip(
+      QStringLiteral("Mw and A2 from c/R against c at one angle, for polymers too small for an "
+                     "angular dependence or files measured at one angle; gives no Rg."));
   cmdResults_ = button("cmdResults", "&Results", false);
   cmdResults_->setToolTip(
       QStringLiteral("Shows the summary of the last results again while the data, the screening "
@@ -265,6 +269,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   grid->addWidget(cmdDebye_, 5, 0, 1, 2);
   grid->addWidget(cmdSpecial_, 5, 2);
   grid->addWidget(cmdResults_, 6, 0, 1, 2);
+  grid->addWidget(cmdOneAngle_, 6, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
@@ -281,6 +286,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   connect(cmdGuinier_, &QPushButton::clicked, this,
           [this] { OpenRoute("Guinier", WindowId::Guinier); });
   connect(cmdDebye_, &QPushButton::clicked, this, [this] { OpenRoute("Debye", WindowId::Debye); });
+  connect(cmdOneAngle_, &QPushButton::clicked, this, &SLSMain::OpenOneAngle);
   connect(cmdOrigin_, &QPushButton::clicked, this, &SLSMain::MakeOriginWorksheet);
   connect(cmdResults_, &QPushButton::clicked, this, &SLSMain::ShowKeptResults);
   connect(cmdSpecial_, &QPushButton::clicked, this, [this] {
@@ -544,8 +550,14 @@ void SLSMain::ResetProgram() {
 void SLSMain::SetDataCommandsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{
            cmd3DKillAngle_, cmd3DKillConc_, cmd3DViewData_, cmd3DSurvivors_, cmdGuinier_, cmdDebye_,
-           cmdOrigin_, cmdSpecial_, picISin_, picAngDep_, picConcDep_}) {
+           cmdOrigin_, cmdSpecial_, cmdOneAngle_, picISin_, picAngDep_, picConcDep_}) {
     w->setEnabled(enabled);
+  }
+  // One angle holds no angular dependence: its only route is the Debye plot at that angle.
+  if (enabled && state_.data.numAngles == 1) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdGuinier_, cmdDebye_, cmdSpecial_}) {
+      w->setEnabled(false);
+    }
   }
   // Yes and No follow Kill a Conc or Kill an Angle; without data there is nothing to kill.
   if (!enabled) {
@@ -570,6 +582,15 @@ void SLSMain::OpenRoute(const std::string& method, WindowId id) {
   state_.dnDcFromComparison = 0;
   hide();
   DrawRoutePreview(windows_.Show(id));
+  state_.curConc = 0;
+}
+
+void SLSMain::OpenOneAngle() {
+  state_.zeroConcRoute = {};
+  state_.dnDcFromComparison = 0;
+  if (windows_.Find(WindowId::OneAngle) != nullptr) windows_.Unload(WindowId::OneAngle);
+  hide();
+  windows_.Show(WindowId::OneAngle);
   state_.curConc = 0;
 }
 

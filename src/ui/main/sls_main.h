@@ -113,6 +113,8 @@ class SLSMain : public QWidget {
   // Other commands.
   void ViewData();
   void OpenRoute(const std::string& method, WindowId id);
+  // The Debye plot at one angle, loaded afresh for the data as they are screened now.
+  void OpenOneAngle();
   void DrawRoutePreview(QWidget* route);
   void MakeOriginWorksheet();
 
@@ -160,6 +162,7 @@ class SLSMain : public QWidget {
   QPushButton* cmdOrigin_ = nullptr;
   QPushButton* cmdDebye_ = nullptr;
   QPushButton* cmdSpecial_ = nullptr;
+  QPushButton* cmdOneAngle_ = nullptr;
   QPushButton* cmdResults_ = nullptr;
   QAction* actOpenSession_ = nullptr;
   QAction* actSaveSession_ = nullptr;

@@ -60,7 +60,8 @@ NumberField::Check AsTheToolReads(float (*read)(std::string_view, std::string_vi
 enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2, kColumns };
 
 constexpr fit::AngularMethod kMethods[] = {fit::AngularMethod::Guinier, fit::AngularMethod::Zimm,
-                                           fit::AngularMethod::Berry, fit::AngularMethod::Debye};
+                                           fit::AngularMethod::Berry, fit::AngularMethod::Debye,
+                                           fit::AngularMethod::OneAngle};
 
 // The largest factor the window's font grows by on a large screen.
 constexpr double kFontScale = 1.3;
@@ -127,6 +128,11 @@ QString StatusText(const SeriesRow& row, const QFontMetrics& metrics, int reason
   if (row.status == batch::kNotRun) return QStringLiteral("Cancelled");
   if (!row.analysed) return ShortReason(row, metrics, reasonWidth);
   QString text = row.replayed ? QStringLiteral("Session replayed") : QStringLiteral("Analysed");
+  // What the file was asked for and could not give, as the batch tool says it.
+  const batch::NotComputed& failed = row.numbers.notComputed;
+  if (failed.rg && failed.mw) return text + QStringLiteral("; Rg, Mw not computed");
+  if (failed.rg) return text + QStringLiteral("; Rg not computed");
+  if (failed.mw) return text + QStringLiteral("; Mw not computed");
   if (!row.numbers.results.mw) text += QStringLiteral("; no Mw");
   return text;
 }
@@ -185,7 +191,8 @@ SeriesRow SeriesRowOf(const batch::FileRun& run) {
   if (run.analysed && run.numbers.method) {
     const fit::AngularMethod method = *run.numbers.method;
     row.method = fit::MethodName(method);
-    if (method != fit::AngularMethod::Debye && run.numbers.order) {
+    if (method != fit::AngularMethod::Debye && method != fit::AngularMethod::OneAngle &&
+        run.numbers.order) {
       row.method += " " + std::to_string(*run.numbers.order);
     }
     if (run.numbers.rgFrom == fit::RgRoute::ZeroConc) row.method += ", zero-conc. line";
@@ -195,11 +202,14 @@ SeriesRow SeriesRowOf(const batch::FileRun& run) {
 
 std::vector<std::string> ToolArguments(const SeriesSettings& s) {
   std::vector<std::string> args = {"--method", fit::MethodKey(s.method)};
-  if (s.method != fit::AngularMethod::Debye) {
+  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
+  if (s.method != fit::AngularMethod::Debye && !oneAngle) {
     if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
     if (s.autoRange) args.push_back("--auto-range");
   }
-  if (s.zeroConc) {
+  if (oneAngle) {
+    // One angle measures no Rg: no route to it, no order.
+  } else if (s.zeroConc) {
     args.insert(args.end(), {"--rg-from", batch::RgRouteOption(fit::RgRoute::ZeroConc)});
   } else if (s.rgOrder != 1) {
     args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
@@ -571,7 +581,8 @@ void SeriesWindow::ApplyDefaultRoute() {
 
 SeriesSettings SeriesWindow::Settings() const {
   SeriesSettings s;
-  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0, 3)];
+  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
+                                 static_cast<int>(std::size(kMethods)) - 1)];
   s.order = spnOrder_->value();
   s.autoRange = chkAutoRange_->isChecked();
   s.zeroConc = cboRgFrom_->currentIndex() == 1;
@@ -592,10 +603,12 @@ void SeriesWindow::UpdateOrderLimits() {
   spnOrder_->setMaximum(s.method == fit::AngularMethod::Guinier && !s.autoRange
                             ? fit::kMaxBatchOrder
                             : fit::kMaxFormalismOrder);
-  spnOrder_->setEnabled(!debye);
-  chkAutoRange_->setEnabled(!debye);
-  // The zero-concentration line takes the place of Rg vs c.
-  spnRgOrder_->setEnabled(!s.zeroConc);
+  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
+  spnOrder_->setEnabled(!debye && !oneAngle);
+  chkAutoRange_->setEnabled(!debye && !oneAngle);
+  cboRgFrom_->setEnabled(!oneAngle);
+  // The zero-concentration line takes the place of Rg vs c; one angle has neither.
+  spnRgOrder_->setEnabled(!s.zeroConc && !oneAngle);
 }
 
 void SeriesWindow::SettingsChanged() {
@@ -620,12 +633,13 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   task.useSessions = s.useSessions;
   fit::BatchOptions& o = task.options;
   o.method = s.method;
-  if (s.method != fit::AngularMethod::Debye) {
+  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
+  if (s.method != fit::AngularMethod::Debye && !oneAngle) {
     o.guinierOrder = static_cast<int16_t>(s.order);
     o.autoRange = s.autoRange;
   }
-  o.rgOrder = static_cast<int16_t>(s.zeroConc ? 1 : s.rgOrder);
-  o.rgFrom = s.zeroConc ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
+  o.rgOrder = static_cast<int16_t>(s.zeroConc || oneAngle ? 1 : s.rgOrder);
+  o.rgFrom = s.zeroConc && !oneAngle ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
   // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
   const auto refuse = [this](NumberField* box, const std::string& why) {
@@ -799,6 +813,10 @@ void SeriesWindow::FillRow(int row, size_t index) {
   if (r.run && !r.analysed && r.status != batch::kNotRun) {
     cells[kStatus]->setForeground(QColor(180, 0, 0));
   }
+  if (r.analysed && n.notComputed.Any()) {
+    cells[kStatus]->setForeground(QColor(180, 0, 0));
+    cells[kStatus]->setToolTip(Q(n.notComputed.Text()) + (tip.isEmpty() ? "" : "\n" + tip));
+  }
   cells[kMethod] = new SortItem(numbers ? Q(r.method) : QString());
   cells[kConcs] = countCell(n.concs);
   cells[kLive] = countCell(n.liveReadings);
@@ -808,7 +826,8 @@ void SeriesWindow::FillRow(int row, size_t index) {
     cells[kQRg]->setData(kSortRole, *n.qRgMax);
   }
   cells[kMw] = valueCell(v.mw, v.mwErr);
-  cells[kRg] = valueCell(v.rgZero, v.rgZeroErr);
+  cells[kRg] =
+      valueCell(v.rgZero > 0 ? std::optional<double>(v.rgZero) : std::nullopt, v.rgZeroErr);
   cells[kA2] = valueCell(v.a2, v.a2Err);
   for (int col = 0; col < kColumns; ++col) {
     cells[col]->setTextAlignment(col <= kMethod ? (Qt::AlignLeft | Qt::AlignVCenter)

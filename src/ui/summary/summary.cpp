@@ -21,8 +21,10 @@
 #include <exception>
 #include <optional>
 
+#include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "fit/formalism_comparison.h"
+#include "fit/one_angle.h"
 #include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "fit/zero_conc_line.h"
@@ -43,6 +45,11 @@ namespace {
 constexpr const char* kNoRowValue = "-------------";
 constexpr const char* kNoResultsName = "You must enter a name to proceed.";
 constexpr const char* kMwNotComputed = "Mw cannot be computed: c/R(q=0) at c = 0 is 0.";
+
+// The Debye plot at one angle gave these results: there is no radius to show.
+bool OneAngleRoute(const AppState& s) {
+  return fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
+}
 
 QString Shown(float value) {
   return Q(text::DisplayForm(value));
@@ -379,6 +386,14 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     }
     return Q(text);
   };
+  if (OneAngleRoute(s)) {
+    const int angle = s.data.numConcs > 1 ? s.guinierLow[1] : 0;
+    lblRgRoute_->setText(Q(std::string(fit::kRgNotMeasured) + ". Mw and A2 from the Debye plot, " +
+                           fit::OneAngleRouteText(s.data, angle, s.assumedRg) + "."));
+    lblLineRg_->setText(QStringLiteral("-"));
+    lblLineNote_->clear();
+    return;
+  }
   if (s.zeroConcRoute.inUse) {
     const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s);
     lblRgRoute_->setText(
@@ -613,6 +628,15 @@ void Summary::LoadSummary() {
   lblRgTrue0_->setText(Shown(s.rgZero));
   lblCovR00_->setText(Shown(s.cOverRZero));
   lblRg_->setText(Shown(s.rgZero));
+  if (OneAngleRoute(s)) {
+    // One angle measures no radius: no 0 stands where a radius would.
+    for (int c = 1; c <= std::min<int>(d.numConcs - 1, kTableRows); ++c) {
+      lblRgapp_[c]->setText(QStringLiteral("-"));
+    }
+    lblRgTrue0_->setText(QStringLiteral("-"));
+    lblRg_->setText(QStringLiteral("not measured"));
+    lblRgErr_->setText({});
+  }
   lblFileInfo_->setText(Q("Data File:  " + s.dataFilePath));
   txtLabel_->setPlainText(DisplayLineBreaks(d.headerLine1 + "\r" + d.headerLine2));
   lblRayStd_->setText(Q(d.standardName));
@@ -646,6 +670,12 @@ void Summary::ComputeResults() {
     // file or in the Zimm plot. No intercept is by far the usual cause (no c/R(q=0) vs c fit);
     // for anything else the core says what went wrong.
     ClearResults();
+    // dn/dc was given and still there is no Mw: the labels say so rather than show a 0.
+    const QString why = Q(s.cOverRZero == 0 ? kMwNotComputed : r.message);
+    for (QLabel* label : {lblMw_, lblA2_}) {
+      label->setText(QStringLiteral("not computed"));
+      label->setToolTip(why);
+    }
     context_.dialogs.Message(s.cOverRZero == 0 ? kMwNotComputed : r.message);
     return;
   }
@@ -654,6 +684,7 @@ void Summary::ComputeResults() {
   s.a2 = r.a2;
   lblMw_->setText(Shown(s.mw));
   lblA2_->setText(Shown(s.a2));
+  for (QLabel* label : {lblMw_, lblA2_}) label->setToolTip({});
   ShowUncertainties();
   KeepResults();
 }

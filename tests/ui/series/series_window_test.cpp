@@ -517,5 +517,42 @@ TEST_F(SeriesWindowTest, ARefusedDnDcRunsNothing) {
   }
 }
 
+// A file of one angle through an angular method gives no Rg and no Mw, and its row says so; the
+// Debye plot at one angle gives its Mw and A2 and leaves the Rg cell empty.
+TEST_F(SeriesWindowTest, AFileThatGivesNoRgOrMwSaysSoAndTheDebyePlotGivesMw) {
+  testing::CoilSeries s;
+  s.mw = 4e4;
+  s.solventRI = 1.333;
+  s.angles = {90};
+  s.qRgMax = 0.1;
+  const std::string path = Temp("ONE.GAL").string();
+  testing::WriteAll(path, testing::CoilSeriesGal(s));
+  Add({path});
+  QLineEdit* dnDc = Find<QLineEdit>("txtDnDc");
+  dnDc->clear();
+  QTest::keyClicks(dnDc, QStringLiteral("0.110"));
+  RunToTheEnd();
+  const int row = RowOf(path);
+  EXPECT_EQ(Cell(row, kStatus), QStringLiteral("Analysed; Rg, Mw not computed"));
+  EXPECT_TRUE(Item(row, kStatus)->toolTip().startsWith(QStringLiteral("Rg: not computed: ")))
+      << Item(row, kStatus)->toolTip().toStdString();
+  EXPECT_EQ(Cell(row, kRg), QString());
+  EXPECT_EQ(Cell(row, kMw), QString());
+
+  Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Debye plot (one angle)"));
+  EXPECT_FALSE(Find<QSpinBox>("spnOrder")->isEnabled());
+  EXPECT_FALSE(Find<QSpinBox>("spnRgOrder")->isEnabled());
+  EXPECT_TRUE(
+      Find<QLineEdit>("txtCommand")
+          ->text()
+          .startsWith(QStringLiteral("vorlane-analyze --method one-angle --dndc 0.110 --scaling")))
+      << Find<QLineEdit>("txtCommand")->text().toStdString();
+  RunToTheEnd();
+  EXPECT_EQ(Cell(row, kStatus), QStringLiteral("Analysed"));
+  EXPECT_EQ(Cell(row, kMethod), QStringLiteral("Debye plot (one angle)"));
+  EXPECT_EQ(Cell(row, kRg), QString());
+  EXPECT_FALSE(Cell(row, kMw).isEmpty());
+}
+
 }  // namespace
 }  // namespace vorlane::ui

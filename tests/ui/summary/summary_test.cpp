@@ -521,8 +521,10 @@ TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndNoEarlierResultStays) {
   EXPECT_EQ(state.mw, 0);
   EXPECT_EQ(state.a2, 0);
   EXPECT_EQ(state.opticalK, 0);
-  EXPECT_EQ(Text("lblMw"), "0");
-  EXPECT_EQ(Text("lblA2"), "0");
+  // dn/dc is there and no Mw could be formed: the labels say so, with why, instead of a 0.
+  EXPECT_EQ(Text("lblMw"), "not computed");
+  EXPECT_EQ(Text("lblA2"), "not computed");
+  EXPECT_EQ(summary->findChild<QLabel*>("lblMw")->toolTip().toStdString(), kMwNotComputed);
   EXPECT_EQ(Text("lblMwErr"), "0");
   // The Zimm plot draws the model of Mw: without one it cannot be opened.
   EXPECT_FALSE(Button("cmdZimm")->isEnabled());
@@ -530,7 +532,7 @@ TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndNoEarlierResultStays) {
   EXPECT_FALSE(Button("cmdZimm")->isEnabled());
   dialogs.shown.clear();
 
-  // The same in a fresh window: nothing infinite, the labels keep their "0".
+  // The same in a fresh window: nothing infinite, and no 0 shown as a result.
   windows.Unload(WindowId::Summary);
   state = ExampleState();
   state.cOverRZero = 0;
@@ -539,8 +541,8 @@ TEST_F(SummaryTest, MwThatCannotBeFormedIsReportedAndNoEarlierResultStays) {
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{kMwNotComputed});
   EXPECT_EQ(state.mw, 0.0f);
   EXPECT_EQ(state.a2, 0.0f);
-  EXPECT_EQ(Text("lblMw"), "0");
-  EXPECT_EQ(Text("lblA2"), "0");
+  EXPECT_EQ(Text("lblMw"), "not computed");
+  EXPECT_EQ(Text("lblA2"), "not computed");
   EXPECT_FALSE(Button("cmdZimm")->isEnabled());
   EXPECT_EQ(windows.Find(WindowId::Zimm), nullptr);
 }
@@ -553,8 +555,9 @@ TEST_F(SummaryTest, AnOpticalConstantThatCannotBeFormedIsReported) {
   EXPECT_NE(dialogs.Messages()[0], kMwNotComputed);  // the intercept is there
   EXPECT_EQ(state.opticalK, 0.0f);
   EXPECT_EQ(state.mw, 0.0f);
-  EXPECT_EQ(Text("lblMw"), "0");
-  EXPECT_EQ(Text("lblA2"), "0");
+  EXPECT_EQ(Text("lblMw"), "not computed");
+  EXPECT_EQ(Text("lblA2"), "not computed");
+  EXPECT_EQ(summary->findChild<QLabel*>("lblMw")->toolTip().toStdString(), dialogs.Messages()[0]);
 }
 
 TEST_F(SummaryTest, SavePresetsTheDataFileNameWithTxt) {

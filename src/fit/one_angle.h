@@ -1,0 +1,59 @@
+// The Debye plot at one angle: c/R of each solution at a single angle, corrected to q = 0 with an
+// assumed radius or not at all, for Mw and A2 from c/R against c when Rg cannot be measured.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "state/app_state.h"
+
+namespace vorlane::fit {
+
+// Why the one-angle route gives no radius, as the summary and the batch tool say it.
+inline constexpr const char* kRgNotMeasured = "Rg: not measured at one angle";
+
+// The Mw error the bias bound keeps to: q^2 Rg^2 / 3 = 0.01 without a correction.
+inline constexpr double kOneAngleBiasLimit = 0.01;
+
+// The angle the route takes when none is chosen: the one nearest 90 degrees among the angles
+// that still hold a live solution reading (any angle when none does); 0 for a file without
+// angles. Of two at the same distance, the lower.
+int DefaultOneAngle(const DataSet& data);
+
+// The angle whose value in degrees is deg to within 0.05 degrees; std::nullopt when none is.
+std::optional<int> AngleAtDegrees(const DataSet& data, double deg);
+
+// "75 (angle 5) and 90 (angle 6)": the one or two angles of the file nearest deg, for a refusal.
+std::string NearestAnglesText(const DataSet& data, double deg);
+
+// The Guinier factor exp(-q^2 Rg^2 / 3) at angle a for a radius in Angstrom (1 for 0).
+double GuinierFactor(const DataSet& data, int angle, double rg);
+
+// The radius (Angstrom) below which c/R at this q, taken as c/R(q=0), puts Mw less than 1 % low:
+// sqrt(3 * 0.01) / q. 0 for q = 0.
+double BiasBoundRg(double q);
+
+struct OneAngleValue {
+  float rq0 = 0;       // R at the angle divided by the Guinier factor; 0 when there is none
+  std::string reason;  // why there is none (the reading deleted or set aside); empty otherwise
+};
+
+// Solution c's zero-angle ratio from its reading at the angle: R / P(q) with P the Guinier
+// factor of assumedRg (P = 1 without one), so that c/R(q=0) = c/R * P.
+OneAngleValue OneAngleRq0(const DataSet& data, int conc, int angle, double assumedRg);
+
+// The route taken in state as the batch analysis takes it, for the window that shows it: the
+// method's name in fitMethod, every solution's angle (guinierLow and guinierHigh), its rq0
+// (OneAngleRq0) and why it has no radius (kRgNotMeasured, or why it is left out), assumedRg; no
+// apparent radius, no Rg(c=0) and no Rg vs c or zero-concentration line in force. Returns the
+// solutions left out, with why, in order.
+std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& state, int angle,
+                                                       double assumedRg);
+
+// The route's lines for a person: the angle, its q, and either the correction assumed or the
+// bias bound. The same words in the batch tool, the summary and the report.
+std::string OneAngleRouteText(const DataSet& data, int angle, double assumedRg);
+
+}  // namespace vorlane::fit

@@ -1,0 +1,197 @@
+#include "ui/oneangle/one_angle_window.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "fit/concentration_fit.h"
+#include "fit/one_angle.h"
+#include "plot/palette.h"
+#include "plot/plot_surface.h"
+#include "state/errors.h"
+#include "text/number_text.h"
+#include "ui/widgets/axis_caption.h"
+#include "ui/widgets/fit_order_field.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+ConcWindowNames OneAngleNames() {
+  return {"OneAngle",
+          QStringLiteral("Debye plot (one angle): c/R vs. c"),
+          "picOneAngle",
+          "cmdMw",
+          QStringLiteral("Compute &Mw"),
+          "txtCovRzeroAandC",
+          QStringLiteral("c/R(q=0, c=0) = "),
+          QStringLiteral("Ymax"),
+          true};
+}
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+OneAngle::OneAngle(WindowContext context, QWidget* parent)
+    : ConcExtrapolationWindow(context, OneAngleNames(),
+                              new AxisCaption(QStringLiteral("c/R(q=0)"), "lblIzero"), parent) {
+  // Between the plot and the fit panel: the angle, the radius assumed and what they mean.
+  if (auto* root = qobject_cast<QVBoxLayout*>(layout())) root->insertWidget(1, BuildRoutePanel());
+  connect(goAhead_, &QPushButton::clicked, this, &OneAngle::ComputeMw);
+  connect(order_, &FitOrderField::Stepped, this, &OneAngle::Spin);
+  Load();
+}
+
+QWidget* OneAngle::BuildRoutePanel() {
+  auto* panel = new QWidget(this);
+  cboAngle_ = new QComboBox(panel);
+  cboAngle_->setObjectName(QStringLiteral("cboAngle"));
+  const DataSet& d = state_.data;
+  for (int a = 1; a <= LastAngle(d); ++a) {
+    cboAngle_->addItem(Q(text::DisplayForm(d.angleDeg[a]) + "\u00b0"), a);
+  }
+  txtAssumedRg_ = new QLineEdit(panel);
+  txtAssumedRg_->setObjectName(QStringLiteral("txtAssumedRg"));
+  txtAssumedRg_->setPlaceholderText(QStringLiteral("none"));
+  txtAssumedRg_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+  txtAssumedRg_->setToolTip(
+      QStringLiteral("A radius of gyration known from elsewhere corrects each c/R to q = 0 with "
+                     "exp(-q\u00b2Rg\u00b2/3); leave it empty for none."));
+  lblRoute_ = new QLabel(panel);
+  lblRoute_->setObjectName(QStringLiteral("lblOneAngleRoute"));
+  lblRoute_->setWordWrap(true);
+  lblRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(new QLabel(QStringLiteral("Angle:"), panel));
+  row->addWidget(cboAngle_);
+  row->addSpacing(16);
+  row->addWidget(new QLabel(QStringLiteral("Assumed Rg (\u00c5):"), panel));
+  row->addWidget(txtAssumedRg_);
+  row->addSpacing(16);
+  row->addWidget(lblRoute_, 1);
+  connect(cboAngle_, &QComboBox::currentIndexChanged, this, [this] { TakeRoute(); });
+  connect(txtAssumedRg_, &QLineEdit::editingFinished, this, &OneAngle::RadiusEntered);
+  return panel;
+}
+
+int OneAngle::Angle() const {
+  return cboAngle_->currentData().toInt();
+}
+
+void OneAngle::Load() {
+  state_.oneAngleLoaded = true;
+  {
+    const QSignalBlocker quiet(cboAngle_);
+    cboAngle_->setCurrentIndex(cboAngle_->findData(fit::DefaultOneAngle(state_.data)));
+  }
+  state_.ivsCOrder = order_->Typed().value_or(1);
+  TakeRoute();
+}
+
+void OneAngle::Refit() {
+  TakeRoute();
+}
+
+void OneAngle::TakeRoute() {
+  const std::vector<std::pair<int, std::string>> leftOut =
+      fit::ApplyOneAngle(state_, Angle(), assumedRg_);
+  lblRoute_->setText(Q(fit::OneAngleRouteText(state_.data, Angle(), assumedRg_) + "."));
+  std::string note;
+  for (const auto& [c, why] : leftOut) {
+    note += (note.empty() ? "" : "\r") +
+            ("Concentration " + std::to_string(c) + " is left out: " + why + ".");
+  }
+  SetUpAxes(fit::COverRVsCLimits(state_.data, state_.rq0), note);
+  DrawPoints();
+  FitAndDraw(state_.ivsCOrder > 0 ? state_.ivsCOrder : int16_t{1});
+}
+
+void OneAngle::RadiusEntered() {
+  const std::string typed = txtAssumedRg_->text().trimmed().toStdString();
+  float rg = 0;
+  if (!typed.empty()) {
+    const std::optional<double> value = text::StrictNumber(typed);
+    const std::optional<float> asFloat = value ? text::ToFloat(*value) : std::nullopt;
+    if (!asFloat || *asFloat < 0) {
+      txtAssumedRg_->setToolTip(
+          Q("\"" + typed.substr(0, 20) + "\" is not a radius: the correction stays as it was."));
+      context_.dialogs.Beep();
+      txtAssumedRg_->setText(assumedRg_ > 0 ? Q(text::DisplayForm(assumedRg_)) : QString());
+      return;
+    }
+    rg = *asFloat;
+  }
+  if (rg == assumedRg_) return;
+  assumedRg_ = rg;
+  TakeRoute();
+}
+
+void OneAngle::FitAndDraw(int16_t order) {
+  state_.ivsCOrder = order;
+  RetireCurves();
+  const auto noFit = [this](const std::string& why) {
+    state_.cOverRZero = 0;
+    state_.cOverRSlope = 0;
+    ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", why);
+  };
+  fit::ConcFitOutcome outcome;
+  try {
+    outcome = fit::COverRVsCFit(state_.data, state_.rq0, order, state_.xMin, state_.xMax,
+                                state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
+    if (outcome.status == fit::ConcFitOutcome::Status::Fitted) fit::StoreCOverRVsCFit(state_);
+  } catch (const ArithmeticError& e) {
+    noFit(e.what());
+    context_.dialogs.Message(e.what());
+    return;
+  }
+  if (outcome.status != fit::ConcFitOutcome::Status::Fitted) {
+    context_.dialogs.Message(outcome.message);
+    noFit(outcome.message);
+    return;
+  }
+  ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
+  DrawCurve(outcome.curve);
+}
+
+void OneAngle::DrawPoints() {
+  const QColor black = plot::PaletteColour(0);
+  const float radius = state_.xMax / 100;
+  for (int c = 1; c <= LastSolution(state_.data); ++c) {
+    if (state_.rq0[c] == 0) continue;
+    if (const std::optional<double> y = fit::COverRAtZeroAngle(state_.data, state_.rq0, c))
+      plot_->Circle(state_.data.conc[c], *y, radius, black);
+  }
+}
+
+void OneAngle::Spin(int step) {
+  const int16_t order = StepOrder(step);
+  DrawPoints();
+  FitAndDraw(order);
+}
+
+void OneAngle::FitTypedOrder(int16_t order) {
+  DrawPoints();
+  FitAndDraw(order);
+}
+
+void OneAngle::ComputeMw() {
+  WindowRegistry& windows = context_.windows;
+  windows.Unload(WindowId::OneAngle);
+  // The summary is always loaded afresh, so that it shows these fits and nothing older.
+  if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);
+  windows.Show(WindowId::Summary);
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,185 @@
+// A file of one angle through the windows: the main window offers the Debye plot alone, its
+// window fits c/R(q=0) against c with the radius typed, and the summary shows the batch tool's
+// numbers and no radius.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "fit/batch_analysis.h"
+#include "fit/one_angle.h"
+#include "io/raw_data_reader.h"
+#include "io/results_file.h"
+#include "support/coil_series.h"
+#include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
+#include "ui/main/sls_main.h"
+
+namespace vorlane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+QWidget* Window(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+QString LabelText(QWidget* window, const char* name) {
+  auto* label = window->findChild<QLabel*>(QLatin1String(name));
+  return label != nullptr ? label->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+}
+
+// The batch tool run as a user runs it, its JSON object.
+nlohmann::json ToolJson(const std::string& args, const fs::path& out) {
+  const std::string command =
+      std::string(VORLANE_ANALYZE) + " " + args + " --json >" + out.string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return nlohmann::json::parse(Slurp(out));
+}
+
+class OneAngleWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vorlane_one_angle_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    testing::CoilSeries s;
+    s.mw = 4e4;
+    s.a2 = 5e-4;
+    s.solventRI = 1.333;
+    s.angles = {90};
+    s.qRgMax = 0.2;
+    file_ = (dir_ / "PEO40K.GAL").string();
+    std::ofstream(file_, std::ios::binary) << testing::CoilSeriesGal(s);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumbers) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file_);
+  main.OpenGal();
+  ASSERT_EQ(state.data.numAngles, 1);
+
+  // One angle: the Debye plot is the only route offered.
+  for (const char* angular : {"cmdGuinier", "cmdDebye", "cmdSpecial"}) {
+    EXPECT_FALSE(main.findChild<QPushButton*>(QLatin1String(angular))->isEnabled()) << angular;
+  }
+  ASSERT_TRUE(main.findChild<QPushButton*>(QStringLiteral("cmdOneAngle"))->isEnabled());
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(state.fitMethod, "Debye plot (one angle)");
+  EXPECT_NE(LabelText(route, "lblOneAngleRoute").toStdString().find("for Rg below"),
+            std::string::npos);
+
+  // A radius typed corrects the points at once, and the label says the results assume it.
+  auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
+  ASSERT_NE(radius, nullptr);
+  radius->setFocus();
+  radius->setText(QStringLiteral("30"));
+  QTest::keyClick(radius, Qt::Key_Return);
+  EXPECT_EQ(state.assumedRg, 30.0f);
+  EXPECT_NE(LabelText(route, "lblOneAngleRoute").toStdString().find("assume that radius"),
+            std::string::npos);
+
+  testing::Click(route, "cmdMw");
+  QApplication::processEvents();
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  auto* dnDc = summary->findChild<QLineEdit*>(QStringLiteral("txtDnDc"));
+  ASSERT_NE(dnDc, nullptr);
+  dnDc->setFocus();
+  dnDc->setText(QStringLiteral("0.110"));
+  QTest::keyClick(dnDc, Qt::Key_Return);
+
+  // The batch analysis and the batch tool give the same numbers.
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file_, {}));
+  fit::BatchOptions options;
+  options.method = fit::AngularMethod::OneAngle;
+  options.assumedRg = 30;
+  options.dnDc = 0.110f;
+  fit::RunBatchAnalysis(batch, options);
+  EXPECT_EQ(state.rq0, batch.rq0);
+  EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
+  EXPECT_EQ(state.cOverRSlope, batch.cOverRSlope);
+  EXPECT_EQ(state.mw, batch.mw);
+  EXPECT_EQ(state.a2, batch.a2);
+  const nlohmann::json tool =
+      ToolJson("--dndc 0.110 --assume-rg 30 '" + file_ + "'", dir_ / "tool.json");
+  EXPECT_EQ(tool["mw"].get<float>(), state.mw);
+  EXPECT_EQ(tool["a2"].get<float>(), state.a2);
+  EXPECT_GT(state.mw, 3.9e4f);
+
+  // No radius anywhere: the summary says why, and the results file leaves it empty.
+  EXPECT_EQ(LabelText(summary, "lblRg"), QStringLiteral("not measured"));
+  EXPECT_EQ(LabelText(summary, "lblRgapp(1)"), QStringLiteral("-"));
+  EXPECT_TRUE(LabelText(summary, "lblRgRoute").startsWith(QLatin1String(fit::kRgNotMeasured)))
+      << LabelText(summary, "lblRgRoute").toStdString();
+  const fs::path results = dir_ / "results.txt";
+  dialogs.QueueFile(results.string());
+  testing::Click(summary, "cmdSave");
+  const std::string block = Slurp(results);
+  EXPECT_NE(block.find("\r\n                   Rg/Angstrom:  \r\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("Fit method:  Debye plot (one angle), c/R at 90 degrees"), std::string::npos)
+      << block;
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// A file of many angles offers the route beside the others; its angle box takes another angle.
+TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL");
+  main.OpenGal();
+  EXPECT_TRUE(main.findChild<QPushButton*>(QStringLiteral("cmdGuinier"))->isEnabled());
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  auto* angle = route->findChild<QComboBox*>(QStringLiteral("cboAngle"));
+  ASSERT_NE(angle, nullptr);
+  EXPECT_EQ(angle->currentText(), QStringLiteral("90\u00b0"));
+  EXPECT_EQ(state.guinierLow[1], fit::DefaultOneAngle(state.data));
+  angle->setCurrentIndex(0);
+  EXPECT_EQ(state.guinierLow[1], 1);
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
+  fit::BatchOptions options;
+  options.method = fit::AngularMethod::OneAngle;
+  options.oneAngle = 1;
+  fit::RunBatchAnalysis(batch, options);
+  EXPECT_EQ(state.rq0, batch.rq0);
+  EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+}  // namespace
+}  // namespace vorlane::ui
