@@ -164,6 +164,7 @@ class Run {
             "Concentration " + std::to_string(c) + " is left out: " + v.reason + ".");
       }
     }
+    CorrectToZeroAngle(d_, s_.rq0, s_.guinierLow, s_.assumedRg, o_.cOverROrder);
   }
 
   // Zimm, Berry, or any polynomial formalism over ranges chosen from the data.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fit/concentration_fit.h"
+#include "state/errors.h"
 #include "state/screening.h"
 #include "text/number_text.h"
 
@@ -91,13 +93,45 @@ OneAngleValue OneAngleRq0(const DataSet& d, int conc, int angle, double assumedR
     v.reason = "its reading at " + Degrees(d.angleDeg[angle]) + " degrees is deleted";
     return v;
   }
-  const double r = d.rayleigh[conc][angle] / GuinierFactor(d, angle, assumedRg);
+  (void)assumedRg;  // the correction needs every solution: CorrectToZeroAngle
+  const double r = d.rayleigh[conc][angle];
   if (!(std::fabs(r) > 0) || !std::isfinite(r)) {
     v.reason = "its excess Rayleigh ratio at " + Degrees(d.angleDeg[angle]) + " degrees is 0";
     return v;
   }
   v.rq0 = static_cast<float>(r);
   return v;
+}
+
+void CorrectToZeroAngle(const DataSet& d, ConcFloats& rq0, const ConcInts& angleOf,
+                        double assumedRg, int16_t order) {
+  if (!(assumedRg > 0)) return;
+  // The intercept of c/R against c as measured: 1/(K Mw P(q)) in c/R's units.
+  FitPoints points;
+  FitCoefficients coef{};
+  FitMatrix matrix{};
+  std::optional<double> intercept;
+  try {
+    const ConcFitOutcome first = COverRVsCFit(d, rq0, order > 0 ? order : int16_t{1}, 0, 1,
+                                              points, coef, matrix);
+    if (first.status == ConcFitOutcome::Status::Fitted && std::isfinite(coef[1])) {
+      intercept = coef[1];
+    }
+  } catch (const ArithmeticError&) {
+    // No first fit: each solution is corrected on its own below.
+  }
+  for (int c = 1; c <= LastSolution(d); ++c) {
+    if (rq0[c] == 0) continue;
+    const std::optional<double> cr = COverRAtZeroAngle(d, rq0, c);
+    if (!cr) continue;
+    const double p = GuinierFactor(d, angleOf[c], assumedRg);
+    // Only the particle's term of c/R carries P(q); the virial term 2 A2 c does not, so c/R is
+    // lowered by (1 - P) times the intercept and the slope stays as measured. Without a
+    // first fit (one solution), the solution's own c/R stands for the intercept.
+    const double corrected = *cr - (1 - p) * intercept.value_or(*cr);
+    const double r = double{rq0[c]} * *cr / corrected;
+    rq0[c] = std::isfinite(r) && corrected > 0 ? static_cast<float>(r) : 0.0f;
+  }
 }
 
 std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, double assumedRg) {
@@ -120,6 +154,7 @@ std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, d
     s.rgAppReason[c] = v.reason.empty() ? std::string(kRgNotMeasured) : v.reason;
     if (!v.reason.empty()) leftOut.emplace_back(c, v.reason);
   }
+  CorrectToZeroAngle(s.data, s.rq0, s.guinierLow, assumedRg, s.ivsCOrder);
   return leftOut;
 }
 

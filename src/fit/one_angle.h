@@ -40,9 +40,17 @@ struct OneAngleValue {
   std::string reason;  // why there is none (the reading deleted or set aside); empty otherwise
 };
 
-// Solution c's zero-angle ratio from its reading at the angle: R / P(q) with P the Guinier
-// factor of assumedRg (P = 1 without one), so that c/R(q=0) = c/R * P.
+// Solution c's ratio at the angle, R as read, or why it has none. An assumed radius is applied
+// to all the solutions at once (CorrectToZeroAngle).
 OneAngleValue OneAngleRq0(const DataSet& data, int conc, int angle, double assumedRg);
+
+// Brings each solution's rq0 (R at its angle, angleOf[c]) to q = 0 with the Guinier factor P of
+// assumedRg (nothing for 0). Under the Zimm equation c/R = 1/(K Mw P) + 2 A2 c / K only the first
+// term carries P, so each c/R is lowered by (1 - P) times the intercept of c/R against c (a fit
+// of the given order): the intercept becomes 1/(K Mw) and the slope, so A2, stays as measured.
+// A solution whose corrected c/R would not be positive is left out (rq0 0).
+void CorrectToZeroAngle(const DataSet& data, ConcFloats& rq0, const ConcInts& angleOf,
+                        double assumedRg, int16_t order);
 
 // The route taken in state as the batch analysis takes it, for the window that shows it: the
 // method's name in fitMethod, every solution's angle (guinierLow and guinierHigh), its rq0

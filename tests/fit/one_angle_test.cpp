@@ -93,18 +93,29 @@ TEST(OneAngle, TheBiasBoundIsWhereMwFallsOnePerCentLow) {
 }
 
 // With the true radius assumed, the Guinier factor brings c/R to q = 0 to within the difference
-// between it and the coil's Debye function: Mw within 0.3 % up to q Rg 0.5.
-TEST(OneAngle, TheTrueRadiusAssumedCorrectsMw) {
+// between it and the coil's Debye function: Mw within 0.3 % up to q Rg 0.5. Only the particle's
+// term is corrected, so the slope, and A2, stay those of the uncorrected fit (dividing every R by
+// P would put A2 low by 1 - P, 8 % at q Rg 0.5), for a straight line and a parabola alike.
+TEST(OneAngle, TheTrueRadiusAssumedCorrectsMwAndLeavesA2) {
   for (double qRg : {0.2, 0.35, 0.5}) {
-    SCOPED_TRACE(qRg);
-    const testing::CoilSeries s = OneAngleCoil(kThf, qRg);
-    const float rg = static_cast<float>(testing::CoilRg(s));
-    const Analysed a = Analyse(s, rg);
-    EXPECT_LT(std::fabs(a.state.mw / s.mw - 1), 0.003);
-    EXPECT_EQ(a.state.assumedRg, rg);
-    const int angle = a.state.guinierLow[1];
-    EXPECT_FLOAT_EQ(a.state.rq0[1], static_cast<float>(a.state.data.rayleigh[1][angle] /
-                                                       GuinierFactor(a.state.data, angle, rg)));
+    for (int16_t order : {1, 2}) {
+      SCOPED_TRACE(std::to_string(qRg) + ", order " + std::to_string(order));
+      const testing::CoilSeries s = OneAngleCoil(kThf, qRg);
+      const float rg = static_cast<float>(testing::CoilRg(s));
+      BatchOptions o;
+      o.cOverROrder = order;
+      const Analysed plain = Analyse(testing::ReadCoilSeries(s), o, static_cast<float>(s.dnDc));
+      o.assumedRg = rg;
+      const Analysed a = Analyse(testing::ReadCoilSeries(s), o, static_cast<float>(s.dnDc));
+      EXPECT_LT(std::fabs(a.state.mw / s.mw - 1), 0.003);
+      EXPECT_LT(std::fabs(a.state.a2 / s.a2 - 1), 0.002);
+      EXPECT_NEAR(a.state.cOverRSlope / plain.state.cOverRSlope, 1, 1e-5);
+      EXPECT_EQ(a.state.assumedRg, rg);
+      // The intercept is the measured one times P.
+      const int angle = a.state.guinierLow[1];
+      EXPECT_NEAR(a.state.cOverRZero / plain.state.cOverRZero,
+                  GuinierFactor(a.state.data, angle, rg), 1e-5);
+    }
   }
 }
 

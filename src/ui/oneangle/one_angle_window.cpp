@@ -176,12 +176,20 @@ void OneAngle::DrawPoints() {
 }
 
 void OneAngle::Spin(int step) {
-  const int16_t order = StepOrder(step);
-  DrawPoints();
-  FitAndDraw(order);
+  FitOrder(StepOrder(step));
 }
 
 void OneAngle::FitTypedOrder(int16_t order) {
+  FitOrder(order);
+}
+
+void OneAngle::FitOrder(int16_t order) {
+  if (assumedRg_ > 0) {
+    // The correction to q = 0 takes the intercept of a fit of this order: the points move.
+    state_.ivsCOrder = order;
+    TakeRoute();
+    return;
+  }
   DrawPoints();
   FitAndDraw(order);
 }

@@ -39,6 +39,9 @@ class OneAngle : public ConcExtrapolationWindow {
   void DrawShownPoints() override { DrawPoints(); }
   int16_t OrderInForce() const override { return state_.ivsCOrder; }
   void FitTypedOrder(int16_t order) override;
+  // A new order: refitted, and with a radius assumed the route is taken again, since the
+  // correction to q = 0 uses the fit's intercept.
+  void FitOrder(int16_t order);
   void ComputeMw();
   int Angle() const;
 
