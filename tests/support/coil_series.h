@@ -19,6 +19,14 @@ struct CoilSeries {
   uint32_t seed = 1;
   std::vector<double> angles = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
   std::vector<double> concs = {0.0004, 0.0008, 0.0012, 0.0016, 0.002};  // solutions only
+  // Readings raised as dust raises them: solution conc (from 1) at angle (from 1), its excess
+  // times 1 + by. The noise is drawn as without them, so the file differs in these readings only.
+  struct Raise {
+    int conc = 1;
+    int angle = 1;
+    double by = 0;
+  };
+  std::vector<Raise> raises;
 };
 
 // The true radius of gyration in Angstrom: q(largest angle) Rg = qRgMax at 6328 A in toluene.
