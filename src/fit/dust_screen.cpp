@@ -337,17 +337,24 @@ struct ViewResiduals {
 // too small scale is what makes a clean reading a suspect) nor the noise floor.
 void SettleScales(ViewResiduals& v, int lastConc) {
   std::vector<double> all;
+  std::array<bool, kConcExtent> judged{};
   for (int c = 1; c <= lastConc; ++c) {
-    if (!std::isfinite(v.scale[c])) continue;
     for (double r : v.rel[c]) {
-      if (std::isfinite(r)) all.push_back(r);
+      if (!std::isfinite(r)) continue;
+      all.push_back(r);
+      judged[c] = true;
     }
   }
-  const double pooled = BiweightScale(all, MadScale(all));
+  // Too few residuals to tell any scale: the view judges nothing.
+  const double pooled = all.size() >= 6 ? BiweightScale(all, MadScale(all)) : NAN;
   for (int c = 1; c <= lastConc; ++c) {
-    if (std::isfinite(v.scale[c])) {
-      v.scale[c] = std::max({v.scale[c], pooled, kDustNoiseFloor});
+    if (!judged[c] || !std::isfinite(pooled)) {
+      v.scale[c] = NAN;
+      continue;
     }
+    // A solution with too few residuals of its own takes the pooled scale.
+    const double own = std::isfinite(v.scale[c]) ? v.scale[c] : 0;
+    v.scale[c] = std::max({own, pooled, kDustNoiseFloor});
   }
 }
 
@@ -509,7 +516,7 @@ std::vector<DustSuggestion> FindDust(const DataSet& d, const DustSettings& setti
     }
   }
   const int keepInConc = std::max(settings.order, 1) + 3;
-  constexpr int kKeepAtAngle = 3;
+  constexpr int kKeepAtAngle = 2;  // a line of c/R against c
   std::array<int, kConcExtent> takenInConc{};
   std::array<int, kAngleExtent> takenAtAngle{};
   std::vector<DustSuggestion> out;

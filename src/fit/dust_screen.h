@@ -53,7 +53,7 @@ struct DustSuggestion {
 
 // The readings to set aside, ordered by concentration and angle. Only fittable readings are
 // judged; deleted and set-aside ones are left as they are. At most a quarter of a concentration's
-// live readings is suggested, a concentration keeps order + 3 and an angle three live readings;
+// live readings is suggested, a concentration keeps order + 3 and an angle two live readings;
 // where the caps bite, the largest residuals are kept.
 std::vector<DustSuggestion> FindDust(const DataSet& data, const DustSettings& settings);
 
