@@ -91,6 +91,11 @@ std::optional<std::string> FileBytes(const std::string& path, std::string& why);
 // session holds them; options must have been checked.
 void TakeDeletions(AppState& state, const fit::BatchOptions& options);
 
+// The options' dust screen on the state's data as screened: with DustMode::Delete each reading
+// found is deleted as a point kill (a step a saved session records) and added to the options'
+// killPoints, so that they describe the run; the readings found either way.
+std::vector<fit::DustSuggestion> TakeDust(AppState& state, fit::BatchOptions& options);
+
 // What replaying a session asks of its caller where the answer is the user's.
 struct SessionQuestions {
   // The data file is found neither where the session says nor beside it: another path, or none
