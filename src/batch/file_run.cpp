@@ -76,6 +76,7 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
     if (outcome.qRgMax[c] > 0) n.qRgMax = std::max(n.qRgMax.value_or(0), outcome.qRgMax[c]);
   }
   n.results = Results(s, description);
+  n.dust = outcome.dust;
   return n;
 }
 

@@ -60,6 +60,7 @@ struct FileNumbers {
   int liveReadings = 0;          // solution readings neither deleted nor set aside
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
   ResultNumbers results;
+  std::vector<fit::DustSuggestion> dust;  // the readings that looked like dust (options' dust)
 };
 
 struct FileRun {

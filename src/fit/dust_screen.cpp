@@ -541,6 +541,16 @@ std::string DustPlace(const DustSuggestion& s) {
          "\u00b0";
 }
 
+std::string DustSummary(const std::vector<DustSuggestion>& suggestions) {
+  if (suggestions.empty()) return "No reading looks like dust.";
+  std::string out = std::to_string(suggestions.size()) +
+                    (suggestions.size() == 1 ? " reading looks" : " readings look") + " like dust: ";
+  for (size_t i = 0; i < suggestions.size(); ++i) {
+    out += (i > 0 ? ", " : "") + DustPlace(suggestions[i]);
+  }
+  return out;
+}
+
 std::string DustReason(const DustSuggestion& s) {
   // One decimal is all a size in robust SDs can say.
   const double rounded = std::round(s.sigmas * 10) / 10;

@@ -60,6 +60,10 @@ std::vector<DustSuggestion> FindDust(const DataSet& data, const DustSettings& se
 // "#2 at 30°": the concentration and the angle of a suggestion as the windows name it.
 std::string DustPlace(const DustSuggestion& suggestion);
 
+// "3 readings look like dust: #2 at 30°, #4 at 50°, #1 at 40°"; "No reading looks like dust."
+// for none.
+std::string DustSummary(const std::vector<DustSuggestion>& suggestions);
+
 // "Reading 2:1 (#2 at 30°) lies 12.3 robust SDs above the angular fit: it looks like dust."
 std::string DustReason(const DustSuggestion& suggestion);
 
