@@ -26,7 +26,6 @@
 
 #include "batch/file_run.h"
 #include "batch/option_values.h"
-#include "cli/dust_output.h"
 #include "cli/report.h"
 #include "cli/report_module.h"
 #include "fit/batch_analysis.h"
