@@ -97,7 +97,7 @@ void SLSMain::DrawAngDepPoints() {
       SetLivePointStyle();
       picAngDep_->SetFillStyle(FillStyle::Transparent);
     }
-  }
+  }  RingDust(picAngDep_, PreviewPlot::AngDep);
 }
 
 // One colour per angle.
@@ -114,7 +114,7 @@ void SLSMain::DrawConcDepPoints() {
       SetLivePointStyle();
       picConcDep_->SetFillStyle(FillStyle::Transparent);
     }
-  }
+  }  RingDust(picConcDep_, PreviewPlot::ConcDep);
 }
 
 void SLSMain::ApplyAngDepLimits() {
