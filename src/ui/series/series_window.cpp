@@ -437,16 +437,19 @@ QWidget* SeriesWindow::BuildSettings() {
   second->addWidget(MakeLabel(QStringLiteral("cm\u207b\u00b9"), "lblStandardUnit", frame));
   second->addSpacing(16);
   second->addWidget(chkUseSessions_);
-  second->addSpacing(16);
-  labelled(second, "Find dust:", "lblDust", cboDust_);
-  second->addWidget(MakeLabel(QStringLiteral("K"), "lblDustSigmas", frame));
-  second->addWidget(spnDustSigmas_);
   second->addStretch(1);
+  auto* third = new QHBoxLayout;
+  labelled(third, "Find dust:", "lblDust", cboDust_);
+  third->addWidget(MakeLabel(QStringLiteral("K:"), "lblDustSigmas", frame));
+  third->addWidget(spnDustSigmas_);
+  third->addWidget(MakeLabel(QStringLiteral("robust SDs"), "lblDustUnit", frame));
+  third->addStretch(1);
   grid->addLayout(first, 0, 0);
   grid->addLayout(second, 1, 0);
+  grid->addLayout(third, 2, 0);
   lblRoute_ = MakeLabel(QString(), "lblRoute", frame);
   lblRoute_->setWordWrap(true);
-  grid->addWidget(lblRoute_, 2, 0);
+  grid->addWidget(lblRoute_, 3, 0);
   txtCommand_ = new QLineEdit(frame);
   txtCommand_->setObjectName(QStringLiteral("txtCommand"));
   txtCommand_->setReadOnly(true);
@@ -455,7 +458,7 @@ QWidget* SeriesWindow::BuildSettings() {
   auto* commandRow = new QHBoxLayout;
   commandRow->addWidget(MakeLabel(QStringLiteral("Command line:"), "lblCommand", frame));
   commandRow->addWidget(txtCommand_, 1);
-  grid->addLayout(commandRow, 3, 0);
+  grid->addLayout(commandRow, 4, 0);
 
   connect(cboMethod_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
   connect(cboRgFrom_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
