@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& d : found.dust) {
       bool raised = false;
-      for (const auto& r : dusty.raises) raised = raised || (d.conc == r.conc && d.angle == r.angle);
+      for (const auto& r : dusty.raises)
+        raised = raised || (d.conc == r.conc && d.angle == r.angle);
       falseOnDusty += raised ? 0 : 1;
     }
     const Analysis truth = Analyse(s, base);
@@ -183,14 +184,17 @@ int main(int argc, char** argv) {
       "%d (%.1f %%)\n",
       compared, mwWithin, 100.0 * mwWithin / std::max(compared, 1), rgWithin,
       100.0 * rgWithin / std::max(compared, 1));
-  std::printf("  a perfect screen (the raised readings deleted): Mw within 1 %% in %.1f %%, Rg "
-              "within 2 %% in %.1f %%\n",
-              100.0 * mwWithinIdeal / std::max(compared, 1), 100.0 * rgWithinIdeal / std::max(compared, 1));
-  std::printf("  |dMw| median %.3f %%, 95th %.3f %%, max %.3f %%; without the screen median %.2f %%\n",
-              Percentile(mwDev, 0.5), Percentile(mwDev, 0.95), Percentile(mwDev, 1.0),
-              Percentile(mwDevRaw, 0.5));
-  std::printf("  |dRg| median %.3f %%, 95th %.3f %%, max %.3f %%; without the screen median %.2f %%\n",
-              Percentile(rgDev, 0.5), Percentile(rgDev, 0.95), Percentile(rgDev, 1.0),
-              Percentile(rgDevRaw, 0.5));
+  std::printf(
+      "  a perfect screen (the raised readings deleted): Mw within 1 %% in %.1f %%, Rg "
+      "within 2 %% in %.1f %%\n",
+      100.0 * mwWithinIdeal / std::max(compared, 1), 100.0 * rgWithinIdeal / std::max(compared, 1));
+  std::printf(
+      "  |dMw| median %.3f %%, 95th %.3f %%, max %.3f %%; without the screen median %.2f %%\n",
+      Percentile(mwDev, 0.5), Percentile(mwDev, 0.95), Percentile(mwDev, 1.0),
+      Percentile(mwDevRaw, 0.5));
+  std::printf(
+      "  |dRg| median %.3f %%, 95th %.3f %%, max %.3f %%; without the screen median %.2f %%\n",
+      Percentile(rgDev, 0.5), Percentile(rgDev, 0.95), Percentile(rgDev, 1.0),
+      Percentile(rgDevRaw, 0.5));
   return 0;
 }

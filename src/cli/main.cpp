@@ -528,8 +528,7 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   if (t.json) {
     std::cout << cli::JsonText(PrintedObject(run, t)) << "\n";
   } else {
-    std::cout << cli::ReadableReport(run.state, run.outcome, run.description)
-              << ReadableDust(run);
+    std::cout << cli::ReadableReport(run.state, run.outcome, run.description) << ReadableDust(run);
   }
   return written ? 0 : kWriteFailed;
 }

@@ -1039,9 +1039,9 @@ std::string DustText(const std::vector<fit::DustSuggestion>& dust, bool deleted,
                     rule + (deleted ? ", deleted before the analysis:\n" : ", not deleted:\n");
   for (const fit::DustSuggestion& d : dust) {
     const double rounded = std::round(d.sigmas * 10) / 10;
-    out += "  " + std::to_string(d.conc) + ":" + std::to_string(d.angle) + "  " + fit::DustPlace(d) +
-           "  " + text::DisplayForm(rounded) + " robust SDs " + (d.tooHigh ? "above" : "below") +
-           " the " + fit::DustViewKey(d.view) + " fit\n";
+    out += "  " + std::to_string(d.conc) + ":" + std::to_string(d.angle) + "  " +
+           fit::DustPlace(d) + "  " + text::DisplayForm(rounded) + " robust SDs " +
+           (d.tooHigh ? "above" : "below") + " the " + fit::DustViewKey(d.view) + " fit\n";
   }
   return out;
 }

@@ -168,7 +168,8 @@ std::optional<Coef> LtsStart(const std::vector<Point>& pts, int terms, const std
   }
   if (best) {
     std::vector<double> rel(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) rel[i] = (pts[i].y - Eval(*best, terms, pts[i].x)) * g[i];
+    for (size_t i = 0; i < pts.size(); ++i)
+      rel[i] = (pts[i].y - Eval(*best, terms, pts[i].x)) * g[i];
     scale = MadScale(rel) * (1 + 5.0 / (n - terms));
   }
   return best;
@@ -274,8 +275,8 @@ RobustLine FitRobust(const std::vector<Point>& pts, int terms, Formalism f,
         for (int c = 0; c < terms; ++c, pc *= pts[j].x) m[r][c] += wOthers[j] * pr * pc;
       }
     }
-    const std::optional<Coef> others = used >= terms + 1 ? WeightedFit(pts, wOthers, terms)
-                                                         : std::nullopt;
+    const std::optional<Coef> others =
+        used >= terms + 1 ? WeightedFit(pts, wOthers, terms) : std::nullopt;
     wOthers[i] = w[i];
     if (!others) continue;
     // x' M^-1 x by solving M z = x (M is small and symmetric positive definite).
@@ -468,7 +469,8 @@ const char* DustViewKey(DustView view) {
 }
 
 std::vector<DustSuggestion> FindDust(const DataSet& d, const DustSettings& settings) {
-  const Formalism f = settings.formalism == Formalism::Debye ? Formalism::Berry : settings.formalism;
+  const Formalism f =
+      settings.formalism == Formalism::Debye ? Formalism::Berry : settings.formalism;
   const int lastConc = LastSolution(d);
   const int lastAngle = LastAngle(d);
   ViewResiduals views[2] = {AngularView(d, f, settings.order), ConcentrationView(d)};
@@ -544,7 +546,8 @@ std::string DustPlace(const DustSuggestion& s) {
 std::string DustSummary(const std::vector<DustSuggestion>& suggestions) {
   if (suggestions.empty()) return "No reading looks like dust.";
   std::string out = std::to_string(suggestions.size()) +
-                    (suggestions.size() == 1 ? " reading looks" : " readings look") + " like dust: ";
+                    (suggestions.size() == 1 ? " reading looks" : " readings look") +
+                    " like dust: ";
   for (size_t i = 0; i < suggestions.size(); ++i) {
     out += (i > 0 ? ", " : "") + DustPlace(suggestions[i]);
   }

@@ -44,9 +44,9 @@ struct DustSuggestion {
   int conc = 0;   // 1 .. numConcs - 1
   int angle = 0;  // 1 .. numAngles
   DustView view = DustView::Angular;
-  double sigmas = 0;     // the size of its residual in that view, in robust standard deviations
-  bool tooHigh = true;   // the reading lies above the fit (c/R below it), as dust makes it
-  double angleDeg = 0;   // for the texts
+  double sigmas = 0;    // the size of its residual in that view, in robust standard deviations
+  bool tooHigh = true;  // the reading lies above the fit (c/R below it), as dust makes it
+  double angleDeg = 0;  // for the texts
 
   bool operator==(const DustSuggestion&) const = default;
 };

@@ -128,7 +128,8 @@ std::string StepsName(const std::vector<ScreeningStep>& steps) {
 std::optional<ScreeningStep> UndoStep(AppState& state) {
   ScreeningHistory& h = state.screening;
   if (h.done.empty()) return std::nullopt;
-  if (h.undoneWithPrevious.size() != h.undone.size()) h.undoneWithPrevious.assign(h.undone.size(), false);
+  if (h.undoneWithPrevious.size() != h.undone.size())
+    h.undoneWithPrevious.assign(h.undone.size(), false);
   // The step taken first of the group is undone last and done again first; the others follow it.
   while (true) {
     const ScreeningHistory::Done last = h.done.back();
@@ -145,7 +146,8 @@ std::optional<ScreeningStep> UndoStep(AppState& state) {
 std::optional<ScreeningStep> RedoStep(AppState& state) {
   ScreeningHistory& h = state.screening;
   if (h.undone.empty()) return std::nullopt;
-  if (h.undoneWithPrevious.size() != h.undone.size()) h.undoneWithPrevious.assign(h.undone.size(), false);
+  if (h.undoneWithPrevious.size() != h.undone.size())
+    h.undoneWithPrevious.assign(h.undone.size(), false);
   std::optional<ScreeningStep> first;
   bool joined = false;
   do {

@@ -55,8 +55,8 @@ json Places(const json& dust) {
 }
 
 TEST_F(DustOption, FindDustGivesTheNumbersOfThoseReadingsKilledBitForBit) {
-  const std::vector<std::string> route = {"--method", "berry", "--dndc", "0.11", "--kill-point",
-                                          "5:13"};
+  const std::vector<std::string> route = {"--method", "berry",        "--dndc",
+                                          "0.11",     "--kill-point", "5:13"};
   std::vector<std::string> find = route;
   find.insert(find.end(), {"--find-dust", file_});
   json found = Json(find);
@@ -100,8 +100,8 @@ TEST_F(DustOption, ReadableOutputListsEachReadingOnItsLine) {
 
 TEST_F(DustOption, ASessionSavedAfterFindDustHoldsThePointKills) {
   const std::string session = Temp("dusty.vsession").string();
-  const json original =
-      Json({"--method", "berry", "--dndc", "0.11", "--find-dust", file_, "--save-session", session});
+  const json original = Json(
+      {"--method", "berry", "--dndc", "0.11", "--find-dust", file_, "--save-session", session});
   EXPECT_EQ(json::parse(ReadAll(session))["screening"],
             json::array({{{"kill", "reading"}, {"conc", 2}, {"angle", 1}},
                          {{"kill", "reading"}, {"conc", 4}, {"angle", 3}}}));

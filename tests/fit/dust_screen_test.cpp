@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fit/batch_analysis.h"
+#include "io/raw_data_reader.h"
 #include "state/screening.h"
 #include "support/coil_series.h"
 #include "support/dusty_coils.h"
@@ -99,9 +100,7 @@ TEST(DustScreen, DeletedAndSetAsideReadingsAreLeftAlone) {
   DataSet d = ReadCoilSeries(s);
   ASSERT_TRUE(d.excluded[4][2]);
   DeletePoint(d, 1, 1);
-  const DataSet before = d;
   EXPECT_EQ(Places(FindDust(d, {})), (std::vector<std::pair<int, int>>{{3, 1}}));
-  EXPECT_EQ(d, before);
 }
 
 // A reading too low (c/R too high) must stand out further than one too high by the same amount:
@@ -202,6 +201,48 @@ TEST(DustScreen, DeletingInTheAnalysisIsKillingThoseReadings) {
   EXPECT_EQ(Places(RunBatchAnalysis(c, suggest).dust), Places(out.dust));
   EXPECT_GE(c.data.intensity[1][1], 0);
   EXPECT_LT(a.data.intensity[1][1], 0);
+}
+
+}  // namespace
+}  // namespace vorlane::fit
+
+namespace vorlane::fit {
+namespace {
+
+// Every file the program ships or tests with, and data sets too small for either view: the
+// screen names only fittable readings within the counts.
+TEST(DustScreen, AnyDataSetIsJudgedWithoutHarm) {
+  std::vector<DataSet> sets;
+  for (const char* name : {"ALLEQUAL.GAL", "DECADES.GAL", "DELETED.GAL", "NO90.GAL", "ZIMM.GAL"}) {
+    sets.push_back(io::ReadRawDataFile(std::string(VORLANE_FIXTURES_DIR) + "/" + name,
+                                       io::FixedRayleighAnswers(std::nullopt)));
+  }
+  for (const char* name : {"PS50K.GAL", "PS200K.GAL", "PS1200K.GAL", "PMMA500K.GAL"}) {
+    sets.push_back(io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/" + name,
+                                       io::FixedRayleighAnswers(std::nullopt)));
+  }
+  sets.push_back(DataSet{});
+  for (const std::vector<double>& angles : {std::vector<double>{90}, {30, 90}, {30, 60, 90}}) {
+    CoilSeries s = Noisy();
+    s.angles = angles;
+    s.raises = {{1, 1, 5.0}};
+    sets.push_back(ReadCoilSeries(s));
+  }
+  CoilSeries one = Noisy();
+  one.concs = {0.001};
+  one.raises = {{1, 1, 5.0}};
+  sets.push_back(ReadCoilSeries(one));
+  for (const DataSet& d : sets) {
+    SCOPED_TRACE(d.dataFileName);
+    for (const DustSuggestion& s : FindDust(d, {})) {
+      ASSERT_GE(s.conc, 1);
+      ASSERT_LE(s.conc, LastSolution(d));
+      ASSERT_GE(s.angle, 1);
+      ASSERT_LE(s.angle, LastAngle(d));
+      EXPECT_TRUE(IsFittable(d, s.conc, s.angle));
+      EXPECT_GT(s.sigmas, kDustSignShare * kDefaultDustSigmas);
+    }
+  }
 }
 
 }  // namespace

@@ -51,10 +51,8 @@ TEST(ScreeningHistory, StepsTakenAsOneAreUndoneAndDoneAgainTogether) {
   ASSERT_TRUE(RedoStep(s));
   EXPECT_EQ(s.data.intensity, afterConc);
   // What a session records: every step on its own, in order.
-  EXPECT_EQ(s.screening.Steps(), (std::vector<ScreeningStep>{{Kind::Angle, 0, 4},
-                                                             dust[0],
-                                                             dust[1],
-                                                             {Kind::Conc, 1, 0}}));
+  EXPECT_EQ(s.screening.Steps(), (std::vector<ScreeningStep>{
+                                     {Kind::Angle, 0, 4}, dust[0], dust[1], {Kind::Conc, 1, 0}}));
   // The group is undone as one again after being done again.
   ASSERT_TRUE(UndoStep(s));
   ASSERT_TRUE(UndoStep(s));

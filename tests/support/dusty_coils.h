@@ -13,8 +13,8 @@ namespace vorlane::testing {
 inline constexpr double kDustRaises[] = {0.1, 0.2, 0.3, 0.5, 1.0, 3.0, 10.0};
 
 struct DustyCoil {
-  CoilSeries clean;  // without dust
-  CoilSeries dusty;  // the same noise, 1 to 3 readings raised (clean.raises is empty)
+  CoilSeries clean;      // without dust
+  CoilSeries dusty;      // the same noise, 1 to 3 readings raised (clean.raises is empty)
   double virialMax = 0;  // 2 A2 Mw c at the highest concentration
 };
 

@@ -31,8 +31,7 @@ fit::DustSettings SettingsFor(const AppState& state) {
 }  // namespace
 
 const std::vector<fit::DustSuggestion>& SLSMain::CurrentDust() {
-  if (!dust_.empty() &&
-      (state_.openCount != dustOpenCount_ || state_.data.intensity != dustFor_)) {
+  if (!dust_.empty() && (state_.openCount != dustOpenCount_ || state_.data.intensity != dustFor_)) {
     dust_.clear();
   }
   if (cmdDeleteSuggested_ != nullptr) cmdDeleteSuggested_->setEnabled(!dust_.empty());
@@ -70,9 +69,8 @@ void SLSMain::RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which) {
   const std::vector<fit::DustSuggestion>& dust = CurrentDust();
   if (dust.empty()) return;
   const DataSet& d = state_.data;
-  const double radius = kRingScale * (which == geometry::PreviewPlot::AngDep
-                                          ? 0.01
-                                          : double{d.maxConc} / 100);
+  const double radius =
+      kRingScale * (which == geometry::PreviewPlot::AngDep ? 0.01 : double{d.maxConc} / 100);
   // Thicker than a point's outline: the points' own colours run through the whole palette.
   plot->SetFillStyle(plot::FillStyle::Transparent);
   plot->SetDrawWidth(3);

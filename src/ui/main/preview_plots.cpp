@@ -97,7 +97,8 @@ void SLSMain::DrawAngDepPoints() {
       SetLivePointStyle();
       picAngDep_->SetFillStyle(FillStyle::Transparent);
     }
-  }  RingDust(picAngDep_, PreviewPlot::AngDep);
+  }
+  RingDust(picAngDep_, PreviewPlot::AngDep);
 }
 
 // One colour per angle.
@@ -114,7 +115,8 @@ void SLSMain::DrawConcDepPoints() {
       SetLivePointStyle();
       picConcDep_->SetFillStyle(FillStyle::Transparent);
     }
-  }  RingDust(picConcDep_, PreviewPlot::ConcDep);
+  }
+  RingDust(picConcDep_, PreviewPlot::ConcDep);
 }
 
 void SLSMain::ApplyAngDepLimits() {

@@ -33,8 +33,7 @@ class DustCommandsTest : public MainWindowTest {
 
   // The red rings of a plot, wider than its points, in drawing order.
   std::vector<plot::PlotOp> Rings(const char* name) const {
-    const double point =
-        std::string(name) == "picAngDep" ? 0.01 : double{state.data.maxConc} / 100;
+    const double point = std::string(name) == "picAngDep" ? 0.01 : double{state.data.maxConc} / 100;
     std::vector<plot::PlotOp> rings;
     for (const plot::PlotOp& op : Circles(Plot(name))) {
       if (op.colour == plot::PaletteColour(12) && op.radius > 1.5 * point) rings.push_back(op);
@@ -70,8 +69,7 @@ TEST_F(DustCommandsTest, SuspectsAreRingedOnBothPlotsAndCounted) {
   }
 
   // The tooltip of a ringed point ends with the reason; of another point, without one.
-  const QPoint ringed =
-      Plot("picConcDep")->ToPixel(QPointF(d.conc[2], d.cOverR[2][1])).toPoint();
+  const QPoint ringed = Plot("picConcDep")->ToPixel(QPointF(d.conc[2], d.cOverR[2][1])).toPoint();
   const QStringList lines = Plot("picConcDep")->ToolTipAt(ringed).split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8("Reading 2:1 (#2 at 30\u00b0) lies ")));
