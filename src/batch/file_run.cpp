@@ -80,6 +80,7 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
   }
   n.results = Results(s, description);
   n.notComputed = NotComputedOf(s, outcome, description);
+  n.dust = outcome.dust;
   return n;
 }
 
@@ -117,11 +118,14 @@ void Analyse(FileRun& run, const FileTask& task) {
   }
   fit::CheckBatchOptions(state.data, options);
   TakeDeletions(state, options);
+  const std::vector<fit::DustSuggestion> dust = TakeDust(state, options);
   fit::BatchOptions screened = options;
   screened.killConcs.clear();
   screened.killAngles.clear();
   screened.killPoints.clear();
+  screened.dust = fit::DustMode::Off;
   fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
+  outcome.dust = dust;
   std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
@@ -257,6 +261,18 @@ void TakeDeletions(AppState& state, const fit::BatchOptions& options) {
   for (const fit::PointIndex& p : options.killPoints) {
     TakeStep(state, {ScreeningStep::Kind::Point, p.conc, p.angle});
   }
+}
+
+std::vector<fit::DustSuggestion> TakeDust(AppState& state, fit::BatchOptions& options) {
+  if (options.dust == fit::DustMode::Off) return {};
+  std::vector<fit::DustSuggestion> dust = fit::DustOf(state.data, options);
+  if (options.dust == fit::DustMode::Delete) {
+    for (const fit::DustSuggestion& d : dust) {
+      TakeStep(state, {ScreeningStep::Kind::Point, d.conc, d.angle});
+      options.killPoints.push_back({d.conc, d.angle});
+    }
+  }
+  return dust;
 }
 
 std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,

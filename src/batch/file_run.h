@@ -68,6 +68,7 @@ struct FileNumbers {
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
   ResultNumbers results;
   NotComputed notComputed;  // what the run was asked for and could not give
+  std::vector<fit::DustSuggestion> dust;  // the readings that looked like dust (options' dust)
 };
 
 struct FileRun {
@@ -98,6 +99,11 @@ std::optional<std::string> FileBytes(const std::string& path, std::string& why);
 // The deletions as screening steps, in the order the batch analysis makes them, so that a saved
 // session holds them; options must have been checked.
 void TakeDeletions(AppState& state, const fit::BatchOptions& options);
+
+// The options' dust screen on the state's data as screened: with DustMode::Delete each reading
+// found is deleted as a point kill (a step a saved session records) and added to the options'
+// killPoints, so that they describe the run; the readings found either way.
+std::vector<fit::DustSuggestion> TakeDust(AppState& state, fit::BatchOptions& options);
 
 // What replaying a session asks of its caller where the answer is the user's.
 struct SessionQuestions {

@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -76,6 +77,8 @@ struct Texts {
   std::vector<std::string> killConc;
   std::vector<std::string> killAngle;
   std::vector<std::string> killPoint;
+  std::string findDust;     // K, or empty for the default, when --find-dust is given
+  std::string suggestDust;  // the same for --suggest-dust
   std::string resultsFile;
   std::string originAngle;
   std::string originConc;
@@ -142,6 +145,8 @@ void CheckCompareOptions(const CLI::App& app) {
           {"--table", "a row holds one analysis, and it makes seven"},
           {"--use-sessions", "a session holds one analysis, and it makes seven"},
           {"--monte-carlo", "the comparison has no single analysis to repeat"},
+          {"--find-dust", "the screen judges the readings by one route, and it runs seven"},
+          {"--suggest-dust", "the screen judges the readings by one route, and it runs seven"},
       });
 }
 
@@ -218,6 +223,8 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--kill-conc", "the session gives the deletions"},
                   {"--kill-angle", "the session gives the deletions"},
                   {"--kill-point", "the session gives the deletions"},
+                  {"--find-dust", "the session gives the deletions"},
+                  {"--suggest-dust", "the session gives the deletions"},
                   {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
@@ -283,6 +290,28 @@ std::optional<fit::McSettings> MonteCarloSettings(const Texts& t, const CLI::App
         static_cast<int>(WholeValue(t.threads, "--threads", 1, kMaxThreads, "a number of threads"));
   }
   return s;
+}
+
+// --find-dust [K] and --suggest-dust [K]: the screen and its threshold in robust SDs.
+void DustOptions(const Texts& t, const CLI::App& app, fit::BatchOptions& o) {
+  const bool find = app.count("--find-dust") > 0;
+  const bool suggest = app.count("--suggest-dust") > 0;
+  if (find && suggest) {
+    throw batch::OptionError(
+        "--find-dust and --suggest-dust cannot be given together: the readings found are either "
+        "deleted or only reported");
+  }
+  if (!find && !suggest) return;
+  o.dust = find ? fit::DustMode::Delete : fit::DustMode::Suggest;
+  const std::string& k = find ? t.findDust : t.suggestDust;
+  if (k.empty()) return;
+  const char* name = find ? "--find-dust" : "--suggest-dust";
+  const std::optional<double> value = text::StrictNumber(k);
+  if (!value || !(*value > 0) || !std::isfinite(*value)) {
+    throw batch::OptionError(std::string(name) + ": \"" + k +
+                             "\" is not a number of robust SDs above 0");
+  }
+  o.dustSigmas = *value;
 }
 
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
@@ -385,6 +414,7 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   o.killConcs = batch::IndexListValue(t.killConc, "--kill-conc");
   o.killAngles = batch::IndexListValue(t.killAngle, "--kill-angle");
   o.killPoints = batch::PointListValue(t.killPoint, "--kill-point");
+  DustOptions(t, app, o);
   return o;
 }
 
@@ -489,12 +519,22 @@ bool WriteTable(const std::string& path, const std::vector<batch::FileRun>& runs
 // (null without it: every core, or the cores shared among the files side by side).
 nlohmann::json PrintedObject(const batch::FileRun& run, const Texts& t) {
   nlohmann::json object = cli::JsonReportObject(run.state, run.outcome, run.description);
+  if (run.description.options.dust != fit::DustMode::Off) {
+    object["dust"] = cli::DustJson(run.outcome.dust);
+  }
   if (run.description.monteCarlo) {
     object["monteCarlo"]["settings"]["threads"] =
         t.threads.empty() ? nlohmann::json()
                           : nlohmann::json(run.description.monteCarlo->settings.threads);
   }
   return object;
+}
+
+// The readings that looked like dust, after a blank line; nothing without the screen.
+std::string ReadableDust(const batch::FileRun& run) {
+  const fit::BatchOptions& o = run.description.options;
+  if (o.dust == fit::DustMode::Off) return {};
+  return "\n" + cli::DustText(run.outcome.dust, o.dust == fit::DustMode::Delete, o.dustSigmas);
 }
 
 // A single run: its outputs written (the session to save among them), then its summary or
@@ -520,7 +560,7 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   if (t.json) {
     std::cout << cli::JsonText(PrintedObject(run, t)) << "\n";
   } else {
-    std::cout << cli::ReadableReport(run.state, run.outcome, run.description);
+    std::cout << cli::ReadableReport(run.state, run.outcome, run.description) << ReadableDust(run);
   }
   if (!written) return kWriteFailed;
   if (run.numbers.notComputed.Any()) {
@@ -577,7 +617,8 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
       files.push_back(std::move(entry));
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
-                << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description)
+                << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description) +
+                                       ReadableDust(run)
                                  : run.message + "\n");
     }
   }
@@ -790,6 +831,17 @@ int Analyze(int argc, char** argv) {
         std::tuple{"--kill-point", &t.killPoint, "Delete these readings: C:A[,C:A...]"}}) {
     app.add_option(name, *target, help)->allow_extra_args(false)->type_name("LIST");
   }
+  app.add_option("--find-dust", t.findDust,
+                 "Delete the readings that look like dust before the analysis, and list them: "
+                 "those more than K robust SDs (default 4; 0.9 K for a reading too high, as dust "
+                 "makes it) off a robust fit of their concentration against q^2 or of their "
+                 "angle's c/R against c")
+      ->expected(0, 1)
+      ->type_name("[K]");
+  app.add_option("--suggest-dust", t.suggestDust,
+                 "List the readings that look like dust, as --find-dust, without deleting them")
+      ->expected(0, 1)
+      ->type_name("[K]");
   app.add_option("--results-file", t.resultsFile,
                  "Append the results block (as Save to Disk writes it) to this file; with several "
                  "files, each file's block in the order given")
@@ -872,8 +924,19 @@ int Analyze(int argc, char** argv) {
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
 
+  // K after --find-dust and --suggest-dust may be left out: what follows is then a file or an
+  // option, and the flag is given its default.
+  std::vector<std::string> args(argv, argv + argc);
+  for (size_t i = 1; i < args.size(); ++i) {
+    if ((args[i] == "--find-dust" || args[i] == "--suggest-dust") &&
+        (i + 1 == args.size() || !text::StrictNumber(args[i + 1]))) {
+      args[i] += "=" + text::DisplayForm(fit::kDefaultDustSigmas);
+    }
+  }
+  std::vector<char*> argp;
+  for (std::string& a : args) argp.push_back(a.data());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argp.size()), argp.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {

@@ -8,6 +8,7 @@
 
 #include "batch/run_description.h"
 #include "fit/batch_analysis.h"
+#include "fit/dust_screen.h"
 #include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
@@ -84,5 +85,13 @@ nlohmann::json CorrelatorJson(const io::CorrelatorFile& file);
 // angles and monitor reading, and how the readings were formed and referred.
 std::string SetInspectText(const io::MeasurementSet& set);
 nlohmann::json SetInspectJson(const io::MeasurementSet& set);
+// The readings that looked like dust (--find-dust, --suggest-dust).
+// [{"conc": 2, "angle": 1, "view": "angular", "sigmas": 12.3}, ...], numbered as --kill-point
+// numbers them.
+nlohmann::json DustJson(const std::vector<fit::DustSuggestion>& dust);
+
+// A head line, then one line per reading; deleted says whether they were deleted before the
+// analysis (--find-dust) or only reported (--suggest-dust).
+std::string DustText(const std::vector<fit::DustSuggestion>& dust, bool deleted, double sigmas);
 
 }  // namespace vorlane::cli

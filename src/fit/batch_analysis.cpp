@@ -99,6 +99,11 @@ class Run {
     for (int c : o_.killConcs) DeleteConcentration(d_, c);
     for (int a : o_.killAngles) DeleteAngle(d_, a);
     for (const PointIndex& p : o_.killPoints) DeletePoint(d_, p.conc, p.angle);
+    if (o_.dust == DustMode::Off) return;
+    out_.dust = DustOf(d_, o_);
+    if (o_.dust == DustMode::Delete) {
+      for (const DustSuggestion& s : out_.dust) DeletePoint(d_, s.conc, s.angle);
+    }
   }
 
   void GuinierAll() {
@@ -504,6 +509,23 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   if (o.dnDc && (*o.dnDc == 0 || !std::isfinite(*o.dnDc))) {
     Refuse("A dn/dc of " + text::DisplayForm(*o.dnDc) + " gives no molecular weight.");
   }
+  if (o.dust != DustMode::Off && !(o.dustSigmas > 0 && std::isfinite(o.dustSigmas))) {
+    Refuse("The dust threshold " + text::DisplayForm(o.dustSigmas) +
+           " is not a number of robust SDs above 0.");
+  }
+}
+
+std::vector<DustSuggestion> DustOf(const DataSet& d, const BatchOptions& o) {
+  DustSettings s;
+  s.sigmas = o.dustSigmas;
+  s.formalism = FormalismOf(o.method);
+  s.order = o.method == AngularMethod::Debye ? 1 : o.guinierOrder;
+  if (o.perConc) {
+    for (const std::optional<ConcRange>& r : o.concRange) {
+      if (r) s.order = std::max<int>(s.order, r->order);
+    }
+  }
+  return FindDust(d, s);
 }
 
 Formalism FormalismOf(AngularMethod method) {

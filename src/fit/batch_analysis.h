@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fit/debye_grid_fit.h"
+#include "fit/dust_screen.h"
 #include "fit/formalism_fit.h"
 #include "fit/zero_conc_line.h"
 #include "state/app_state.h"
@@ -77,6 +78,10 @@ struct BatchOptions {
   std::vector<int> killConcs;
   std::vector<int> killAngles;
   std::vector<PointIndex> killPoints;
+  // The readings that look like dust on the data so screened (FindDust, the route's formalism and
+  // order), reported and with DustMode::Delete deleted as well, before anything is fitted.
+  DustMode dust = DustMode::Off;
+  double dustSigmas = kDefaultDustSigmas;
 };
 
 // An option that does not fit the data set (or makes no sense at all). what() names the value.
@@ -125,10 +130,15 @@ struct BatchOutcome {
   bool rgFitted = false;         // rgZero comes from a fit
   bool cOverRFitted = false;     // cOverRZero and cOverRSlope come from a fit
   bool resultsComputed = false;  // dn/dc was given and Mw could be formed
+  std::vector<DustSuggestion> dust;  // the readings that looked like dust (BatchOptions::dust)
 };
 
 // The zero-concentration line the options ask for on this data set.
 ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& options, const DataSet& data);
+
+// The readings the options' dust screen finds on the data as screened: FindDust with the route's
+// formalism and its highest angular order.
+std::vector<DustSuggestion> DustOf(const DataSet& data, const BatchOptions& options);
 
 // Throws BatchOptionError for the first option that the data set cannot take: an index out of
 // range, an angle range that is empty, an order outside 1..kMaxBatchOrder, a Debye grid whose

@@ -130,9 +130,14 @@ struct ScreeningHistory {
   struct Done {
     ScreeningStep step;
     PointFloats before{};  // the readings before the step
+    // Taken with the step before it as one (TakeSteps): undone and done again together.
+    bool withPrevious = false;
   };
   std::vector<Done> done;
   std::vector<ScreeningStep> undone;
+  // Beside undone, entry by entry: the step is done again together with the one after it in
+  // undone (the one before it in time). An entry missing counts as false.
+  std::vector<bool> undoneWithPrevious;
 
   // The steps in force, in order (what a session records).
   std::vector<ScreeningStep> Steps() const;

@@ -20,7 +20,21 @@ void ApplyStep(DataSet& data, const ScreeningStep& step);
 
 // Takes a step: applies it, keeps it for undo and forgets what was undone.
 void TakeStep(AppState& state, const ScreeningStep& step);
-// Undoes the last step (its readings come back exactly); std::nullopt when there is none.
+// Takes several steps as one (the readings a screen suggested, deleted at once): Undo takes all
+// of them back, Redo takes them all again. Nothing happens for none.
+void TakeSteps(AppState& state, const std::vector<ScreeningStep>& steps);
+
+// The steps the next Undo would take back and the next Redo would take again, in the order they
+// were taken; empty when there are none.
+std::vector<ScreeningStep> LastDoneSteps(const ScreeningHistory& history);
+std::vector<ScreeningStep> NextUndoneSteps(const ScreeningHistory& history);
+
+// "Kill reading 2:7" for one step, "Kill readings 2:1, 4:3" for point kills taken as one, the
+// names joined by "; " otherwise.
+std::string StepsName(const std::vector<ScreeningStep>& steps);
+
+// Undoes the last step (its readings come back exactly), with the steps taken as one with it; the
+// first of them, std::nullopt when there is none.
 std::optional<ScreeningStep> UndoStep(AppState& state);
 // Takes the last undone step again; std::nullopt when there is none.
 std::optional<ScreeningStep> RedoStep(AppState& state);

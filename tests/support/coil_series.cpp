@@ -70,7 +70,8 @@ std::string CoilSeriesGal(const CoilSeries& s) {
   std::mt19937 rng(s.seed);
   std::normal_distribution<double> gauss(0, 1);
   g.readings.assign(g.concs.size(), {});
-  for (double angle : s.angles) {
+  for (size_t ai = 0; ai < s.angles.size(); ++ai) {
+    const double angle = s.angles[ai];
     const double sine = std::sin(angle * kPi / 180);
     const double solvent = 500 / sine;
     g.readings[0].push_back(solvent);
@@ -79,7 +80,12 @@ std::string CoilSeriesGal(const CoilSeries& s) {
     for (size_t c = 1; c < g.concs.size(); ++c) {
       const double conc = g.concs[c];
       const double r = k * conc / (1 / (s.mw * p) + 2 * s.a2 * conc);
-      const double excess = r * referred / (sine * calibration) * (1 + s.noise * gauss(rng));
+      double excess = r * referred / (sine * calibration) * (1 + s.noise * gauss(rng));
+      for (const CoilSeries::Raise& raise : s.raises) {
+        if (raise.conc == static_cast<int>(c) && raise.angle == static_cast<int>(ai) + 1) {
+          excess *= 1 + raise.by;
+        }
+      }
       g.readings[c].push_back(solvent + excess);
     }
   }

@@ -23,6 +23,14 @@ struct CoilSeries {
   // 1.405): q and K take it, and the readings are referred to the toluene standard as an
   // instrument's are.
   double solventRI = 1.496;
+  // Readings raised as dust raises them: solution conc (from 1) at angle (from 1), its excess
+  // times 1 + by. The noise is drawn as without them, so the file differs in these readings only.
+  struct Raise {
+    int conc = 1;
+    int angle = 1;
+    double by = 0;
+  };
+  std::vector<Raise> raises;
 };
 
 // q in cm^-1 at an angle in degrees, at 6328 A in the series' solvent.

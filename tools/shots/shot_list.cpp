@@ -13,7 +13,9 @@
 #include <QWidget>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
+#include "io/raw_data_reader.h"
 #include "ui/budget/uncertainty_window.h"
 #include "ui/common/window_registry.h"
 #include "ui/series/series_window.h"
@@ -62,6 +64,28 @@ namespace {
 
 QWidget* MainWithSample(ShotSession& s) {
   s.OpenSample("PS200K.GAL");
+  return &s.Main();
+}
+
+// PS200K.GAL with dust in two readings (the solution 2 at the first angle raised by 80 % of its
+// excess, the solution 4 at the third by 30 %), written as a raw data file and opened; Find Dust
+// rings them.
+QWidget* MainWithDust(ShotSession& s) {
+  DataSet d = io::ReadRawDataFile(s.SamplesDir() + "/PS200K.GAL", io::FixedRayleighAnswers({}));
+  for (const auto& [c, a, by] : {std::tuple{2, 1, 0.8f}, std::tuple{4, 3, 0.3f}}) {
+    d.intensity[c][a] += by * (d.intensity[c][a] - d.solventIntensity[a]);
+  }
+  const QString folder = QStringLiteral("/tmp/vorlane-samples");
+  QDir().mkpath(folder);
+  QFile out(folder + QStringLiteral("/PS200K-DUST.GAL"));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+  const std::string text = io::RawDataText(d);
+  out.write(text.data(), static_cast<qint64>(text.size()));
+  out.close();
+  s.dialogs.QueueFile(out.fileName().toStdString());
+  s.Main().OpenGal();
+  ShotSession::Settle();
+  if (!s.Click(&s.Main(), "cmdFindDust")) return nullptr;
   return &s.Main();
 }
 
@@ -355,6 +379,11 @@ const std::vector<Shot>& Shots() {
        {1920, 1080},
        "the same on a full HD screen",
        [](ShotSession& s) { return OneAngleRoute(s, ui::WindowId::Summary); }},
+      {"main-window-dust",
+       {1280, 800},
+       "Find Dust on PS200K.GAL with two readings raised",
+       MainWithDust},
+      {"main-window-dust-fhd", {1920, 1080}, "the same on a full HD screen", MainWithDust},
       {"raw-data-viewer", {1280, 800}, "View Data Set on PS200K.GAL", RawDataViewer},
       {"guinier",
        {1280, 800},

@@ -98,6 +98,7 @@ void SLSMain::DrawAngDepPoints() {
       picAngDep_->SetFillStyle(FillStyle::Transparent);
     }
   }
+  RingDust(picAngDep_, PreviewPlot::AngDep);
 }
 
 // One colour per angle.
@@ -115,6 +116,7 @@ void SLSMain::DrawConcDepPoints() {
       picConcDep_->SetFillStyle(FillStyle::Transparent);
     }
   }
+  RingDust(picConcDep_, PreviewPlot::ConcDep);
 }
 
 void SLSMain::ApplyAngDepLimits() {

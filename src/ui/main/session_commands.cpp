@@ -92,10 +92,10 @@ void SLSMain::UpdateHistoryActions() {
   const bool data = state_.data.numAngles > 0;
   actUndo_->setEnabled(data && !h.done.empty());
   actUndo_->setText(h.done.empty() || !data ? QStringLiteral("&Undo")
-                                            : Q("&Undo " + StepName(h.done.back().step)));
+                                            : Q("&Undo " + StepsName(LastDoneSteps(h))));
   actRedo_->setEnabled(data && !h.undone.empty());
   actRedo_->setText(h.undone.empty() || !data ? QStringLiteral("&Redo")
-                                              : Q("&Redo " + StepName(h.undone.back())));
+                                              : Q("&Redo " + StepsName(NextUndoneSteps(h))));
   actSaveSession_->setEnabled(data);
   actSaveRawData_->setEnabled(data);
 }
@@ -109,15 +109,13 @@ void SLSMain::ScreeningChanged(const std::string& info) {
 }
 
 void SLSMain::Undo() {
-  if (const std::optional<ScreeningStep> step = UndoStep(state_)) {
-    ScreeningChanged("Undone: " + StepName(*step) + ".");
-  }
+  const std::string name = StepsName(LastDoneSteps(state_.screening));
+  if (UndoStep(state_)) ScreeningChanged("Undone: " + name + ".");
 }
 
 void SLSMain::Redo() {
-  if (const std::optional<ScreeningStep> step = RedoStep(state_)) {
-    ScreeningChanged("Done again: " + StepName(*step) + ".");
-  }
+  const std::string name = StepsName(NextUndoneSteps(state_.screening));
+  if (RedoStep(state_)) ScreeningChanged("Done again: " + name + ".");
 }
 
 void SLSMain::SaveSession() {

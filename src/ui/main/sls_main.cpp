@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 
 #include "geometry/preview_math.h"
@@ -143,7 +144,8 @@ plot::PlotSurface* MakePlot(const char* name) {
 // The tooltip of a preview plot whose y runs from yTop to yBottom, for the pointer at a pixel:
 // the point a click there would pick, when the pointer is near enough to where it is drawn.
 QString PreviewToolTip(const DataSet& d, PreviewPlot which, const plot::PlotSurface& plot,
-                       const QPointF& pixel, double yTop, double yBottom) {
+                       const QPointF& pixel, double yTop, double yBottom,
+                       const std::function<std::string(int, int)>& more = {}) {
   const QPointF user = plot.ToUser(pixel);
   const PickedPoint picked = PreviewPointAt(d, which, user.x(), user.y(), yTop, yBottom);
   if (!picked.Found()) return {};
@@ -151,7 +153,8 @@ QString PreviewToolTip(const DataSet& d, PreviewPlot which, const plot::PlotSurf
   const QPointF drawn = plot.ToPixel(QPointF(at.x, at.y));
   // Written so that a position that is not a number is never near.
   if (!(QLineF(drawn, pixel).length() <= kPointReachPixels)) return {};
-  return Q(PreviewPointText(d, which, picked));
+  const std::string extra = more ? more(picked.conc, picked.angle) : std::string();
+  return Q(PreviewPointText(d, which, picked) + (extra.empty() ? "" : "\n" + extra));
 }
 
 EntryBox* MakeLimitBox(const char* name, int width) {
@@ -242,6 +245,15 @@ QGroupBox* SLSMain::BuildCommandPanel() {
       QStringLiteral("Mw and A2 from c/R against c at one angle, for polymers too small for an "
                      "angular dependence or files measured at one angle; gives no Rg."));
   cmdResults_ = button("cmdResults", "&Results", false);
+  cmdFindDust_ = button("cmdFindDust", "Find D&ust", false);
+  cmdFindDust_->setToolTip(QString::fromStdString(
+      "Rings the readings that stand out of a robust fit of their concentration against q\u00b2 "
+      "(Berry's, or the recommended route's) or of their angle's c/R against c by more than " +
+      text::DisplayForm(fit::kDefaultDustSigmas) +
+      " robust SDs (less for a reading too high, as dust makes it). Nothing is deleted."));
+  cmdDeleteSuggested_ = button("cmdDeleteSuggested", "De&lete Suggested", false);
+  cmdDeleteSuggested_->setToolTip(
+      QStringLiteral("Deletes the ringed readings as one step, which Undo takes back."));
   cmdResults_->setToolTip(
       QStringLiteral("Shows the summary of the last results again while the data, the screening "
                      "and the fits they came from are unchanged."));
@@ -270,6 +282,8 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   grid->addWidget(cmdSpecial_, 5, 2);
   grid->addWidget(cmdResults_, 6, 0, 1, 2);
   grid->addWidget(cmdOneAngle_, 6, 2);
+  grid->addWidget(cmdFindDust_, 7, 0, 1, 2);
+  grid->addWidget(cmdDeleteSuggested_, 7, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
@@ -283,6 +297,8 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   connect(spnSelect_, &SpinButton::Up, this, [this] { SpinBy(1); });
   connect(cmd3DSurvivors_, &QPushButton::clicked, this, &SLSMain::ShowSurvivors);
   connect(cmd3DViewData_, &QPushButton::clicked, this, &SLSMain::ViewData);
+  connect(cmdFindDust_, &QPushButton::clicked, this, &SLSMain::FindDust);
+  connect(cmdDeleteSuggested_, &QPushButton::clicked, this, &SLSMain::DeleteSuggested);
   connect(cmdGuinier_, &QPushButton::clicked, this,
           [this] { OpenRoute("Guinier", WindowId::Guinier); });
   connect(cmdDebye_, &QPushButton::clicked, this, [this] { OpenRoute("Debye", WindowId::Debye); });
@@ -322,7 +338,8 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
   // The tooltip names the point a click would pick, with the same limits.
   picAngDep_->SetToolTipSource([this](QPointF pixel) {
     return PreviewToolTip(state_.data, PreviewPlot::AngDep, *picAngDep_, pixel,
-                          angDepYmax_->Number(), angDepYmin_->Number());
+                          angDepYmax_->Number(), angDepYmin_->Number(),
+                          [this](int c, int a) { return DustTip(c, a); });
   });
   return frame;
 }
@@ -349,7 +366,8 @@ QGroupBox* SLSMain::BuildConcDepFrame() {
           [this](double x, double y, Qt::MouseButton) { PickConcDepPoint(x, y); });
   picConcDep_->SetToolTipSource([this](QPointF pixel) {
     return PreviewToolTip(state_.data, PreviewPlot::ConcDep, *picConcDep_, pixel,
-                          concDepYmax_->Number(), concDepYmin_->Number());
+                          concDepYmax_->Number(), concDepYmin_->Number(),
+                          [this](int c, int a) { return DustTip(c, a); });
   });
   return frame;
 }
@@ -550,9 +568,11 @@ void SLSMain::ResetProgram() {
 void SLSMain::SetDataCommandsEnabled(bool enabled) {
   for (QWidget* w : std::initializer_list<QWidget*>{
            cmd3DKillAngle_, cmd3DKillConc_, cmd3DViewData_, cmd3DSurvivors_, cmdGuinier_, cmdDebye_,
-           cmdOrigin_, cmdSpecial_, cmdOneAngle_, picISin_, picAngDep_, picConcDep_}) {
+           cmdOrigin_, cmdSpecial_, cmdOneAngle_, cmdFindDust_, picISin_, picAngDep_,
+           picConcDep_}) {
     w->setEnabled(enabled);
   }
+  if (!enabled) cmdDeleteSuggested_->setEnabled(false);
   // One angle holds no angular dependence: its only route is the Debye plot at that angle.
   if (enabled && state_.data.numAngles == 1) {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdGuinier_, cmdDebye_, cmdSpecial_}) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "fit/dust_screen.h"
+#include "geometry/preview_math.h"
 #include "state/app_state.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/window_registry.h"
@@ -110,6 +112,15 @@ class SLSMain : public QWidget {
   void PickConcDepPoint(double x, double y);
   void AskToKill(int16_t conc, int16_t angle, bool angDepFirst);
 
+  // The readings that look like dust: found, ringed on both dependence plots, deleted as one.
+  void FindDust();
+  void DeleteSuggested();
+  // The suggestions, while the screening is the one they were found on (cleared otherwise).
+  const std::vector<fit::DustSuggestion>& CurrentDust();
+  void RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which);
+  // Why a ringed reading is suggested, for its tooltip; empty for any other.
+  std::string DustTip(int conc, int angle);
+
   // Other commands.
   void ViewData();
   void OpenRoute(const std::string& method, WindowId id);
@@ -164,6 +175,8 @@ class SLSMain : public QWidget {
   QPushButton* cmdSpecial_ = nullptr;
   QPushButton* cmdOneAngle_ = nullptr;
   QPushButton* cmdResults_ = nullptr;
+  QPushButton* cmdFindDust_ = nullptr;
+  QPushButton* cmdDeleteSuggested_ = nullptr;
   QAction* actOpenSession_ = nullptr;
   QAction* actSaveSession_ = nullptr;
   QAction* actSaveRawData_ = nullptr;
@@ -180,6 +193,11 @@ class SLSMain : public QWidget {
   EntryBox* iSinYmin_ = nullptr;
   EntryBox* iSinYmax_ = nullptr;
   QPlainTextEdit* txtInfo_ = nullptr;
+
+  // The last Find Dust: its suggestions and the readings and file they were found on.
+  std::vector<fit::DustSuggestion> dust_;
+  PointFloats dustFor_{};
+  int16_t dustOpenCount_ = -1;
 };
 
 }  // namespace vorlane::ui

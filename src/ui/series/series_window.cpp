@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -221,6 +222,10 @@ std::vector<std::string> ToolArguments(const SeriesSettings& s) {
     args.insert(args.end(), {"--standard-rayleigh", s.standardRayleigh});
   }
   if (s.useSessions) args.push_back("--use-sessions");
+  if (s.dust != fit::DustMode::Off) {
+    args.push_back(s.dust == fit::DustMode::Delete ? "--find-dust" : "--suggest-dust");
+    if (s.dustSigmas != fit::kDefaultDustSigmas) args.push_back(text::DisplayForm(s.dustSigmas));
+  }
   args.push_back("--scaling");
   return args;
 }
@@ -393,6 +398,22 @@ QWidget* SeriesWindow::BuildSettings() {
       QStringLiteral("A file with a session of the same name beside it is analysed as the session "
                      "says (its screening, ranges and orders); the others as set here."));
 
+  cboDust_ = new QComboBox(frame);
+  cboDust_->setObjectName(QStringLiteral("cboDust"));
+  cboDust_->addItems({QStringLiteral("off"), QStringLiteral("suggest"), QStringLiteral("delete")});
+  cboDust_->setToolTip(
+      QStringLiteral("Readings that stand out of a robust fit of their concentration against "
+                     "q\u00b2, or of their angle's c/R against c, by more than K robust SDs "
+                     "(0.9 K for a reading too high, as dust makes it): listed in each file's "
+                     "status, or deleted before its route."));
+  spnDustSigmas_ = new QDoubleSpinBox(frame);
+  spnDustSigmas_->setObjectName(QStringLiteral("spnDustSigmas"));
+  spnDustSigmas_->setRange(1, 50);
+  spnDustSigmas_->setDecimals(1);
+  spnDustSigmas_->setSingleStep(0.5);
+  spnDustSigmas_->setValue(fit::kDefaultDustSigmas);
+  spnDustSigmas_->setToolTip(QStringLiteral("K, the threshold in robust standard deviations."));
+
   // Two rows of settings; each label sits next to its box.
   auto* first = new QHBoxLayout;
   auto* second = new QHBoxLayout;
@@ -427,11 +448,18 @@ QWidget* SeriesWindow::BuildSettings() {
   second->addSpacing(16);
   second->addWidget(chkUseSessions_);
   second->addStretch(1);
+  auto* third = new QHBoxLayout;
+  labelled(third, "Find dust:", "lblDust", cboDust_);
+  third->addWidget(MakeLabel(QStringLiteral("K:"), "lblDustSigmas", frame));
+  third->addWidget(spnDustSigmas_);
+  third->addWidget(MakeLabel(QStringLiteral("robust SDs"), "lblDustUnit", frame));
+  third->addStretch(1);
   grid->addLayout(first, 0, 0);
   grid->addLayout(second, 1, 0);
+  grid->addLayout(third, 2, 0);
   lblRoute_ = MakeLabel(QString(), "lblRoute", frame);
   lblRoute_->setWordWrap(true);
-  grid->addWidget(lblRoute_, 2, 0);
+  grid->addWidget(lblRoute_, 3, 0);
   txtCommand_ = new QLineEdit(frame);
   txtCommand_->setObjectName(QStringLiteral("txtCommand"));
   txtCommand_->setReadOnly(true);
@@ -440,10 +468,12 @@ QWidget* SeriesWindow::BuildSettings() {
   auto* commandRow = new QHBoxLayout;
   commandRow->addWidget(MakeLabel(QStringLiteral("Command line:"), "lblCommand", frame));
   commandRow->addWidget(txtCommand_, 1);
-  grid->addLayout(commandRow, 3, 0);
+  grid->addLayout(commandRow, 4, 0);
 
   connect(cboMethod_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
   connect(cboRgFrom_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
+  connect(cboDust_, &QComboBox::currentIndexChanged, this, &SeriesWindow::SettingsChanged);
+  connect(spnDustSigmas_, &QDoubleSpinBox::valueChanged, this, &SeriesWindow::SettingsChanged);
   for (QSpinBox* box : {spnOrder_, spnRgOrder_, spnCrOrder_}) {
     connect(box, &QSpinBox::valueChanged, this, &SeriesWindow::SettingsChanged);
   }
@@ -592,6 +622,8 @@ SeriesSettings SeriesWindow::Settings() const {
   s.dnDcErr = txtDnDcErr_->text().trimmed().toStdString();
   s.standardRayleigh = txtStandardRayleigh_->text().trimmed().toStdString();
   s.useSessions = chkUseSessions_->isChecked();
+  s.dust = static_cast<fit::DustMode>(std::clamp(cboDust_->currentIndex(), 0, 2));
+  s.dustSigmas = spnDustSigmas_->value();
   return s;
 }
 
@@ -609,6 +641,7 @@ void SeriesWindow::UpdateOrderLimits() {
   cboRgFrom_->setEnabled(!oneAngle);
   // The zero-concentration line takes the place of Rg vs c; one angle has neither.
   spnRgOrder_->setEnabled(!s.zeroConc && !oneAngle);
+  spnDustSigmas_->setEnabled(s.dust != fit::DustMode::Off);
 }
 
 void SeriesWindow::SettingsChanged() {
@@ -641,6 +674,8 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   o.rgOrder = static_cast<int16_t>(s.zeroConc || oneAngle ? 1 : s.rgOrder);
   o.rgFrom = s.zeroConc && !oneAngle ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
+  o.dust = s.dust;
+  o.dustSigmas = s.dustSigmas;
   // Read as the batch tool reads --dndc, --dndc-err and --standard-rayleigh.
   const auto refuse = [this](NumberField* box, const std::string& why) {
     box->Refuse(why);
@@ -809,6 +844,9 @@ void SeriesWindow::FillRow(int row, size_t index) {
   cells[kStatus] = new SortItem(StatusText(r, metrics, reasonWidth));
   QString tip = Q(r.message);
   for (const std::string& warning : r.warnings) tip += (tip.isEmpty() ? "" : "\n") + Q(warning);
+  if (numbers && !n.dust.empty()) {
+    tip += (tip.isEmpty() ? "" : "\n") + Q(fit::DustSummary(n.dust));
+  }
   if (!tip.isEmpty()) cells[kStatus]->setToolTip(tip);
   if (r.run && !r.analysed && r.status != batch::kNotRun) {
     cells[kStatus]->setForeground(QColor(180, 0, 0));
@@ -855,12 +893,13 @@ void SeriesWindow::UpdateCommands() {
   cmdExportTable_->setEnabled(!running && haveResults_);
   for (QWidget* w :
        std::initializer_list<QWidget*>{cboMethod_, spnRgOrder_, spnCrOrder_, txtDnDc_, txtDnDcErr_,
-                                       txtStandardRayleigh_, chkUseSessions_}) {
+                                       txtStandardRayleigh_, chkUseSessions_, cboDust_}) {
     w->setEnabled(!running);
   }
   if (running) {
     spnOrder_->setEnabled(false);
     chkAutoRange_->setEnabled(false);
+    spnDustSigmas_->setEnabled(false);
   } else {
     UpdateOrderLimits();
   }

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -62,6 +63,9 @@ struct SeriesSettings {
   std::string dnDcErr;
   std::string standardRayleigh;  // cm^-1 as typed; empty: the file's standard must be known
   bool useSessions = false;
+  // The readings that look like dust: left alone, listed, or deleted before each file's route.
+  fit::DustMode dust = fit::DustMode::Off;
+  double dustSigmas = fit::kDefaultDustSigmas;
 };
 
 // The batch tool's options for the same analysis of every file, with --scaling (files not
@@ -160,6 +164,8 @@ class SeriesWindow : public QWidget {
   NumberField* txtDnDcErr_ = nullptr;
   NumberField* txtStandardRayleigh_ = nullptr;
   QCheckBox* chkUseSessions_ = nullptr;
+  QComboBox* cboDust_ = nullptr;
+  QDoubleSpinBox* spnDustSigmas_ = nullptr;
   QLabel* lblRoute_ = nullptr;
   QLineEdit* txtCommand_ = nullptr;
   QPushButton* cmdAnalyse_ = nullptr;

@@ -556,3 +556,52 @@ TEST_F(SeriesWindowTest, AFileThatGivesNoRgOrMwSaysSoAndTheDebyePlotGivesMw) {
 
 }  // namespace
 }  // namespace vorlane::ui
+
+namespace vorlane::ui {
+namespace {
+
+// The dust screen of the series is the batch tool's: deleted before each file's route, named in
+// the file's status tooltip, and the same numbers as the command line the window shows.
+TEST_F(SeriesWindowTest, FindDustDeletesWhatTheToolDeletes) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) {
+    testing::CoilSeries s;
+    s.mw = 2e5 * (i + 1);
+    s.qRgMax = 0.8 + 0.6 * i;
+    s.noise = 0.01;
+    s.seed = 50 + static_cast<uint32_t>(i);
+    if (i < 2) s.raises = {{1 + i, 1, 1.0}, {4, 2 + i, 0.5}};
+    files.push_back(Temp("DUST" + std::to_string(i) + ".GAL").string());
+    testing::WriteAll(files.back(), testing::CoilSeriesGal(s));
+  }
+  Add(files);
+  ChooseBerry();
+  Find<QComboBox>("cboDust")->setCurrentText(QStringLiteral("delete"));
+  EXPECT_TRUE(Find<QLineEdit>("txtCommand")->text().contains(QStringLiteral(" --find-dust ")));
+  RunToTheEnd();
+
+  std::vector<std::string> args = ToolArguments(window_->Settings());
+  args.push_back("--json");
+  args.insert(args.end(), files.begin(), files.end());
+  const testing::ToolRun tool = Analyze(args);
+  ASSERT_EQ(tool.status, 0) << tool.err;
+  const json j = json::parse(tool.out);
+  const std::vector<QString> named = {QStringLiteral("2 readings look like dust: #1 at 30\u00b0, "
+                                                     "#4 at 40\u00b0"),
+                                      QStringLiteral("2 readings look like dust: #2 at 30\u00b0, "
+                                                     "#4 at 50\u00b0"),
+                                      QString()};
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const int row = RowOf(files[i]);
+    const json& f = j["files"][i];
+    EXPECT_EQ(f["dust"].size(), i < 2 ? 2u : 0u);
+    EXPECT_EQ(Item(row, kStatus)->toolTip(), named[i]);
+    EXPECT_EQ(Cell(row, kLive), QString::number(65 - static_cast<int>(f["dust"].size())));
+    EXPECT_EQ(Cell(row, kMw).toStdString(),
+              text::ValueWithError(f["mw"].get<double>(), Number(f["mwErr"])));
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::ui

@@ -1,0 +1,92 @@
+// The main window's dust commands: Find Dust rings the readings the screen suggests on both
+// dependence plots and counts them; Delete Suggested deletes them as one step.
+#include <QPushButton>
+
+#include "fit/batch_analysis.h"
+#include "fit/dust_screen.h"
+#include "plot/palette.h"
+#include "plot/plot_surface.h"
+#include "state/screening_history.h"
+#include "ui/main/sls_main.h"
+
+namespace vorlane::ui {
+
+namespace {
+
+// The ring is drawn this much wider than the point it marks.
+constexpr double kRingScale = 2.4;
+
+// Berry's ordinate unless the comparison recommended a route for this very file.
+fit::DustSettings SettingsFor(const AppState& state) {
+  fit::DustSettings settings;
+  const RecommendedRoute& r = state.recommendedRoute;
+  if (!r.present || r.file != state.dataFilePath) return settings;
+  if (const std::optional<fit::AngularMethod> method = fit::MethodNamed(r.method)) {
+    settings.formalism = fit::FormalismOf(*method);
+    settings.order = r.order > 0 ? r.order : 1;
+  }
+  return settings;
+}
+
+}  // namespace
+
+const std::vector<fit::DustSuggestion>& SLSMain::CurrentDust() {
+  if (!dust_.empty() && (state_.openCount != dustOpenCount_ || state_.data.intensity != dustFor_)) {
+    dust_.clear();
+  }
+  if (cmdDeleteSuggested_ != nullptr) cmdDeleteSuggested_->setEnabled(!dust_.empty());
+  return dust_;
+}
+
+void SLSMain::FindDust() {
+  if (state_.data.numAngles == 0) return;
+  dust_ = fit::FindDust(state_.data, SettingsFor(state_));
+  dustFor_ = state_.data.intensity;
+  dustOpenCount_ = state_.openCount;
+  DrawAngDepPoints();
+  DrawConcDepPoints();
+  SetInfo(fit::DustSummary(dust_) +
+          (dust_.empty() ? std::string()
+                         : "\r\nDelete Suggested deletes them as one step; Undo takes them back."));
+}
+
+void SLSMain::DeleteSuggested() {
+  const std::vector<fit::DustSuggestion> dust = CurrentDust();
+  if (dust.empty()) return;
+  std::vector<ScreeningStep> steps;
+  for (const fit::DustSuggestion& d : dust) {
+    steps.push_back({ScreeningStep::Kind::Point, d.conc, d.angle});
+  }
+  TakeSteps(state_, steps);
+  std::string places;
+  for (const fit::DustSuggestion& d : dust) places += (places.empty() ? "" : ", ") + DustPlace(d);
+  ScreeningChanged("Deleted " + std::to_string(dust.size()) +
+                   (dust.size() == 1 ? " reading" : " readings") + " that looked like dust: " +
+                   places + ". Undo takes " + (dust.size() == 1 ? "it" : "them") + " back.");
+}
+
+void SLSMain::RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which) {
+  const std::vector<fit::DustSuggestion>& dust = CurrentDust();
+  if (dust.empty()) return;
+  const DataSet& d = state_.data;
+  const double radius =
+      kRingScale * (which == geometry::PreviewPlot::AngDep ? 0.01 : double{d.maxConc} / 100);
+  // Thicker than a point's outline: the points' own colours run through the whole palette.
+  plot->SetFillStyle(plot::FillStyle::Transparent);
+  plot->SetDrawWidth(3);
+  for (const fit::DustSuggestion& s : dust) {
+    const geometry::PreviewPosition at = geometry::PreviewPointPosition(
+        d, which, {static_cast<int16_t>(s.conc), static_cast<int16_t>(s.angle)});
+    plot->Circle(at.x, at.y, radius, plot::PaletteColour(12));
+  }
+  plot->SetDrawWidth(2);
+}
+
+std::string SLSMain::DustTip(int conc, int angle) {
+  for (const fit::DustSuggestion& s : CurrentDust()) {
+    if (s.conc == conc && s.angle == angle) return fit::DustReason(s);
+  }
+  return {};
+}
+
+}  // namespace vorlane::ui

@@ -1,0 +1,131 @@
+// Find Dust and Delete Suggested on the main window: the suspects ringed on both dependence
+// plots with their reason in the tooltip, counted on the information line, deleted as one step
+// that Undo takes back, and forgotten once the screening changes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "plot/palette.h"
+#include "support/coil_series.h"
+#include "ui/main/main_window_support.h"
+#include "ui/widgets/spin_button.h"
+
+namespace vorlane::testing {
+namespace {
+
+class DustCommandsTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    CoilSeries s;
+    s.mw = 6e5;
+    s.qRgMax = 2.0;
+    s.a2 = 3e-4;
+    s.noise = 0.01;
+    s.seed = 21;
+    s.raises = {{2, 1, 2.0}, {4, 3, 0.4}};
+    Open(WriteFile("DUSTY.GAL", CoilSeriesGal(s)));
+    dialogs.shown.clear();
+    ShowActive();
+  }
+
+  // The red rings of a plot, wider than its points, in drawing order.
+  std::vector<plot::PlotOp> Rings(const char* name) const {
+    const double point = std::string(name) == "picAngDep" ? 0.01 : double{state.data.maxConc} / 100;
+    std::vector<plot::PlotOp> rings;
+    for (const plot::PlotOp& op : Circles(Plot(name))) {
+      if (op.colour == plot::PaletteColour(12) && op.radius > 1.5 * point) rings.push_back(op);
+    }
+    return rings;
+  }
+
+  QAction* Undo() const { return window->findChild<QAction*>(QStringLiteral("actUndo")); }
+};
+
+TEST_F(DustCommandsTest, SuspectsAreRingedOnBothPlotsAndCounted) {
+  ASSERT_TRUE(Button("cmdFindDust")->isEnabled());
+  EXPECT_FALSE(Button("cmdDeleteSuggested")->isEnabled());
+  EXPECT_TRUE(Rings("picAngDep").empty());
+  Button("cmdFindDust")->click();
+
+  EXPECT_EQ(Info().toStdString(),
+            "2 readings look like dust: #2 at 30\u00b0, #4 at 50\u00b0\n"
+            "Delete Suggested deletes them as one step; Undo takes them back.");
+  EXPECT_TRUE(Button("cmdDeleteSuggested")->isEnabled());
+  const DataSet& d = state.data;
+  const std::vector<std::pair<int, int>> places = {{2, 1}, {4, 3}};
+  const std::vector<plot::PlotOp> angDep = Rings("picAngDep");
+  const std::vector<plot::PlotOp> concDep = Rings("picConcDep");
+  ASSERT_EQ(angDep.size(), 2u);
+  ASSERT_EQ(concDep.size(), 2u);
+  for (size_t i = 0; i < places.size(); ++i) {
+    const auto [c, a] = places[i];
+    EXPECT_FLOAT_EQ(angDep[i].x1, d.sinSqHalf[a]);
+    EXPECT_FLOAT_EQ(angDep[i].y1, d.cOverR[c][a]);
+    EXPECT_FLOAT_EQ(concDep[i].x1, d.conc[c]);
+    EXPECT_FLOAT_EQ(concDep[i].y1, d.cOverR[c][a]);
+  }
+
+  // The tooltip of a ringed point ends with the reason; of another point, without one.
+  const QPoint ringed = Plot("picConcDep")->ToPixel(QPointF(d.conc[2], d.cOverR[2][1])).toPoint();
+  const QStringList lines = Plot("picConcDep")->ToolTipAt(ringed).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8("Reading 2:1 (#2 at 30\u00b0) lies ")));
+  EXPECT_TRUE(lines.back().endsWith(QStringLiteral("it looks like dust.")));
+  const QPoint other =
+      Plot("picAngDep")->ToPixel(QPointF(d.sinSqHalf[7], d.cOverR[3][7])).toPoint();
+  EXPECT_EQ(Plot("picAngDep")->ToolTipAt(other).split(QLatin1Char('\n')).size(), 5);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DustCommandsTest, DeleteSuggestedIsOneStepThatUndoTakesBack) {
+  const PointFloats fresh = state.data.intensity;
+  Button("cmdFindDust")->click();
+  Button("cmdDeleteSuggested")->click();
+
+  EXPECT_LT(state.data.intensity[2][1], 0);
+  EXPECT_LT(state.data.intensity[4][3], 0);
+  PointFloats expected = fresh;
+  expected[2][1] = -expected[2][1];
+  expected[4][3] = -expected[4][3];
+  EXPECT_EQ(state.data.intensity, expected);
+  EXPECT_EQ(Info().toStdString(),
+            "Deleted 2 readings that looked like dust: #2 at 30\u00b0, #4 at 50\u00b0. Undo takes "
+            "them back.");
+  // The rings go with the screening they were found on.
+  EXPECT_TRUE(Rings("picAngDep").empty());
+  EXPECT_TRUE(Rings("picConcDep").empty());
+  EXPECT_FALSE(Button("cmdDeleteSuggested")->isEnabled());
+  // A session records them as the reading kills they are.
+  EXPECT_EQ(state.screening.Steps(),
+            (std::vector<ScreeningStep>{{ScreeningStep::Kind::Point, 2, 1},
+                                        {ScreeningStep::Kind::Point, 4, 3}}));
+
+  ASSERT_TRUE(Undo()->isEnabled());
+  EXPECT_EQ(Undo()->text(), QStringLiteral("&Undo Kill readings 2:1, 4:3"));
+  Undo()->trigger();
+  EXPECT_EQ(state.data.intensity, fresh);
+  EXPECT_FALSE(Undo()->isEnabled());
+  EXPECT_EQ(Info(), QStringLiteral("Undone: Kill readings 2:1, 4:3."));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DustCommandsTest, SuggestionsClearWhenTheScreeningChanges) {
+  Button("cmdFindDust")->click();
+  ASSERT_EQ(Rings("picAngDep").size(), 2u);
+  Button("Cmd3DKillConc")->click();
+  window->findChild<ui::SpinButton*>(QStringLiteral("spnSelect"))->UpButton()->click();
+  Button("cmd3DYes")->click();
+  EXPECT_TRUE(Rings("picAngDep").empty());
+  EXPECT_TRUE(Rings("picConcDep").empty());
+  EXPECT_FALSE(Button("cmdDeleteSuggested")->isEnabled());
+  // Nothing left to delete: the click does nothing.
+  const PointFloats now = state.data.intensity;
+  Button("cmdDeleteSuggested")->click();
+  EXPECT_EQ(state.data.intensity, now);
+}
+
+}  // namespace
+}  // namespace vorlane::testing
