@@ -19,6 +19,7 @@
 #include "geometry/axis_steps.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
+#include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/common/fit_order_text.h"
 #include "ui/widgets/axis_caption.h"
@@ -273,6 +274,35 @@ void ConcExtrapolationWindow::DrawCurve(const std::vector<fit::PlotPoint>& curve
   plot_->SetGroup(kCurveGroup);
   for (const fit::PlotPoint& p : curve) plot_->Point(p.x, p.y, grey);
   plot_->SetGroup(0);
+}
+
+void ConcExtrapolationWindow::FitCOverRVsC(int16_t order) {
+  state_.ivsCOrder = order;
+  RetireCurves();
+  // A fit that is refused leaves no intercept and no slope: nothing of an earlier fit may reach
+  // Mw and A2.
+  const auto noFit = [this](const std::string& why) {
+    state_.cOverRZero = 0;
+    state_.cOverRSlope = 0;
+    ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", why);
+  };
+  fit::ConcFitOutcome outcome;
+  try {
+    outcome = fit::COverRVsCFit(state_.data, state_.rq0, order, state_.xMin, state_.xMax,
+                                state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
+    if (outcome.status == fit::ConcFitOutcome::Status::Fitted) fit::StoreCOverRVsCFit(state_);
+  } catch (const ArithmeticError& e) {
+    noFit(e.what());
+    context_.dialogs.Message(e.what());
+    return;
+  }
+  if (outcome.status != fit::ConcFitOutcome::Status::Fitted) {
+    context_.dialogs.Message(outcome.message);
+    noFit(outcome.message);
+    return;
+  }
+  ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
+  DrawCurve(outcome.curve);
 }
 
 void ConcExtrapolationWindow::ReturnToMain() {

@@ -80,6 +80,11 @@ class ConcExtrapolationWindow : public AnalysisWindow {
   // The fitted curve as single points in palette colour 8.
   void DrawCurve(const std::vector<fit::PlotPoint>& curve);
 
+  // c/R(q=0) against c with this order through the rq0 in state (the c/R(q=0) vs c window, the
+  // Debye plot at one angle): stores the intercept and slope, or clears both with the reason,
+  // then shows the result and draws the curve.
+  void FitCOverRVsC(int16_t order);
+
   // Return to Main Menu: hides this window (it stays loaded) and shows the main window.
   void ReturnToMain();
   void Return() override { ReturnToMain(); }

@@ -139,30 +139,7 @@ void OneAngle::RadiusEntered() {
 }
 
 void OneAngle::FitAndDraw(int16_t order) {
-  state_.ivsCOrder = order;
-  RetireCurves();
-  const auto noFit = [this](const std::string& why) {
-    state_.cOverRZero = 0;
-    state_.cOverRSlope = 0;
-    ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", why);
-  };
-  fit::ConcFitOutcome outcome;
-  try {
-    outcome = fit::COverRVsCFit(state_.data, state_.rq0, order, state_.xMin, state_.xMax,
-                                state_.fitData.cOverRPoints, state_.fitCoef, state_.fitMatrix);
-    if (outcome.status == fit::ConcFitOutcome::Status::Fitted) fit::StoreCOverRVsCFit(state_);
-  } catch (const ArithmeticError& e) {
-    noFit(e.what());
-    context_.dialogs.Message(e.what());
-    return;
-  }
-  if (outcome.status != fit::ConcFitOutcome::Status::Fitted) {
-    context_.dialogs.Message(outcome.message);
-    noFit(outcome.message);
-    return;
-  }
-  ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
-  DrawCurve(outcome.curve);
+  FitCOverRVsC(order);
 }
 
 void OneAngle::DrawPoints() {
