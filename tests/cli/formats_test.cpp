@@ -1,6 +1,7 @@
 // The batch tool on the other files instruments write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -213,6 +214,44 @@ TEST_F(FormatsTool, InspectShowsACorrelatorMeasurementWhichIsNoDataSetAlone) {
   EXPECT_NE(alone.err.find("this is one correlator measurement (\"PS_1g_L\" at 60 degrees)"),
             std::string::npos)
       << alone.err;
+}
+
+// A session saved on an export or an open table records that file and replays its numbers; a
+// series takes them beside a raw data file, each giving what it gives alone.
+TEST_F(FormatsTool, SessionsAndTheSeriesTakeExportsAndOpenTables) {
+  const std::string exported = Temp("t-intensities.csv").string();
+  WriteAll(exported, BuildGoniometerExport(gal_, 2.803e-5, 0.135));
+  const std::string table = Temp("t-table.csv").string();
+  ASSERT_EQ(Analyze({exported, "--convert-to", table}).status, 0);
+  const std::string gal = Temp("T.GAL").string();
+  WriteAll(gal, BuildGal(gal_));
+  for (const std::string& file : {exported, table}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> options = {"--method", "berry", "--kill-point", "2:3",
+                                              "--dndc", "0.135"};
+    std::vector<std::string> save = options;
+    const std::string session = file + ".vsession";
+    save.insert(save.end(), {"--save-session", session, file});
+    const ToolRun saved = Analyze(save);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(ReadAll(session).find(std::filesystem::path(file).filename().string()),
+              std::string::npos);
+    std::vector<std::string> plain = options;
+    plain.push_back(file);
+    const json analysed = Json(plain);
+    ASSERT_GT(analysed.value("mw", 0.0), 0) << analysed.dump();
+    const json replayed = Json({"--session", session});
+    EXPECT_EQ(replayed["session"]["matchesRecorded"], true) << replayed.dump();
+    for (const char* key : {"rgZero", "mw", "a2"}) {
+      EXPECT_EQ(replayed[key], analysed[key]) << key;
+    }
+
+    const json series = Json({"--dndc", "0.135", file, gal});
+    ASSERT_EQ(series["files"].size(), 2u) << series.dump();
+    EXPECT_EQ(series["files"][0]["status"], "ok");
+    EXPECT_EQ(series["files"][0]["mw"], Json({"--dndc", "0.135", file})["mw"]);
+    EXPECT_EQ(series["files"][1]["mw"], Json({"--dndc", "0.135", gal})["mw"]);
+  }
 }
 
 }  // namespace
