@@ -390,8 +390,16 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     const int angle = s.data.numConcs > 1 ? s.guinierLow[1] : 0;
     lblRgRoute_->setText(Q(std::string(fit::kRgNotMeasured) + ". Mw and A2 from the Debye plot, " +
                            fit::OneAngleRouteText(s.data, angle, s.assumedRg) + "."));
-    lblLineRg_->setText(QStringLiteral("-"));
-    lblLineNote_->clear();
+    if (s.data.numAngles < 2) {
+      lblLineRg_->setText(QStringLiteral("-"));
+      lblLineNote_->setText(QStringLiteral("One angle: no line against q\u00b2."));
+      return;
+    }
+    // The file's other angles still give a radius: the line the comparison recommends, as a
+    // cross-check of the one-angle route (and a radius to assume).
+    const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(s.data, 1);
+    lblLineRg_->setText(rgText(line) + QStringLiteral("  (cross-check)"));
+    lblLineNote_->setText(join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
     return;
   }
   if (s.zeroConcRoute.inUse) {

@@ -18,6 +18,7 @@
 
 #include "fit/batch_analysis.h"
 #include "fit/one_angle.h"
+#include "fit/zero_conc_line.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
 #include "support/coil_series.h"
@@ -149,6 +150,8 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   EXPECT_NE(block.find("\r\n                   Rg/Angstrom:  \r\n"), std::string::npos) << block;
   EXPECT_NE(block.find("Fit method:  Debye plot (one angle), c/R at 90 degrees"), std::string::npos)
       << block;
+  EXPECT_EQ(LabelText(summary, "lblLineRg"), QStringLiteral("-"));
+  EXPECT_EQ(LabelText(summary, "lblLineNote"), QStringLiteral("One angle: no line against q\u00b2."));
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
@@ -178,6 +181,38 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
   EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
+
+  // With a radius assumed the correction takes the intercept of the fit in force: a new order
+  // moves the points as the batch analysis of that order has them.
+  auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
+  ASSERT_NE(radius, nullptr);
+  radius->setFocus();
+  radius->setText(QStringLiteral("180"));
+  QTest::keyClick(radius, Qt::Key_Return);
+  auto* order = route->findChild<QLineEdit*>(QStringLiteral("txtPolyOrder"));
+  ASSERT_NE(order, nullptr);
+  order->setFocus();
+  order->setText(QStringLiteral("2"));
+  QTest::keyClick(order, Qt::Key_Return);
+  ASSERT_EQ(state.ivsCOrder, 2);
+  options.assumedRg = 180;
+  options.cOverROrder = 2;
+  fit::RunBatchAnalysis(batch, options);
+  EXPECT_EQ(state.rq0, batch.rq0);
+  EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
+  EXPECT_EQ(state.cOverRSlope, batch.cOverRSlope);
+
+  // The other angles still give a radius: the summary shows the recommended line beside the
+  // route as a cross-check.
+  testing::Click(route, "cmdMw");
+  QApplication::processEvents();
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(state.data, 1);
+  ASSERT_TRUE(line.fitted);
+  EXPECT_TRUE(LabelText(summary, "lblLineRg").endsWith(QStringLiteral("(cross-check)")))
+      << LabelText(summary, "lblLineRg").toStdString();
+  EXPECT_EQ(LabelText(summary, "lblRg"), QStringLiteral("not measured"));
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
