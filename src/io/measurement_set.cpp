@@ -492,8 +492,16 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
       reference = &r;
     }
   }
-  // Every reading is positive (checked above), so every mean is.
-  const MeanSpread ref = Average(reference->values);
+  // Every reading is positive (checked above), so every mean is. The raw data file's
+  // calibration takes the standard's reading as one at 90 degrees: a standard read at another
+  // angle stands there as its reading times sin(theta), what it would read at 90 (its scattering
+  // is the same at every angle; only the scattering volume changes).
+  MeanSpread ref = Average(reference->values);
+  if (reference->angle != 90) {
+    const double sine = ReaderSine(reference->angle);
+    ref.mean *= sine;
+    ref.spread *= sine;
+  }
 
   // Each angle's readings scaled so that the raw data file's (I - I0) sin(theta) R / I_ref
   // gives (I - I0) / I_std(theta) R at an angle with its own standard.
@@ -541,6 +549,9 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
        " correlator files: mean count rates" + (darkSubtracted ? " less dark counts" : "") +
        (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") +
        ", repeats averaged; " + set.referral +
+       (reference->angle != 90 ? "; the standard's reading is its reading at " +
+                                     Deg(reference->angle) + " degrees times sin(theta), as at 90"
+                               : std::string()) +
        (standardIndexGiven ? "" : "; toluene's n from its dispersion") +
        (copies == 0
             ? std::string()
@@ -554,7 +565,7 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +
        NineDigits(solventIndex) + ",2," + (temperature ? NineDigits(lowT - 273.15) : "0") + "," +
        (temperature ? NineDigits(highT - 273.15) : "0") + ",0," + NineDigits(ref.mean) + "," +
-       NineDigits(ref.spread) + "," + NineDigits(reference->angle) + "\n";
+       NineDigits(ref.spread) + ",90\n";
   g += std::to_string(set.angles.size()) + "," + std::to_string(set.concentrations.size() + 1) +
        "\n0";
   for (double c : set.concentrations) g += "," + NineDigits(c);

@@ -272,7 +272,9 @@ struct FallbackCase {
 };
 
 TEST_F(MeasurementSetTest, AnglesWithoutTheirOwnStandardAreReferredNearest90WithSine) {
-  const FallbackCase cases[] = {{{90}, 90}, {{80, 95}, 95}};
+  // A standard read away from 90 degrees stands for its reading times sin(theta) there, what it
+  // reads at 90 (60 degrees: without the sine the calibration would be 13 % off).
+  const FallbackCase cases[] = {{{90}, 90}, {{80, 95}, 95}, {{60}, 60}};
   for (const FallbackCase& k : cases) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -287,11 +289,13 @@ TEST_F(MeasurementSetTest, AnglesWithoutTheirOwnStandardAreReferredNearest90With
       Write("sol_" + Num(a) + ".ASC", Text({"PS", a, 70}));
     }
     const DataSet d = Read(set + "solv_*.ASC,solvent\nsol_*.ASC,solution,0.001\n");
-    EXPECT_FLOAT_EQ(d.standardAngle, static_cast<float>(k.expectedReference));
+    EXPECT_FLOAT_EQ(d.standardAngle, 90.0f);
     EXPECT_NE(d.headerLine2.find("with sin(theta)"), std::string::npos);
+    const double atNinety = 50 * std::sin(k.expectedReference * M_PI / 180);
     for (double a : {45.0, 135.0}) {
       EXPECT_NEAR(d.rayleigh[1][Index(d, a)],
-                  (70.0 - 20) * std::sin(a * M_PI / 180) / 50 * kToluene633, kToluene633 * 1e-5);
+                  (70.0 - 20) * std::sin(a * M_PI / 180) / atNinety * kToluene633,
+                  kToluene633 * 1e-5);
     }
   }
 }
