@@ -56,6 +56,8 @@ void AddPoint(FitPoints& points, int& n, double x, double y) {
 
 std::optional<double> COverRAtZeroAngle(const DataSet& d, const ConcFloats& rq0, int c) {
   if (c < 0 || c >= kConcExtent || rq0[c] == 0) return std::nullopt;
+  // A solution at no concentration has no c/R: taken as 0 it would pin the fit at the origin.
+  if (!(d.conc[c] > 0)) return std::nullopt;
   return double{d.conc[c]} * double{d.volumeCorrection} / double{rq0[c]};
 }
 

@@ -27,7 +27,8 @@ inline constexpr const char* kSelectMore = "You must select more concentrations!
 
 // c/R at zero angle of solution c, formed like every c/R of the data set: conc * volumeCorrection
 // / rq0 in double, the product first, so that the refractive-index correction reaches Mw and A2.
-// std::nullopt when rq0[c] is 0 (no zero-angle ratio to divide by).
+// std::nullopt when rq0[c] is 0 (no zero-angle ratio to divide by) or the solution's
+// concentration is not above 0 (no c/R to form).
 std::optional<double> COverRAtZeroAngle(const DataSet& data, const ConcFloats& rq0, int c);
 
 // Rg,app against c over the concentrations with rgApp > 0. rgZero is coef[1] when Fitted.

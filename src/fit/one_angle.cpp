@@ -84,6 +84,10 @@ OneAngleValue OneAngleRq0(const DataSet& d, int conc, int angle, double assumedR
     v.reason = "the file has no angle " + std::to_string(angle);
     return v;
   }
+  if (!(d.conc[conc] > 0)) {
+    v.reason = "its concentration is " + text::DisplayForm(d.conc[conc]) + " g/mL (no c/R)";
+    return v;
+  }
   if (d.excluded[conc][angle]) {
     v.reason =
         "its reading at " + Degrees(d.angleDeg[angle]) + " degrees equals the solvent's (no c/R)";

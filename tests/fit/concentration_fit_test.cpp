@@ -239,6 +239,23 @@ TEST(COverRVsC, HigherOrdersKeepTheLinearCoefficientAsSlope) {
   EXPECT_NEAR(w.coef[2], 2000, 20);
 }
 
+// A solution at no concentration (a typo, the solvent once more) has no c/R; taken as the point
+// (0, 0) it would pin the intercept, so Mw, at the origin.
+TEST(COverRVsC, ASolutionAtNoConcentrationIsLeftOut) {
+  const DataSet d = Concs({0.0f, 0.002f, 0.003f, 0.004f});
+  ConcFloats rq0{};
+  for (int c = 1; c <= 4; ++c) {
+    rq0[c] = static_cast<float>(d.conc[c] / (100 + 2000 * double{d.conc[c]}));
+  }
+  rq0[1] = 1e-5f;
+  EXPECT_EQ(COverRAtZeroAngle(d, rq0, 1), std::nullopt);
+  Workspace w;
+  const ConcFitOutcome out = COverRVsCFit(d, rq0, 1, 0, 0.005f, w.points, w.coef, w.matrix);
+  ASSERT_EQ(out.status, ConcFitOutcome::Status::Fitted);
+  EXPECT_EQ(out.nPoints, 3);
+  EXPECT_NEAR(w.coef[1], 100, 1e-2);
+}
+
 TEST(COverRVsC, WithoutConcentrationsTheYAxisRunsDownwards) {
   const DataSet d = Concs({0.001f, 0.002f});
   const AxisLimits lim = COverRVsCLimits(d, ConcFloats{});
