@@ -162,6 +162,13 @@ std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, d
   return leftOut;
 }
 
+int OneAngleInForce(const AppState& s) {
+  for (int c = 1; c <= LastSolution(s.data); ++c) {
+    if (s.guinierLow[c] > 0) return s.guinierLow[c];
+  }
+  return 0;
+}
+
 std::string OneAngleRouteText(const DataSet& d, int angle, double assumedRg) {
   if (angle < 1 || angle > LastAngle(d)) return "no angle";
   const double q = d.q[angle];

@@ -60,6 +60,10 @@ void CorrectToZeroAngle(const DataSet& data, ConcFloats& rq0, const ConcInts& an
 std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& state, int angle,
                                                        double assumedRg);
 
+// The angle the route took: the first solution's with an angle in state (guinierLow), so a
+// solution deleted or left out of a session does not hide it; 0 when none has one.
+int OneAngleInForce(const AppState& state);
+
 // The route's lines for a person: the angle, its q, and either the correction assumed or the
 // bias bound. The same words in the batch tool, the summary and the report.
 std::string OneAngleRouteText(const DataSet& data, int angle, double assumedRg);

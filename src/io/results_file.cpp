@@ -42,16 +42,20 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
        (d.format == "gal" ? std::string() : " (" + FormatName(d.format) + ")"));
   // The Debye plot at one angle measures no radius: its Rg fields stay empty, never a 0.
   const bool oneAngle = fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
-  const int angle = oneAngle && d.numConcs > 1 ? s.guinierLow[1] : 0;
+  const int angle = oneAngle ? fit::OneAngleInForce(s) : 0;
   line("       Fit method:  " +
        (oneAngle ? s.fitMethod + ", " + fit::OneAngleRouteText(d, angle, s.assumedRg)
                  : fit::FitMethodText(s)));
   line("  (dn/dc)/mL-g^-1:  " + DisplayForm(s.dnDc));
   line("Results:");
   line("~~~~~~~~");
-  line("                  Molecular Wt:  " + PrintForm(s.mw));
-  line("                   Rg/Angstrom:  " + (oneAngle ? std::string() : PrintForm(s.rgZero)));
-  line("Virial Coefficient/mL-mol-g^-2:  " + PrintForm(s.a2));
+  // A result that was not computed is left empty, never written as a 0: no Mw (and so no A2)
+  // without dn/dc or a c/R(q=0) intercept, no Rg without a fit of the radii or the line.
+  const bool mwComputed = s.mw != 0;
+  line("                  Molecular Wt:  " + (mwComputed ? PrintForm(s.mw) : std::string()));
+  line("                   Rg/Angstrom:  " +
+       (oneAngle || s.rgZero == 0 ? std::string() : PrintForm(s.rgZero)));
+  line("Virial Coefficient/mL-mol-g^-2:  " + (mwComputed ? PrintForm(s.a2) : std::string()));
   line(kStars);
   line("Parameters:");
   line("~~~~~~~~~~~");

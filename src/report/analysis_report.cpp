@@ -248,7 +248,7 @@ QString RouteSection(const AppState& s) {
                                .arg(s.ivsCOrder)
                          : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
   if (oneAngle) {
-    const int angle = d.numConcs > 1 ? s.guinierLow[1] : 0;
+    const int angle = fit::OneAngleInForce(s);
     intro = QStringLiteral("<p>The <b>Debye plot at one angle</b>: ") +
             Esc(fit::OneAngleRouteText(d, angle, s.assumedRg)) +
             QStringLiteral(". c/R(q=0) against c of order %1. ").arg(s.ivsCOrder) +

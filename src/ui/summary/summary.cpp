@@ -387,7 +387,7 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     return Q(text);
   };
   if (OneAngleRoute(s)) {
-    const int angle = s.data.numConcs > 1 ? s.guinierLow[1] : 0;
+    const int angle = fit::OneAngleInForce(s);
     lblRgRoute_->setText(Q(std::string(fit::kRgNotMeasured) + ". Mw and A2 from the Debye plot, " +
                            fit::OneAngleRouteText(s.data, angle, s.assumedRg) + "."));
     if (s.data.numAngles < 2) {

@@ -312,13 +312,14 @@ TEST_F(SummaryTest, AReloadShowsNoUncertaintyOrGlobalMwOfAnEarlierAnalysis) {
   EXPECT_EQ(Text("lblGlobalA2"), "-");
   EXPECT_NE(Text("lblGlobalRg"), "-");  // Rg needs no dn/dc: it belongs to the data shown
 
-  // Save to Disk writes no Mw or A2 of the earlier analysis beside this one's Rg.
+  // Save to Disk writes no Mw or A2 of the earlier analysis beside this one's Rg, and no 0 in
+  // their place: they were not computed.
   const std::string path = TempPath("reloaded.txt");
   dialogs.QueueFile(path);
   Button("cmdSave")->click();
   const std::string block = ReadAll(path);
-  EXPECT_NE(block.find("Molecular Wt:   0 "), std::string::npos) << block;
-  EXPECT_NE(block.find("Virial Coefficient/mL-mol-g^-2:   0 "), std::string::npos);
+  EXPECT_NE(block.find("Molecular Wt:  \r\n"), std::string::npos) << block;
+  EXPECT_NE(block.find("Virial Coefficient/mL-mol-g^-2:  \r\n"), std::string::npos);
   EXPECT_NE(block.find("(dn/dc)/mL-g^-1:  0\r"), std::string::npos);
 }
 
