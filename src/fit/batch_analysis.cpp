@@ -525,6 +525,21 @@ std::vector<DustSuggestion> DustOf(const DataSet& d, const BatchOptions& o) {
       if (r) s.order = std::max<int>(s.order, r->order);
     }
   }
+  // The angles each concentration's polynomial fit takes (a range chosen from the data is not
+  // known yet; the Debye grid and the Debye plot at one angle take every live reading they use).
+  const bool polynomial = o.method == AngularMethod::Guinier || o.method == AngularMethod::Zimm ||
+                          o.method == AngularMethod::Berry;
+  for (int c = 1; polynomial && c < kConcExtent; ++c) {
+    if (o.perConc) {
+      if (o.concRange[c]) {
+        s.fitFirst[c] = o.concRange[c]->first;
+        s.fitLast[c] = o.concRange[c]->last;
+      }
+    } else if (!o.autoRange) {
+      s.fitFirst[c] = o.firstAngle.value_or(0);
+      s.fitLast[c] = o.lastAngle.value_or(0);
+    }
+  }
   return FindDust(d, s);
 }
 

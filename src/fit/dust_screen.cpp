@@ -507,16 +507,24 @@ std::vector<DustSuggestion> FindDust(const DataSet& d, const DustSettings& setti
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& x, const Candidate& y) { return x.over > y.over; });
 
+  const auto inFit = [&settings](int c, int a) {
+    const int first = settings.fitFirst[c], last = settings.fitLast[c];
+    return (first <= 0 || a >= first) && (last <= 0 || a <= last);
+  };
   std::array<int, kConcExtent> liveInConc{};
+  std::array<int, kConcExtent> liveInFit{};
   std::array<int, kAngleExtent> liveAtAngle{};
   for (int c = 1; c <= lastConc; ++c) {
     for (int a = 1; a <= lastAngle; ++a) {
       if (IsFittable(d, c, a)) {
         ++liveInConc[c];
         ++liveAtAngle[a];
+        if (inFit(c, a)) ++liveInFit[c];
       }
     }
   }
+  const int keepInFit = std::max(settings.order, 1) + 2;
+  std::array<int, kConcExtent> takenInFit{};
   const int keepInConc = std::max(settings.order, 1) + 3;
   constexpr int kKeepAtAngle = 2;  // a line of c/R against c
   std::array<int, kConcExtent> takenInConc{};
@@ -528,6 +536,10 @@ std::vector<DustSuggestion> FindDust(const DataSet& d, const DustSettings& setti
     if ((takenInConc[c] + 1) * 4 > liveInConc[c]) continue;
     if (liveInConc[c] - takenInConc[c] - 1 < keepInConc) continue;
     if (liveAtAngle[a] - takenAtAngle[a] - 1 < kKeepAtAngle) continue;
+    if (inFit(c, a)) {
+      if (liveInFit[c] - takenInFit[c] - 1 < keepInFit) continue;
+      ++takenInFit[c];
+    }
     ++takenInConc[c];
     ++takenAtAngle[a];
     out.push_back(cand.s);

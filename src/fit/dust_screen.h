@@ -2,6 +2,7 @@
 // concentration view, and the readings that stand out of both by too many robust deviations.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct DustSettings {
   // The order of the route's angular polynomial: the angular view fits at least order 2 where a
   // concentration has the readings for it, and each concentration keeps order + 3 live readings.
   int order = 1;
+  // The angles each concentration's route fits (first and last, 0 for all): a reading in them is
+  // suggested only while that range keeps the order + 2 readings its fit needs.
+  std::array<int, kConcExtent> fitFirst{};
+  std::array<int, kConcExtent> fitLast{};
 };
 
 struct DustSuggestion {

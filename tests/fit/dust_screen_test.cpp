@@ -83,6 +83,33 @@ TEST(DustScreen, AtMostAQuarterOfOneConcentrationTheLargestKept) {
   EXPECT_EQ(Places(found), (std::vector<std::pair<int, int>>{{2, 3}, {2, 9}, {2, 12}}));
 }
 
+// A route fitting angles 1 to 4 keeps the order + 2 readings of that range its fit needs: of
+// three raised there, the largest goes and two stay, where the whole concentration's caps alone
+// would take all three. The analysis then still has the solution's radius.
+TEST(DustScreen, TheRangeARouteFitsKeepsWhatItsFitNeeds) {
+  CoilSeries s = Noisy();
+  s.raises = {{2, 1, 0.8}, {2, 2, 0.6}, {2, 3, 0.5}};
+  const DataSet d = ReadCoilSeries(s);
+  EXPECT_EQ(FindDust(d, {}).size(), 3u);
+  DustSettings inRange;
+  for (int c = 1; c < kConcExtent; ++c) {
+    inRange.fitFirst[c] = 1;
+    inRange.fitLast[c] = 4;
+  }
+  EXPECT_EQ(Places(FindDust(d, inRange)), (std::vector<std::pair<int, int>>{{2, 1}}));
+
+  BatchOptions o;
+  o.method = AngularMethod::Guinier;
+  o.firstAngle = 1;
+  o.lastAngle = 4;
+  o.dust = DustMode::Delete;
+  AppState a;
+  a.data = d;
+  const BatchOutcome out = RunBatchAnalysis(a, o);
+  EXPECT_EQ(Places(out.dust), (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_GT(a.rgApp[2], 0);
+}
+
 // At an angle measured on three solutions, two stay: of two raised there, the larger is named.
 TEST(DustScreen, EachAngleKeepsTwoReadings) {
   CoilSeries s = Noisy();
