@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -582,6 +583,33 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   return set;
 }
 
+std::string SampleFromFileName(std::string_view fileName) {
+  std::string stem(fileName.substr(0, fileName.find_last_of('.')));
+  // Words after the sample's: an angle or a number ("090"), a repeat or run ("rep1", "r2",
+  // "run3"), the instrument's average ("avg", "average") or an angle in degrees ("90deg").
+  const auto isSuffix = [](std::string word) {
+    for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const auto digitsFrom = [&word](size_t from) {
+      return from < word.size() && word.find_first_not_of("0123456789", from) == std::string::npos;
+    };
+    if (word.empty() || digitsFrom(0)) return true;
+    if (word == "avg" || word == "average" || word == "mean") return true;
+    for (const char* prefix : {"rep", "run", "r"}) {
+      const size_t n = std::strlen(prefix);
+      if (word.rfind(prefix, 0) == 0 && digitsFrom(n)) return true;
+    }
+    const size_t deg = word.find("deg");
+    return deg != std::string::npos && deg + 3 == word.size() && deg > 0 &&
+           word.find_first_not_of("0123456789.") == deg;
+  };
+  while (true) {
+    const size_t cut = stem.find_last_of("_- ");
+    if (cut == std::string::npos || !isSuffix(stem.substr(cut + 1))) break;
+    stem.erase(cut);
+  }
+  return stem;
+}
+
 std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -604,11 +632,14 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
     } catch (const RawDataError&) {
       continue;
     }
+    // Files without a sample name are grouped by their names, less the angle and repeat.
+    const bool named = f.sample.find_first_not_of(" \t") != std::string::npos;
+    const std::string sample = named ? f.sample : SampleFromFileName(name);
     auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const MeasurementGroup& g) { return g.sample == f.sample; });
+                              [&](const MeasurementGroup& g) { return g.sample == sample; });
     if (group == groups.end()) {
       MeasurementGroup g;
-      g.sample = f.sample;
+      g.sample = sample;
       g.role = RoleFromName(f.sample);
       if (g.role.empty()) g.role = RoleFromName(name);
       g.concentration = ConcentrationFromName(f.sample);

@@ -77,11 +77,16 @@ struct MeasurementGroup {
   std::optional<double> refractiveIndex;  // the first file's
 };
 
-// The correlator files directly in the folder, grouped by Samplename in the order of their
-// first file; other files are passed over. With no sample named as the solvent, the one
-// standard is taken for the solvent too when the solutions' refractive index is its own (pure
+// The correlator files directly in the folder, grouped by Samplename (by SampleFromFileName
+// where it is blank) in the order of their first file; other files are passed over. With no
+// sample named as the solvent, the one standard is taken for the solvent too when the solutions' refractive index is its own (pure
 // toluene for polymers in toluene).
 std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
+
+// A sample's name from a file name, for files whose Samplename is blank: the name without its
+// extension and without trailing words that give an angle, a repeat or an average
+// ("ps290k_1.5mgmL_090_rep1.ASC" gives "ps290k_1.5mgmL").
+std::string SampleFromFileName(std::string_view fileName);
 
 // The hash a session keeps of the data file it was saved on (SHA-256, hex): of the bytes, and for
 // a measurement set also of every file it names, so that a changed measurement is seen. Never

@@ -473,6 +473,30 @@ TEST_F(MeasurementSetTest, AFoldersFilesAreGroupedBySampleWithTheirGuesses) {
   EXPECT_FALSE(groups[1].concentration);
 }
 
+// Files whose Samplename is blank, as instruments often leave it, are grouped by their names less
+// the angle and repeat, so that each sample can still be given its role.
+TEST_F(MeasurementSetTest, FilesWithoutASampleNameAreGroupedByTheirNames) {
+  for (const char* angle : {"030", "090"}) {
+    for (const char* rep : {"rep1", "rep2", "avg"}) {
+      Write(std::string("ps290k_1.5mgmL_") + angle + "_" + rep + ".ASC", Text({"", 90, 70}));
+      Write(std::string("toluene_") + angle + "_" + rep + ".ASC", Text({" ", 90, 50}));
+    }
+  }
+  const std::vector<MeasurementGroup> groups = GroupFolder(dir_);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].sample, "ps290k_1.5mgmL");
+  EXPECT_EQ(groups[0].files.size(), 6u);
+  EXPECT_EQ(groups[0].role, "solution");
+  EXPECT_EQ(groups[1].sample, "toluene");
+  EXPECT_NE(groups[1].role, "");
+  const std::pair<const char*, const char*> names[] = {
+      {"THF_r2.ASC", "THF"},          {"PS-2gL-90deg.asc", "PS-2gL"},
+      {"sample_run3_045.ASC", "sample"}, {"only.ASC", "only"},
+      {"12_3.ASC", "12"},
+  };
+  for (const auto& [file, sample] : names) EXPECT_EQ(SampleFromFileName(file), sample) << file;
+}
+
 // Polymer in toluene with toluene measured once: with no solvent named, the standard is taken
 // for the solvent too when the solutions' refractive index is its own, and only then.
 TEST_F(MeasurementSetTest, TheStandardIsGuessedTheSolventTooWhenTheSolutionsAreInIt) {
