@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,14 @@ W* Child(const QObject* parent, const QString& name) {
 template <class W = QWidget>
 W* Child(const QObject* parent, const char* name) {
   return Child<W>(parent, QLatin1String(name));
+}
+
+// The shown top-level window of this object name (a window class's name), or nullptr.
+inline QWidget* ShownWindow(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
+  }
+  return nullptr;
 }
 
 // Replaces a box's text as the user does: all of it selected, the new text typed (an empty text

@@ -32,10 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 QWidget* Window(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
-  }
-  return nullptr;
+  return testing::ShownWindow(name);
 }
 
 std::string Slurp(const fs::path& path) {

@@ -42,10 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 QWidget* Window(const char* name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
-  }
-  return nullptr;
+  return testing::ShownWindow(name);
 }
 
 void Press(QWidget* window, const char* button) {
