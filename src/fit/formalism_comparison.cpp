@@ -43,6 +43,32 @@ void DescribeConcs(const AppState& run, const BatchOutcome& outcome, ComparisonR
 }
 
 // As DescribeConcs; on the zero-concentration route the points, q Rg and trend are the line's.
+// A row's numbers from its run: the radii, zero-angle ratios, fits and results, with their
+// standard errors where the fit they come from was made (rgOrder 0: no Rg vs c).
+void TakeRun(const AppState& run, const BatchOutcome& outcome, int16_t rgOrder,
+             ComparisonRow& row) {
+  row.messages = outcome.messages;
+  row.rgApp = run.rgApp;
+  row.rgAppErr = run.rgAppErr;
+  row.rq0 = run.rq0;
+  row.rgAppReason = run.rgAppReason;
+  row.rgFitted = outcome.rgFitted;
+  row.cOverRFitted = outcome.cOverRFitted;
+  row.resultsComputed = outcome.resultsComputed;
+  row.rgZero = run.rgZero;
+  row.cOverRZero = run.cOverRZero;
+  row.cOverRSlope = run.cOverRSlope;
+  row.mw = run.mw;
+  row.a2 = run.a2;
+  const TwoStepUncertainties u = ComputeUncertainties(run, rgOrder, 1);
+  if (row.rgFitted) row.rgZeroErr = u.rgZeroErr;
+  if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
+  if (row.resultsComputed) {
+    row.mwErr = u.mwErr;
+    row.a2Err = u.a2Err;
+  }
+}
+
 void Describe(const AppState& run, const BatchOutcome& outcome, ComparisonRow& row) {
   DescribeConcs(run, outcome, row);
   if (row.route != RgRoute::ZeroConc || !outcome.zeroConcLine) return;
@@ -283,26 +309,7 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
         out.rows.push_back(std::move(row));
         continue;
       }
-      row.messages = outcome.messages;
-      row.rgApp = run.rgApp;
-      row.rgAppErr = run.rgAppErr;
-      row.rq0 = run.rq0;
-      row.rgAppReason = run.rgAppReason;
-      row.rgFitted = outcome.rgFitted;
-      row.cOverRFitted = outcome.cOverRFitted;
-      row.resultsComputed = outcome.resultsComputed;
-      row.rgZero = run.rgZero;
-      row.cOverRZero = run.cOverRZero;
-      row.cOverRSlope = run.cOverRSlope;
-      row.mw = run.mw;
-      row.a2 = run.a2;
-      const TwoStepUncertainties u = ComputeUncertainties(run, 1, 1);
-      if (row.rgFitted) row.rgZeroErr = u.rgZeroErr;
-      if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
-      if (row.resultsComputed) {
-        row.mwErr = u.mwErr;
-        row.a2Err = u.a2Err;
-      }
+      TakeRun(run, outcome, 1, row);
       Describe(run, outcome, row);
       out.rows.push_back(std::move(row));
     }
@@ -314,21 +321,7 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
       AppState run;
       run.data = state.data;
       const BatchOutcome outcome = RunBatchAnalysis(run, RowOptions(row, options));
-      row.messages = outcome.messages;
-      row.rq0 = run.rq0;
-      row.rgAppReason = run.rgAppReason;
-      row.cOverRFitted = outcome.cOverRFitted;
-      row.resultsComputed = outcome.resultsComputed;
-      row.cOverRZero = run.cOverRZero;
-      row.cOverRSlope = run.cOverRSlope;
-      row.mw = run.mw;
-      row.a2 = run.a2;
-      const TwoStepUncertainties u = ComputeUncertainties(run, 0, 1);
-      if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
-      if (row.resultsComputed) {
-        row.mwErr = u.mwErr;
-        row.a2Err = u.a2Err;
-      }
+      TakeRun(run, outcome, 0, row);
       for (int c = 1; c <= LastSolution(run.data); ++c) {
         if (run.rq0[c] == 0) continue;
         row.firstAngle[c] = run.guinierLow[c];
