@@ -193,6 +193,26 @@ TEST_F(MeasurementSetRoute, ASetFileThereIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// Cancel, in the folder picker or in the dialog, leaves the analysis open and writes nothing.
+TEST_F(MeasurementSetRoute, ACancelLeavesTheAnalysisAsItWas) {
+  dialogs.QueueFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL");
+  main.OpenGal();
+  ASSERT_EQ(state.data.numAngles, 13);
+  const DataSet before = state.data;
+  dialogs.QueueFile(std::nullopt);  // the folder picker cancelled
+  main.findChild<QAction*>(QStringLiteral("actOpenMeasurementSet"))->trigger();
+  EXPECT_EQ(main.findChild<MeasurementSetDialog*>(QStringLiteral("MeasurementSet")), nullptr);
+  MeasurementSetDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, "cmdCancel");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(fs::exists(fs::path(folder()) / "set.csv"));
+  EXPECT_EQ(state.dataFilePath, std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL");
+  EXPECT_EQ(state.data.intensity, before.intensity);
+  EXPECT_EQ(state.data.format, "gal");
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 // Polymer in toluene with pure toluene measured once: the user gives the toluene both roles and
 // types the concentrations the names do not give; the set opens with the numbers of the raw data
 // file the measurements mirror.
