@@ -551,9 +551,15 @@ nlohmann::json MonteCarloJson(const MonteCarloRun& mc) {
   return j;
 }
 
+// c/R(q=0) at c = 0 as the tables end: "-" where no fit of c/R(q=0) against c gave one, never a
+// 0 that reads as a value.
+std::string ExtrapolatedCOverR(const AppState& s, bool fitted) {
+  return (fitted ? DisplayForm(s.cOverRZero) : std::string("-")) + "   (extrapolated)";
+}
+
 // The Debye plot's table: each solution's c/R at the angle and the c/R(q=0) taken from it, then
 // the extrapolation to c = 0; and the solutions left out, with why.
-std::string OneAngleTable(const AppState& s, int angle) {
+std::string OneAngleTable(const AppState& s, int angle, bool cOverRFitted) {
   const DataSet& d = s.data;
   std::vector<std::vector<std::string>> rows = {{"c (g/mL)", "c/R at the angle", "c/R(q=0)"}};
   std::string leftOut;
@@ -567,7 +573,7 @@ std::string OneAngleTable(const AppState& s, int angle) {
                  " is left out of c/R(q=0) vs c: " + OneLine(s.rgAppReason[c]) + ".\n";
     }
   }
-  rows.push_back({"0", "", DisplayForm(s.cOverRZero) + "   (extrapolated)"});
+  rows.push_back({"0", "", ExtrapolatedCOverR(s, cOverRFitted)});
   return Table(rows, "  ") + leftOut;
 }
 
@@ -610,7 +616,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
          (ranges ? Padded(cOverR, kWidth) + angles : cOverR));
   }
   line("  " + Padded("0", kWidth) + Padded(failed.rg ? "-" : DisplayForm(s.rgZero), kWidth + 4) +
-       DisplayForm(s.cOverRZero) + "   (extrapolated)");
+       ExtrapolatedCOverR(s, outcome.cOverRFitted));
   for (int c = 1; c < NumConcs(d); ++c) {
     if (!(s.rgApp[c] > 0)) {
       const std::string why = NoRadiusReason(s, run.options, c);
@@ -626,7 +632,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   // The Debye plot has no radius to tabulate: its own table takes the place of the one above.
   if (OneAngle(run.options)) {
     out.resize(tableStart);
-    out += OneAngleTable(s, OneAngleOf(s, run.options));
+    out += OneAngleTable(s, OneAngleOf(s, run.options), outcome.cOverRFitted);
   }
   line("");
   const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);

@@ -156,6 +156,11 @@ TEST_F(OneAngleTool, TooFewSolutionsLeaveNoMwAndTheStatusSaysSo) {
   EXPECT_EQ(r.err, kPrefix +
                        "Mw: not computed: Problem is Overdetermined; Decrease Polynomial "
                        "Degree\n");
+  // The table ends without an extrapolated value, with or without dn/dc: no 0 reads as one.
+  for (const ToolRun& run : {r, Analyze({"--kill-conc", "1,2,3", file_})}) {
+    EXPECT_NE(run.out.find("  -   (extrapolated)\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(" 0   (extrapolated)"), std::string::npos) << run.out;
+  }
 }
 
 TEST_F(OneAngleTool, AnAngleTheFileDoesNotHoldIsRefusedNamingTheNearest) {
