@@ -1,6 +1,7 @@
 #include "io/goniometer_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -227,7 +228,8 @@ class Parser {
 
   int Count(const std::string& key, int most, const char* what, int limit) {
     const double v = NumberOf(key);
-    if (v != static_cast<int>(v) || v < 1) {
+    // Compared before the cast: a count beyond int's range is refused, not converted.
+    if (!(v >= 1) || v != std::floor(v)) {
       Fail(At(key), "\"" + key + "\" is not a whole number of at least 1.");
     }
     if (v > most) {

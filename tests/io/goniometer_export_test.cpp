@@ -135,6 +135,8 @@ TEST(GoniometerExport, RefusesWhatItCannotReadNamingWhere) {
   Export extraReading;
   std::string extra = extraReading.Text() + "Intensity - Concentration 5 - Angle 1,1000\r\n";
   std::string many = replaced("Number of Angles Measured", "Number of Angles Measured,31");
+  std::string vast = replaced("Number of Angles Measured",
+                              "Number of Angles Measured,277777777777777777777777");
   std::string huge = Export().Text() + "Intensity - Concentration 99999999999 - Angle 1,5\r\n";
   const struct {
     std::string text;
@@ -151,6 +153,7 @@ TEST(GoniometerExport, RefusesWhatItCannotReadNamingWhere) {
       {missingReading.Text(), Kind::BadNumber, "no reading of concentration 3 at angle 3"},
       {extra, Kind::BadNumber, "line 34: a reading of concentration 5 at angle 1"},
       {many, Kind::TooMany, "the export has 31 angles; a raw data file holds at most 30"},
+      {vast, Kind::TooMany, "the export has 277777777777777777777777 angles"},
       {huge, Kind::BadNumber,
        "line 34: \"Intensity - Concentration 99999999999 - Angle 1\" does not name"},
       {replaced("Angle 3", "Angle 1 (degrees),130"), Kind::BadNumber,
