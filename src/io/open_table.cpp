@@ -98,6 +98,9 @@ class Parser {
     const double standardAngle =
         keys_.count("standard_angle_deg") ? Positive("standard_angle_deg") : 90;
     const double dark = keys_.count("dark_count") ? NumberOf("dark_count") : 0;
+    const double readingErr =
+        keys_.count("standard_reading_err") ? NotNegative("standard_reading_err") : 0;
+    const int exponent = keys_.count("volume_exponent") ? WholeNumber("volume_exponent") : 2;
     const std::string freeText = keys_.count("text") ? keys_["text"].first : std::string();
 
     std::string& g = out.galText;
@@ -106,8 +109,9 @@ class Parser {
     g += freeText + "\n";
     g += "Read from an open table\n";
     g += "\"\"," + NineDigits(wavelength * 10) + "," + QuotedItem(standardName) + "," +
-         NineDigits(standardRI) + "," + NineDigits(solventRI) + ",2,0,0," + NineDigits(dark) + "," +
-         NineDigits(reading) + ",0," + NineDigits(standardAngle) + "\n";
+         NineDigits(standardRI) + "," + NineDigits(solventRI) + "," + std::to_string(exponent) +
+         ",0,0," + NineDigits(dark) + "," + NineDigits(reading) + "," + NineDigits(readingErr) +
+         "," + NineDigits(standardAngle) + "\n";
     g += std::to_string(angles.size()) + "," + std::to_string(concs.size()) + "\n";
     bool first = true;
     for (double c : concs) {
@@ -175,6 +179,21 @@ class Parser {
     return v;
   }
 
+  double NotNegative(const std::string& key) {
+    const double v = NumberOf(key);
+    if (v < 0) Fail(keys_[key].second, "\"" + key + "\" must not be negative.");
+    return v;
+  }
+
+  // A whole number a raw data file's 16-bit item holds.
+  int WholeNumber(const std::string& key) {
+    const double v = NumberOf(key);
+    if (v != std::floor(v) || v < -32768 || v > 32767) {
+      Fail(keys_[key].second, "\"" + key + "\" must be a whole number.");
+    }
+    return static_cast<int>(v);
+  }
+
   [[noreturn]] void Fail(int line, const std::string& problem) const {
     throw RawDataError(Kind::BadNumber, label_ + ", line " + std::to_string(line) + ": " + problem,
                        line);
@@ -212,6 +231,8 @@ std::string OpenTableText(const DataSet& d) {
   out += "# standard_ri: " + text::ShortestFloatText(d.standardRI) + "\n";
   out += "# standard_rayleigh: " + text::ShortestFloatText(d.standardRayleigh) + "\n";
   out += "# standard_reading: " + text::ShortestFloatText(d.standardIntensity) + "\n";
+  out += "# standard_reading_err: " + text::ShortestFloatText(d.standardIntensityErr) + "\n";
+  out += "# volume_exponent: " + std::to_string(d.volumeExponent) + "\n";
   out += "# standard_angle_deg: " + text::ShortestFloatText(d.standardAngle) + "\n";
   out += "# dark_count: " + text::ShortestFloatText(d.darkCount) + "\n";
   std::string text = d.headerLine1;
@@ -220,8 +241,10 @@ std::string OpenTableText(const DataSet& d) {
   out += std::string(kOpenTableColumns) + "\n";
   for (int a = 1; a <= d.numAngles; ++a) {
     for (int c = 0; c < d.numConcs; ++c) {
+      // A deleted reading keeps its sign; one set aside is written as read, to be set aside again.
+      const float reading = d.excluded[c][a] ? std::fabs(d.intensity[c][a]) : d.intensity[c][a];
       out += text::ShortestFloatText(d.angleDeg[a]) + "," + text::ShortestFloatText(d.conc[c]) +
-             "," + text::ShortestFloatText(std::fabs(d.intensity[c][a])) + "\n";
+             "," + text::ShortestFloatText(reading) + "\n";
     }
   }
   return out;

@@ -22,14 +22,16 @@ struct OpenTable {
 bool LooksLikeOpenTable(std::string_view text);
 
 // Reads the table: keys in any order (wavelength_nm, solvent_ri, standard, standard_ri,
-// standard_rayleigh, standard_reading, standard_angle_deg, dark_count, text), rows in any order.
+// standard_rayleigh, standard_reading, standard_reading_err, standard_angle_deg, dark_count,
+// volume_exponent (2 when not given), text), rows in any order; a negative reading is a deleted
+// one, as in a raw data file.
 // The angles and concentrations are those the rows hold, each sorted; every angle needs a
 // reading of every concentration. Faults throw RawDataError naming the line.
 OpenTable ParseOpenTable(std::string_view text, const std::string& label);
 
 // The data set as an open table: its header, then a row per reading, angles in order and
-// within an angle the concentrations in order. Readings set aside or deleted are written as
-// read (positive).
+// within an angle the concentrations in order. A deleted reading is written negative, as in a
+// raw data file; one set aside is written as read (positive), so that it is set aside again.
 std::string OpenTableText(const DataSet& data);
 
 }  // namespace vorlane::io

@@ -653,11 +653,17 @@ float EquivalentStandardReading(const DataSet& d, float tableRayleigh) {
 std::string RawDataText(const DataSet& d) {
   const std::string eol = "\r\n";
   float standardReading = d.standardIntensity;
+  float standardReadingErr = d.standardIntensityErr;
   std::string line2 = d.headerLine2;
   if (const std::optional<float> table =
           d.standardName == "TOLUENE" ? TolueneRayleigh(d.wavelength) : std::nullopt;
       table && *table != d.standardRayleigh) {
     standardReading = EquivalentStandardReading(d, *table);
+    // Its uncertainty goes with it, so that the reading's relative uncertainty stays as it was.
+    if (d.standardIntensity != 0) {
+      standardReadingErr = static_cast<float>(double{d.standardIntensityErr} * standardReading /
+                                              d.standardIntensity);
+    }
     line2 += "; written with the table's Rayleigh ratio " + Written(*table) + " for " +
              Written(d.standardRayleigh) + ", the standard's reading " +
              Written(d.standardIntensity) + " scaled to match";
@@ -670,7 +676,7 @@ std::string RawDataText(const DataSet& d) {
          QuotedItem(d.standardName) + "," + Written(d.standardRI) + "," + Written(d.solventRI) +
          "," + std::to_string(d.volumeExponent) + "," + Written(d.lowTemp) + "," +
          Written(d.highTemp) + "," + Written(d.darkCount) + "," + Written(standardReading) + "," +
-         Written(d.standardIntensityErr) + "," + Written(d.standardAngle) + eol;
+         Written(standardReadingErr) + "," + Written(d.standardAngle) + eol;
   out += std::to_string(d.numAngles) + "," + std::to_string(d.numConcs) + eol;
   for (int c = 0; c < d.numConcs; ++c) out += (c == 0 ? "" : ",") + Written(d.conc[c]);
   out += eol;
