@@ -1,5 +1,8 @@
 #include "io/text_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -89,9 +92,19 @@ void ReplaceTextFile(const std::string& path, std::string_view text, const Strea
     fs::remove(temp, ec);
     Fail(path, SystemReason(err > 0 ? err : 0, "the write did not complete (is the disk full?)"));
   }
-  // Keep the permissions of a file that is being replaced.
+  // Keep the owner and the permissions of a file that is being replaced. The owner first: a
+  // change of owner may clear permission bits. Only root may give a file away, so another
+  // user's file becomes the writer's where that is not allowed.
   const fs::file_status old = fs::status(target, ec);
-  if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
+  if (!ec && fs::exists(old)) {
+    struct stat owner {};
+    if (::stat(target.c_str(), &owner) == 0 &&
+        ::chown(temp.c_str(), owner.st_uid, owner.st_gid) != 0 &&
+        ::chown(temp.c_str(), static_cast<uid_t>(-1), owner.st_gid) != 0) {
+      // Neither the owner nor the group could be kept; the file is the writer's, as any new one.
+    }
+    fs::permissions(temp, old.permissions(), ec);
+  }
   fs::rename(temp, target, ec);
   if (ec) {
     std::error_code ignore;

@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,6 +83,40 @@ TEST_F(TextFileTest, ReplaceOverwritesAndAFailedReplaceKeepsTheOldFile) {
   EXPECT_EQ(Slurp(file), "new\r\n");
   // No temporary file is left behind, either way.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A file replaced keeps its mode and its owner, and one whose replacement fails stays as it was,
+// mode and owner included; a new file gets the mode any new file gets.
+TEST_F(TextFileTest, AReplacedFileKeepsItsModeAndOwner) {
+  const fs::path file = dir_ / "OrgConc.DAT";
+  Spit(file, kOld);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(file, mode);
+  // Another user's file in a folder the writer may write: only root can make one.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  }
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const auto expectKept = [&](const std::string& text) {
+    EXPECT_EQ(Slurp(file), text);
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  };
+  EXPECT_THROW(ReplaceTextFile(file.string(), "half", FailAfter(2)), FileWriteError);
+  expectKept(kOld);
+  ReplaceTextFile(file.string(), "new\r\n");
+  expectKept("new\r\n");
+
+  const fs::path fresh = dir_ / "fresh.DAT";
+  const fs::path plain = dir_ / "plain.DAT";
+  ReplaceTextFile(fresh.string(), "x");
+  Spit(plain, "x");
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::status(plain).permissions());
 }
 
 TEST_F(TextFileTest, UnusableTargetsAreRefusedWithTheirReason) {
