@@ -93,6 +93,8 @@ TEST_F(OptionBoundaries, OrdersIndicesAndThresholdsAreTakenToTheirEdges) {
       {{"--kill-point", "5:13"}, ""},
       {{"--kill-point", "1:1"}, ""},
       {{"--dndc-err", "0"}, ""},
+      {{"--standard-rayleigh", "1e-30"}, ""},
+      {{"--standard-rayleigh", "0"}, "--standard-rayleigh"},
       {{"--suggest-dust", "0.001"}, ""},
       {{"--suggest-dust", "0"}, "--suggest-dust"},
       {{"--find-dust=1e-300"}, ""},
@@ -106,6 +108,18 @@ TEST_F(OptionBoundaries, OrdersIndicesAndThresholdsAreTakenToTheirEdges) {
     SCOPED_TRACE(shown);
     EXPECT_EQ(Refused(args), c.refused);
   }
+}
+
+// The largest float is a dn/dc the option takes (too large for an optical constant, which the
+// run then says); the next number up is beyond the range.
+TEST_F(OptionBoundaries, ANumberIsTakenUpToTheLargestFloat) {
+  const ToolRun largest = Analyze({"--dndc", "3.4e38", kFixture});
+  EXPECT_EQ(largest.status, 3) << largest.err;
+  EXPECT_NE(largest.err.find("The optical constant cannot be formed"), std::string::npos)
+      << largest.err;
+  const ToolRun beyond = Analyze({"--dndc", "3.5e38", kFixture});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.err, "vorlane-analyze: --dndc: \"3.5e38\" is beyond the range of numbers\n");
 }
 
 // The indices one beyond the file: refused by the analysis, naming the index.
@@ -139,6 +153,12 @@ TEST_F(OptionBoundaries, AnAssumedRadiusOfZeroIsNone) {
   EXPECT_EQ(j, json::parse(bare.out));
   const ToolRun text = Analyze({"--assume-rg", "0", "--dndc", "0.110", kFixture});
   EXPECT_EQ(text.out.find("assume that radius"), std::string::npos) << text.out;
+  // Nor does its session hold one.
+  const std::string session = Temp("zero.vsession").string();
+  ASSERT_EQ(Analyze({"--assume-rg", "0", "--save-session", session, kFixture}).status, 0);
+  const json route = json::parse(testing::ReadAll(session))["route"];
+  EXPECT_EQ(route["method"], "one-angle");
+  EXPECT_EQ(route["assumedRg"], nullptr) << route;
 }
 
 TEST(DustTextWords, AReadingLiesAboveOrBelowItsFit) {
