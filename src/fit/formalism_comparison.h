@@ -45,6 +45,7 @@ struct ComparisonRow {
   float mw = 0;
   float a2 = 0;
   std::optional<double> rgZeroErr, cOverRZeroErr, mwErr, a2Err;
+  std::string rgZeroErrNote;  // why rgZeroErr is what it is, where the Debye grid sets its floor
   // The zero-concentration route: the line whose Rg is rgZero, and how far its intercept lies
   // from the zero-angle line's (InterceptDifference).
   std::optional<ZeroConcLine> line;
