@@ -169,28 +169,43 @@ std::vector<ConcentrationDoubt> ConcentrationDoubts(const std::vector<Concentrat
 
 void RefuseDoubtfulConcentrations(const std::vector<ConcentrationEntry>& entries,
                                   ConcentrationUnit unit, const std::string& label,
-                                  bool outOfLineConfirmed) {
-  std::vector<const ConcentrationDoubt*> refused;
+                                  bool outOfLineConfirmed, const ConcentrationHints& hints) {
   const std::vector<ConcentrationDoubt> doubts = ConcentrationDoubts(entries, unit);
+  std::vector<const ConcentrationDoubt*> refused;
+  bool notDilute = false, outOfLine = false;
   for (const ConcentrationDoubt& d : doubts) {
-    if (d.kind == Kind::NotDilute || (d.kind == Kind::OutOfLine && !outOfLineConfirmed)) {
-      refused.push_back(&d);
+    const bool refuse =
+        d.kind == Kind::NotDilute || (d.kind == Kind::OutOfLine && !outOfLineConfirmed);
+    // An entry is named once, for the first doubt about it.
+    if (!refuse || std::any_of(refused.begin(), refused.end(),
+                               [&](const ConcentrationDoubt* r) { return r->index == d.index; })) {
+      continue;
     }
+    refused.push_back(&d);
+    notDilute = notDilute || d.kind == Kind::NotDilute;
+    outOfLine = outOfLine || d.kind == Kind::OutOfLine;
   }
   if (refused.empty()) return;
-  constexpr size_t kShown = 3;
   const int line = entries[refused.front()->index].line;
-  std::string text = label + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": ";
-  for (size_t k = 0; k < refused.size() && k < kShown; ++k) {
-    std::string sentence = refused[k]->text;
-    if (!sentence.empty()) {
-      sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+  std::string text = refused.front()->text;
+  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  text = label + (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + text;
+  constexpr size_t kNamed = 3;
+  if (refused.size() > 1) {
+    text += " Also ";
+    for (size_t k = 1; k < refused.size() && k <= kNamed; ++k) {
+      const ConcentrationEntry& e = entries[refused[k]->index];
+      const bool last = k + 1 == refused.size() || k == kNamed;
+      text += std::string(k == 1 ? "" : last && refused.size() <= kNamed + 1 ? " and " : ", ") +
+              e.name + " (" + WithUnit(e.value, UnitIndex(unit)) + ")";
     }
-    text += (k == 0 ? "" : " ") + sentence;
+    if (refused.size() > kNamed + 1) {
+      text += " and " + std::to_string(refused.size() - kNamed - 1) + " more";
+    }
+    text += ".";
   }
-  if (refused.size() > kShown) {
-    text += " (and " + std::to_string(refused.size() - kShown) + " more)";
-  }
+  if (notDilute && !hints.milligrams.empty()) text += " " + hints.milligrams;
+  if (outOfLine && !hints.confirm.empty()) text += " " + hints.confirm;
   throw RawDataError(RawDataError::Kind::NotDilute, text + " The file was not read.", line);
 }
 

@@ -47,11 +47,20 @@ struct ConcentrationDoubt {
 std::vector<ConcentrationDoubt> ConcentrationDoubts(const std::vector<ConcentrationEntry>& entries,
                                                     ConcentrationUnit unit);
 
+// What a format can tell the user to write where its concentrations are refused: how it says
+// they are in mg/mL, and how it confirms a series far apart on purpose (empty: it cannot).
+struct ConcentrationHints {
+  std::string milligrams;
+  std::string confirm;
+};
+
 // What a reader refuses a file for: every NotDilute and OutOfLine doubt (OutOfLine not where
 // the file says its concentrations are confirmed as they stand). Throws RawDataError (kind
-// NotDilute) naming label and the line of the first entry at fault; returns when there is none.
+// NotDilute) naming label and the line of the first entry at fault, the doubt about it in full,
+// the other entries at fault and the format's hint; returns when there is none.
 void RefuseDoubtfulConcentrations(const std::vector<ConcentrationEntry>& entries,
                                   ConcentrationUnit unit, const std::string& label,
-                                  bool outOfLineConfirmed = false);
+                                  bool outOfLineConfirmed = false,
+                                  const ConcentrationHints& hints = {});
 
 }  // namespace vorlane::io

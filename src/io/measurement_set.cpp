@@ -316,7 +316,15 @@ SetFile ParseSetFile(std::string_view text, const std::string& label) {
     }
     out.rows.push_back(row);
   }
-  RefuseDoubtfulConcentrations(solutions, out.unit, label, out.concentrationsConfirmed);
+  ConcentrationHints hints;
+  if (out.unit == ConcentrationUnit::GramPerMl) {
+    hints.milligrams = "A set file in mg/mL starts with the line \"" +
+                       std::string(kMeasurementSetColumnsMilligrams) + "\".";
+  }
+  hints.confirm =
+      "Concentrations far apart on purpose are read with the line \"# concentrations_confirmed: "
+      "yes\".";
+  RefuseDoubtfulConcentrations(solutions, out.unit, label, out.concentrationsConfirmed, hints);
   return out;
 }
 

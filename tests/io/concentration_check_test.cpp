@@ -146,11 +146,8 @@ TEST(ConcentrationReaders, EveryReaderRefusesConcentrationsThatCannotBeADiluteSe
   mg.concs = {0, 1, 2, 3};  // mg/mL values in a raw data file, which takes g/mL
   EXPECT_EQ(Refusal(testing::BuildGal(mg), "T.GAL"),
             "T.GAL, line 6: Concentration 1 is 1 g/mL, above 0.1 g/mL, which no dilute solution "
-            "is: it was probably written in mg/mL (1 mg/mL = 0.001 g/mL). Concentration 2 is 2 "
-            "g/mL, above 0.1 g/mL, which no dilute solution is: it was probably written in mg/mL "
-            "(2 mg/mL = 0.002 g/mL). Concentration 3 is 3 g/mL, above 0.1 g/mL, which no dilute "
-            "solution is: it was probably written in mg/mL (3 mg/mL = 0.003 g/mL). The file was "
-            "not read.");
+            "is: it was probably written in mg/mL (1 mg/mL = 0.001 g/mL). Also concentration 2 (2 "
+            "g/mL) and concentration 3 (3 g/mL). The file was not read.");
 
   // An export in mg/mL whose values were typed in micrograms.
   testing::GalParams ug = testing::SmallGal();
@@ -195,12 +192,11 @@ TEST(ConcentrationReaders, ASetInMilligramsPerMillilitreIsRefusedSayingSo) {
     ADD_FAILURE() << "parsed";
   } catch (const RawDataError& e) {
     EXPECT_EQ(e.line(), 4);
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "set.csv, line 4: PS_0.3mgmL_*.ASC is 0.3 g/mL, above 0.1 g/mL, which no dilute "
-                  "solution is: it was probably written in mg/mL (0.3 mg/mL = 0.0003 g/mL).",
-                  0),
-              0u)
-        << e.what();
+    EXPECT_STREQ(e.what(),
+                 "set.csv, line 4: PS_0.3mgmL_*.ASC is 0.3 g/mL, above 0.1 g/mL, which no dilute "
+                 "solution is: it was probably written in mg/mL (0.3 mg/mL = 0.0003 g/mL). Also "
+                 "PS_0.6mgmL_*.ASC (0.6 g/mL). A set file in mg/mL starts with the line "
+                 "\"file,role,concentration_mg_per_ml\". The file was not read.");
   }
   const SetFile mg = ParseSetFile("file,role,concentration_mg_per_ml\n" + rows, "set.csv");
   EXPECT_EQ(mg.unit, ConcentrationUnit::MilligramPerMl);
