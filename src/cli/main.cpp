@@ -719,6 +719,11 @@ int ReadOnly(const Texts& t) {
     std::string why;
     const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
     if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
+      if (!t.standardRayleigh.empty()) {
+        return Refuse("--standard-rayleigh: " + t.file +
+                      " is one correlator measurement, shown as it is; no standard's Rayleigh "
+                      "ratio takes part in it (give it for the measurement set it belongs to)");
+      }
       try {
         const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
         std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"

@@ -643,9 +643,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   } else {
     line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
     line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
-    if (const std::string note = fit::GridFloorNote(u); !note.empty() && u.rgZeroErr) {
-      line("       (" + note + ")");
-    }
+    // Where the grid's rounding, not the radii's scatter, is the error, the output says so.
+    if (u.rgZeroErrIsGridFloor) line("       (" + fit::GridFloorNote(u) + ")");
   }
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
   if (zeroConcLine && zeroConcLine->inUse) out += LineLines(*zeroConcLine, s, u.rgZeroErr);
@@ -860,7 +859,7 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
   }
   out += Table(table, "  ");
   for (const fit::ComparisonRow& row : comparison.rows) {
-    if (row.rgZeroErrNote.empty() || !row.rgZeroErr) continue;
+    if (!row.rgZeroErrIsGridFloor) continue;
     line("  " + fit::RowName(row) + ", " +
          (row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c") +
          ", the error of Rg: " + row.rgZeroErrNote + ".");

@@ -64,6 +64,7 @@ void TakeRun(const AppState& run, const BatchOutcome& outcome, int16_t rgOrder,
   if (row.rgFitted) {
     row.rgZeroErr = u.rgZeroErr;
     row.rgZeroErrNote = GridFloorNote(u);
+    row.rgZeroErrIsGridFloor = u.rgZeroErrIsGridFloor;
   }
   if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
   if (row.resultsComputed) {

@@ -196,7 +196,9 @@ void RefuseDoubtfulConcentrations(const std::vector<ConcentrationEntry>& entries
     for (size_t k = 1; k < refused.size() && k <= kNamed; ++k) {
       const ConcentrationEntry& e = entries[refused[k]->index];
       const bool last = k + 1 == refused.size() || k == kNamed;
-      text += std::string(k == 1 ? "" : last && refused.size() <= kNamed + 1 ? " and " : ", ") +
+      text += std::string(k == 1                                 ? ""
+                          : last && refused.size() <= kNamed + 1 ? " and "
+                                                                 : ", ") +
               e.name + " (" + WithUnit(e.value, UnitIndex(unit)) + ")";
     }
     if (refused.size() > kNamed + 1) {

@@ -94,11 +94,11 @@ class Parser {
       if (conc > 0)
         solutions.push_back({"the solution of line " + std::to_string(at), conc, at, std::nullopt});
     }
-    RefuseDoubtfulConcentrations(
-        solutions, ConcentrationUnit::GramPerMl, label_, YesNo("concentrations_confirmed"),
-        {"The column conc_g_per_ml takes g/mL.",
-         "Concentrations far apart on purpose are read with the line \"# "
-         "concentrations_confirmed: yes\"."});
+    RefuseDoubtfulConcentrations(solutions, ConcentrationUnit::GramPerMl, label_,
+                                 YesNo("concentrations_confirmed"),
+                                 {"The column conc_g_per_ml takes g/mL.",
+                                  "Concentrations far apart on purpose are read with the line \"# "
+                                  "concentrations_confirmed: yes\"."});
 
     OpenTable out;
     // As the file gives it: reading it as a raw data file puts it in capitals.

@@ -293,9 +293,9 @@ QString ResultsSection(const AppState& s) {
           "Rayleigh ratio of the standard, the concentrations and the refractive index are not "
           "included.</p>")
           .arg(u.dnDcIncluded ? QStringLiteral(" and the dn/dc uncertainty") : QString());
-  if (const std::string note = fit::GridFloorNote(u);
-      !note.empty() && s.rgZero != 0 && u.rgZeroErr) {
-    html += QStringLiteral("<p>The error of Rg: ") + Esc(note) + QStringLiteral(".</p>");
+  if (u.rgZeroErrIsGridFloor && s.rgZero != 0) {
+    html += QStringLiteral("<p>The error of Rg: ") + Esc(fit::GridFloorNote(u)) +
+            QStringLiteral(".</p>");
   }
   return html;
 }
@@ -340,7 +340,7 @@ QString ComparisonSection(const fit::Comparison& comparison) {
   }
   QString html = Heading(QStringLiteral("Comparison of formalisms")) + Table(rows);
   for (const fit::ComparisonRow& row : comparison.rows) {
-    if (row.rgZeroErrNote.empty() || !row.rgZeroErr) continue;
+    if (!row.rgZeroErrIsGridFloor) continue;
     html += QStringLiteral("<p>") + Esc(fit::RowName(row)) + QStringLiteral(", the error of Rg: ") +
             Esc(row.rgZeroErrNote) + QStringLiteral(".</p>");
   }

@@ -42,6 +42,15 @@ TEST_F(StandardRayleighTool, AnExplicitStandardRayleighOnASetAtATabledWavelength
     const json j = Json({"--standard-rayleigh", "1.008e-5", "--inspect", file});
     EXPECT_FLOAT_EQ(j["standardRayleigh"].get<float>(), 1.008e-5f) << file;
   }
+  // One correlator measurement of the set is shown as it is: no ratio takes part, and the option
+  // is refused rather than passed over.
+  const ToolRun one =
+      Analyze({"--standard-rayleigh", "1.008e-5", "--inspect", Temp("c1_1.ASC").string()});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_NE(one.err.find("is one correlator measurement, shown as it is; no standard's Rayleigh "
+                         "ratio takes part in it"),
+            std::string::npos)
+      << one.err;
 }
 
 // A raw data file naming toluene at a tabled wavelength has its ratio from the table: the option
