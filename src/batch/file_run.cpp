@@ -49,16 +49,6 @@ std::optional<MonteCarloRun> MonteCarloOf(const AppState& state,
   return run;
 }
 
-// The reader's questions answered as they were when the session was saved.
-io::InputCallback SessionAnswers(const io::Session& session) {
-  return [session](const io::InputRequest& request) -> std::optional<std::string> {
-    if (request.what == io::InputRequest::What::StandardName) return session.standardName;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(session.standardRayleigh));
-    return std::string(buf);
-  };
-}
-
 FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
                       const RunDescription& description) {
   const DataSet& d = s.data;
@@ -233,7 +223,12 @@ AppState ReadDataFile(const std::string& path, std::optional<float> standardRayl
                       const std::string& rayleighHint) {
   AppState state;
   try {
-    LoadDataSet(state, io::ReadRawDataFile(path, io::FixedRayleighAnswers(standardRayleigh)));
+    // A ratio given is the one used, whatever the file's own or the table's would be.
+    const std::optional<io::GivenStandard> given =
+        standardRayleigh ? std::optional<io::GivenStandard>({std::nullopt, *standardRayleigh})
+                         : std::nullopt;
+    LoadDataSet(state,
+                io::ReadRawDataFile(path, io::FixedRayleighAnswers(standardRayleigh), given));
   } catch (const RawDataError& e) {
     if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
       throw FileRefused(std::string(e.what()) + " " + rayleighHint);
@@ -297,8 +292,10 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
     return std::nullopt;
   }
   std::istringstream in(*bytes);
-  r.state = io::ReplaySession(r.session, io::ReadRawData(in, r.dataPath, SessionAnswers(r.session)),
-                              &r.outcome);
+  // Read with the standard the session was saved with, even where the file or the table would
+  // give another ratio (one the user gave then).
+  const io::GivenStandard recorded{r.session.standardName, r.session.standardRayleigh};
+  r.state = io::ReplaySession(r.session, io::ReadRawData(in, r.dataPath, {}, recorded), &r.outcome);
   r.state.dataFilePath = r.dataPath;
   r.differences = io::ResultDifferences(r.session.results, r.state);
   return r;
@@ -312,6 +309,18 @@ FileRun RunFile(const std::string& path, const FileTask& task) {
       const std::string beside = SessionBeside(path);
       std::error_code ec;
       if (std::filesystem::is_regular_file(beside, ec)) {
+        // The replay reads the file with the standard the session recorded: a ratio given for
+        // it would be passed over.
+        if (task.standardRayleigh) {
+          const io::Session session = io::ReadSessionFile(beside);
+          if (session.standardRayleigh != *task.standardRayleigh) {
+            throw FileRefused(
+                "The session " + beside + " replays " + path +
+                " with the standard's Rayleigh ratio it was saved with, " +
+                text::DisplayForm(session.standardRayleigh) + " cm^-1; the ratio given (" +
+                text::DisplayForm(*task.standardRayleigh) + " cm^-1) cannot be used in it.");
+          }
+        }
         Replay(run, beside, path, task, {});
         return;
       }

@@ -719,6 +719,11 @@ int ReadOnly(const Texts& t) {
     std::string why;
     const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
     if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
+      if (!t.standardRayleigh.empty()) {
+        return Refuse("--standard-rayleigh: " + t.file +
+                      " is one correlator measurement, shown as it is; no standard's Rayleigh "
+                      "ratio takes part in it (give it for the measurement set it belongs to)");
+      }
       try {
         const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
         std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
@@ -821,8 +826,10 @@ int Analyze(int argc, char** argv) {
                  "Standard error of dn/dc in mL/g, added to the uncertainties of Mw and A2")
       ->type_name("NUMBER");
   app.add_option("--standard-rayleigh", t.standardRayleigh,
-                 "Rayleigh ratio (cm^-1) of the standard when the file does not give toluene at "
-                 "a tabled wavelength")
+                 "Rayleigh ratio (cm^-1) of the standard, used in place of the built-in table's "
+                 "and of the file's own (an export's, an open table's, a set file's); refused "
+                 "for a raw data file that names toluene at a tabled wavelength, whose ratio the "
+                 "table fixes")
       ->type_name("X");
   // One value per occurrence, so that a list never swallows the file name; repeats add up.
   for (auto [name, target, help] :

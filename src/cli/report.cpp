@@ -643,6 +643,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   } else {
     line("Rg = " + DisplayForm(s.rgZero) + " Angstrom");
     line(QuotedLine(s.rgZero, u.rgZeroErr, " Angstrom"));
+    // Where the grid's rounding, not the radii's scatter, is the error, the output says so.
+    if (u.rgZeroErrIsGridFloor) line("       (" + fit::GridFloorNote(u) + ")");
   }
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
   if (zeroConcLine && zeroConcLine->inUse) out += LineLines(*zeroConcLine, s, u.rgZeroErr);
@@ -787,6 +789,8 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   }
   j["rgAppErr"] = rgAppErr;
   j["rgZeroErr"] = OrNull(results.rgZeroErr);
+  // Only the Debye grid's radii carry a floor, and only their runs say so.
+  if (const std::string note = fit::GridFloorNote(u); !note.empty()) j["rgZeroErrNote"] = note;
   j["cOverRZeroErr"] = OrNull(u.cOverRZeroErr);
   j["cOverRSlopeErr"] = OrNull(u.cOverRSlopeErr);
   j["mwErr"] = OrNull(results.mwErr);
@@ -854,6 +858,12 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
                      std::to_string(row.nPoints)});
   }
   out += Table(table, "  ");
+  for (const fit::ComparisonRow& row : comparison.rows) {
+    if (!row.rgZeroErrIsGridFloor) continue;
+    line("  " + fit::RowName(row) + ", " +
+         (row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c") +
+         ", the error of Rg: " + row.rgZeroErrNote + ".");
+  }
   line("");
   std::string name = "none";
   if (comparison.recommended >= 0) {
@@ -904,6 +914,7 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
     r["points"] = row.nPoints;
     r["rgZero"] = floatOrNull(row.rgFitted, row.rgZero);
     r["rgZeroErr"] = OrNull(row.rgZeroErr);
+    if (!row.rgZeroErrNote.empty()) r["rgZeroErrNote"] = row.rgZeroErrNote;
     r["mw"] = floatOrNull(row.resultsComputed, row.mw);
     r["mwErr"] = OrNull(row.mwErr);
     r["a2"] = floatOrNull(row.resultsComputed, row.a2);

@@ -61,7 +61,11 @@ void TakeRun(const AppState& run, const BatchOutcome& outcome, int16_t rgOrder,
   row.mw = run.mw;
   row.a2 = run.a2;
   const TwoStepUncertainties u = ComputeUncertainties(run, rgOrder, 1);
-  if (row.rgFitted) row.rgZeroErr = u.rgZeroErr;
+  if (row.rgFitted) {
+    row.rgZeroErr = u.rgZeroErr;
+    row.rgZeroErrNote = GridFloorNote(u);
+    row.rgZeroErrIsGridFloor = u.rgZeroErrIsGridFloor;
+  }
   if (row.cOverRFitted) row.cOverRZeroErr = u.cOverRZeroErr;
   if (row.resultsComputed) {
     row.mwErr = u.mwErr;

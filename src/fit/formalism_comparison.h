@@ -45,6 +45,9 @@ struct ComparisonRow {
   float mw = 0;
   float a2 = 0;
   std::optional<double> rgZeroErr, cOverRZeroErr, mwErr, a2Err;
+  // Where the Debye grid's step bounds rgZeroErr: how, and whether rgZeroErr is that floor.
+  std::string rgZeroErrNote;
+  bool rgZeroErrIsGridFloor = false;
   // The zero-concentration route: the line whose Rg is rgZero, and how far its intercept lies
   // from the zero-angle line's (InterceptDifference).
   std::optional<ZeroConcLine> line;

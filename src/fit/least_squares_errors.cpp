@@ -96,12 +96,14 @@ LinearFit FitLinear(const std::vector<std::vector<double>>& columns, const std::
     }
   }
   fit.covariance.assign(p, std::vector<double>(p, 0.0));
+  fit.inverseNormal.assign(p, std::vector<double>(p, 0.0));
   fit.stdErr.assign(p, 0.0);
   for (size_t r = 0; r < p; ++r) {
     for (size_t c = 0; c < p; ++c) {
       double s = 0;
       for (size_t m = std::max(r, c); m < p; ++m) s += rinv[r][m] * rinv[c][m];
       fit.covariance[r][c] = fit.residualVariance * s / (scale[r] * scale[c]);
+      fit.inverseNormal[r][c] = s / (scale[r] * scale[c]);
     }
     fit.stdErr[r] = std::sqrt(fit.covariance[r][r]);
   }

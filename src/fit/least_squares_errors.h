@@ -19,6 +19,8 @@ struct LinearFit {
   double residualVariance = 0;  // sum of squared residuals / (n - p)
   std::vector<double> stdErr;
   std::vector<std::vector<double>> covariance;  // residualVariance * (X^T X)^-1
+  // (X^T X)^-1 itself: what an error of known size in each y carries to the coefficients.
+  std::vector<std::vector<double>> inverseNormal;
 };
 
 // Solves the fit by Householder QR on column-scaled data, so columns of very different size

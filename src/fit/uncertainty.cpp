@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "fit/concentration_fit.h"
+#include "fit/formalism_fit.h"
 #include "fit/least_squares_errors.h"
 #include "fit/zero_conc_line.h"
 #include "state/errors.h"
+#include "text/number_text.h"
 
 namespace vorlane::fit {
 
@@ -56,6 +59,18 @@ TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, in
   } else if (rgOrder >= 1) {
     const LinearFit rg = ConcFitErrors(RgVsCFit, s.data, s.rgApp, rgOrder);
     if (rg.errorsEstimated) out.rgZeroErr = Finite(rg.stdErr[0]);
+    // The grid's radii are rounded to its step: radii that happen to lie on a line tell no more
+    // than that rounding, so their scatter alone would claim an error of nothing.
+    if (out.rgZeroErr && FormalismFromName(s.fitMethod) == Formalism::Debye && s.rgStep != 0) {
+      const double step = std::fabs(double{s.rgStep});
+      const std::optional<double> floor =
+          Finite(step / std::sqrt(12.0) * std::sqrt(rg.inverseNormal[0][0]));
+      out.rgGridStep = step;
+      if (floor && *floor > *out.rgZeroErr) {
+        out.rgZeroErr = floor;
+        out.rgZeroErrIsGridFloor = true;
+      }
+    }
   }
   if (cOverROrder < 1) return out;
   const LinearFit cr = ConcFitErrors(COverRVsCFit, s.data, s.rq0, cOverROrder);
@@ -74,6 +89,19 @@ TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, in
     out.a2Err = Finite(std::hypot(fromFit, std::fabs(double(s.a2)) * dnDcRel));
   }
   return out;
+}
+
+std::string GridFloorNote(const TwoStepUncertainties& u) {
+  if (!u.rgGridStep) return {};
+  const std::string step = text::DisplayForm(static_cast<float>(*u.rgGridStep));
+  char each[32];
+  std::snprintf(each, sizeof each, "%.3g", *u.rgGridStep / std::sqrt(12.0));
+  const std::string rounding = "the rounding of each radius to the grid (" + step +
+                               "/sqrt(12) = " + each + " Angstrom) carried through the Rg vs c fit";
+  return u.rgZeroErrIsGridFloor
+             ? "the apparent radii lie closer to their line than the Debye grid's " + step +
+                   " Angstrom steps can tell: the error is " + rounding
+             : "the scatter of the apparent radii, no less than " + rounding;
 }
 
 std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order) {

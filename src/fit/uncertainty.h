@@ -19,7 +19,17 @@ struct TwoStepUncertainties {
   std::optional<double> mwErr;  // g/mol
   std::optional<double> a2Err;  // mL mol g^-2
   bool dnDcIncluded = false;    // mwErr and a2Err include the typed dn/dc error
+  // The Debye grid route: each apparent radius is a grid value, so it carries at least the
+  // rounding of the grid's Rg step (a standard deviation of step / sqrt(12)), and rgZeroErr is
+  // never below that carried through the Rg vs c fit. The step, where that floor applies, and
+  // whether rgZeroErr is the floor (the radii lie closer to their fit than the grid can tell).
+  std::optional<double> rgGridStep;  // Angstrom
+  bool rgZeroErrIsGridFloor = false;
 };
+
+// The sentence that says why a Debye grid route's Rg error is what it is ("at least the
+// rounding of the 5 Angstrom grid step ..."); empty where no floor applies.
+std::string GridFloorNote(const TwoStepUncertainties& u);
 
 // Refits Rg vs c (order rgOrder; or, when Rg comes from the zero-concentration line, that line)
 // and c/R(q=0) vs c (order cOverROrder) on the state's results to find their standard errors, then

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "io/concentration_check.h"
 #include "io/csv_items.h"
 #include "state/app_state.h"
 #include "state/errors.h"
@@ -84,6 +85,7 @@ class Parser {
       angleText[static_cast<size_t>(a - 1)] = Token(key);
     }
     std::vector<std::string> concText(static_cast<size_t>(concs));
+    std::vector<ConcentrationEntry> solutions;
     for (int c = 1; c <= concs; ++c) {
       const std::string key = "Concentration " + std::to_string(c) + " (mg/mL)";
       const double mgPerMl = NumberOf(key);
@@ -93,7 +95,9 @@ class Parser {
       }
       if (mgPerMl < 0) Fail(At(key), "a concentration is not negative.");
       concText[static_cast<size_t>(c - 1)] = NineDigits(mgPerMl / 1000);
+      if (c > 1) solutions.push_back({"\"" + key + "\"", mgPerMl, At(key), std::nullopt});
     }
+    RefuseDoubtfulConcentrations(solutions, ConcentrationUnit::MilligramPerMl, label_);
     for (const auto& [where, entry] : readings_) {
       const auto [c, a] = where;
       if (c < 1 || c > concs || a < 1 || a > angles) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -209,9 +209,45 @@ bool LooksLikeMeasurementSet(std::string_view text) {
   return first.rfind("file,role", 0) == 0;
 }
 
-std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label) {
+namespace {
+
+// A "# key: value" line of a set file; a "#" line without a known key is a comment.
+void SetKeyLine(std::string_view body, int line, const std::string& label, SetFile& out,
+                std::set<std::string>& seen) {
+  const size_t colon = body.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string key(TrimItem(body.substr(0, colon)));
+  const std::string value(TrimItem(body.substr(colon + 1)));
+  if (key != "standard_rayleigh" && key != "concentrations_confirmed") return;
+  if (!seen.insert(key).second)
+    Refuse(Kind::BadCount, label, "\"" + key + "\" is given twice.", line);
+  if (key == "standard_rayleigh") {
+    const std::optional<double> v = text::StrictNumber(value);
+    if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
+      Refuse(Kind::BadNumber, label,
+             "the standard's Rayleigh ratio " + Shown(value) + " is not a positive number (cm^-1).",
+             line);
+    }
+    out.standardRayleigh = *v;
+    return;
+  }
+  std::string answer = value;
+  for (char& ch : answer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (answer != "yes" && answer != "no") {
+    Refuse(Kind::BadNumber, label,
+           "\"" + key + "\" is \"yes\" or \"no\", not " + Shown(value) + ".", line);
+  }
+  out.concentrationsConfirmed = answer == "yes";
+}
+
+}  // namespace
+
+SetFile ParseSetFile(std::string_view text, const std::string& label) {
   text = WithoutBom(text);
-  std::vector<SetRow> rows;
+  SetFile out;
+  std::set<std::string> keys;
+  // The solutions' concentrations as written, each once, for the check of the series.
+  std::vector<ConcentrationEntry> solutions;
   int line = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -220,14 +256,24 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
     at = end + 1;
     ++line;
     if (line == 1) {
-      if (raw != kMeasurementSetColumns) {
+      if (raw == kMeasurementSetColumns || raw == kMeasurementSetColumnsGrams) {
+        out.unit = ConcentrationUnit::GramPerMl;
+      } else if (raw == kMeasurementSetColumnsMilligrams) {
+        out.unit = ConcentrationUnit::MilligramPerMl;
+      } else {
         Refuse(Kind::BadCount, label,
-               "a set file starts with the line \"" + std::string(kMeasurementSetColumns) + "\".",
+               "a set file starts with the line \"" + std::string(kMeasurementSetColumns) +
+                   "\" (concentrations in g/mL) or \"" +
+                   std::string(kMeasurementSetColumnsMilligrams) + "\" (in mg/mL).",
                1);
       }
       continue;
     }
-    if (raw.empty() || raw.front() == '#') continue;
+    if (raw.empty()) continue;
+    if (raw.front() == '#') {
+      SetKeyLine(raw.substr(1), line, label, out, keys);
+      continue;
+    }
     const std::vector<std::string> items = Items(raw);
     SetRow row;
     row.line = line;
@@ -249,13 +295,18 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
     const std::string conc = items.size() == 3 ? items[2] : std::string();
     if (role == "solution") {
       const std::optional<double> v = text::StrictNumber(conc);
-      if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
-        Refuse(
-            Kind::BadNumber, label,
-            "the concentration " + Shown(conc) + " of a solution is not a positive number (g/mL).",
-            line);
+      const double grams = out.unit == ConcentrationUnit::MilligramPerMl ? 1e-3 : 1;
+      if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v * grams)) {
+        Refuse(Kind::BadNumber, label,
+               "the concentration " + Shown(conc) + " of a solution is not a positive number (" +
+                   UnitText(out.unit) + ").",
+               line);
       }
-      row.concentration = *v;
+      row.concentration = *v * grams;
+      if (std::none_of(solutions.begin(), solutions.end(),
+                       [&](const ConcentrationEntry& e) { return e.value == *v; })) {
+        solutions.push_back({row.file, *v, line, std::nullopt});
+      }
     } else if (!conc.empty()) {
       const std::optional<double> v = text::StrictNumber(conc);
       if (!v || *v != 0) {
@@ -263,15 +314,30 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
                "the " + role + " has no concentration; " + Shown(conc) + " is given.", line);
       }
     }
-    rows.push_back(row);
+    out.rows.push_back(row);
   }
-  return rows;
+  ConcentrationHints hints;
+  if (out.unit == ConcentrationUnit::GramPerMl) {
+    hints.milligrams = "A set file in mg/mL starts with the line \"" +
+                       std::string(kMeasurementSetColumnsMilligrams) + "\".";
+  }
+  hints.confirm =
+      "Concentrations far apart on purpose are read with the line \"# concentrations_confirmed: "
+      "yes\".";
+  RefuseDoubtfulConcentrations(solutions, out.unit, label, out.concentrationsConfirmed, hints);
+  return out;
+}
+
+std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label) {
+  return ParseSetFile(text, label).rows;
 }
 
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
                                   const fs::path& folder) {
-  const std::vector<SetRow> rows = ParseSetRows(text, label);
+  const SetFile file = ParseSetFile(text, label);
+  const std::vector<SetRow>& rows = file.rows;
   MeasurementSet set;
+  set.standardRayleigh = file.standardRayleigh;
   // A file is named once, but for pure toluene that is both the solvent and the standard.
   std::map<std::string, std::string> listed;
   for (const SetRow& row : rows) {
@@ -701,13 +767,23 @@ std::string DataFileSha256(std::string_view bytes, const std::string& path) {
 }
 
 std::string MeasurementSetText(const std::vector<SetRow>& rows) {
-  std::string out = std::string(kMeasurementSetColumns) + "\n";
-  for (const SetRow& row : rows) {
+  return MeasurementSetText(SetFile{rows, ConcentrationUnit::GramPerMl, std::nullopt, false});
+}
+
+std::string MeasurementSetText(const SetFile& set) {
+  const bool milligrams = set.unit == ConcentrationUnit::MilligramPerMl;
+  std::string out =
+      std::string(milligrams ? kMeasurementSetColumnsMilligrams : kMeasurementSetColumns) + "\n";
+  if (set.standardRayleigh)
+    out += "# standard_rayleigh: " + NineDigits(*set.standardRayleigh) + "\n";
+  if (set.concentrationsConfirmed) out += "# concentrations_confirmed: yes\n";
+  for (const SetRow& row : set.rows) {
     const bool quote = row.file.find_first_of(",\"") != std::string::npos;
     std::string file = row.file;
     std::replace(file.begin(), file.end(), '"', '\'');
+    const double written = milligrams ? row.concentration * 1e3 : row.concentration;
     out += (quote ? "\"" + file + "\"" : file) + "," + row.role + "," +
-           (row.role == "solution" ? NineDigits(row.concentration) : std::string()) + "\n";
+           (row.role == "solution" ? NineDigits(written) : std::string()) + "\n";
   }
   return out;
 }

@@ -8,19 +8,37 @@
 #include <string_view>
 #include <vector>
 
+#include "io/concentration_check.h"
 #include "io/correlator_file.h"
 
 namespace vorlane::io {
 
+// The first line of a set file: its concentrations in g/mL; the same with the unit named; or in
+// mg/mL, as the measurement set dialog asks for them.
 inline constexpr std::string_view kMeasurementSetColumns = "file,role,concentration";
+inline constexpr std::string_view kMeasurementSetColumnsGrams = "file,role,concentration_g_per_ml";
+inline constexpr std::string_view kMeasurementSetColumnsMilligrams =
+    "file,role,concentration_mg_per_ml";
 
 // One row of a set file as written: a file name or a "*" pattern, relative to the set file's
-// folder, its role and, for a solution, its concentration (g/mL; 0 for the others).
+// folder, its role and, for a solution, its concentration (g/mL, whatever unit the file writes;
+// 0 for the others).
 struct SetRow {
   int line = 0;
   std::string file;
   std::string role;  // "standard", "solvent" or "solution"
   double concentration = 0;
+};
+
+// A set file: its rows, the unit of its concentration column, and what its "# key: value" lines
+// say ("# standard_rayleigh: 1.008e-5", "# concentrations_confirmed: yes"); other "#" lines are
+// comments.
+struct SetFile {
+  std::vector<SetRow> rows;
+  ConcentrationUnit unit = ConcentrationUnit::GramPerMl;
+  std::optional<double> standardRayleigh;  // cm^-1: read with it in place of the table's
+  // The solutions' concentrations are as meant, however far out of line with each other.
+  bool concentrationsConfirmed = false;
 };
 
 // A correlator file the set names, with what it was read as.
@@ -35,12 +53,13 @@ struct SetMember {
 };
 
 struct MeasurementSet {
-  std::vector<SetMember> members;      // in the set file's order, a pattern's matches sorted
-  std::vector<double> angles;          // degrees, the solvent's, ascending
-  std::vector<double> concentrations;  // g/mL, the solutions', ascending
-  bool monitorUsed = false;            // every file gives a monitor diode reading
-  std::string referral;                // how the angles were referred to the standard
-  std::string galText;                 // the raw data file the set stands for
+  std::vector<SetMember> members;          // in the set file's order, a pattern's matches sorted
+  std::vector<double> angles;              // degrees, the solvent's, ascending
+  std::vector<double> concentrations;      // g/mL, the solutions', ascending
+  bool monitorUsed = false;                // every file gives a monitor diode reading
+  std::string referral;                    // how the angles were referred to the standard
+  std::optional<double> standardRayleigh;  // cm^-1, where the set file gives it
+  std::string galText;                     // the raw data file the set stands for
 };
 
 // True when the first line (after a byte-order mark) is the set file's column header, or starts
@@ -48,8 +67,12 @@ struct MeasurementSet {
 // must be.
 bool LooksLikeMeasurementSet(std::string_view text);
 
-// The rows of a set file, checked on the text alone (no file is looked at). A bad role or
-// concentration throws RawDataError naming the line and the item.
+// The set file, checked on the text alone (no file is looked at). A bad role, key line or
+// concentration (one no dilute solution has, or one far out of line with the others unless
+// confirmed: see RefuseDoubtfulConcentrations) throws RawDataError naming the line and the item.
+SetFile ParseSetFile(std::string_view text, const std::string& label);
+
+// Its rows alone.
 std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label);
 
 // Reads the set: every file it names, relative to folder. The reading of a measurement is the
@@ -79,8 +102,8 @@ struct MeasurementGroup {
 
 // The correlator files directly in the folder, grouped by Samplename (by SampleFromFileName
 // where it is blank) in the order of their first file; other files are passed over. With no
-// sample named as the solvent, the one standard is taken for the solvent too when the solutions' refractive index is its own (pure
-// toluene for polymers in toluene).
+// sample named as the solvent, the one standard is taken for the solvent too when the solutions'
+// refractive index is its own (pure toluene for polymers in toluene).
 std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
 
 // A sample's name from a file name, for files whose Samplename is blank: the name without its
@@ -93,8 +116,12 @@ std::string SampleFromFileName(std::string_view fileName);
 // throws: a set whose files cannot all be found is hashed as far as they can.
 std::string DataFileSha256(std::string_view bytes, const std::string& path);
 
-// A set file's text for the given rows (the window writes it for a folder of measurements).
+// A set file's text for the given rows, in g/mL.
 std::string MeasurementSetText(const std::vector<SetRow>& rows);
+
+// A set file's text in the file's unit, with its key lines (the window writes it for a folder of
+// measurements).
+std::string MeasurementSetText(const SetFile& file);
 
 // The concentration a sample name gives, in g/mL: "1.5 mg per mL", "1.5 g/L", "1.5mgmL",
 // "PS_2g_L_tol" (mg/mL and g/L are both 1e-3 g/mL per unit; also "g/mL"). std::nullopt when

@@ -1,6 +1,7 @@
 #include "io/open_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "io/concentration_check.h"
 #include "io/csv_items.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -30,6 +32,7 @@ class Parser {
     bool columns = false;
     std::map<std::pair<double, double>, std::pair<std::string, int>> readings;
     std::set<double> angles, concs;
+    std::map<double, int> firstLine;  // of each concentration
     while (at < text_.size()) {
       const size_t end = std::min(text_.find('\n', at), text_.size());
       const std::string_view raw = TrimItem(text_.substr(at, end - at));
@@ -66,6 +69,7 @@ class Parser {
       }
       angles.insert(angle);
       concs.insert(conc);
+      firstLine.emplace(conc, line);
     }
     if (!columns) {
       throw RawDataError(Kind::CutShort, label_ + ": the table has no line \"" +
@@ -84,6 +88,17 @@ class Parser {
                                             " concentrations; a raw data file holds at most 30 "
                                             "and 20.");
     }
+
+    std::vector<ConcentrationEntry> solutions;
+    for (const auto& [conc, at] : firstLine) {
+      if (conc > 0)
+        solutions.push_back({"the solution of line " + std::to_string(at), conc, at, std::nullopt});
+    }
+    RefuseDoubtfulConcentrations(solutions, ConcentrationUnit::GramPerMl, label_,
+                                 YesNo("concentrations_confirmed"),
+                                 {"The column conc_g_per_ml takes g/mL.",
+                                  "Concentrations far apart on purpose are read with the line \"# "
+                                  "concentrations_confirmed: yes\"."});
 
     OpenTable out;
     // As the file gives it: reading it as a raw data file puts it in capitals.
@@ -171,6 +186,18 @@ class Parser {
       Fail(keys_[key].second, "\"" + key + "\" is \"" + value.substr(0, 40) + "\", not a number.");
     }
     return *v;
+  }
+
+  // An optional "yes" or "no" key; absent is no.
+  bool YesNo(const std::string& key) {
+    const auto found = keys_.find(key);
+    if (found == keys_.end()) return false;
+    std::string v = found->second.first;
+    for (char& ch : v) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (v != "yes" && v != "no") {
+      Fail(found->second.second, "\"" + key + "\" is \"yes\" or \"no\".");
+    }
+    return v == "yes";
   }
 
   double Positive(const std::string& key) {

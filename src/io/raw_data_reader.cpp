@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/concentration_check.h"
 #include "io/correlator_file.h"
 #include "io/csv_items.h"
 #include "io/goniometer_export.h"
@@ -136,12 +137,6 @@ std::string Quote(const std::string& item) {
   return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
 }
 
-// The standard's name and Rayleigh ratio when the user (or the file's own format) has given them.
-struct GivenStandard {
-  std::string name;
-  float rayleigh = 0;
-};
-
 class Reader {
  public:
   // Without a given standard, a standard the table does not cover is read with a stand-in ratio
@@ -151,6 +146,8 @@ class Reader {
       : items_(text, label), label_(label), given_(std::move(given)) {}
 
   bool NeedsStandard() const { return needsStandard_; }
+  // Refuse concentrations no dilute solution has (for a raw data file read as itself).
+  void CheckConcentrations() { checkConcentrations_ = true; }
   // How much of the text the header and counts took (all that was read, if they did not end).
   size_t HeaderBytes() const { return inHeader_ ? items_.position() : headerBytes_; }
   // The first header item that should be a number and holds none: where a file that is not a
@@ -261,7 +258,7 @@ class Reader {
   void SetStandardRayleigh() {
     if (given_) {
       // A ratio given with no name of its own is the standard the file names.
-      if (!given_->name.empty()) d_.standardName = given_->name;
+      if (given_->name) d_.standardName = *given_->name;
       d_.standardRayleigh = given_->rayleigh;
       return;
     }
@@ -322,6 +319,14 @@ class Reader {
         return c == 0 ? std::string("the solvent's concentration") : "concentration " + Str(c);
       });
       if (d_.conc[c] > d_.maxConc) d_.maxConc = d_.conc[c];
+      if (c > 0)
+        concEntries_.push_back(
+            {"concentration " + Str(c), d_.conc[c], items_.line(), std::nullopt});
+    }
+    // A raw data file's concentrations are in g/mL; the other formats check theirs in their own
+    // units and with their own names before they stand as one.
+    if (checkConcentrations_) {
+      RefuseDoubtfulConcentrations(concEntries_, ConcentrationUnit::GramPerMl, label_);
     }
   }
 
@@ -422,6 +427,8 @@ class Reader {
   const std::string& label_;
   std::optional<GivenStandard> given_;
   bool needsStandard_ = false;
+  bool checkConcentrations_ = false;
+  std::vector<ConcentrationEntry> concEntries_;
   bool inHeader_ = true;
   size_t headerBytes_ = 0;
   std::string notANumber_;
@@ -467,6 +474,8 @@ GivenStandard AskStandard(const DataSet& read, const std::string& label, const I
 // has its numbers) says so plainly and names the first item at fault.
 RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
                               const std::string& label, const Reader& probe) {
+  // A refused concentration is the file's own fault, whatever else it holds.
+  if (e.kind() == Kind::NotDilute) return e;
   const std::string notRaw = std::string(kNotRawData) + ": ";
   // No raw data file holds a NUL byte in its header.
   if (text.substr(0, probe.HeaderBytes() + 1).find('\0') != std::string_view::npos) {
@@ -485,19 +494,37 @@ RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
 }
 
 // A raw data file's text: read whole first, and only a sound file whose standard the table does
-// not cover has the user asked for it, then is read again with the answer.
-DataSet ReadGalText(const std::string& text, const std::string& fileLabel,
-                    const InputCallback& ask) {
+// not cover has the user asked for it, then is read again with the answer. A ratio given is read
+// with at once. Where the text is a raw data file of its own (ownFile), not one another format
+// stands for, its concentrations are checked, and toluene at a tabled wavelength keeps the table's
+// ratio: a different one given refuses the file.
+DataSet ReadGalText(const std::string& text, const std::string& fileLabel, const InputCallback& ask,
+                    const std::optional<GivenStandard>& given, bool ownFile) {
   Reader probe(text, fileLabel);
+  if (ownFile) probe.CheckConcentrations();
   DataSet checked;
   try {
     checked = probe.Read();
   } catch (const RawDataError& e) {
     throw NotRawDataWhenSo(e, text, fileLabel, probe);
   }
+  if (given) {
+    if (ownFile && !probe.NeedsStandard() && given->rayleigh != checked.standardRayleigh) {
+      throw RawDataError(
+          Kind::RayleighFixed,
+          fileLabel + ": a raw data file that names TOLUENE at " +
+              text::DisplayForm(checked.wavelength) +
+              " Angstrom takes the built-in table's Rayleigh ratio, " +
+              text::DisplayForm(checked.standardRayleigh) + " cm^-1, so the ratio given (" +
+              text::DisplayForm(given->rayleigh) +
+              " cm^-1) cannot be used; the file was not read. Written as an open table, whose "
+              "standard_rayleigh line gives the ratio, the same data can take it.");
+    }
+    return Reader(text, fileLabel, given).Read();
+  }
   if (!probe.NeedsStandard()) return checked;
-  const GivenStandard given = AskStandard(checked, fileLabel, ask);
-  return Reader(text, fileLabel, given).Read();
+  const GivenStandard answered = AskStandard(checked, fileLabel, ask);
+  return Reader(text, fileLabel, answered).Read();
 }
 
 }  // namespace
@@ -510,7 +537,8 @@ std::optional<float> TolueneRayleigh(float wavelength) {
   return std::nullopt;
 }
 
-DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask) {
+DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask,
+                    const std::optional<GivenStandard>& given) {
   std::string text;
   errno = 0;
   try {
@@ -529,7 +557,12 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
     // The files a set names stand beside it; a set read from a stream looks beside its label.
     const MeasurementSet set =
         ReadMeasurementSet(text, fileLabel, std::filesystem::path(fileLabel).parent_path());
-    DataSet d = ReadGalText(set.galText, fileLabel, ask);
+    // The set file's own ratio, where it gives one, stands for the user's.
+    std::optional<GivenStandard> use = given;
+    if (!use && set.standardRayleigh) {
+      use = GivenStandard{std::nullopt, static_cast<float>(*set.standardRayleigh)};
+    }
+    DataSet d = ReadGalText(set.galText, fileLabel, ask, use, false);
     d.format = "set";
     return d;
   }
@@ -537,7 +570,9 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
     const GoniometerExport e = ParseGoniometerExport(text, fileLabel);
     // The export's own Rayleigh ratio, not the table's: its calibration constant was formed
     // with it.
-    DataSet d = Reader(e.galText, fileLabel, GivenStandard{{}, e.rayleighRatio}).Read();
+    DataSet d =
+        Reader(e.galText, fileLabel, given ? *given : GivenStandard{std::nullopt, e.rayleighRatio})
+            .Read();
     d.format = "goniometer-export";
     d.fileDnDc = e.dnDc.value_or(0.0f);
     return d;
@@ -555,14 +590,15 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   if (LooksLikeOpenTable(text)) {
     const OpenTable table = ParseOpenTable(text, fileLabel);
     DataSet d =
-        table.standardRayleigh
-            ? Reader(table.galText, fileLabel, GivenStandard{{}, *table.standardRayleigh}).Read()
-            : ReadGalText(table.galText, fileLabel, ask);
+        !given && table.standardRayleigh
+            ? Reader(table.galText, fileLabel, GivenStandard{std::nullopt, *table.standardRayleigh})
+                  .Read()
+            : ReadGalText(table.galText, fileLabel, ask, given, false);
     d.format = "open-table";
     return d;
   }
   try {
-    return ReadGalText(text, fileLabel, ask);
+    return ReadGalText(text, fileLabel, ask, given, true);
   } catch (const RawDataError& e) {
     // A file that is no raw data file at all, or ends within the first lines, is as likely some
     // other instrument's file: say what can be read.
@@ -574,7 +610,8 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   }
 }
 
-DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask) {
+DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask,
+                        const std::optional<GivenStandard>& given) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     throw RawDataError(Kind::CannotOpen, path + ": this is a folder, not a raw data file.");
@@ -585,7 +622,7 @@ DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask) {
     throw RawDataError(Kind::CannotOpen,
                        path + ": the file cannot be opened (" + std::strerror(err) + ").");
   }
-  return ReadRawData(in, path, ask);
+  return ReadRawData(in, path, ask, given);
 }
 
 InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor) {

@@ -293,6 +293,10 @@ QString ResultsSection(const AppState& s) {
           "Rayleigh ratio of the standard, the concentrations and the refractive index are not "
           "included.</p>")
           .arg(u.dnDcIncluded ? QStringLiteral(" and the dn/dc uncertainty") : QString());
+  if (u.rgZeroErrIsGridFloor && s.rgZero != 0) {
+    html += QStringLiteral("<p>The error of Rg: ") + Esc(fit::GridFloorNote(u)) +
+            QStringLiteral(".</p>");
+  }
   return html;
 }
 
@@ -335,6 +339,11 @@ QString ComparisonSection(const fit::Comparison& comparison) {
                  QString::number(row.nPoints)});
   }
   QString html = Heading(QStringLiteral("Comparison of formalisms")) + Table(rows);
+  for (const fit::ComparisonRow& row : comparison.rows) {
+    if (!row.rgZeroErrIsGridFloor) continue;
+    html += QStringLiteral("<p>") + Esc(fit::RowName(row)) + QStringLiteral(", the error of Rg: ") +
+            Esc(row.rgZeroErrNote) + QStringLiteral(".</p>");
+  }
   if (comparison.recommended >= 0) {
     html += QStringLiteral("<p>Recommended: ") + Esc(comparison.reason) + QStringLiteral("</p>");
   }

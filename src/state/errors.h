@@ -18,14 +18,16 @@ class ArithmeticError : public std::runtime_error {
 class RawDataError : public std::runtime_error {
  public:
   enum class Kind {
-    CannotOpen,       // missing, unreadable, a directory
-    CutShort,         // end of file before the last item
-    BadNumber,        // a number beyond the range of a 32-bit float or 16-bit integer
-    BadCount,         // fewer than one angle or concentration
-    TooMany,          // more than 30 angles or 20 concentrations
-    BadCalibration,   // zero refractive index, standard reading, wavelength or Rayleigh factor
-    ZeroRayleigh,     // a solution reading equal to the solvent reading: c/R has no value
-    NoRayleighFactor  // the manual Rayleigh factor was not a number or not given
+    CannotOpen,        // missing, unreadable, a directory
+    CutShort,          // end of file before the last item
+    BadNumber,         // a number beyond the range of a 32-bit float or 16-bit integer
+    BadCount,          // fewer than one angle or concentration
+    TooMany,           // more than 30 angles or 20 concentrations
+    BadCalibration,    // zero refractive index, standard reading, wavelength or Rayleigh factor
+    ZeroRayleigh,      // a solution reading equal to the solvent reading: c/R has no value
+    NoRayleighFactor,  // the manual Rayleigh factor was not a number or not given
+    RayleighFixed,     // a Rayleigh ratio was given for a file whose standard's ratio is fixed
+    NotDilute          // a concentration that cannot be a dilute solution's
   };
 
   RawDataError(Kind kind, std::string message, int line = 0)

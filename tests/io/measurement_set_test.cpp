@@ -520,7 +520,8 @@ TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {
     ADD_FAILURE() << "read";
   } catch (const RawDataError& e) {
     EXPECT_STREQ(e.what(),
-                 "s.csv, line 1: a set file starts with the line \"file,role,concentration\".");
+                 "s.csv, line 1: a set file starts with the line \"file,role,concentration\" "
+                 "(concentrations in g/mL) or \"file,role,concentration_mg_per_ml\" (in mg/mL).");
   }
   const std::vector<SetRow> rows = ParseSetRows(
       "file,role,concentration\r\n\"a,b.ASC\",Standard,\r\n\r\nc*.ASC,solution,1.5e-3\r\n", "s");

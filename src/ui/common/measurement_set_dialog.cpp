@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,30 @@ std::string AnglesText(const std::vector<double>& angles) {
 
 QString Indexed(const char* name, size_t i) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+// A number typed, with a decimal point or, as many locales write it, a decimal comma.
+std::optional<double> Typed(const std::string& typed) {
+  std::optional<double> value = text::StrictNumber(typed);
+  if (!value && typed.find('.') == std::string::npos && typed.find(',') == typed.rfind(',') &&
+      typed.find(',') != std::string::npos) {
+    std::string point = typed;
+    point[point.find(',')] = '.';
+    value = text::StrictNumber(point);
+  }
+  return value;
+}
+
+std::string Joined(const std::vector<const io::ConcentrationDoubt*>& doubts) {
+  std::string out;
+  for (const io::ConcentrationDoubt* d : doubts) {
+    std::string sentence = d->text;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') {
+      sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    }
+    out += (out.empty() ? "" : "\r") + sentence;
+  }
+  return out;
 }
 
 }  // namespace
@@ -102,6 +127,25 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   }
   layout->addWidget(grdGroups_, 1);
 
+  // A standard measured otherwise than the table assumes (behind a vertical analyser, say) has
+  // its own ratio; the set file keeps it.
+  auto* ratioRow = new QHBoxLayout;
+  auto* ratioLabel =
+      new QLabel(QStringLiteral("Standard's Rayleigh ratio (cm\u207b\u00b9):"), this);
+  ratioLabel->setObjectName(QStringLiteral("lblStandardRayleigh"));
+  txtStandardRayleigh_ = new QLineEdit(this);
+  txtStandardRayleigh_->setObjectName(QStringLiteral("txtStandardRayleigh"));
+  txtStandardRayleigh_->setPlaceholderText(
+      QStringLiteral("toluene's from the table, or asked for"));
+  txtStandardRayleigh_->setMinimumWidth(txtStandardRayleigh_->fontMetrics().horizontalAdvance(
+                                            txtStandardRayleigh_->placeholderText()) +
+                                        24);
+  ratioLabel->setBuddy(txtStandardRayleigh_);
+  ratioRow->addWidget(ratioLabel);
+  ratioRow->addWidget(txtStandardRayleigh_);
+  ratioRow->addStretch(1);
+  layout->addLayout(ratioRow);
+
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* write =
       buttons->addButton(QStringLiteral("&Write set.csv and Open"), QDialogButtonBox::AcceptRole);
@@ -133,14 +177,7 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
     double conc = 0;
     if (role == "solution") {
       const std::string typed = concs_[i]->text().trimmed().toStdString();
-      std::optional<double> mgPerMl = text::StrictNumber(typed);
-      // Typed with a decimal comma, as many locales write it.
-      if (!mgPerMl && typed.find('.') == std::string::npos && typed.find(',') == typed.rfind(',') &&
-          typed.find(',') != std::string::npos) {
-        std::string point = typed;
-        point[point.find(',')] = '.';
-        mgPerMl = text::StrictNumber(point);
-      }
+      const std::optional<double> mgPerMl = Typed(typed);
       if (!mgPerMl || !(*mgPerMl > 0)) {
         problem = "The concentration of \"" + groups_[i].sample + "\" is " +
                   (typed.empty() ? std::string("not given") : "\"" + typed + "\"") +
@@ -174,12 +211,66 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
   return rows;
 }
 
+std::vector<io::ConcentrationEntry> MeasurementSetDialog::Concentrations() const {
+  std::vector<io::ConcentrationEntry> out;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    if (roles_[i]->currentText() != QLatin1String("solution")) continue;
+    const std::optional<double> mgPerMl = Typed(concs_[i]->text().trimmed().toStdString());
+    if (!mgPerMl) continue;
+    out.push_back({"\"" + groups_[i].sample + "\"", *mgPerMl, 0, groups_[i].concentration});
+  }
+  return out;
+}
+
+std::optional<double> MeasurementSetDialog::StandardRayleigh(std::string& problem) const {
+  const std::string typed = txtStandardRayleigh_->text().trimmed().toStdString();
+  if (typed.empty()) return std::nullopt;
+  const std::optional<double> value = Typed(typed);
+  if (!value || !(*value > 0) || !text::ToFloat(*value)) {
+    problem = "The standard's Rayleigh ratio \"" + typed +
+              "\" is not a positive number (cm^-1); leave the box empty for toluene's from the "
+              "table.";
+    return std::nullopt;
+  }
+  return value;
+}
+
 void MeasurementSetDialog::WriteSet() {
   std::string problem;
-  const std::vector<io::SetRow> rows = Rows(problem);
-  if (rows.empty()) {
+  io::SetFile set;
+  set.unit = io::ConcentrationUnit::MilligramPerMl;  // as the boxes ask for them
+  set.rows = Rows(problem);
+  if (set.rows.empty()) {
     dialogs_.Message(problem, kTitle);
     return;
+  }
+  set.standardRayleigh = StandardRayleigh(problem);
+  if (!problem.empty()) {
+    dialogs_.Message(problem, kTitle);
+    return;
+  }
+  // The set's reader refuses a concentration no dilute solution has: the user corrects it. The
+  // rest may be meant, and is asked about.
+  const std::vector<io::ConcentrationDoubt> doubts =
+      io::ConcentrationDoubts(Concentrations(), set.unit);
+  std::vector<const io::ConcentrationDoubt*> refused, asked;
+  for (const io::ConcentrationDoubt& d : doubts) {
+    (d.kind == io::ConcentrationDoubt::Kind::NotDilute ? refused : asked).push_back(&d);
+  }
+  if (!refused.empty()) {
+    dialogs_.Message(Joined(refused) + "\rCorrect the concentration (in mg/mL) and write again.",
+                     kTitle);
+    return;
+  }
+  if (!asked.empty()) {
+    if (dialogs_.Ask(Joined(asked) + "\r\rWrite the set with the concentrations as they are?",
+                     kTitle, Buttons::YesNo, Answer::No) != Answer::Yes) {
+      return;
+    }
+    set.concentrationsConfirmed =
+        std::any_of(asked.begin(), asked.end(), [](const io::ConcentrationDoubt* d) {
+          return d->kind == io::ConcentrationDoubt::Kind::OutOfLine;
+        });
   }
   const std::string path = (std::filesystem::path(folder_) / "set.csv").string();
   std::error_code ec;
@@ -189,7 +280,7 @@ void MeasurementSetDialog::WriteSet() {
     return;
   }
   try {
-    io::ReplaceTextFile(path, io::MeasurementSetText(rows));
+    io::ReplaceTextFile(path, io::MeasurementSetText(set));
   } catch (const FileWriteError& e) {
     dialogs_.Message(std::string("The set file was not written.\r") + e.what(), kTitle);
     return;

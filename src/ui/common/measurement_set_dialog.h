@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "io/concentration_check.h"
 #include "io/measurement_set.h"
 #include "ui/common/dialogs.h"
 
@@ -32,7 +34,9 @@ class MeasurementSetDialog : public QDialog {
   std::vector<io::SetRow> Rows(std::string& problem) const;
 
   // Writes set.csv in the folder (asking before it replaces one) and, once written, accepts the
-  // dialog and signals the path. A problem is shown and the dialog stays open.
+  // dialog and signals the path. A problem is shown and the dialog stays open. Concentrations
+  // that no dilute solution has are refused; ones far out of line with the others or with the
+  // samples' names are asked about first, and the user may go back or write them as typed.
   void WriteSet();
 
  signals:
@@ -40,6 +44,11 @@ class MeasurementSetDialog : public QDialog {
 
  private:
   void RoleChanged(int row);
+  // The solutions' concentrations as typed (mg/mL), each with what its sample's name says.
+  std::vector<io::ConcentrationEntry> Concentrations() const;
+  // The standard's ratio typed (cm^-1); std::nullopt when the box is empty. A text that is no
+  // positive number sets problem.
+  std::optional<double> StandardRayleigh(std::string& problem) const;
 
   std::string folder_;
   std::vector<io::MeasurementGroup> groups_;
@@ -47,6 +56,7 @@ class MeasurementSetDialog : public QDialog {
   QTableWidget* grdGroups_ = nullptr;
   std::vector<QComboBox*> roles_;
   std::vector<QLineEdit*> concs_;
+  QLineEdit* txtStandardRayleigh_ = nullptr;
 };
 
 }  // namespace vorlane::ui

@@ -290,6 +290,9 @@ void CompareWindow::FillTable() {
         item->setFont(bold);
       }
       if (col == kRgLine) item->setToolTip(LineTip(line));
+      if (col == kRg && !row.rgZeroErrNote.empty() && row.rgZeroErr) {
+        item->setToolTip(Q("The error of Rg: " + row.rgZeroErrNote + "."));
+      }
       table_->setItem(r, col, item);
     }
   }

@@ -399,7 +399,8 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     // cross-check of the one-angle route (and a radius to assume).
     const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(s.data, 1);
     lblLineRg_->setText(rgText(line) + QStringLiteral("  (cross-check)"));
-    lblLineNote_->setText(join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
+    lblLineNote_->setText(
+        join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
     return;
   }
   if (s.zeroConcRoute.inUse) {
@@ -514,8 +515,14 @@ void Summary::ShowUncertainties() {
                                                  QStringLiteral("slope of the c/R(q=0) vs c fit")) +
                         dnDcPart.arg(QStringLiteral("A2"), QStringLiteral("(dn/dc)\u00b2 in K")) +
                         notIncluded);
+  const std::string gridNote = fit::GridFloorNote(u);
   const QString rgTip =
-      s.zeroConcRoute.inUse
+      !gridNote.empty() && u.rgZeroErr
+          ? QStringLiteral(
+                "Standard error of the intercept of the Rg vs c fit of the Debye grid's apparent "
+                "radii: %1.")
+                .arg(Q(gridNote))
+      : s.zeroConcRoute.inUse
           ? QStringLiteral(
                 "Standard error of Rg from the zero-concentration line's fit, from the scatter "
                 "of the values at c = 0 about it (unweighted least squares, by the delta "

@@ -492,11 +492,16 @@ TEST_F(SeriesWindowTest, TheStandardsRayleighRatioIsAskedForInItsBox) {
                   .contains(QStringLiteral("--standard-rayleigh 3.5e-5 --scaling")));
   RunToTheEnd();
   EXPECT_EQ(Cell(RowOf(other), kStatus), QStringLiteral("Analysed; no Mw"));
+  // The coils' toluene at 6328 Angstrom has the table's ratio, which the box's cannot replace:
+  // they are refused, saying so, rather than analysed with a ratio other than the one given.
+  const QString coil = Item(RowOf(files.front()), kStatus)->toolTip();
+  EXPECT_NE(coil.indexOf(QStringLiteral("(3.5E-05 cm^-1) cannot be used")), -1)
+      << coil.toStdString();
   std::vector<std::string> args = ToolArguments(window_->Settings());
   const std::string csv = Temp("tool.csv").string();
   args.insert(args.end(), {"--table", csv});
   args.insert(args.end(), files.begin(), files.end());
-  ASSERT_EQ(Analyze(args).status, 0);
+  ASSERT_EQ(Analyze(args).status, 2);
   EXPECT_EQ(window_->TableCsv(), testing::ReadAll(csv));
 }
 
