@@ -93,8 +93,6 @@ TEST_F(OptionBoundaries, OrdersIndicesAndThresholdsAreTakenToTheirEdges) {
       {{"--kill-point", "5:13"}, ""},
       {{"--kill-point", "1:1"}, ""},
       {{"--dndc-err", "0"}, ""},
-      {{"--standard-rayleigh", "1e-30"}, ""},
-      {{"--standard-rayleigh", "0"}, "--standard-rayleigh"},
       {{"--suggest-dust", "0.001"}, ""},
       {{"--suggest-dust", "0"}, "--suggest-dust"},
       {{"--find-dust=1e-300"}, ""},
@@ -107,6 +105,17 @@ TEST_F(OptionBoundaries, OrdersIndicesAndThresholdsAreTakenToTheirEdges) {
     for (const std::string& a : c.args) shown += a + " ";
     SCOPED_TRACE(shown);
     EXPECT_EQ(Refused(args), c.refused);
+  }
+}
+
+// A standard the table does not give takes any positive ratio, however small, and no other.
+TEST_F(OptionBoundaries, AStandardsRatioIsTakenDownToTheSmallestPositive) {
+  const std::string benzene = std::string(VORLANE_FIXTURES_DIR) + "/BENZENE.GAL";
+  const std::pair<const char*, const char*> cases[] = {
+      {"1e-30", ""}, {"0", "--standard-rayleigh"}, {"-1e-5", "--standard-rayleigh"}};
+  for (const auto& [value, refused] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Refused({"--standard-rayleigh", value, "--dndc", "0.110", benzene}), refused);
   }
 }
 
