@@ -68,4 +68,13 @@ int OneAngleInForce(const AppState& state);
 // bias bound. The same words in the batch tool, the summary and the report.
 std::string OneAngleRouteText(const DataSet& data, int angle, double assumedRg);
 
+// What the y axis of c/R against c at one angle shows: c/R at the angle ("c/R at 90°"), or, with
+// a radius assumed, c/R corrected to q = 0 ("c/R(q=0)"); the note under it says which
+// ("not corrected to q = 0", "corrected with Rg = 30 Å").
+struct OneAngleAxisWords {
+  std::string caption;
+  std::string note;
+};
+OneAngleAxisWords OneAngleYAxisWords(const DataSet& data, int angle, double assumedRg);
+
 }  // namespace vorlane::fit

@@ -19,6 +19,9 @@ constexpr PlotWords kPlots[] = {
      "debye"},
     {"picRgvsC", "c / g mL\u207b\u00b9", "Rg,app / \u00c5", "Rg,app against concentration",
      "rg-vs-c"},
+    // The Debye plot at one angle: its window names the y axis for its route.
+    {"picOneAngle", "c / g mL\u207b\u00b9", "c/R / g mL\u207b\u00b9 cm",
+     "c/R at one angle against concentration", "one-angle"},
     {"picIvsC", "c / g mL\u207b\u00b9", "c/R(q=0) / g mL\u207b\u00b9 cm",
      "c/R(q=0) against concentration", "cr0-vs-c"},
     // The Zimm plot's x runs in 10^10 cm^-2, the window's caption and limit boxes in cm^-2: the
