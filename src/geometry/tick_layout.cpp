@@ -25,10 +25,12 @@ bool Usable(double a, double b) {
   return std::isfinite(a) && std::isfinite(b) && a != b && std::isfinite(b - a);
 }
 
-// The texts placed so far: a new one is kept only inside the area and clear of all of them.
+// The texts placed so far: a new one is kept only inside the area and clear of all of them by a
+// blank's width, so that two numbers side by side ("0" of x by "0.96" of y) never read as one.
 class Placer {
  public:
-  Placer(const PixelBox& area, const TextMetrics& metrics) : area_(area), m_(metrics) {}
+  Placer(const PixelBox& area, const TextMetrics& metrics)
+      : area_(area), m_(metrics), apart_(std::max(2.0, metrics.width(" "))) {}
 
   PlacedText At(const std::string& text, double left, double baseline) const {
     return {text,
@@ -39,8 +41,10 @@ class Placer {
 
   std::optional<PlacedText> Keep(const PlacedText& text) {
     if (!text.box.Within(area_)) return std::nullopt;
+    const PixelBox wide{text.box.left - apart_, text.box.top, text.box.right + apart_,
+                        text.box.bottom};
     for (const PixelBox& box : kept_) {
-      if (text.box.Overlaps(box)) return std::nullopt;
+      if (wide.Overlaps(box)) return std::nullopt;
     }
     kept_.push_back(text.box);
     return text;
@@ -49,6 +53,7 @@ class Placer {
  private:
   PixelBox area_;
   const TextMetrics& m_;
+  double apart_;
   std::vector<PixelBox> kept_;
 };
 

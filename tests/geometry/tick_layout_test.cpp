@@ -27,8 +27,8 @@ TextMetrics Font() {
   return m;
 }
 
-// Every text inside the area, none over another, and on ordinary plot sizes every number shown
-// beside its mark (the power of ten that once stood on Debye's top number "500" included).
+// Every text inside the area, none over or against another, and on ordinary plot sizes every number
+// shown beside its mark (the power of ten that once stood on Debye's top number "500" included).
 TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
   struct Scale {
     const char* name;
@@ -43,6 +43,7 @@ TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
       {"both axes tiny or huge", 2.3e6, 1e-5, 9.1e7, 0},
       {"y running down", 0, 0, 0.0039, 1e7},
       {"a unit square", 0, 1, 1, 0},
+      {"Isin on a file", 0, 1.05, 180, 0.95},
   };
   struct Area {
     double width, height;
@@ -65,11 +66,14 @@ TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
       }
       if (t.xExponent) texts.push_back(*t.xExponent);
       if (t.yExponent) texts.push_back(*t.yExponent);
+      // Side by side, two texts keep a blank between them: "0" and "0.96" must not read "00.96".
+      const double blank = font.width(" ");
       for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(texts[i].box.Within(area)) << texts[i].text;
+        const PixelBox& b = texts[i].box;
+        const PixelBox wide{b.left - blank, b.top, b.right + blank, b.bottom};
         for (size_t j = i + 1; j < texts.size(); ++j) {
-          EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
-              << texts[i].text << " and " << texts[j].text;
+          EXPECT_FALSE(wide.Overlaps(texts[j].box)) << texts[i].text << " and " << texts[j].text;
         }
       }
       if (!a.ordinary) continue;
