@@ -46,6 +46,13 @@ int DefaultOneAngle(const DataSet& d) {
   return best;
 }
 
+bool AnyAngleWithReadings(const DataSet& d) {
+  for (int a = 1; a <= LastAngle(d); ++a) {
+    if (AnyLive(d, a)) return true;
+  }
+  return false;
+}
+
 std::optional<int> AngleAtDegrees(const DataSet& d, double deg) {
   for (int a = 1; a <= LastAngle(d); ++a) {
     if (std::fabs(d.angleDeg[a] - deg) <= 0.05) return a;

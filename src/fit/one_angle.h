@@ -22,6 +22,16 @@ inline constexpr double kOneAngleBiasLimit = 0.01;
 // angles. Of two at the same distance, the lower.
 int DefaultOneAngle(const DataSet& data);
 
+// Whether some angle still holds a live solution reading: without one the route has nothing to
+// plot or fit.
+bool AnyAngleWithReadings(const DataSet& data);
+
+// What the route's command says when no angle holds a live solution reading.
+inline constexpr const char* kNoAngleWithReadings =
+    "No angle has a live reading left: every solution reading is deleted, so the Debye plot at "
+    "one angle has nothing to fit.\rRestore readings first: No (Revert!) restores them all, Undo "
+    "takes back the last deletion.";
+
 // The angle whose value in degrees is deg to within 0.05 degrees; std::nullopt when none is.
 std::optional<int> AngleAtDegrees(const DataSet& data, double deg);
 

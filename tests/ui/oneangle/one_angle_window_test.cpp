@@ -9,12 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fit/batch_analysis.h"
 #include "fit/one_angle.h"
@@ -27,6 +29,7 @@
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 namespace {
@@ -153,6 +156,46 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   EXPECT_EQ(LabelText(summary, "lblLineNote"),
             QStringLiteral("One angle: no line against q\u00b2."));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// With the only angle of a one-angle file killed there is nothing to plot: the command says what
+// is missing, an angle with readings, and opens no window, rather than one with empty limits and
+// a refusal that asks for more concentrations.
+TEST_F(OneAngleWindowTest,
+       KillingTheOnlyAngleLeavesTheOneAnglePlotClosedAndSaysNoAngleHasReadings) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file_);
+  main.OpenGal();
+  ASSERT_EQ(state.data.numAngles, 1);
+  testing::Click(&main, "cmd3DKillAngle");
+  main.findChild<SpinButton*>(QStringLiteral("spnSelect"))->UpButton()->click();
+  ASSERT_EQ(state.selAngle, 1);
+  testing::Click(&main, "cmd3DYes");
+  for (int c = 1; c < state.data.numConcs; ++c) ASSERT_LT(state.data.intensity[c][1], 0);
+  const size_t before = dialogs.Messages().size();
+
+  testing::Click(&main, "cmdOneAngle");
+  const std::vector<std::string> messages = dialogs.Messages();
+  ASSERT_EQ(messages.size(), before + 1);
+  const std::string& said = messages.back();
+  EXPECT_NE(said.find("No angle has a live reading left"), std::string::npos) << said;
+  EXPECT_EQ(said.find("concentrations"), std::string::npos) << said;
+  EXPECT_EQ(Window("OneAngle"), nullptr);
+  EXPECT_FALSE(state.oneAngleLoaded);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(state.cOverRZero, 0.0f);
+
+  // Restored, the route opens as before.
+  testing::Click(&main, "cmd3DNo");
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  EXPECT_GT(state.cOverRZero, 0.0f);
+  EXPECT_EQ(dialogs.Messages().size(), before + 1);
+  testing::Click(route, "Command1");
 }
 
 // The plot numbers both axes, and its y caption says what the points are: c/R at the angle,
