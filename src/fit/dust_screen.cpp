@@ -566,13 +566,25 @@ std::string DustSummary(const std::vector<DustSuggestion>& suggestions) {
   return out;
 }
 
+const char* DustViewPlot(DustView view) {
+  return view == DustView::Angular ? "Angular Dependence" : "Concentration Dependence";
+}
+
 std::string DustReason(const DustSuggestion& s) {
   // One decimal is all a size in robust SDs can say.
   const double rounded = std::round(s.sigmas * 10) / 10;
+  // The trend a view fits: the concentration's readings against the angle, or the angle's
+  // readings against c.
+  const std::string trend =
+      s.view == DustView::Angular
+          ? "concentration #" + std::to_string(s.conc)
+          : "the " + text::DisplayForm(static_cast<float>(s.angleDeg)) + "\u00b0 readings";
+  // A reading too high has a c/R too low: drawn below the others.
   return "Reading " + std::to_string(s.conc) + ":" + std::to_string(s.angle) + " (" + DustPlace(s) +
-         ") lies " + text::DisplayForm(rounded) + " robust SDs " + (s.tooHigh ? "above" : "below") +
-         " the " + (s.view == DustView::Angular ? "angular" : "concentration") + " fit" +
-         (s.tooHigh ? ": it looks like dust." : ": it looks out of place.");
+         "): its c/R lies " + text::DisplayForm(rounded) + " robust SDs " +
+         (s.tooHigh ? "below" : "above") + " the trend of " + trend + " in " +
+         DustViewPlot(s.view) + ", as a " + (s.tooHigh ? "raised" : "lowered") +
+         " intensity puts it: " + (s.tooHigh ? "it looks like dust." : "it looks out of place.");
 }
 
 }  // namespace vorlane::fit

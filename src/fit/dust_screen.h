@@ -69,7 +69,15 @@ std::string DustPlace(const DustSuggestion& suggestion);
 // for none.
 std::string DustSummary(const std::vector<DustSuggestion>& suggestions);
 
-// "Reading 2:1 (#2 at 30°) lies 12.3 robust SDs above the angular fit: it looks like dust."
+// The plot of the main window that shows a view's trend: "Angular Dependence" (c/R against
+// sin^2(theta/2), one colour per concentration) or "Concentration Dependence" (c/R against c, one
+// colour per angle).
+const char* DustViewPlot(DustView view);
+
+// Why a reading is suggested, in the terms of the plots that draw it. Both draw c/R, so a
+// reading raised as dust raises it lies below its trend there: "Reading 2:1 (#2 at 30°): its c/R
+// lies 12.3 robust SDs below the trend of concentration #2 in Angular Dependence, as a raised
+// intensity puts it: it looks like dust."
 std::string DustReason(const DustSuggestion& suggestion);
 
 }  // namespace vorlane::fit

@@ -46,6 +46,13 @@ int DefaultOneAngle(const DataSet& d) {
   return best;
 }
 
+bool AnyAngleWithReadings(const DataSet& d) {
+  for (int a = 1; a <= LastAngle(d); ++a) {
+    if (AnyLive(d, a)) return true;
+  }
+  return false;
+}
+
 std::optional<int> AngleAtDegrees(const DataSet& d, double deg) {
   for (int a = 1; a <= LastAngle(d); ++a) {
     if (std::fabs(d.angleDeg[a] - deg) <= 0.05) return a;
@@ -116,8 +123,8 @@ void CorrectToZeroAngle(const DataSet& d, ConcFloats& rq0, const ConcInts& angle
   FitMatrix matrix{};
   std::optional<double> intercept;
   try {
-    const ConcFitOutcome first = COverRVsCFit(d, rq0, order > 0 ? order : int16_t{1}, 0, 1,
-                                              points, coef, matrix);
+    const ConcFitOutcome first =
+        COverRVsCFit(d, rq0, order > 0 ? order : int16_t{1}, 0, 1, points, coef, matrix);
     if (first.status == ConcFitOutcome::Status::Fitted && std::isfinite(coef[1])) {
       intercept = coef[1];
     }
@@ -187,6 +194,17 @@ std::string OneAngleRouteText(const DataSet& d, int angle, double assumedRg) {
            "), by q^2 Rg^2/3 above it";
   }
   return out;
+}
+
+OneAngleAxisWords OneAngleYAxisWords(const DataSet& d, int angle, double assumedRg) {
+  if (assumedRg > 0) {
+    return {"c/R(q=0)",
+            "corrected with Rg = " + text::DisplayForm(static_cast<float>(assumedRg)) + " \u00c5"};
+  }
+  const std::string at = angle >= 1 && angle <= LastAngle(d)
+                             ? " at " + Degrees(d.angleDeg[angle]) + "\u00b0"
+                             : std::string(" at one angle");
+  return {"c/R" + at, "not corrected to q = 0"};
 }
 
 }  // namespace vorlane::fit

@@ -22,6 +22,16 @@ inline constexpr double kOneAngleBiasLimit = 0.01;
 // angles. Of two at the same distance, the lower.
 int DefaultOneAngle(const DataSet& data);
 
+// Whether some angle still holds a live solution reading: without one the route has nothing to
+// plot or fit.
+bool AnyAngleWithReadings(const DataSet& data);
+
+// What the route's command says when no angle holds a live solution reading.
+inline constexpr const char* kNoAngleWithReadings =
+    "No angle has a live reading left: every solution reading is deleted, so the Debye plot at "
+    "one angle has nothing to fit.\rRestore readings first: No (Revert!) restores them all, Undo "
+    "takes back the last deletion.";
+
 // The angle whose value in degrees is deg to within 0.05 degrees; std::nullopt when none is.
 std::optional<int> AngleAtDegrees(const DataSet& data, double deg);
 
@@ -67,5 +77,14 @@ int OneAngleInForce(const AppState& state);
 // The route's lines for a person: the angle, its q, and either the correction assumed or the
 // bias bound. The same words in the batch tool, the summary and the report.
 std::string OneAngleRouteText(const DataSet& data, int angle, double assumedRg);
+
+// What the y axis of c/R against c at one angle shows: c/R at the angle ("c/R at 90°"), or, with
+// a radius assumed, c/R corrected to q = 0 ("c/R(q=0)"); the note under it says which
+// ("not corrected to q = 0", "corrected with Rg = 30 Å").
+struct OneAngleAxisWords {
+  std::string caption;
+  std::string note;
+};
+OneAngleAxisWords OneAngleYAxisWords(const DataSet& data, int angle, double assumedRg);
 
 }  // namespace vorlane::fit

@@ -60,6 +60,41 @@ int16_t NearestGuinierAngle(const DataSet& data, double x, int16_t current) {
   return nearest;
 }
 
+ScaleEdges RoomForMarkers(const ScaleEdges& limits, double radius, double widthPixels,
+                          double heightPixels, double penPixels) {
+  const double xSpan = std::abs(limits.right - limits.left);
+  const double ySpan = std::abs(limits.top - limits.bottom);
+  // What a marker adds to its radius on screen: half its outline and a pixel to spare.
+  const double spare = penPixels / 2 + 1;
+  if (!(xSpan > 0) || !(ySpan > 0) || !std::isfinite(xSpan) || !std::isfinite(ySpan) ||
+      !(radius >= 0) || !std::isfinite(radius) || !(widthPixels > 2 * spare + 1) ||
+      !(heightPixels > 2 * spare + 1)) {
+    return limits;
+  }
+  // Across, the room is the radius plus the spare pixels in x units of the widened axis:
+  // X = S + 2 (r + spare X / W), so X = (S + 2 r) / (1 - 2 spare / W).
+  const double xTotal = (xSpan + 2 * radius) / (1 - 2 * spare / widthPixels);
+  // Up and down, the marker's radius on screen and the spare pixels, in y units of the widened
+  // axis: Y = T + 2 room Y / H.
+  const double roomPixels = std::min(radius * widthPixels / xTotal + spare, heightPixels / 4);
+  const double yTotal = ySpan / (1 - 2 * roomPixels / heightPixels);
+  const double xRoom = (xTotal - xSpan) / 2;
+  const double yRoom = (yTotal - ySpan) / 2;
+  const double xSign = limits.right > limits.left ? 1 : -1;
+  const double ySign = limits.top > limits.bottom ? 1 : -1;
+  const ScaleEdges out{limits.left - xSign * xRoom, limits.top + ySign * yRoom,
+                       limits.right + xSign * xRoom, limits.bottom - ySign * yRoom};
+  for (double edge : {out.left, out.top, out.right, out.bottom}) {
+    if (!std::isfinite(edge)) return limits;
+  }
+  return out;
+}
+
+bool WithinLimits(const ScaleEdges& limits, double x, double y) {
+  return x >= std::min(limits.left, limits.right) && x <= std::max(limits.left, limits.right) &&
+         y >= std::min(limits.top, limits.bottom) && y <= std::max(limits.top, limits.bottom);
+}
+
 float ToSingle(double value) {
   if (const std::optional<float> f = text::ToFloat(value)) return *f;
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();

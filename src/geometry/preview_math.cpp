@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "text/number_text.h"
 
@@ -126,6 +127,38 @@ std::string PreviewPointText(const DataSet& d, PreviewPlot plot, PickedPoint p) 
     out += "Deleted";
   } else {
     out += "Live";
+  }
+  return out;
+}
+
+PreviewYLimits RoomForRings(const PreviewYLimits& limits, const std::vector<double>& ys,
+                            double radius, double xSpan, double widthPixels, double heightPixels,
+                            double penPixels) {
+  if (!(limits.top > limits.bottom) || !std::isfinite(limits.top - limits.bottom) || !(xSpan > 0) ||
+      !(widthPixels > 0) || !(radius > 0)) {
+    return limits;
+  }
+  // The ring's reach in pixels from its centre: its radius, half its line and a pixel to spare.
+  const double reach = radius * widthPixels / xSpan + penPixels / 2 + 1;
+  if (!(2 * reach < heightPixels)) return limits;
+  std::optional<double> lowest, highest;
+  for (double y : ys) {
+    if (!(y >= limits.bottom && y <= limits.top)) continue;
+    lowest = std::min(lowest.value_or(y), y);
+    highest = std::max(highest.value_or(y), y);
+  }
+  if (!lowest) return limits;
+  // A ring needs reach / H of the axis on its side: y - bottom >= reach (top - bottom) / H.
+  // Moving one end widens the axis and so the room the other end needs: a few rounds settle.
+  PreviewYLimits out = limits;
+  const double share = reach / heightPixels;
+  for (int round = 0; round < 50; ++round) {
+    const double room = share * (out.top - out.bottom);
+    const bool lowShort = *lowest - out.bottom < room * (1 - 1e-9);
+    const bool highShort = out.top - *highest < room * (1 - 1e-9);
+    if (!lowShort && !highShort) break;
+    if (lowShort) out.bottom = (*lowest - share * out.top) / (1 - share);
+    if (highShort) out.top = (*highest - share * out.bottom) / (1 - share);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "state/app_state.h"
 
@@ -55,6 +56,21 @@ struct PreviewPosition {
   double y = 0;
 };
 PreviewPosition PreviewPointPosition(const DataSet& data, PreviewPlot plot, PickedPoint point);
+
+// The y limits of a preview plot, y running upwards.
+struct PreviewYLimits {
+  double top = 0;
+  double bottom = 0;
+};
+
+// Limits that leave room inside the frame for rings around readings at the heights ys: a ring
+// of `radius` x units (round on screen) drawn `penPixels` wide, on a plot of widthPixels by
+// heightPixels whose x axis spans xSpan. A limit a ring would cross moves out just far enough,
+// the other stays where it is; rings around readings beyond the limits are no reason to move
+// them. Limits that run downwards or a plot too small for a ring come back as they are.
+PreviewYLimits RoomForRings(const PreviewYLimits& limits, const std::vector<double>& ys,
+                            double radius, double xSpan, double widthPixels, double heightPixels,
+                            double penPixels);
 
 // What the tooltip says about a solution point, one item a line: its concentration and angle,
 // the plot's x and y, and whether the reading is live, deleted or set aside by the reader.

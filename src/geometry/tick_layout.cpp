@@ -25,10 +25,12 @@ bool Usable(double a, double b) {
   return std::isfinite(a) && std::isfinite(b) && a != b && std::isfinite(b - a);
 }
 
-// The texts placed so far: a new one is kept only inside the area and clear of all of them.
+// The texts placed so far: a new one is kept only inside the area and clear of all of them by a
+// blank's width, so that two numbers side by side ("0" of x by "0.96" of y) never read as one.
 class Placer {
  public:
-  Placer(const PixelBox& area, const TextMetrics& metrics) : area_(area), m_(metrics) {}
+  Placer(const PixelBox& area, const TextMetrics& metrics)
+      : area_(area), m_(metrics), apart_(std::max(2.0, metrics.width(" "))) {}
 
   PlacedText At(const std::string& text, double left, double baseline) const {
     return {text,
@@ -39,8 +41,10 @@ class Placer {
 
   std::optional<PlacedText> Keep(const PlacedText& text) {
     if (!text.box.Within(area_)) return std::nullopt;
+    const PixelBox wide{text.box.left - apart_, text.box.top, text.box.right + apart_,
+                        text.box.bottom};
     for (const PixelBox& box : kept_) {
-      if (text.box.Overlaps(box)) return std::nullopt;
+      if (wide.Overlaps(box)) return std::nullopt;
     }
     kept_.push_back(text.box);
     return text;
@@ -49,25 +53,29 @@ class Placer {
  private:
   PixelBox area_;
   const TextMetrics& m_;
+  double apart_;
   std::vector<PixelBox> kept_;
 };
 
 }  // namespace
 
 TickLayout LayOutTicks(double left, double top, double right, double bottom, const PixelBox& area,
-                       const TextMetrics& m) {
+                       const TextMetrics& m, AxisPowers powers) {
   TickLayout out;
   const double width = area.right - area.left, height = area.bottom - area.top;
   if (!Usable(left, right) || !Usable(top, bottom) || width < 40 || height < 40) return out;
   const double line = m.lineHeight;
   out.markLength = std::max(4.0, line / 3);
+  // About the width of a digit: wider than the space a font leaves before a minus sign.
+  out.labelGap = std::max(4.0, std::round(0.8 * m.width("0")));
   const double mark = out.markLength;
+  const double gap = out.labelGap;
   Placer placer(area, m);
 
-  // x along the bottom edge, the numbers centred just above their marks (pulled in at the ends).
+  // x along the bottom edge, the numbers centred above their marks (pulled in at the ends).
   const int xWanted = std::clamp(static_cast<int>(width / (m.width("-0.000") * 1.8)), 2, 8);
   const AxisTicks x = NiceTicks(left, right, xWanted);
-  const double xBaseline = area.bottom - mark - 1 - m.descent;
+  const double xBaseline = area.bottom - mark - gap - m.descent;
   for (size_t i = 0; i < x.values.size(); ++i) {
     const double px = Along(x.values[i], left, right, area.left, width);
     const double w = m.width(x.labels[i]);
@@ -81,7 +89,7 @@ TickLayout LayOutTicks(double left, double top, double right, double bottom, con
   // name the wrong mark.
   const int yWanted = std::clamp(static_cast<int>(height / (line * 2.5)), 2, 8);
   const AxisTicks y = NiceTicks(bottom, top, yWanted);
-  const double yLeft = area.left + mark + 3;
+  const double yLeft = area.left + mark + gap;
   const double aboveXNumbers = xBaseline - m.ascent - 1 - m.descent;
   for (size_t i = 0; i < y.values.size(); ++i) {
     const double py = Along(y.values[i], top, bottom, area.top, height);
@@ -97,8 +105,10 @@ TickLayout LayOutTicks(double left, double top, double right, double bottom, con
 
   // A common power of ten: the y axis's at its top, after the top number when that stands
   // there; the x axis's at its right end, a line above the numbers.
-  if (y.exponent != 0) {
-    const std::string e = ExponentText(y.exponent);
+  const int yExponent = y.values.empty() ? 0 : y.exponent + powers.y;
+  const int xExponent = x.values.empty() ? 0 : x.exponent + powers.x;
+  if (yExponent != 0) {
+    const std::string e = ExponentText(yExponent);
     const double baseline = area.top + 1 + m.ascent;
     out.yExponent = placer.Keep(placer.At(e, yLeft, baseline));
     if (!out.yExponent) {
@@ -111,8 +121,8 @@ TickLayout LayOutTicks(double left, double top, double right, double bottom, con
       out.yExponent = placer.Keep(placer.At(e, after + m.width(" "), baseline));
     }
   }
-  if (x.exponent != 0) {
-    const std::string e = ExponentText(x.exponent);
+  if (xExponent != 0) {
+    const std::string e = ExponentText(xExponent);
     out.xExponent = placer.Keep(placer.At(e, area.right - m.width(e) - 2, xBaseline - line));
   }
   return out;

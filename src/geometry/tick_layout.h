@@ -45,17 +45,29 @@ struct PlacedTick {
 
 struct TickLayout {
   double markLength = 0;  // marks run inwards from the bottom and left edges
+  // The clear space between a mark's inner end and its number, so that a mark beside "450" is
+  // not read as a minus sign: the y numbers start this far right of their marks' ends, the x
+  // numbers' boxes end this far above theirs.
+  double labelGap = 0;
   std::vector<PlacedTick> x;
   std::vector<PlacedTick> y;
   std::optional<PlacedText> xExponent;  // "×10⁻⁶" when the axis's numbers share a power of ten
   std::optional<PlacedText> yExponent;
 };
 
+// Where an axis's user unit is a power of ten of what its caption names (x in units of 10^10
+// cm^-2 under a caption in cm^-2), the power its numbers are multiplied by; 0 for none.
+struct AxisPowers {
+  int x = 0;
+  int y = 0;
+};
+
 // The ticks of a plot whose user scale runs from `left` to `right` across the area and from `top`
 // to `bottom` down it (either way round). Marks run inwards from the bottom and left edges, the
-// numbers beside them inside the area. A number that would overlap another text, or leave the
-// area, is left out; an area too small for any gets none.
+// numbers beside them inside the area, clear of them by the label gap. A number that would overlap
+// another text, or leave the area, is left out; an area too small for any gets none. An axis's
+// power of ten (its own, for tiny or huge values, times the power of its unit) stands at its end.
 TickLayout LayOutTicks(double left, double top, double right, double bottom, const PixelBox& area,
-                       const TextMetrics& metrics);
+                       const TextMetrics& metrics, AxisPowers powers = {});
 
 }  // namespace vorlane::geometry

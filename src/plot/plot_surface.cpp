@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/tick_layout.h"
 #include "plot/scale_map.h"
 
 namespace vorlane::plot {
@@ -288,14 +287,20 @@ void PlotSurface::Render(QPainter& painter, const QRect& target) const {
   painter.restore();
 }
 
-void PlotSurface::DrawTicks(QPainter& painter, const QRectF& area) const {
-  if (!scale_.IsValid()) return;
-  // Grey that stands out from the background, light or dark.
-  const QColor ink = background_.lightness() < 128 ? QColor(190, 190, 190) : QColor(70, 70, 70);
-  QFont small = painter.font();
-  if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * 0.85);
-  painter.setFont(small);
-  const QFontMetricsF metrics(small, painter.device());
+namespace {
+
+// The tick numbers are set a little smaller than the plot's own font.
+QFont TickFont(QFont font) {
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.85);
+  return font;
+}
+
+}  // namespace
+
+geometry::TickLayout PlotSurface::LayTicks(const QFont& font, const QPaintDevice* device,
+                                           const QRectF& area) const {
+  if (!scale_.IsValid()) return {};
+  const QFontMetricsF metrics(font, device);
   geometry::TextMetrics measure;
   measure.ascent = metrics.ascent();
   measure.descent = metrics.descent();
@@ -303,9 +308,22 @@ void PlotSurface::DrawTicks(QPainter& painter, const QRectF& area) const {
   measure.width = [&metrics](const std::string& text) {
     return metrics.horizontalAdvance(QString::fromStdString(text));
   };
-  const geometry::TickLayout layout =
-      geometry::LayOutTicks(scale_.left, scale_.top, scale_.right, scale_.bottom,
-                            {area.left(), area.top(), area.right(), area.bottom()}, measure);
+  return geometry::LayOutTicks(scale_.left, scale_.top, scale_.right, scale_.bottom,
+                               {area.left(), area.top(), area.right(), area.bottom()}, measure,
+                               axisPowers_);
+}
+
+geometry::TickLayout PlotSurface::TicksOnScreen() const {
+  return LayTicks(TickFont(font()), this, QRectF(rect()));
+}
+
+void PlotSurface::DrawTicks(QPainter& painter, const QRectF& area) const {
+  if (!scale_.IsValid()) return;
+  // Grey that stands out from the background, light or dark.
+  const QColor ink = background_.lightness() < 128 ? QColor(190, 190, 190) : QColor(70, 70, 70);
+  const QFont small = TickFont(painter.font());
+  painter.setFont(small);
+  const geometry::TickLayout layout = LayTicks(small, painter.device(), area);
   painter.setPen(QPen(ink, 1));
   painter.setRenderHint(QPainter::Antialiasing, false);
   const double mark = layout.markLength;

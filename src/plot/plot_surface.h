@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/tick_layout.h"
+
 class QToolButton;
 
 namespace vorlane::plot {
@@ -92,6 +94,8 @@ class PlotSurface : public QWidget {
   void Render(QPainter& painter, const QRect& target) const;
   // The tick marks and numbers of the current scale over the area.
   void DrawTicks(QPainter& painter, const QRectF& area) const;
+  // Where DrawTicks puts them on the widget as it is now: marks, numbers and powers of ten.
+  geometry::TickLayout TicksOnScreen() const;
   // The same list rendered to an image of the given size (the widget's size by default).
   QImage RenderImage(QSize size = {}) const;
 
@@ -120,6 +124,13 @@ class PlotSurface : public QWidget {
     update();
   }
   bool ShowsTicks() const { return showsTicks_; }
+  // Where an axis's user unit is a power of ten of what its caption names (the Zimm plot's x in
+  // 10^10 cm^-2 under a caption in cm^-2), the power its tick numbers carry.
+  void SetAxisPowers(geometry::AxisPowers powers) {
+    axisPowers_ = powers;
+    update();
+  }
+  geometry::AxisPowers AxisPowers() const { return axisPowers_; }
   // What the plot shows, in words ("Guinier plot"): the title of an exported drawing.
   void SetCaption(const QString& caption) { caption_ = caption; }
   QString Caption() const { return caption_; }
@@ -149,6 +160,8 @@ class PlotSurface : public QWidget {
 
  private:
   PlotOp NewOp(PlotOp::Kind kind) const;
+  geometry::TickLayout LayTicks(const QFont& font, const QPaintDevice* device,
+                                const QRectF& area) const;
   void Add(PlotOp op);
   void PlaceExportButton();
 
@@ -165,6 +178,7 @@ class PlotSurface : public QWidget {
   QString yCaption_;
   QString caption_;
   bool showsTicks_ = false;
+  geometry::AxisPowers axisPowers_;
   int group_ = 0;
   QToolButton* exportButton_ = nullptr;
   ToolTipSource toolTipSource_;

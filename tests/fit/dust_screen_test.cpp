@@ -162,12 +162,32 @@ TEST(DustScreen, AReadingTooLowNeedsTheWholeThreshold) {
             (std::vector<std::pair<int, int>>{{3, 2}}));
 }
 
-TEST(DustScreen, ReasonNamesTheReadingTheViewAndTheSize) {
-  DustSuggestion s{2, 1, DustView::Angular, 12.34, true, 30};
-  EXPECT_EQ(DustPlace(s), "#2 at 30\u00b0");
-  EXPECT_EQ(DustReason(s),
-            "Reading 2:1 (#2 at 30\u00b0) lies 12.3 robust SDs above the angular fit: it looks "
-            "like dust.");
+// The reason names the reading, the plot that draws the view's trend, the size, and the side of
+// the trend the reading is drawn on: both plots draw c/R, which dust lowers.
+TEST(DustScreen, ReasonNamesTheReadingThePlotTheSizeAndTheSideItIsDrawnOn) {
+  const struct {
+    DustSuggestion s;
+    const char* reason;
+  } cases[] = {
+      {{2, 1, DustView::Angular, 12.34, true, 30},
+       "Reading 2:1 (#2 at 30\u00b0): its c/R lies 12.3 robust SDs below the trend of "
+       "concentration #2 in Angular Dependence, as a raised intensity puts it: it looks like "
+       "dust."},
+      {{2, 1, DustView::Angular, 5.06, false, 30},
+       "Reading 2:1 (#2 at 30\u00b0): its c/R lies 5.1 robust SDs above the trend of "
+       "concentration #2 in Angular Dependence, as a lowered intensity puts it: it looks out of "
+       "place."},
+      {{4, 3, DustView::Concentration, 7.25, true, 52.5},
+       "Reading 4:3 (#4 at 52.5\u00b0): its c/R lies 7.3 robust SDs below the trend of the "
+       "52.5\u00b0 readings in Concentration Dependence, as a raised intensity puts it: it looks "
+       "like dust."},
+      {{4, 3, DustView::Concentration, 6, false, 52.5},
+       "Reading 4:3 (#4 at 52.5\u00b0): its c/R lies 6 robust SDs above the trend of the "
+       "52.5\u00b0 readings in Concentration Dependence, as a lowered intensity puts it: it looks "
+       "out of place."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DustReason(c.s), c.reason);
+  EXPECT_EQ(DustPlace(cases[0].s), "#2 at 30\u00b0");
 }
 
 // The measurement of the dust_check tool, small: raised readings found, clean twins left alone.

@@ -83,5 +83,59 @@ TEST(GuinierGeometry, ValuesBeyondTheFloatRangeBecomeInfinities) {
   EXPECT_EQ(ToSingle(0.1), 0.1f);
 }
 
+// A marker centred on any corner of the limits is drawn whole, and the frame stays close to
+// it: no more than the spare pixel away. Worked on the plot sizes of 1280 x 800 and 1920 x 1080
+// windows, the limits typed either way round.
+TEST(GuinierGeometry, TypedLimitsGetRoomForTheMarkersAtTheirEdges) {
+  const struct {
+    const char* name;
+    ScaleEdges limits;
+    double width, height;
+  } cases[] = {
+      {"PS900K zoomed", {0, -9.698284, 12, -10.15}, 1052, 668},
+      {"at load, large", {0, 0, 15, -20}, 1692, 948},
+      {"narrow x", {4, -9, 5, -11}, 1052, 668},
+      {"y running down", {0, -10.15, 12, -9.7}, 1052, 668},
+      {"x running left", {12, -9.7, 0, -10.15}, 1052, 668},
+  };
+  const double radius = 0.1, pen = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScaleEdges s = RoomForMarkers(c.limits, radius, c.width, c.height, pen);
+    const double perX = c.width / (s.right - s.left);
+    const double perY = c.height / (s.bottom - s.top);  // pixels run down
+    const double r = radius * std::abs(perX) + pen / 2;
+    for (double x : {c.limits.left, c.limits.right}) {
+      for (double y : {c.limits.top, c.limits.bottom}) {
+        const double px = (x - s.left) * perX;
+        const double py = (y - s.top) * perY;
+        EXPECT_GE(px - r, 0) << x;
+        EXPECT_LE(px + r, c.width) << x;
+        EXPECT_GE(py - r, 0) << y;
+        EXPECT_LE(py + r, c.height) << y;
+        EXPECT_LE(std::min(px - r, c.width - px - r), 1 + 1e-9) << x;
+        EXPECT_LE(std::min(py - r, c.height - py - r), 1 + 1e-9) << y;
+      }
+    }
+    EXPECT_TRUE(WithinLimits(c.limits, (c.limits.left + c.limits.right) / 2, c.limits.bottom));
+    EXPECT_FALSE(WithinLimits(c.limits, c.limits.left, 2 * c.limits.bottom - c.limits.top));
+  }
+}
+
+TEST(GuinierGeometry, LimitsWithoutExtentOrAPlotWithoutPixelsGetNoRoom) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const ScaleEdges& limits :
+       {ScaleEdges{0, -10, 0, -11}, ScaleEdges{0, -10, 12, -10}, ScaleEdges{0, inf, 12, -10}}) {
+    const ScaleEdges s = RoomForMarkers(limits, 0.1, 1000, 600, 2);
+    EXPECT_EQ(s.left, limits.left);
+    EXPECT_EQ(s.top, limits.top);
+    EXPECT_EQ(s.right, limits.right);
+    EXPECT_EQ(s.bottom, limits.bottom);
+  }
+  const ScaleEdges tiny = RoomForMarkers({0, -10, 12, -11}, 0.1, 3, 3, 2);
+  EXPECT_EQ(tiny.right, 12);
+  EXPECT_EQ(tiny.bottom, -11);
+}
+
 }  // namespace
 }  // namespace vorlane::geometry

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vorlane::geometry {
 namespace {
@@ -122,6 +124,52 @@ TEST(IsinRatios, NormalisesTheSolventBySinThetaAtNinetyDegrees) {
   EXPECT_EQ(ComputeIsinRatios(d).ratios, AngleFloats{});
   d.idx90 = 0;
   EXPECT_EQ(ComputeIsinRatios(d).status, IsinRatios::Status::NoAngle90);
+}
+
+// On a 570 x 315 plot with x over 0..1, a ring of 0.024 drawn 3 wide reaches 16.18 pixels from
+// its centre, 5.1 % of the height: a limit nearer than that to a ringed reading moves out until
+// the reading stands exactly that share of the new axis from it, and no further.
+TEST(RoomForRings, ALimitMovesOutJustFarEnoughForTheRingsAndNoFurther) {
+  const double reach = 0.024 * 570 + 1.5 + 1, share = reach / 315;
+  const struct {
+    const char* name;
+    std::vector<double> ys;
+    bool bottomMoves, topMoves;
+  } cases[] = {
+      {"a reading at the bottom", {10.5, 40}, true, false},
+      {"a reading at the top", {40, 199.5}, false, true},
+      {"both ends", {10.2, 199.9}, true, true},
+      {"room already", {20, 150}, false, false},
+      {"beyond the limits", {9, 201}, false, false},
+  };
+  const PreviewYLimits limits{200, 10};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PreviewYLimits r = RoomForRings(limits, c.ys, 0.024, 1, 570, 315, 3);
+    double lowest = 1e300, highest = -1e300;
+    for (double y : c.ys) {
+      if (y < limits.bottom || y > limits.top) continue;
+      lowest = std::min(lowest, y);
+      highest = std::max(highest, y);
+    }
+    if (c.bottomMoves) {
+      EXPECT_LT(r.bottom, limits.bottom);
+      EXPECT_NEAR(lowest - r.bottom, share * (r.top - r.bottom), 1e-9);
+    } else {
+      EXPECT_EQ(r.bottom, limits.bottom);
+    }
+    if (c.topMoves) {
+      EXPECT_GT(r.top, limits.top);
+      EXPECT_NEAR(r.top - highest, share * (r.top - r.bottom), 1e-9);
+    } else {
+      EXPECT_EQ(r.top, limits.top);
+    }
+  }
+  // Limits that run downwards, and a plot too low for a ring, are left alone.
+  const PreviewYLimits down = RoomForRings({10, 200}, {10.5}, 0.024, 1, 570, 315, 3);
+  EXPECT_EQ(down.top, 10);
+  EXPECT_EQ(down.bottom, 200);
+  EXPECT_EQ(RoomForRings(limits, {10.5}, 0.024, 1, 570, 30, 3).bottom, 10);
 }
 
 }  // namespace

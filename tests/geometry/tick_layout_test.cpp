@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ TextMetrics Font() {
   return m;
 }
 
-// Every text inside the area, none over another, and on ordinary plot sizes every number shown
-// beside its mark (the power of ten that once stood on Debye's top number "500" included).
+// Every text inside the area, none over or against another, and on ordinary plot sizes every number
+// shown beside its mark (the power of ten that once stood on Debye's top number "500" included).
 TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
   struct Scale {
     const char* name;
@@ -42,6 +43,7 @@ TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
       {"both axes tiny or huge", 2.3e6, 1e-5, 9.1e7, 0},
       {"y running down", 0, 0, 0.0039, 1e7},
       {"a unit square", 0, 1, 1, 0},
+      {"Isin on a file", 0, 1.05, 180, 0.95},
   };
   struct Area {
     double width, height;
@@ -64,11 +66,14 @@ TEST(TickLayout, TextsStayInsideTheAreaAndClearOfEachOther) {
       }
       if (t.xExponent) texts.push_back(*t.xExponent);
       if (t.yExponent) texts.push_back(*t.yExponent);
+      // Side by side, two texts keep a blank between them: "0" and "0.96" must not read "00.96".
+      const double blank = font.width(" ");
       for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_TRUE(texts[i].box.Within(area)) << texts[i].text;
+        const PixelBox& b = texts[i].box;
+        const PixelBox wide{b.left - blank, b.top, b.right + blank, b.bottom};
         for (size_t j = i + 1; j < texts.size(); ++j) {
-          EXPECT_FALSE(texts[i].box.Overlaps(texts[j].box))
-              << texts[i].text << " and " << texts[j].text;
+          EXPECT_FALSE(wide.Overlaps(texts[j].box)) << texts[i].text << " and " << texts[j].text;
         }
       }
       if (!a.ordinary) continue;
@@ -136,6 +141,65 @@ TEST(TickLayout, EachMarkStandsWhereItsValueLiesOnItsAxis) {
       EXPECT_NEAR(tick.pixel, 20 + (tick.value - c.top) / (c.bottom - c.top) * 300, 1e-9);
     }
   }
+}
+
+// A mark beside its number reads as a minus sign ("-450", "- -3.4"): every number stands at
+// least most of a digit's width clear of its mark's inner end, on both axes.
+TEST(TickLayout, EveryNumberStandsClearOfItsMark) {
+  const TextMetrics font = Font();
+  const double clear = 0.8 * font.width("0");
+  const PixelBox area{10, 20, 1152, 688};
+  for (const auto& [left, top, right, bottom] : {std::array<double, 4>{0, -9.7, 15, -10.28},
+                                                 {0, 3.09e-6, 25.2, 1.02e-6},
+                                                 {0, 450, 1, -450}}) {
+    SCOPED_TRACE(std::to_string(top) + " .. " + std::to_string(bottom));
+    const TickLayout t = LayOutTicks(left, top, right, bottom, area, font);
+    ASSERT_FALSE(t.x.empty());
+    ASSERT_FALSE(t.y.empty());
+    for (const PlacedTick& tick : t.y) {
+      if (!tick.label) continue;
+      EXPECT_GE(tick.label->box.left - (area.left + t.markLength), clear) << tick.label->text;
+    }
+    for (const PlacedTick& tick : t.x) {
+      ASSERT_TRUE(tick.label) << tick.value;
+      EXPECT_GE((area.bottom - t.markLength) - tick.label->box.bottom, clear) << tick.label->text;
+    }
+  }
+}
+
+// An axis whose user unit is a power of ten of its caption's unit (the Zimm plot's x in 10^10
+// cm^-2) shows that power at its end, added to any its own values call for; the other axis is
+// left as it was.
+TEST(TickLayout, AnAxisInUnitsOfAPowerOfTenCarriesThePower) {
+  const PixelBox area{0, 0, 1000, 650};
+  const struct {
+    double right;
+    int power;
+    const char* exponent;  // nullptr: none
+  } cases[] = {
+      {25.2, 10, "\u00d710\u00b9\u2070"},
+      {2.52e6, 10, "\u00d710\u00b9\u2076"},
+      {0.0252, -3, "\u00d710\u207b\u00b3"},
+      {25.2, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.right) + " in 10^" + std::to_string(c.power));
+    const TickLayout t = LayOutTicks(0, 1, c.right, 0, area, Font(), {c.power, 0});
+    ASSERT_EQ(t.xExponent.has_value(), c.exponent != nullptr);
+    if (c.exponent != nullptr) {
+      EXPECT_EQ(t.xExponent->text, c.exponent);
+    }
+    EXPECT_FALSE(t.yExponent.has_value());
+    // The numbers themselves are those of the axis without the power.
+    const TickLayout plain = LayOutTicks(0, 1, c.right, 0, area, Font());
+    ASSERT_EQ(t.x.size(), plain.x.size());
+    for (size_t i = 0; i < t.x.size(); ++i) {
+      ASSERT_TRUE(t.x[i].label && plain.x[i].label);
+      EXPECT_EQ(t.x[i].label->text, plain.x[i].label->text);
+    }
+  }
+  EXPECT_EQ(LayOutTicks(0, 3.09e-6, 25.2, 1.02e-6, area, Font(), {10, 0}).yExponent->text,
+            "\u00d710\u207b\u2076");
 }
 
 TEST(TickLayout, AScaleWithoutExtentOrAnAreaTooSmallHasNoTicks) {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "fit/guinier_fit.h"
 #include "geometry/axis_steps.h"
@@ -397,10 +399,14 @@ void Guinier::LeaveLimitBox(EntryBox* box) {
   if (!text::HasLeadingNumber(typed)) {
     // Text that is no number is not a limit of 0: the box shows the limit in force again.
     const plot::UserScale& scale = plot_->Scale();
-    const double inForce = box == yMinBox_   ? scale.bottom
-                           : box == yMaxBox_ ? scale.top
-                           : box == xMinBox_ ? scale.left
-                                             : scale.right;
+    const bool roomy = scale.left == typedScale_.left && scale.top == typedScale_.top &&
+                       scale.right == typedScale_.right && scale.bottom == typedScale_.bottom;
+    const ScaleEdges limits =
+        roomy ? typedLimits_ : ScaleEdges{scale.left, scale.top, scale.right, scale.bottom};
+    const double inForce = box == yMinBox_   ? limits.bottom
+                           : box == yMaxBox_ ? limits.top
+                           : box == xMinBox_ ? limits.left
+                                             : limits.right;
     box->setText(Q(text::SignBlankForm(ToSingle(inForce))));
     box->setToolTip(Q("\"" + typed.substr(0, 20) + "\" is not a number: the limit stays."));
     context_.dialogs.Beep();
@@ -417,11 +423,73 @@ void Guinier::LeaveLimitBox(EntryBox* box) {
   } else {
     state_.xMax = value;
   }
-  plot_->SetScale(BoxNumber(xMinBox_), memory_.yMaxGuinier, BoxNumber(xMaxBox_),
-                  BoxNumber(yMinBox_));
-  DrawGuinierPreview();
-  // The next Analyze starts the walk again at the first concentration.
-  state_.curConc = 0;
+  RedrawAtTypedLimits();
+}
+
+void Guinier::RedrawAtTypedLimits() {
+  const DataSet& d = state_.data;
+  const ScaleEdges limits{BoxNumber(xMinBox_), memory_.yMaxGuinier, BoxNumber(xMaxBox_),
+                          BoxNumber(yMinBox_)};
+  const ScaleEdges shown =
+      RoomForMarkers(limits, kPointRadius, plot_->width(), plot_->height(), plot_->DrawWidth());
+  plot_->SetScale(shown.left, shown.top, shown.right, shown.bottom);
+  typedLimits_ = limits;
+  typedScale_ = shown;
+  plot_->Clear();
+
+  // The concentrations whose fits the plot showed before: the one under analysis during the
+  // walk, every one once all are set.
+  std::vector<int16_t> fitted;
+  for (int16_t c = 1; c <= d.numConcs - 1 && c < kConcExtent; ++c) {
+    if (allDone_ || (IsSolution(state_.curConc) && c == state_.curConc)) fitted.push_back(c);
+  }
+  const auto inView = [&](int c, int a) {
+    if (d.intensity[c][a] < 0) return false;
+    const std::optional<double> y = GuinierY(d, c, a);
+    return y && WithinLimits(limits, GuinierX(d, a), *y);
+  };
+  const FillStyle fillStyle = plot_->CurrentFillStyle();
+  const QColor fillColour = plot_->FillColour();
+  // A point beyond the limits is left out rather than cut by the frame.
+  plot_->SetFillStyle(FillStyle::Transparent);
+  for (int a = 1; a <= d.numAngles && a < kAngleExtent; ++a) {
+    for (int c = 1; c <= d.numConcs - 1 && c < kConcExtent; ++c) {
+      if (std::find(fitted.begin(), fitted.end(), c) != fitted.end()) continue;
+      if (inView(c, a)) DrawPoint(c, a, c);
+    }
+  }
+  plot_->SetFillStyle(FillStyle::Solid);
+  for (int16_t c : fitted) {
+    const int low = state_.guinierLow[c];
+    const int high = state_.guinierHigh[c];
+    for (int a = 1; a <= d.numAngles && a < kAngleExtent; ++a) {
+      if (!inView(c, a)) continue;
+      plot_->SetFillColour(PaletteColour(a >= low && a <= high ? kInsideFill : kOutsideFill));
+      DrawPoint(c, a, c);
+    }
+    DrawFitInForce(c);
+  }
+  plot_->SetFillStyle(fillStyle);
+  plot_->SetFillColour(fillColour);
+}
+
+void Guinier::DrawFitInForce(int16_t c) {
+  // A concentration without a fitted zero-angle ratio has no fit in force to show.
+  if (!(state_.rq0[c] > 0)) return;
+  FitPoints points;
+  FitCoefficients coef{};
+  FitMatrix matrix{};
+  fit::GuinierOutcome out;
+  try {
+    out = fit::GuinierFit(state_.data, c, state_.guinierLow[c], state_.guinierHigh[c],
+                          state_.angularOrder[c], state_.xMin, state_.xMax, points, coef, matrix,
+                          true, false);
+  } catch (const ArithmeticError&) {
+    return;
+  }
+  plot_->SetGroup(CurveGroup(c));
+  for (const fit::PlotPoint& p : out.curve) plot_->Point(p.x, p.y, PaletteColour(kCurveColour));
+  plot_->SetGroup(0);
 }
 
 void Guinier::StoreYLimit(Limit limit, float value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/guinier_geometry.h"
 #include "ui/bases/apparent_rg_window.h"
 
 class QLabel;
@@ -77,6 +78,13 @@ class Guinier : public ApparentRgWindow {
 
   // Limits.
   void LeaveLimitBox(EntryBox* box);
+  // The plot again on the limits of the boxes, with room at the edges for the points: every
+  // concentration's live points inside the limits, circled in its own colour; those with their
+  // fit in view (the concentration under analysis, or all once every one is set) marked by
+  // their range and with their fit in force. The walk stays where it is.
+  void RedrawAtTypedLimits();
+  // The fit in force of concentration c drawn again for the present x limits; stores nothing.
+  void DrawFitInForce(int16_t c);
 
   // Fit order.
   void FitOrderChanged(int16_t order);
@@ -93,6 +101,11 @@ class Guinier : public ApparentRgWindow {
   // What the information line says for the concentration in hand, shown again once a refused
   // order gives way to one that is taken.
   std::string stepInfo_;
+
+  // The limits last typed and the scale that shows them with room: a refused text puts back the
+  // limit in force, not the room around it.
+  geometry::ScaleEdges typedLimits_;
+  geometry::ScaleEdges typedScale_;
 
   QPushButton* cmdLow_ = nullptr;
   QPushButton* cmdHi_ = nullptr;

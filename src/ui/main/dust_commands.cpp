@@ -1,20 +1,31 @@
 // The main window's dust commands: Find Dust rings the readings the screen suggests on both
 // dependence plots and counts them; Delete Suggested deletes them as one step.
 #include <QPushButton>
+#include <cmath>
+#include <vector>
 
 #include "fit/batch_analysis.h"
 #include "fit/dust_screen.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "state/screening_history.h"
+#include "text/number_text.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/entry_box.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
 namespace {
 
-// The ring is drawn this much wider than the point it marks.
+// The ring is drawn this much wider than the point it marks, and thicker than a point's outline:
+// the points' own colours run through the whole palette.
 constexpr double kRingScale = 2.4;
+constexpr int kRingWidth = 3;
+
+double RingRadius(const DataSet& d, geometry::PreviewPlot which) {
+  return kRingScale * (which == geometry::PreviewPlot::AngDep ? 0.01 : double{d.maxConc} / 100);
+}
 
 // Berry's ordinate unless the comparison recommended a route for this very file.
 fit::DustSettings SettingsFor(const AppState& state) {
@@ -43,6 +54,8 @@ void SLSMain::FindDust() {
   dust_ = fit::FindDust(state_.data, SettingsFor(state_));
   dustFor_ = state_.data.intensity;
   dustOpenCount_ = state_.openCount;
+  GiveRingsRoom(picAngDep_, angDepYmax_, angDepYmin_, geometry::PreviewPlot::AngDep);
+  GiveRingsRoom(picConcDep_, concDepYmax_, concDepYmin_, geometry::PreviewPlot::ConcDep);
   DrawAngDepPoints();
   DrawConcDepPoints();
   SetInfo(fit::DustSummary(dust_) +
@@ -69,17 +82,38 @@ void SLSMain::RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which) {
   const std::vector<fit::DustSuggestion>& dust = CurrentDust();
   if (dust.empty()) return;
   const DataSet& d = state_.data;
-  const double radius =
-      kRingScale * (which == geometry::PreviewPlot::AngDep ? 0.01 : double{d.maxConc} / 100);
-  // Thicker than a point's outline: the points' own colours run through the whole palette.
+  const double radius = RingRadius(d, which);
   plot->SetFillStyle(plot::FillStyle::Transparent);
-  plot->SetDrawWidth(3);
+  plot->SetDrawWidth(kRingWidth);
   for (const fit::DustSuggestion& s : dust) {
     const geometry::PreviewPosition at = geometry::PreviewPointPosition(
         d, which, {static_cast<int16_t>(s.conc), static_cast<int16_t>(s.angle)});
     plot->Circle(at.x, at.y, radius, plot::PaletteColour(12));
   }
   plot->SetDrawWidth(2);
+}
+
+void SLSMain::GiveRingsRoom(plot::PlotSurface* plot, EntryBox* yMax, EntryBox* yMin,
+                            geometry::PreviewPlot which) {
+  const std::vector<fit::DustSuggestion>& dust = CurrentDust();
+  if (dust.empty()) return;
+  const DataSet& d = state_.data;
+  std::vector<double> ys;
+  for (const fit::DustSuggestion& s : dust) {
+    ys.push_back(geometry::PreviewPointPosition(
+                     d, which, {static_cast<int16_t>(s.conc), static_cast<int16_t>(s.angle)})
+                     .y);
+  }
+  const plot::UserScale& scale = plot->Scale();
+  const geometry::PreviewYLimits now{yMax->Number(), yMin->Number()};
+  const geometry::PreviewYLimits roomy =
+      geometry::RoomForRings(now, ys, RingRadius(d, which), std::abs(scale.right - scale.left),
+                             plot->width(), plot->height(), kRingWidth);
+  if (roomy.top == now.top && roomy.bottom == now.bottom) return;
+  // The boxes show the limits the plot is drawn on.
+  if (roomy.top != now.top) yMax->SetValue(Q(text::DisplayForm(roomy.top)));
+  if (roomy.bottom != now.bottom) yMin->SetValue(Q(text::DisplayForm(roomy.bottom)));
+  plot->SetScale(scale.left, yMax->Number(), scale.right, yMin->Number());
 }
 
 std::string SLSMain::DustTip(int conc, int angle) {

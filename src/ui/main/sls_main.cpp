@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 
+#include "fit/one_angle.h"
 #include "geometry/preview_math.h"
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
@@ -606,6 +607,11 @@ void SLSMain::OpenRoute(const std::string& method, WindowId id) {
 }
 
 void SLSMain::OpenOneAngle() {
+  // A window with nothing to plot would only show empty limits and a refused fit.
+  if (!fit::AnyAngleWithReadings(state_.data)) {
+    dialogs_.Message(fit::kNoAngleWithReadings);
+    return;
+  }
   state_.zeroConcRoute = {};
   state_.dnDcFromComparison = 0;
   if (windows_.Find(WindowId::OneAngle) != nullptr) windows_.Unload(WindowId::OneAngle);

@@ -118,6 +118,9 @@ class SLSMain : public QWidget {
   // The suggestions, while the screening is the one they were found on (cleared otherwise).
   const std::vector<fit::DustSuggestion>& CurrentDust();
   void RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which);
+  // Moves a y limit of the plot out, in its box, where a ring would otherwise cross the frame.
+  void GiveRingsRoom(plot::PlotSurface* plot, EntryBox* yMax, EntryBox* yMin,
+                     geometry::PreviewPlot which);
   // Why a ringed reading is suggested, for its tooltip; empty for any other.
   std::string DustTip(int conc, int angle);
 

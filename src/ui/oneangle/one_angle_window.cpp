@@ -20,6 +20,7 @@
 #include "text/number_text.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/fit_order_field.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -37,15 +38,32 @@ ConcWindowNames OneAngleNames() {
           true};
 }
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
+// The caption beside the y axis with its note under it, in one widget for the window's base.
+QWidget* YCaptionColumn() {
+  auto* column = new QWidget;
+  column->setObjectName(QStringLiteral("fraIzero"));
+  auto* caption = new AxisCaption(QStringLiteral("c/R"), "lblIzero", column);
+  auto* note = new QLabel(column);
+  note->setObjectName(QStringLiteral("lblIzeroNote"));
+  note->setAlignment(Qt::AlignCenter);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(caption, 0, Qt::AlignHCenter);
+  layout->addWidget(note, 0, Qt::AlignHCenter);
+  return column;
 }
 
 }  // namespace
 
 OneAngle::OneAngle(WindowContext context, QWidget* parent)
-    : ConcExtrapolationWindow(context, OneAngleNames(),
-                              new AxisCaption(QStringLiteral("c/R(q=0)"), "lblIzero"), parent) {
+    : ConcExtrapolationWindow(context, OneAngleNames(), YCaptionColumn(), parent) {
+  const auto* column = findChild<QWidget*>(QStringLiteral("fraIzero"));
+  yCaption_ = column->findChild<AxisCaption*>();
+  yNote_ = column->findChild<QLabel*>(QStringLiteral("lblIzeroNote"));
+  // The note reads as a remark on the caption, smaller than it.
+  yNote_->setFont(Scaled(font(), 0.9));
+  plot_->SetCaption(QStringLiteral("c/R at one angle against concentration"));
   // Between the plot and the fit panel: the angle, the radius assumed and what they mean.
   if (auto* root = qobject_cast<QVBoxLayout*>(layout())) root->insertWidget(1, BuildRoutePanel());
   connect(goAhead_, &QPushButton::clicked, this, &OneAngle::ComputeMw);
@@ -108,6 +126,7 @@ void OneAngle::TakeRoute() {
   const std::vector<std::pair<int, std::string>> leftOut =
       fit::ApplyOneAngle(state_, Angle(), assumedRg_);
   lblRoute_->setText(Q(fit::OneAngleRouteText(state_.data, Angle(), assumedRg_) + "."));
+  ShowYCaption();
   std::string note;
   for (const auto& [c, why] : leftOut) {
     note += (note.empty() ? "" : "\r") +
@@ -116,6 +135,14 @@ void OneAngle::TakeRoute() {
   SetUpAxes(fit::COverRVsCLimits(state_.data, state_.rq0), note);
   DrawPoints();
   FitAndDraw(state_.ivsCOrder > 0 ? state_.ivsCOrder : int16_t{1});
+}
+
+void OneAngle::ShowYCaption() {
+  const fit::OneAngleAxisWords words = fit::OneAngleYAxisWords(state_.data, Angle(), assumedRg_);
+  yCaption_->SetText(Q(words.caption));
+  yNote_->setText(Q(words.note));
+  plot_->SetAxisCaptions(QString::fromUtf8("c / g mL\u207b\u00b9"),
+                         Q(words.caption + " / g mL\u207b\u00b9 cm (" + words.note + ")"));
 }
 
 void OneAngle::RadiusEntered() {

@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace vorlane::ui {
 
+class AxisCaption;
+
 // Loading the window (constructing it) takes the angle nearest 90 degrees without a correction,
 // sets up the plot from the c/R(q=0) so formed and fits them with the order in its box. Changing
 // the angle (cboAngle) or the radius assumed (txtAssumedRg, empty for none) forms them again and
@@ -32,6 +34,8 @@ class OneAngle : public ConcExtrapolationWindow {
   void Load();
   // The route taken again at the angle and radius of the boxes, the plot set up and refitted.
   void TakeRoute();
+  // The y axis's caption beside the plot and in exports, for the angle and radius of the route.
+  void ShowYCaption();
   void RadiusEntered();
   void FitAndDraw(int16_t order);
   void Spin(int step);
@@ -48,6 +52,8 @@ class OneAngle : public ConcExtrapolationWindow {
   QComboBox* cboAngle_ = nullptr;
   QLineEdit* txtAssumedRg_ = nullptr;
   QLabel* lblRoute_ = nullptr;
+  AxisCaption* yCaption_ = nullptr;
+  QLabel* yNote_ = nullptr;  // under the caption: corrected to q = 0 or not
   float assumedRg_ = 0;
 };
 

@@ -44,6 +44,12 @@ QLabel* AxisCaption::Attach(const QString& text, const char* name, int at, Place
   return label;
 }
 
+void AxisCaption::SetText(const QString& text) {
+  if (main_->text() == text) return;
+  main_->setText(text);
+  Arrange();
+}
+
 QSize AxisCaption::sizeHint() const {
   return size_;
 }

@@ -24,6 +24,8 @@ class AxisCaption : public QWidget {
   AxisCaption(const QString& text, const char* name, QWidget* parent = nullptr);
 
   QLabel* Main() const { return main_; }
+  // A new main text, the parts placed anew for it.
+  void SetText(const QString& text);
   // Adds a part and returns its label.
   QLabel* Attach(const QString& text, const char* name, int at, Place place);
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fit/guinier_fit.h"
+#include "geometry/guinier_geometry.h"
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -28,6 +29,7 @@
 #include "support/gal_builder.h"
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
+#include "support/widget_lookup.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
 #include "ui/rgvsc/rgvs_c.h"
@@ -260,6 +262,24 @@ class GuinierTest : public ::testing::Test {
       EXPECT_EQ(curve[j].colour, PaletteColour(kind == Curve::InForce ? 0 : 8));
       EXPECT_EQ(curve[j].drawWidth, kind == Curve::InForce ? 2 : 1);
     }
+  }
+
+  // The plot shows these limits with the room the core leaves its points at the edges.
+  void ExpectLimitsShown(double left, double top, double right, double bottom) {
+    const geometry::ScaleEdges room = geometry::RoomForMarkers(
+        {left, top, right, bottom}, 0.1, Plot()->width(), Plot()->height(), Plot()->DrawWidth());
+    const plot::UserScale& s = Plot()->Scale();
+    EXPECT_EQ(s.left, room.left);
+    EXPECT_EQ(s.top, room.top);
+    EXPECT_EQ(s.right, room.right);
+    EXPECT_EQ(s.bottom, room.bottom);
+    // Room, and no more than a marker's: the limits stand just inside the edges.
+    EXPECT_LT(s.left, left);
+    EXPECT_GT(s.top, top);
+    EXPECT_GT(s.right, right);
+    EXPECT_LT(s.bottom, bottom);
+    EXPECT_LT(right - left, (s.right - s.left) * 1.0 + 1e-12);
+    EXPECT_GT(right - left, (s.right - s.left) * 0.95);
   }
 
   // The stored results of c are the core's, bit for bit, and its box shows the radius.
@@ -742,55 +762,165 @@ TEST_F(GuinierTest, EnterAppliesALimitAndTextThatIsNoNumberIsRefused) {
   QTest::keyClicks(top, QStringLiteral("-3"));
   QTest::keyClick(top, Qt::Key_Return);
   EXPECT_EQ(window->Memory().yMaxGuinier, -3.0f);
-  EXPECT_EQ(Plot()->Scale().top, -3);
+  ExpectLimitsShown(0, -3, 15, -20);
   ASSERT_TRUE(dialogs.shown.empty());
 
   top->selectAll();
   QTest::keyClicks(top, QStringLiteral("abc"));
   QTest::keyClick(top, Qt::Key_Return);
-  EXPECT_EQ(Text("txtYmax"), "-3");
+  EXPECT_EQ(Text("txtYmax"), "-3") << "the limit in force, not the room around it";
   EXPECT_EQ(window->Memory().yMaxGuinier, -3.0f) << "not a limit of 0";
-  EXPECT_EQ(Plot()->Scale().top, -3);
+  ExpectLimitsShown(0, -3, 15, -20);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
   EXPECT_FALSE(top->toolTip().isEmpty());
 }
 
-TEST_F(GuinierTest, LeavingALimitBoxRedrawsThePreviewAndRestartsTheWalk) {
+// A limit box left during the walk redraws the plot on the limits: the walk stays at its
+// concentration, whose marks and fit stay in view.
+TEST_F(GuinierTest, LeavingALimitBoxRedrawsOnTheLimitsAndKeepsTheWalk) {
   Use(Read(LineGal(3)));
   OpenGuinier();
   Press("cmdAnalyze");
   Press("cmdAnalyze");
   ASSERT_EQ(state.curConc, 2);
   const QString rg1 = RgText(1);
+  const QString rg2 = RgText(2);
 
   LeaveBox("txtYmax", QStringLiteral("-3.5abc"));
-  EXPECT_EQ(state.curConc, 0);
+  EXPECT_EQ(state.curConc, 2);
   EXPECT_EQ(window->Memory().yMaxGuinier, -3.5f);
-  const plot::UserScale& s = Plot()->Scale();
-  EXPECT_EQ(s.top, -3.5);
-  EXPECT_EQ(s.left, 0);
-  EXPECT_EQ(s.right, 15);
-  EXPECT_EQ(s.bottom, std::strtod(Text("txtYmin").toStdString().c_str(), nullptr));
-  // The preview, curves gone; the points filled with the fill of the last step.
-  EXPECT_TRUE(OpsOf(Plot(), PlotOp::Kind::Point).empty());
-  const std::vector<PlotOp> circles = OpsOf(Plot(), PlotOp::Kind::Circle);
-  ASSERT_EQ(circles.size(), 24u);
-  for (const PlotOp& op : circles) {
-    EXPECT_EQ(op.fillStyle, FillStyle::Solid);
-    EXPECT_EQ(op.fillColour, PaletteColour(2));
+  ExpectLimitsShown(0, -3.5, 15, std::strtod(Text("txtYmin").toStdString().c_str(), nullptr));
+  // Concentrations 1 and 3 hollow, 2 green inside its range, and its fit in force.
+  const double bottom = std::strtod(Text("txtYmin").toStdString().c_str(), nullptr);
+  size_t inside = 0;
+  for (int c = 1; c <= 3; ++c) {
+    for (int a = 1; a <= 8; ++a) {
+      inside += Y(state.data, c, a) >= bottom && Y(state.data, c, a) <= -3.5;
+    }
   }
+  const std::vector<PlotOp> circles = OpsOf(Plot(), PlotOp::Kind::Circle);
+  EXPECT_EQ(circles.size(), inside);
+  EXPECT_GE(inside, 12u);
+  for (const PlotOp& op : circles) {
+    const bool current = op.colour == PaletteColour(2);
+    EXPECT_EQ(op.fillStyle, current ? FillStyle::Solid : FillStyle::Transparent);
+    if (current) {
+      EXPECT_EQ(op.fillColour, PaletteColour(2));
+    }
+  }
+  ExpectCurve(LastCurve(), DirectFit(state, 2, 1, 8, 1).out);
+  EXPECT_EQ(RgText(2), rg2);
 
   Press("cmdAnalyze");
-  EXPECT_EQ(state.curConc, 1);
-  EXPECT_EQ(Text("txtConcNum"), "1");
+  EXPECT_EQ(state.curConc, 3);
+  EXPECT_EQ(Text("txtConcNum"), "3");
   EXPECT_EQ(RgText(1), rg1);
-  EXPECT_TRUE(Shown("txtRgApp(2)"));
 
   // Leaving the box without an edit counts as well.
   LeaveBox("txtXmin");
-  EXPECT_EQ(state.curConc, 0);
+  EXPECT_EQ(state.curConc, 3);
   EXPECT_EQ(state.xMin, 0.0f);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Typed limits zoom in on the concentration under analysis: every other concentration keeps its
+// own colour, hollow as in the preview (not the fill of the step, which hid the green one's
+// outline), the fit line stays, drawn anew over the new x range, and every point drawn is whole
+// inside the frame; points beyond the limits are left out rather than cut by it.
+TEST_F(GuinierTest, TypedGuinierLimitsKeepEveryConcentrationsColourAndTheFitLine) {
+  Use(Read(LineGal(3)));
+  OpenGuinier();
+  Press("cmdAnalyze");
+  ASSERT_EQ(state.curConc, 1);
+  const QString rg1 = RgText(1);
+  const DataSet& d = state.data;
+  // The top just above concentration 3's first point, the bottom between concentration 1's
+  // sixth and seventh.
+  const std::string topText = text::DisplayForm(Y(d, 3, 1) + 0.05);
+  const std::string bottomText = text::DisplayForm((Y(d, 1, 6) + Y(d, 1, 7)) / 2);
+  const double top = std::strtod(topText.c_str(), nullptr);
+  const double bottom = std::strtod(bottomText.c_str(), nullptr);
+  QApplication::setActiveWindow(window);
+  TypeAndEnter(Box("txtXmax"), QStringLiteral("12"));
+  TypeAndEnter(Box("txtYmax"), QString::fromStdString(topText));
+  TypeAndEnter(Box("txtYmin"), QString::fromStdString(bottomText));
+
+  EXPECT_EQ(state.curConc, 1);
+  EXPECT_EQ(Text("txtConcNum"), "1");
+  EXPECT_EQ(RgText(1), rg1);
+  EXPECT_EQ(state.xMax, 12.0f);
+  EXPECT_EQ(window->Memory().yMaxGuinier, static_cast<float>(top));
+  EXPECT_EQ(window->Memory().yMinGuinier, static_cast<float>(bottom));
+  ExpectLimitsShown(0, window->Memory().yMaxGuinier, 12, bottom);
+
+  std::vector<Mark> expected;
+  const auto inside = [&](int c, int a) {
+    return X(d, a) <= 12 && Y(d, c, a) <= top && Y(d, c, a) >= bottom;
+  };
+  for (int a = 1; a <= 8; ++a) {
+    for (int c : {2, 3}) {
+      if (inside(c, a)) expected.push_back(MarkOf(d, c, a, c, std::nullopt));
+    }
+  }
+  for (int a = 1; a <= 6; ++a) expected.push_back(MarkOf(d, 1, a, 1, 2));
+  const std::vector<PlotOp> circles = OpsOf(Plot(), PlotOp::Kind::Circle);
+  EXPECT_EQ(Marks(circles), expected);
+  EXPECT_GE(expected.size(), 6u + 8u);
+  for (const PlotOp& op : circles) EXPECT_TRUE(DrawnWhole(Plot(), op)) << op.x1 << ", " << op.y1;
+
+  // The fit in force, black, across the new x range.
+  const fit::GuinierOutcome fitted = DirectFit(state, 1, 1, 8, 1).out;
+  ExpectCurve(LastCurve(), fitted);
+  EXPECT_FLOAT_EQ(static_cast<float>(fitted.curve.back().x), 12.0f * 99 / 100);
+  EXPECT_EQ(OpsOf(Plot(), PlotOp::Kind::Point).size(), 100u);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  // A pick still marks a point of the concentration, and a limit refits it on the new view.
+  PickAngle(2);
+  Press("cmdLow");
+  ExpectFitted(1, 2, 8, 1);
+  ExpectCurve(LastCurve(), DirectFit(state, 1, 2, 8, 1).out);
+}
+
+// Once every concentration is set, typed limits draw what Make All Same drew, on the new limits:
+// every concentration marked by its range and with its fit in force, the order box's included.
+TEST_F(GuinierTest, TypedLimitsOnceAllAreSetShowEveryConcentrationsFitInForce) {
+  Use(Read(LineGal(2)));
+  OpenGuinier();
+  Press("cmdAnalyze");
+  PickAngle(2);
+  Press("cmdLow");
+  PickAngle(7);
+  Press("cmdHi");
+  Press("cmdAnalyze");
+  Press("cmdSynchro");
+  TypeOrder(QStringLiteral("2"));
+  ASSERT_EQ(dialogs.Messages().size(), 2u);
+  ASSERT_EQ(state.angularOrder[1], 2);
+  const ConcFloats rgApp = state.rgApp;
+  const size_t shown = dialogs.shown.size();
+
+  QApplication::setActiveWindow(window);
+  TypeAndEnter(Box("txtXmax"), QStringLiteral("12"));
+  EXPECT_EQ(state.rgApp, rgApp);
+  EXPECT_EQ(dialogs.shown.size(), shown) << "a redraw asks nothing";
+  // The top is the last step's, which Make All Same left in force.
+  ExpectLimitsShown(0, window->Memory().yMaxGuinier, 12, -20);
+  const DataSet& d = state.data;
+  std::vector<Mark> expected;
+  for (int c = 1; c <= 2; ++c) {
+    for (int a = 1; a <= 8; ++a) {
+      if (X(d, a) <= 12) expected.push_back(MarkOf(d, c, a, c, a >= 2 && a <= 7 ? 2 : 4));
+    }
+  }
+  EXPECT_EQ(Marks(OpsOf(Plot(), PlotOp::Kind::Circle)), expected);
+  const std::vector<PlotOp> points = OpsOf(Plot(), PlotOp::Kind::Point);
+  ASSERT_EQ(points.size(), 200u);
+  for (int c = 1; c <= 2; ++c) {
+    ExpectCurve({points.begin() + (c - 1) * 100, points.begin() + c * 100},
+                DirectFit(state, c, 2, 7, 2).out);
+  }
 }
 
 TEST_F(GuinierTest, LimitSpinsStepATenthOfTheRange) {
@@ -1178,9 +1308,12 @@ TEST_F(GuinierTest, PicksAndLimitsWithoutAConcentrationAreRecordedOnly) {
   EXPECT_EQ(state.guinierPoint, 3);
   EXPECT_EQ(OpsOf(Plot(), PlotOp::Kind::Circle).size(), 16u);
 
+  // Past the last concentration.
   Press("cmdAnalyze");
-  LeaveBox("txtXmax");
-  ASSERT_EQ(state.curConc, 0);
+  Press("cmdAnalyze");
+  Press("cmdAnalyze");
+  ASSERT_EQ(state.curConc, 3);
+  ASSERT_EQ(dialogs.Messages(), std::vector<std::string>{kAllSet});
   const size_t before = Plot()->Ops().size();
   const ConcFloats rgApp = state.rgApp;
   PickAngle(2);
@@ -1195,16 +1328,13 @@ TEST_F(GuinierTest, PicksAndLimitsWithoutAConcentrationAreRecordedOnly) {
   EXPECT_EQ(window->Memory().highPoint, 6);
   EXPECT_EQ(state.guinierLow[1], 1);
   EXPECT_EQ(state.guinierHigh[1], 8);
-  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.size(), 1u);
 
-  // Past the last concentration as well; the limits recorded are what Make All Same applies.
-  Press("cmdAnalyze");
-  Press("cmdAnalyze");
-  Press("cmdAnalyze");
-  ASSERT_EQ(state.curConc, 3);
+  // The limits recorded are what Make All Same applies.
   PickAngle(5);
   Press("cmdHi");
   EXPECT_EQ(window->Memory().highPoint, 5);
+  Press("cmdAnalyze");
   Press("cmdSynchro");
   for (int c = 1; c <= 2; ++c) {
     EXPECT_EQ(state.guinierLow[c], 2);
@@ -1262,7 +1392,7 @@ TEST_F(GuinierTest, ReturnToMainUnloadsAndTheNextOpeningLoadsAfresh) {
   EXPECT_EQ(window->Memory().yMaxGuinier, yMax);
   LeaveBox("txtXmin");
   EXPECT_EQ(state.curConc, 0);
-  EXPECT_EQ(Plot()->Scale().top, yMax);
+  ExpectLimitsShown(0, yMax, 15, -20);
 }
 
 TEST_F(GuinierTest, ClosingTheWindowGoesBackToMain) {

@@ -10,6 +10,7 @@
 
 #include "plot/palette.h"
 #include "support/coil_series.h"
+#include "support/plot_ops.h"
 #include "ui/main/main_window_support.h"
 #include "ui/widgets/spin_button.h"
 
@@ -72,7 +73,8 @@ TEST_F(DustCommandsTest, SuspectsAreRingedOnBothPlotsAndCounted) {
   const QPoint ringed = Plot("picConcDep")->ToPixel(QPointF(d.conc[2], d.cOverR[2][1])).toPoint();
   const QStringList lines = Plot("picConcDep")->ToolTipAt(ringed).split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8("Reading 2:1 (#2 at 30\u00b0) lies ")));
+  EXPECT_TRUE(
+      lines.back().startsWith(QString::fromUtf8("Reading 2:1 (#2 at 30\u00b0): its c/R lies ")));
   EXPECT_TRUE(lines.back().endsWith(QStringLiteral("it looks like dust.")));
   const QPoint other =
       Plot("picAngDep")->ToPixel(QPointF(d.sinSqHalf[7], d.cOverR[3][7])).toPoint();
@@ -125,6 +127,83 @@ TEST_F(DustCommandsTest, SuggestionsClearWhenTheScreeningChanges) {
   const PointFloats now = state.data.intensity;
   Button("cmdDeleteSuggested")->click();
   EXPECT_EQ(state.data.intensity, now);
+}
+
+// The reason in the tooltip speaks of what the user sees: the plot by its title, and the side
+// of the others the reading is drawn on. Both plots draw c/R, so a raised reading (dust) lies
+// below, and a reading too low lies above.
+TEST_F(MainWindowTest, DustTooltipNamesThePlotAndTheSideAReadingIsDrawnOn) {
+  CoilSeries s;
+  s.mw = 6e5;
+  s.qRgMax = 2.0;
+  s.a2 = 3e-4;
+  s.noise = 0.01;
+  s.seed = 21;
+  s.raises = {{2, 1, 2.0}, {3, 6, -0.6}};
+  Open(WriteFile("DUSTY.GAL", CoilSeriesGal(s)));
+  ShowActive();
+  Button("cmdFindDust")->click();
+  const DataSet& d = state.data;
+  const struct {
+    int conc, angle;
+    const char* side;
+    const char* other;
+    const char* verdict;
+  } cases[] = {{2, 1, "below", "above", "it looks like dust."},
+               {3, 6, "above", "below", "it looks out of place."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.conc) + ":" + std::to_string(c.angle));
+    for (const char* name : {"picAngDep", "picConcDep"}) {
+      const plot::PlotSurface* plot = Plot(name);
+      const double x = std::string(name) == "picAngDep" ? d.sinSqHalf[c.angle] : d.conc[c.conc];
+      const QPoint at = plot->ToPixel(QPointF(x, d.cOverR[c.conc][c.angle])).toPoint();
+      const std::string reason = plot->ToolTipAt(at).split(QLatin1Char('\n')).back().toStdString();
+      EXPECT_NE(reason.find(std::string(" robust SDs ") + c.side + " the trend"), std::string::npos)
+          << reason;
+      EXPECT_EQ(reason.find(c.other), std::string::npos) << reason;
+      EXPECT_NE(reason.find(c.verdict), std::string::npos) << reason;
+      const bool angular = reason.find("in Angular Dependence") != std::string::npos;
+      const bool byConc = reason.find("in Concentration Dependence") != std::string::npos;
+      EXPECT_NE(angular, byConc) << reason;
+      EXPECT_EQ(reason.find(" fit"), std::string::npos) << reason;
+    }
+  }
+}
+
+// A dust reading is often the lowest c/R of the file, where the axis ends: its ring has room
+// inside the frame on both plots, the limit moved out just enough and shown in its box.
+TEST_F(MainWindowTest, DustRingsOnTheLowestReadingStayWholeInsideTheFrame) {
+  CoilSeries s;
+  s.mw = 6e5;
+  s.qRgMax = 2.0;
+  s.a2 = 3e-4;
+  s.noise = 0.01;
+  s.seed = 21;
+  s.raises = {{1, 2, 10.0}};
+  window->resize(1280, 800);
+  Open(WriteFile("D01.GAL", CoilSeriesGal(s)));
+  ShowActive();
+  ASSERT_EQ(state.data.cOverRMin, state.data.cOverR[1][2]);
+  const double bottomBefore = Box("AngDepYmin")->Number();
+  Button("cmdFindDust")->click();
+  int rings = 0;
+  for (const char* name : {"picAngDep", "picConcDep"}) {
+    SCOPED_TRACE(name);
+    const plot::PlotSurface* plot = Plot(name);
+    for (const plot::PlotOp& op : Circles(plot)) {
+      if (op.colour != plot::PaletteColour(12) || op.drawWidth != 3) continue;
+      ++rings;
+      EXPECT_TRUE(DrawnWhole(plot, op)) << op.x1 << ", " << op.y1;
+    }
+  }
+  EXPECT_EQ(rings, 2);
+  for (const auto& [name, box] :
+       {std::pair{"picAngDep", "AngDepYmin"}, {"picConcDep", "ConcDepYmin"}}) {
+    EXPECT_DOUBLE_EQ(Plot(name)->Scale().bottom, Box(box)->Number()) << box;
+  }
+  EXPECT_LT(Box("AngDepYmin")->Number(), bottomBefore);
+  EXPECT_GT(Box("AngDepYmin")->Number(),
+            bottomBefore - 0.25 * (Box("AngDepYmax")->Number() - bottomBefore));
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The three preview plots of the main window, drawn from files read through the Open command.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QTest>
 #include <string>
+#include <vector>
 
 #include "plot/palette.h"
 #include "text/number_text.h"
+#include "ui/common/window_registry.h"
 #include "ui/main/main_window_support.h"
 
 namespace vorlane::testing {
@@ -186,6 +190,44 @@ TEST_F(MainWindowTest, EqualLimitsGiveAPlotOfZeroHeightThatStillRenders) {
   EXPECT_EQ(Circles(ang).size(), 12u);
   const QImage image = ang->RenderImage(QSize(200, 100));
   EXPECT_EQ(image.size(), QSize(200, 100));
+}
+
+// A tick mark right beside its number reads as a minus sign ("-450", "- -3.4"): on every plot,
+// the main window's and an analysis window's alike, the numbers stand clear of their marks by
+// most of a digit's width.
+TEST_F(MainWindowTest, TickNumbersStandClearOfTheirMarksOnEveryPlot) {
+  window->resize(1280, 800);
+  Open(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL");
+  std::vector<const plot::PlotSurface*> plots;
+  for (const char* name : {"picISin", "picAngDep", "picConcDep"}) plots.push_back(Plot(name));
+  Button("cmdGuinier")->click();
+  QWidget* guinier = window->Windows().Find(ui::WindowId::Guinier);
+  ASSERT_NE(guinier, nullptr);
+  guinier->resize(1280, 800);
+  QApplication::processEvents();
+  plots.push_back(guinier->findChild<plot::PlotSurface*>(QStringLiteral("picGuinier")));
+  for (const plot::PlotSurface* plot : plots) {
+    ASSERT_NE(plot, nullptr);
+    SCOPED_TRACE(plot->objectName().toStdString());
+    ASSERT_TRUE(plot->ShowsTicks());
+    QFont tickFont = plot->font();
+    tickFont.setPointSizeF(tickFont.pointSizeF() * 0.85);
+    const double clear = 0.75 * QFontMetricsF(tickFont, plot).horizontalAdvance(QLatin1Char('0'));
+    const geometry::TickLayout ticks = plot->TicksOnScreen();
+    int numbers = 0;
+    for (const geometry::PlacedTick& tick : ticks.y) {
+      if (!tick.label) continue;
+      ++numbers;
+      EXPECT_GE(tick.label->box.left - ticks.markLength, clear) << tick.label->text;
+    }
+    for (const geometry::PlacedTick& tick : ticks.x) {
+      if (!tick.label) continue;
+      ++numbers;
+      EXPECT_GE(plot->height() - ticks.markLength - tick.label->box.bottom, clear)
+          << tick.label->text;
+    }
+    EXPECT_GE(numbers, 4);
+  }
 }
 
 }  // namespace

@@ -9,22 +9,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fit/batch_analysis.h"
 #include "fit/one_angle.h"
 #include "fit/zero_conc_line.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
+#include "plot/plot_surface.h"
 #include "support/coil_series.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
+#include "text/number_text.h"
 #include "ui/main/sls_main.h"
+#include "ui/widgets/spin_button.h"
 
 namespace vorlane::ui {
 namespace {
@@ -148,8 +153,106 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   EXPECT_NE(block.find("Fit method:  Debye plot (one angle), c/R at 90 degrees"), std::string::npos)
       << block;
   EXPECT_EQ(LabelText(summary, "lblLineRg"), QStringLiteral("-"));
-  EXPECT_EQ(LabelText(summary, "lblLineNote"), QStringLiteral("One angle: no line against q\u00b2."));
+  EXPECT_EQ(LabelText(summary, "lblLineNote"),
+            QStringLiteral("One angle: no line against q\u00b2."));
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// With the only angle of a one-angle file killed there is nothing to plot: the command says what
+// is missing, an angle with readings, and opens no window, rather than one with empty limits and
+// a refusal that asks for more concentrations.
+TEST_F(OneAngleWindowTest,
+       KillingTheOnlyAngleLeavesTheOneAnglePlotClosedAndSaysNoAngleHasReadings) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file_);
+  main.OpenGal();
+  ASSERT_EQ(state.data.numAngles, 1);
+  testing::Click(&main, "cmd3DKillAngle");
+  main.findChild<SpinButton*>(QStringLiteral("spnSelect"))->UpButton()->click();
+  ASSERT_EQ(state.selAngle, 1);
+  testing::Click(&main, "cmd3DYes");
+  for (int c = 1; c < state.data.numConcs; ++c) ASSERT_LT(state.data.intensity[c][1], 0);
+  const size_t before = dialogs.Messages().size();
+
+  testing::Click(&main, "cmdOneAngle");
+  const std::vector<std::string> messages = dialogs.Messages();
+  ASSERT_EQ(messages.size(), before + 1);
+  const std::string& said = messages.back();
+  EXPECT_NE(said.find("No angle has a live reading left"), std::string::npos) << said;
+  EXPECT_EQ(said.find("concentrations"), std::string::npos) << said;
+  EXPECT_EQ(Window("OneAngle"), nullptr);
+  EXPECT_FALSE(state.oneAngleLoaded);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(state.cOverRZero, 0.0f);
+
+  // Restored, the route opens as before.
+  testing::Click(&main, "cmd3DNo");
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  EXPECT_GT(state.cOverRZero, 0.0f);
+  EXPECT_EQ(dialogs.Messages().size(), before + 1);
+  testing::Click(route, "Command1");
+}
+
+// The plot numbers both axes, and its y caption says what the points are: c/R at the angle,
+// not corrected to q = 0, until a radius assumed corrects them, and then says so; exported
+// drawings carry the same words.
+TEST_F(OneAngleWindowTest, OneAnglePlotNumbersItsAxesAndSaysWhetherCOverRIsCorrectedToZeroAngle) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL");
+  main.OpenGal();
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  route->resize(1280, 800);
+  QApplication::processEvents();
+  auto* plot = route->findChild<plot::PlotSurface*>(QStringLiteral("picOneAngle"));
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(plot->ShowsTicks());
+  const geometry::TickLayout ticks = plot->TicksOnScreen();
+  for (const std::vector<geometry::PlacedTick>* axis : {&ticks.x, &ticks.y}) {
+    int numbers = 0;
+    for (const geometry::PlacedTick& tick : *axis) numbers += tick.label.has_value();
+    EXPECT_GE(numbers, 3);
+  }
+
+  EXPECT_EQ(LabelText(route, "lblIzero"), QStringLiteral("c/R at 90\u00b0"));
+  EXPECT_EQ(LabelText(route, "lblIzeroNote"), QStringLiteral("not corrected to q = 0"));
+  EXPECT_TRUE(plot->YCaption().startsWith(QStringLiteral("c/R at 90\u00b0 /")))
+      << plot->YCaption().toStdString();
+  EXPECT_EQ(plot->XCaption(), QString::fromUtf8("c / g mL\u207b\u00b9"));
+
+  auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
+  ASSERT_NE(radius, nullptr);
+  radius->setFocus();
+  radius->setText(QStringLiteral("180"));
+  QTest::keyClick(radius, Qt::Key_Return);
+  ASSERT_EQ(state.assumedRg, 180.0f);
+  EXPECT_EQ(LabelText(route, "lblIzero"), QStringLiteral("c/R(q=0)"));
+  EXPECT_EQ(LabelText(route, "lblIzeroNote"), QStringLiteral("corrected with Rg = 180 \u00c5"));
+  EXPECT_TRUE(plot->YCaption().contains(QStringLiteral("corrected with Rg = 180")))
+      << plot->YCaption().toStdString();
+
+  // Another angle, the radius taken away: c/R at that angle again.
+  auto* angle = route->findChild<QComboBox*>(QStringLiteral("cboAngle"));
+  ASSERT_NE(angle, nullptr);
+  radius->setFocus();
+  radius->clear();
+  QTest::keyClick(radius, Qt::Key_Return);
+  angle->setCurrentIndex(0);
+  EXPECT_EQ(
+      LabelText(route, "lblIzero"),
+      QString::fromStdString("c/R at " + text::DisplayForm(state.data.angleDeg[1]) + "\u00b0"));
+  EXPECT_EQ(LabelText(route, "lblIzeroNote"), QStringLiteral("not corrected to q = 0"));
+  EXPECT_TRUE(dialogs.AllAnswered());
+  testing::Click(route, "Command1");
 }
 
 // A file of many angles offers the route beside the others; its angle box takes another angle.

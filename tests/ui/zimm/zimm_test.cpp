@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "support/plot_ops.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
+#include "ui/common/plot_export_menu.h"
 #include "ui/common/window_context.h"
 #include "ui/common/window_registry.h"
 #include "ui/widgets/spin_button.h"
@@ -216,6 +218,36 @@ TEST_F(ZimmTest, LoadMatchesTheHighestConcentrationToTheLastAngleAndDrawsTheLive
   // Angle 4, concentration 3: 4 + 4; 1e-7 x 220.
   ExpectClose(ops[11].x1, 8, "x");
   ExpectClose(ops[11].y1, 2.2e-5, "y");
+}
+
+// The x axis runs in 10^10 cm^-2 while the limit boxes and the caption under the plot speak in
+// cm^-2: its numbers carry the power, so that 0 to 8 reads as 0 to 8.8E+10, as the boxes say.
+// Loaded as the main window loads it, with every plot's standard words.
+TEST_F(ZimmTest, ZimmXNumbersCarryThePowerOfTenOfTheLimitBoxes) {
+  windows.SetLoadHook([this](QWidget* w) { ui::ConnectPlotExport(w, dialogs, {}); });
+  ui::Zimm* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->resize(1280, 800);
+  QApplication::processEvents();
+  const plot::PlotSurface* plot = Plot(w);
+  ASSERT_TRUE(plot->ShowsTicks());
+  const geometry::TickLayout ticks = plot->TicksOnScreen();
+  ASSERT_TRUE(ticks.xExponent.has_value());
+  EXPECT_EQ(ticks.xExponent->text, "\u00d710\u00b9\u2070");
+  // Each number times the power lies where its mark stands between the boxes' limits.
+  const double xMax = std::strtod(Text(w, "txtXmax").toStdString().c_str(), nullptr);
+  ASSERT_EQ(xMax, 8.8e10);
+  ASSERT_GE(ticks.x.size(), 2u);
+  for (const geometry::PlacedTick& tick : ticks.x) {
+    ASSERT_TRUE(tick.label) << tick.value;
+    const double shown = std::strtod(tick.label->text.c_str(), nullptr) * 1e10;
+    EXPECT_NEAR(shown, tick.pixel / plot->width() * xMax, xMax * 1e-3) << tick.label->text;
+  }
+  // An exported drawing names the axis in the same unit, without a second power.
+  EXPECT_EQ(plot->XCaption(), QString::fromUtf8("(q\u00b2 + k c) / cm\u207b\u00b2"));
+  // Kc/R keeps the power its own tiny values call for.
+  ASSERT_TRUE(ticks.yExponent.has_value());
+  EXPECT_EQ(ticks.yExponent->text, "\u00d710\u207b\u2076");
 }
 
 struct SpinCase {
