@@ -19,10 +19,14 @@ bool Says(const std::string& text, const std::string& words) {
 TEST(DirectionWords, ADustReadingLiesAboveOrBelowItsFit) {
   const DustSuggestion high{2, 1, DustView::Angular, 12.34, true, 30};
   const DustSuggestion low{3, 4, DustView::Concentration, 6.06, false, 75};
+  // The plots draw c/R: a lowered intensity lies above its trend there, a raised one below.
   EXPECT_EQ(DustReason(low),
-            "Reading 3:4 (#3 at 75\u00b0) lies 6.1 robust SDs below the concentration fit: it "
+            "Reading 3:4 (#3 at 75\u00b0): its c/R lies 6.1 robust SDs above the trend of the "
+            "75\u00b0 readings in Concentration Dependence, as a lowered intensity puts it: it "
             "looks out of place.");
-  EXPECT_TRUE(Says(DustReason(high), "12.3 robust SDs above the angular fit: it looks like dust."))
+  EXPECT_TRUE(Says(DustReason(high),
+                   "12.3 robust SDs below the trend of concentration #2 in Angular Dependence, as a "
+                   "raised intensity puts it: it looks like dust."))
       << DustReason(high);
 }
 
