@@ -55,6 +55,15 @@ QString Shown(float value) {
   return Q(text::DisplayForm(value));
 }
 
+// A label whose text comes from the data file, a path or a sentence of the program: it wraps, and
+// no word of it, however long, makes the window wider than the screen.
+void WrapWithinWindow(QLabel* label) {
+  label->setWordWrap(true);
+  QSizePolicy policy = label->sizePolicy();
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  label->setSizePolicy(policy);
+}
+
 // Labels of an array carry their index in the name, as "lblConc(3)".
 QString Indexed(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
@@ -161,7 +170,6 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   frame->setObjectName(QStringLiteral("fraGenInfo"));
 
   lblFileInfo_ = MakeLabel(QStringLiteral("lblFileInfo"), QStringLiteral("Data File:  "), frame);
-  lblFileInfo_->setWordWrap(true);
   lblFileInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   txtLabel_ = new QPlainTextEdit(QStringLiteral("Text1"), frame);
@@ -180,6 +188,8 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   lblLam_ = MakeLabel(QStringLiteral("lblLam"), {}, frame);
   lblStdRI_ = MakeLabel(QStringLiteral("lblStdRI"), {}, frame);
   lblSolvRI_ = MakeLabel(QStringLiteral("lblSolvRI"), {}, frame);
+
+  for (QLabel* label : {lblFileInfo_, lblDate_, lblOper_, lblRayStd_}) WrapWithinWindow(label);
 
   QFont methodFont = lblFitMethod_->font();
   methodFont.setBold(true);
@@ -281,7 +291,7 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   grid->addWidget(cmdFigure_, 0, 4);
   // How the Rg above was obtained.
   lblRgRoute_ = MakeLabel(QStringLiteral("lblRgRoute"), {}, frame);
-  lblRgRoute_->setWordWrap(true);
+  WrapWithinWindow(lblRgRoute_);
   lblRgRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lblRgRoute_, r, 1, 1, 5);
   grid->setColumnStretch(5, 1);
@@ -364,7 +374,7 @@ QGroupBox* Summary::BuildZeroConcFrame() {
   lblLineRg_ = MakeLabel(QStringLiteral("lblLineRg"), QStringLiteral("-"), frame);
   lblLineRg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblLineNote_ = MakeLabel(QStringLiteral("lblLineNote"), {}, frame);
-  lblLineNote_->setWordWrap(true);
+  WrapWithinWindow(lblLineNote_);
   lblLineNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(new QLabel(QStringLiteral("Rg(A)"), frame), 0, 0);
   grid->addWidget(lblLineRg_, 0, 1);
@@ -399,7 +409,8 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
     // cross-check of the one-angle route (and a radius to assume).
     const fit::ZeroConcLine line = fit::RecommendedZeroConcLine(s.data, 1);
     lblLineRg_->setText(rgText(line) + QStringLiteral("  (cross-check)"));
-    lblLineNote_->setText(join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
+    lblLineNote_->setText(
+        join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
     return;
   }
   if (s.zeroConcRoute.inUse) {
@@ -446,7 +457,7 @@ QGroupBox* Summary::BuildGlobalZimmFrame() {
   lblGlobalA2_ = MakeLabel(QStringLiteral("lblGlobalA2"), QStringLiteral("-"), frame);
   lblGlobalRg_ = MakeLabel(QStringLiteral("lblGlobalRg"), QStringLiteral("-"), frame);
   lblGlobalNote_ = MakeLabel(QStringLiteral("lblGlobalNote"), {}, frame);
-  lblGlobalNote_->setWordWrap(true);
+  WrapWithinWindow(lblGlobalNote_);
   const std::pair<const char*, QLabel*> rows[] = {
       {"Mw (g/mol)", lblGlobalMw_}, {"A2(mL-mol/g2)", lblGlobalA2_}, {"Rg(A)", lblGlobalRg_}};
   int r = 0;
@@ -584,6 +595,8 @@ QLayout* Summary::BuildCommandRow() {
   // Where the last Save to Disk put the results, under the commands.
   lblSaved_ = MakeLabel(QStringLiteral("lblSaved"), {}, this);
   lblSaved_->setAlignment(Qt::AlignCenter);
+  // It names the session or results file with its whole path.
+  WrapWithinWindow(lblSaved_);
   lblSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* row = new QHBoxLayout;

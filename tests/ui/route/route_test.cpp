@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -620,6 +621,63 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   EXPECT_FALSE(kept.contains(QStringLiteral("appended")));
   EXPECT_TRUE(dialogs.AllAnswered());
   fs::remove(session);
+}
+
+// Resizes a shown window as a window manager gives it a screen, and lets it lay itself out; the
+// window's size afterwards is what the screen shows of it.
+QSize LaidOutAt(QWidget* window, const QSize& screen) {
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(screen);
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  window->resize(screen);
+  QCoreApplication::sendPostedEvents();
+  return window->size();
+}
+
+// The measurement set of samples/ opened from a folder with a long path, walked to the summary,
+// saved as a session and opened again: the summary says where its results came from in a sentence
+// that names the session, and still fits each screen with the results by concentration in view.
+TEST(SessionRoute, ASetSessionsSummaryFitsTheScreen) {
+  QTemporaryDir dir;
+  const fs::path folder = fs::path(dir.path().toStdString()) /
+                          "measurements-of-the-polystyrene-series" /
+                          "2026-03-02 PS400K in THF, five concentrations" / "PS400K-set";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(fs::path(VORLANE_SAMPLES_DIR) / "PS400K-set")) {
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  Program program((folder / "set.csv").string());
+  ASSERT_EQ(program.state.data.format, "set");
+  QWidget* summary =
+      WalkToSummary(program.main, program.state, "cmdGuinier", "Guinier", QStringLiteral("0.185"));
+  ASSERT_NE(summary, nullptr);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  const std::string session = (folder / "PS400K set, Guinier route.vsession").string();
+  program.dialogs.QueueFile(session);
+  program.main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  ASSERT_TRUE(fs::exists(session));
+  program.dialogs.QueueFile(session);
+  program.main.findChild<QAction*>(QStringLiteral("actOpenSession"))->trigger();
+  QApplication::processEvents();
+  summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_TRUE(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))
+                  ->text()
+                  .startsWith(QStringLiteral("Session ")));
+
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    const QSize shown = LaidOutAt(summary, screen);
+    EXPECT_EQ(shown.width(), screen.width()) << "on " << screen.width() << "x" << screen.height();
+    EXPECT_LE(summary->minimumSizeHint().width(), screen.width());
+    auto* table = summary->findChild<QWidget*>(QStringLiteral("fraResByCon"));
+    ASSERT_NE(table, nullptr);
+    const QRect at(table->mapTo(summary, QPoint(0, 0)), table->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(at))
+        << "the results by concentration at " << at.x() << ".." << at.right() << " on "
+        << screen.width();
+  }
 }
 
 // "Session saved to ..." speaks of the analysis saved: once the analysis moves on (a route begun
