@@ -467,7 +467,8 @@ void SLSMain::OpenGal() {
   OpenChosen([this]() {
     FileDialogSpec request;
     request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)",
-                       "Goniometer export, open table or measurement set (*.csv *.CSV)", "All files (*)"};
+                       "Goniometer export, open table or measurement set (*.csv *.CSV)",
+                       "All files (*)"};
     request.presetName = state_.dataFilePath;
     return dialogs_.ChooseFile(request);
   });
@@ -579,12 +580,12 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
       w->setEnabled(false);
     }
   }
-  // Yes and No follow Kill a Conc or Kill an Angle; without data there is nothing to kill.
-  if (!enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmd3DYes_, cmd3DNo_, spnSelect_}) {
-      w->setEnabled(false);
-    }
-  }
+  // Yes and No confirm Kill a Conc or Kill an Angle: once a file is read afresh no mode is
+  // chosen, and until one is they would do nothing.
+  const bool modeChosen = state_.killConcMode || state_.killAngleMode;
+  cmd3DYes_->setEnabled(enabled && modeChosen);
+  cmd3DNo_->setEnabled(enabled && modeChosen);
+  if (!enabled) spnSelect_->setEnabled(false);
   UpdateResultsCommand();
   UpdateHistoryActions();
 }
