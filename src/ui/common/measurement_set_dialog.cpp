@@ -109,7 +109,7 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   write->setDefault(true);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteSet);
+  connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteRequested);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(buttons);
   // Wide enough for long sample names, whatever the screen.
@@ -174,28 +174,35 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
   return rows;
 }
 
-void MeasurementSetDialog::WriteSet() {
+std::string MeasurementSetDialog::SetPath() const {
+  return (std::filesystem::path(folder_) / "set.csv").string();
+}
+
+std::optional<std::string> MeasurementSetDialog::SetText() {
   std::string problem;
   const std::vector<io::SetRow> rows = Rows(problem);
   if (rows.empty()) {
     dialogs_.Message(problem, kTitle);
-    return;
+    return std::nullopt;
   }
-  const std::string path = (std::filesystem::path(folder_) / "set.csv").string();
+  return io::MeasurementSetText(rows);
+}
+
+bool MeasurementSetDialog::WriteSetFile(const std::string& text) {
+  const std::string path = SetPath();
   std::error_code ec;
   if (std::filesystem::exists(path, ec) &&
       dialogs_.Ask(path + " already exists.\rReplace it?", kTitle, Buttons::YesNo, Answer::No) !=
           Answer::Yes) {
-    return;
+    return false;
   }
   try {
-    io::ReplaceTextFile(path, io::MeasurementSetText(rows));
+    io::ReplaceTextFile(path, text);
   } catch (const FileWriteError& e) {
     dialogs_.Message(std::string("The set file was not written.\r") + e.what(), kTitle);
-    return;
+    return false;
   }
-  accept();
-  emit SetWritten(Q(path));
+  return true;
 }
 
 }  // namespace vorlane::ui

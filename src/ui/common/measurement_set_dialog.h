@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,18 @@ class MeasurementSetDialog : public QDialog {
   // sentence saying what is missing.
   std::vector<io::SetRow> Rows(std::string& problem) const;
 
-  // Writes set.csv in the folder (asking before it replaces one) and, once written, accepts the
-  // dialog and signals the path. A problem is shown and the dialog stays open.
-  void WriteSet();
+  // Where the set file goes: set.csv in the folder.
+  std::string SetPath() const;
+  // The set file's text as the boxes stand; std::nullopt once what is missing has been shown (the
+  // dialog stays open for the user to mend it).
+  std::optional<std::string> SetText();
+  // Writes the text to SetPath(), asking before it replaces a file there; false when nothing was
+  // written (the user keeps the file, or the write failed, which is shown).
+  bool WriteSetFile(const std::string& text);
 
  signals:
-  void SetWritten(const QString& path);
+  // The user asked for the set to be written and opened; whoever opens it reads the text first.
+  void WriteRequested();
 
  private:
   void RoleChanged(int row);

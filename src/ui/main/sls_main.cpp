@@ -483,7 +483,7 @@ void SLSMain::OpenFile(const QString& path) {
   }
   // A session given on the command line or dropped on the window is replayed.
   if (absolute.endsWith(QStringLiteral(".vsession"), Qt::CaseInsensitive)) {
-    OpenSessionFile(absolute.toStdString(), true);
+    OpenSessionFile(absolute.toStdString());
     return;
   }
   OpenChosen([&absolute]() { return std::optional<std::string>(absolute.toStdString()); });
@@ -514,6 +514,16 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
   // dialog or a refused file leaves the program as it was.
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
+  std::optional<DataSet> data = ReadToOpen(*chosen, [&chosen](const io::InputCallback& ask) {
+    return io::ReadRawDataFile(*chosen, ask);
+  });
+  if (data) ShowOpened(*chosen, std::move(*data));
+}
+
+std::optional<DataSet> SLSMain::ReadToOpen(
+    const std::string& path, const std::function<DataSet(const io::InputCallback&)>& read,
+    bool* refused) {
+  if (refused != nullptr) *refused = false;
   std::optional<DataSet> data;
   {
     BusyScope busy(dialogs_);
@@ -521,21 +531,26 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
       return dialogs_.Input(request.prompt, request.title, request.defaultText);
     };
     try {
-      data = io::ReadRawDataFile(*chosen, ask);
+      data = read(ask);
     } catch (const std::exception& e) {
       // RawDataError above all; anything else the reading runs into is reported the same way.
       busy.End();
-      dialogs_.Message(ReadFailureText(*chosen, e.what()));
-      return;
+      dialogs_.Message(ReadFailureText(path, e.what()));
+      if (refused != nullptr) *refused = true;
+      return std::nullopt;
     }
   }
-  const std::string name = QFileInfo(Q(*chosen)).fileName().toStdString();
-  if (!MayLoseResults("Read " + name + " without saving them?")) return;
+  const std::string name = QFileInfo(Q(path)).fileName().toStdString();
+  if (!MayLoseResults("Read " + name + " without saving them?")) return std::nullopt;
+  return data;
+}
+
+void SLSMain::ShowOpened(const std::string& path, DataSet data) {
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   if (state_.openCount > 1) ResetProgram();
-  state_.dataFilePath = *chosen;
+  state_.dataFilePath = path;
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
-  ShowDataSet(std::move(*data));
+  ShowDataSet(std::move(data));
   UpdateResultsCommand();
   SetDataCommandsEnabled(true);
   cmd3DKillConc_->setFocus();
