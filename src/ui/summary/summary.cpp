@@ -33,6 +33,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
+#include "ui/common/fit_order_text.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
 #include "ui/widgets/entry_box.h"
@@ -667,7 +668,7 @@ void Summary::LoadSummary() {
   lblOper_->setText(Q("Operator:  " + d.operatorName));
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
-  lblFitMethod_->setText(Q(s.fitMethod + " Method"));
+  lblFitMethod_->setText(Q(FitMethodCaption(s.fitMethod)));
   ShowUncertainties();
   // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;
   // failing that, the one the file gives.
