@@ -22,10 +22,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "geometry/preview_math.h"
+#include "io/correlator_file.h"
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -76,6 +78,22 @@ class BusyScope {
 std::string ReadFailureText(const std::string& path, const std::string& reason) {
   if (reason.find(path) != std::string::npos) return reason;
   return path + "\r" + reason;
+}
+
+// The reader points a single correlator measurement at the batch tool's --inspect; in the window
+// the way on is File > Open Measurement Set on the folder of such files.
+std::string InWindowTerms(const std::string& path, std::string reason) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  if (!io::LooksLikeCorrelatorFile(head)) return reason;
+  const size_t tool = reason.find("vorlane-analyze --inspect");
+  if (tool != std::string::npos) reason.erase(tool);
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  const std::string folder = QFileInfo(Q(path)).absolutePath().toStdString();
+  return reason + " File > Open Measurement Set on its folder (" + folder +
+         ") makes one data set of the standard, the solvent and the solutions measured there.";
 }
 
 // A note put before the reading hint when the Isin plot has nothing to normalise by.
@@ -535,7 +553,7 @@ std::optional<DataSet> SLSMain::ReadToOpen(
     } catch (const std::exception& e) {
       // RawDataError above all; anything else the reading runs into is reported the same way.
       busy.End();
-      dialogs_.Message(ReadFailureText(path, e.what()));
+      dialogs_.Message(ReadFailureText(path, InWindowTerms(path, e.what())));
       if (refused != nullptr) *refused = true;
       return std::nullopt;
     }
