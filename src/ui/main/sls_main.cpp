@@ -179,6 +179,9 @@ EntryBox* MakeLimitBox(const char* name, int width) {
   auto* box = new EntryBox;
   box->setObjectName(QLatin1String(name));
   box->setFixedWidth(width);
+  // Each limit keeps its full text as its value and shows the digits every plot limit of the
+  // program shows, so the same limit reads alike on both dependence plots.
+  box->SetDisplayFormat(&EntryBox::FloatForm);
   return box;
 }
 
@@ -336,8 +339,6 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
   picAngDep_->SetDrawWidth(2);
   angDepYmax_ = MakeLimitBox("AngDepYmax", boxWidth);
   angDepYmin_ = MakeLimitBox("AngDepYmin", boxWidth);
-  angDepYmax_->SetDisplayFormat(&EntryBox::ThreeDecimals);
-  angDepYmin_->SetDisplayFormat(&EntryBox::ThreeDecimals);
   auto* yTitle = AxisLabel(QStringLiteral("c/R (cgs)"), "Panel3D7", nullptr);
   auto* xRow = XAxisRow(AxisLabel(QStringLiteral("0"), "lblAngDepXmin", nullptr),
                         AxisLabel(QString::fromUtf8("sin\xC2\xB2(\xCE\xB8/2)"), "Label1", nullptr),
