@@ -32,7 +32,6 @@
 #include "plot/plot_surface.h"
 #include "plot/plot_words.h"
 #include "text/number_text.h"
-#include "text/significant_digits.h"
 #include "text/value_with_error.h"
 
 namespace vorlane::report {
@@ -387,9 +386,9 @@ QString ComparisonSection(const fit::Comparison& comparison, const AppState& s) 
   return html;
 }
 
-// An interval kept on one line.
-QString Interval(double low, double high) {
-  return Q(text::IntervalText(low, high, 4))
+// An interval kept on one line, its ends rounded where the median and its sd are.
+QString Interval(double low, double high, const fit::McSummary& m) {
+  return Q(text::IntervalWithError(low, high, m.median, m.sd))
       .toHtmlEscaped()
       .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
 }
@@ -438,7 +437,7 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
     }
     const fit::McSummary& m = *q.values->summary;
     rows += Row({name, Q(text::ValueWithError(m.median, m.sd)).toHtmlEscaped(),
-                 Interval(m.p16, m.p84), Interval(m.p2_5, m.p97_5)});
+                 Interval(m.p16, m.p84, m), Interval(m.p2_5, m.p97_5, m)});
   }
   html += Table(rows);
 
