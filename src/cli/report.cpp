@@ -373,44 +373,6 @@ nlohmann::json RowAngles(const fit::ComparisonRow& row, int numConcs) {
   return angles;
 }
 
-// The Monte Carlo block. Interval ends are rounded where the median and its sd are, in the same
-// form: plainly with thousands grouped, or with the power of ten they share.
-struct Rounding {
-  int place = 0;  // the decimal place of the last digit kept
-  bool plain = true;
-  int exponent = 0;  // the common power of ten when not plain
-};
-
-// As text::ValueWithError rounds a value and its error: at the error's second significant digit
-// (an error that rounds up to the next power of ten keeps two digits of that); without an error,
-// at the value's fourth.
-Rounding RoundingOf(double value, double sd) {
-  Rounding r;
-  if (sd > 0) {
-    r.place = static_cast<int>(std::floor(std::log10(sd))) - 1;
-    if (std::round(sd / std::pow(10.0, r.place)) >= 100) ++r.place;
-  } else if (value != 0) {
-    r.place = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - 3;
-  }
-  const double size = std::max(std::fabs(value), sd);
-  r.plain = size == 0 || (size >= 1e-3 && size < 1e6);
-  if (!r.plain) r.exponent = static_cast<int>(std::floor(std::log10(size)));
-  return r;
-}
-
-std::string RoundedTo(double number, const Rounding& r) {
-  const double unit = std::pow(10.0, r.place);
-  const double rounded = std::round(number / unit) * unit;
-  if (r.plain) return text::GroupedFixed(rounded, -r.place);
-  return text::GroupedFixed(rounded / std::pow(10.0, r.exponent), r.exponent - r.place);
-}
-
-// "148.25 to 148.49", "(2.910 to 3.090)×10⁵".
-std::string IntervalText(double low, double high, const Rounding& r) {
-  const std::string pair = RoundedTo(low, r) + " to " + RoundedTo(high, r);
-  return r.plain ? pair : "(" + pair + ")\u00d710" + text::Superscript(r.exponent);
-}
-
 // "2", "2 and 4", "1, 2 and 4".
 std::string ListText(const std::vector<int>& items) {
   std::string out;
@@ -452,10 +414,10 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
       continue;
     }
     const fit::McSummary& m = *q.quantity->summary;
-    const Rounding rounding = RoundingOf(m.median, m.sd);
     rows.push_back({std::string(q.name) + " = " + text::ValueWithError(m.median, m.sd) + q.unit,
-                    "68 %: " + IntervalText(m.p16, m.p84, rounding),
-                    "95 %: " + IntervalText(m.p2_5, m.p97_5, rounding)});
+                    // The ends rounded where the median and its sd are, in the same form.
+                    "68 %: " + text::IntervalWithError(m.p16, m.p84, m.median, m.sd),
+                    "95 %: " + text::IntervalWithError(m.p2_5, m.p97_5, m.median, m.sd)});
   }
   out += Table(rows, "  ");
 

@@ -255,6 +255,31 @@ const char* RouteName(RgRoute route) {
   return route == RgRoute::ZeroConc ? "zero-concentration line" : "per concentration";
 }
 
+int RowInUse(const Comparison& comparison, const AppState& state) {
+  const std::optional<AngularMethod> method = MethodNamed(state.fitMethod);
+  if (!method || *method == AngularMethod::OneAngle) return -1;
+  const RgRoute route = state.zeroConcRoute.inUse ? RgRoute::ZeroConc : RgRoute::PerConc;
+  int order = 0;
+  if (*method != AngularMethod::Debye) {
+    // The solutions that reach c/R(q=0) against c, all fitted to the same order.
+    order = -1;
+    for (int c = 1; c < state.data.numConcs && c < kConcExtent; ++c) {
+      if (state.rq0[c] == 0) continue;
+      if (order >= 0 && state.angularOrder[c] != order) return -1;
+      order = state.angularOrder[c];
+    }
+    if (order < 1) return -1;
+    if (route == RgRoute::ZeroConc && state.zeroConcRoute.order != order) return -1;
+  }
+  for (size_t i = 0; i < comparison.rows.size(); ++i) {
+    const ComparisonRow& row = comparison.rows[i];
+    if (row.method == *method && row.route == route && row.order == order) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options) {
   BatchOptions o;
   o.method = row.method;

@@ -86,6 +86,12 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
 // the usual default.
 DebyeGrid GridInUse(const AppState& state);
 
+// The row of the formalism, order and route of Rg that gave the state's results: its fitMethod,
+// the one order of every solution's fit to q = 0 (and of the zero-concentration line when that
+// gives Rg). -1 when no row is that route: the Debye plot at one angle, solutions fitted to
+// different orders, or an order the comparison does not run.
+int RowInUse(const Comparison& comparison, const AppState& state);
+
 // The options of the batch analysis that give one row's results.
 BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options);
 

@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -29,7 +32,6 @@
 #include "plot/plot_surface.h"
 #include "plot/plot_words.h"
 #include "text/number_text.h"
-#include "text/significant_digits.h"
 #include "text/value_with_error.h"
 
 namespace vorlane::report {
@@ -318,33 +320,73 @@ QString GlobalSection(const AppState& s) {
   return html;
 }
 
-QString ComparisonSection(const fit::Comparison& comparison) {
-  QString rows = Row({QString(), QStringLiteral("Method"), QStringLiteral("Rg from"),
-                      QStringLiteral("Rg (\u00c5)"), QStringLiteral("Mw (g/mol)"),
-                      QStringLiteral("A2 (mL mol g\u207b\u00b2)"), QStringLiteral("q Rg max"),
-                      QStringLiteral("Points")},
-                     true);
+// Kept on one line: a value with its error, a name of two words.
+QString Whole(const QString& escaped) {
+  return QString(escaped).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+}
+
+// The rows of each route under a line of its own; each value whole on its line, so that the
+// columns are as wide as their values and a row cannot break across a page. The results' own
+// route is marked, and the recommended one when it is another.
+QString ComparisonSection(const fit::Comparison& comparison, const AppState& s) {
+  constexpr int kColumns = 7;
+  const int used = fit::RowInUse(comparison, s);
+  const int recommended = comparison.recommended;
+  QString rows = QStringLiteral("<thead>") +
+                 Row({QString(), QStringLiteral("Method"), Whole(QStringLiteral("Rg (Å)")),
+                      Whole(QStringLiteral("Mw (g/mol)")), Whole(QStringLiteral("A2 (mL mol g⁻²)")),
+                      Whole(QStringLiteral("q Rg max")), QStringLiteral("Points")},
+                     true) +
+                 QStringLiteral("</thead>");
+  const auto cell = [](bool present, float v, const std::optional<double>& e) {
+    return present ? Whole(Q(text::ValueWithError(v, e)).toHtmlEscaped()) : QStringLiteral("-");
+  };
+  std::optional<fit::RgRoute> group;
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
-    const auto cell = [](bool present, float v, const std::optional<double>& e) {
-      return present ? Q(text::ValueWithError(v, e)).toHtmlEscaped() : QStringLiteral("-");
-    };
-    const bool recommended = static_cast<int>(i) == comparison.recommended;
-    rows += Row({recommended ? QStringLiteral("\u2192") : QString(), Esc(fit::RowName(row)),
-                 row.route == fit::RgRoute::ZeroConc ? QStringLiteral("zero-conc. line")
-                                                     : QStringLiteral("Rg,app vs c"),
-                 cell(row.rgFitted, row.rgZero, row.rgZeroErr),
+    if (group != row.route) {
+      group = row.route;
+      rows += QStringLiteral("<tr><td colspan=\"%1\"><i>%2</i></td></tr>")
+                  .arg(kColumns)
+                  .arg(row.route == fit::RgRoute::ZeroConc
+                           ? QStringLiteral("Rg from the zero-concentration line")
+                           : QStringLiteral("Rg from the apparent radii against c"));
+    }
+    const int index = static_cast<int>(i);
+    const QString mark = index == used          ? QStringLiteral("\u2192")
+                         : index == recommended ? QStringLiteral("*")
+                                                : QString();
+    rows += Row({mark, Whole(Esc(fit::RowName(row))), cell(row.rgFitted, row.rgZero, row.rgZeroErr),
                  cell(row.resultsComputed, row.mw, row.mwErr),
                  cell(row.resultsComputed, row.a2, row.a2Err), QString::number(row.qRgMax, 'f', 2),
                  QString::number(row.nPoints)});
   }
-  QString html = Heading(QStringLiteral("Comparison of formalisms")) + Table(rows);
+  QString legend;
+  if (used >= 0) {
+    legend = QStringLiteral(
+                 "\u2192 marks the formalism, order and route of Rg that gave the results "
+                 "above") +
+             (used == recommended ? QStringLiteral(", which is also the one recommended.")
+                                  : QStringLiteral("."));
+  } else {
+    legend = QStringLiteral(
+        "No row is the route of the results above (another order, or the Debye plot at one "
+        "angle).");
+  }
+  if (recommended >= 0 && used != recommended) {
+    legend += QStringLiteral(" * marks the one recommended.");
+  }
+  legend += QStringLiteral(
+      " The polynomial formalisms fit each concentration over angles chosen from the data, the "
+      "Debye grid over every live angle; then Rg,app and c/R(q=0) against c of first order.");
+  QString html = Heading(QStringLiteral("Comparison of formalisms")) + Table(rows) +
+                 QStringLiteral("<p>") + legend.toHtmlEscaped() + QStringLiteral("</p>");
   for (const fit::ComparisonRow& row : comparison.rows) {
     if (!row.rgZeroErrIsGridFloor) continue;
     html += QStringLiteral("<p>") + Esc(fit::RowName(row)) + QStringLiteral(", the error of Rg: ") +
             Esc(row.rgZeroErrNote) + QStringLiteral(".</p>");
   }
-  if (comparison.recommended >= 0) {
+  if (recommended >= 0) {
     html += QStringLiteral("<p>Recommended: ") + Esc(comparison.reason) + QStringLiteral("</p>");
   }
   if (!comparison.curvature.sentence.empty()) {
@@ -353,9 +395,9 @@ QString ComparisonSection(const fit::Comparison& comparison) {
   return html;
 }
 
-// An interval kept on one line.
-QString Interval(double low, double high) {
-  return Q(text::IntervalText(low, high, 4))
+// An interval kept on one line, its ends rounded where the median and its sd are.
+QString Interval(double low, double high, const fit::McSummary& m) {
+  return Q(text::IntervalWithError(low, high, m.median, m.sd))
       .toHtmlEscaped()
       .replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
 }
@@ -404,7 +446,7 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
     }
     const fit::McSummary& m = *q.values->summary;
     rows += Row({name, Q(text::ValueWithError(m.median, m.sd)).toHtmlEscaped(),
-                 Interval(m.p16, m.p84), Interval(m.p2_5, m.p97_5)});
+                 Interval(m.p16, m.p84, m), Interval(m.p2_5, m.p97_5, m)});
   }
   html += Table(rows);
 
@@ -732,6 +774,8 @@ void DrawLegend(QPainter& painter, const DataSet& d, double width) {
 }
 
 constexpr int kPlotsPerPage = 2;
+// Under each page's body, in device pixels.
+constexpr double kFooterHeight = 24;
 
 QString Footer(const ReportInput& input, int page, int pages) {
   return QStringLiteral("Vorlane %1 \u2014 %2 \u2014 page %3 of %4")
@@ -767,7 +811,7 @@ QString ReportHtml(const ReportInput& input) {
   html += RouteSection(s);
   html += ResultsSection(s);
   html += GlobalSection(s);
-  if (input.comparison) html += ComparisonSection(*input.comparison);
+  if (input.comparison) html += ComparisonSection(*input.comparison, s);
   if (input.monteCarlo) html += MonteCarloSection(s, *input.monteCarlo);
   html += QStringLiteral("<p>The plots of the analysis follow.</p></body></html>");
   return html;
@@ -790,29 +834,73 @@ std::vector<std::unique_ptr<PlotSurface>> ReportPlots(const AppState& s) {
   return plots;
 }
 
+void SetUpReportPage(QPdfWriter& writer, int dpi) {
+  writer.setResolution(dpi);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+}
+
+QSizeF ReportTextPage(const QPdfWriter& writer) {
+  return QSizeF(writer.width(), writer.height() - kFooterHeight);
+}
+
+namespace {
+
+// A table that needs more than the page's width (values of many digits) is set in smaller type
+// until it fits, rather than run off the page or break a value.
+void FitTablesToWidth(QTextDocument& doc, double width) {
+  constexpr double kSmallestPoints = 6;
+  for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+    auto* table = qobject_cast<QTextTable*>(frame);
+    if (table == nullptr) continue;
+    double points = doc.defaultFont().pointSizeF();
+    while (doc.documentLayout()->frameBoundingRect(table).width() > width &&
+           points > kSmallestPoints) {
+      points -= 0.5;
+      QTextCursor cells = table->firstCursorPosition();
+      cells.setPosition(table->lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      QTextCharFormat smaller;
+      smaller.setFontPointSize(points);
+      cells.mergeCharFormat(smaller);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> ReportText(const ReportInput& input, QPaintDevice& device,
+                                          const QSizeF& page) {
+  auto doc = std::make_unique<QTextDocument>();
+  doc->documentLayout()->setPaintDevice(&device);
+  QFont font = doc->defaultFont();
+  font.setPointSizeF(9.5);
+  doc->setDefaultFont(font);
+  // A line breaks between words, never inside one: a narrow column is no reason to split "Points".
+  QTextOption option = doc->defaultTextOption();
+  option.setWrapMode(QTextOption::WordWrap);
+  doc->setDefaultTextOption(option);
+  doc->setHtml(ReportHtml(input));
+  doc->setPageSize(page);
+  FitTablesToWidth(*doc, page.width());
+  return doc;
+}
+
 bool WriteReport(const ReportInput& input, const QString& path, QString* error) {
   const std::vector<std::unique_ptr<PlotSurface>> plots = ReportPlots(*input.state);
   return plot::WriteFileSafely(path, error, [&](QSaveFile& file) -> QString {
     // The plots' own resolution, so that they print as they are drawn on screen.
     const int dpi = plots.empty() ? 96 : plots.front()->logicalDpiX();
     QPdfWriter writer(&file);
-    writer.setResolution(dpi);
+    SetUpReportPage(writer, dpi);
     writer.setCreator(QStringLiteral("Vorlane ") + input.version);
     writer.setTitle(QStringLiteral("Light scattering analysis of ") +
                     QFileInfo(Q(input.state->dataFilePath)).fileName());
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     const QRectF page(0, 0, writer.width(), writer.height());
-    const double footerHeight = 24;
-    const QRectF body(0, 0, page.width(), page.height() - footerHeight);
+    const QRectF body(QPointF(0, 0), ReportTextPage(writer));
 
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&writer);
-    QFont font = doc.defaultFont();
-    font.setPointSizeF(9.5);
-    doc.setDefaultFont(font);
-    doc.setHtml(ReportHtml(input));
-    doc.setPageSize(body.size());
+    const std::unique_ptr<QTextDocument> text = ReportText(input, writer, body.size());
+    QTextDocument& doc = *text;
+    const QFont font = doc.defaultFont();
     const int textPages = std::max(1, doc.pageCount());
     const int plotPages = static_cast<int>((plots.size() + kPlotsPerPage - 1) / kPlotsPerPage);
     const int pages = textPages + plotPages;
@@ -825,7 +913,7 @@ bool WriteReport(const ReportInput& input, const QString& path, QString* error) 
       painter.save();
       painter.setFont(small);
       painter.setPen(QColor(90, 90, 90));
-      painter.drawText(QRectF(0, body.bottom(), page.width(), footerHeight),
+      painter.drawText(QRectF(0, body.bottom(), page.width(), kFooterHeight),
                        Qt::AlignRight | Qt::AlignBottom, Footer(input, number, pages));
       painter.restore();
     };

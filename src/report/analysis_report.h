@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
 #include "state/app_state.h"
+
+class QPaintDevice;
+class QPdfWriter;
+class QTextDocument;
 
 namespace vorlane::plot {
 class PlotSurface;
@@ -44,6 +49,15 @@ QString ReportHtml(const ReportInput& input);
 // extrapolation to q = 0, Rg,app and c/R(q=0) against c, and the Zimm plot when Mw is known.
 // Plots without anything to draw are left out.
 std::vector<std::unique_ptr<plot::PlotSurface>> ReportPlots(const AppState& state);
+
+// The page the report is printed on (A4 with its margins, at the plots' resolution), and the part
+// of it the text takes above the footer, in the writer's pixels.
+void SetUpReportPage(QPdfWriter& writer, int dpi);
+QSizeF ReportTextPage(const QPdfWriter& writer);
+
+// The text pages laid out for a device as they are printed, page by page.
+std::unique_ptr<QTextDocument> ReportText(const ReportInput& input, QPaintDevice& device,
+                                          const QSizeF& page);
 
 // Writes the report through a temporary file that replaces path only when complete. False on
 // failure, with error set to "Could not write <path>: <reason>.".

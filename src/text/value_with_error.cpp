@@ -38,13 +38,18 @@ struct Rounding {
   int exponent = 0;  // the common power of ten when not plain
 };
 
+// Without an error (err 0), at the value's fourth significant digit.
 Rounding RoundingFor(double value, double err) {
   Rounding r;
-  r.place = static_cast<int>(std::floor(std::log10(err))) - 1;
-  // An error that rounds up to the next power of ten (99.7 to 100) keeps two digits of that.
-  if (std::round(err / std::pow(10.0, r.place)) >= 100) ++r.place;
+  if (err > 0) {
+    r.place = static_cast<int>(std::floor(std::log10(err))) - 1;
+    // An error that rounds up to the next power of ten (99.7 to 100) keeps two digits of that.
+    if (std::round(err / std::pow(10.0, r.place)) >= 100) ++r.place;
+  } else if (value != 0) {
+    r.place = static_cast<int>(std::floor(std::log10(std::fabs(value)))) - 3;
+  }
   const double size = std::max(std::fabs(value), err);
-  r.plain = size >= 1e-3 && size < 1e6;
+  r.plain = size == 0 || (size >= 1e-3 && size < 1e6);
   if (!r.plain) r.exponent = static_cast<int>(std::floor(std::log10(size)));
   return r;
 }
@@ -73,6 +78,15 @@ std::string ValueWithError(double value, std::optional<double> error) {
   if (err == 0) return Seven(value) + pm + "0";
   const Rounding r = RoundingFor(value, err);
   const std::string pair = Rounded(value, r) + pm + Rounded(err, r);
+  if (r.plain) return pair;
+  return "(" + pair + ")\u00d710" + Superscript(r.exponent);
+}
+
+std::string IntervalWithError(double low, double high, double value, std::optional<double> error) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(value)) return "-";
+  const double err = error && std::isfinite(*error) ? std::fabs(*error) : 0;
+  const Rounding r = RoundingFor(value, err);
+  const std::string pair = Rounded(low, r) + " to " + Rounded(high, r);
   if (r.plain) return pair;
   return "(" + pair + ")\u00d710" + Superscript(r.exponent);
 }

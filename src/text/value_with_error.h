@@ -12,6 +12,11 @@ namespace vorlane::text {
 // plainly (thousands separated by commas), others with one power of ten for both.
 std::string ValueWithError(double value, std::optional<double> error);
 
+// An interval about a value with its error, its ends rounded where ValueWithError rounds the value
+// and in the same form: "194,900 to 208,000", "(4.48 to 4.80)×10⁻⁴". Without an error (none or
+// 0) the ends keep the value's four significant digits.
+std::string IntervalWithError(double low, double high, double value, std::optional<double> error);
+
 // The error alone, rounded to two significant digits in the form it would take by itself
 // ("4,800", "3.4×10⁻⁶"); "n/a" without one and "0" for 0.
 std::string RoundedError(std::optional<double> error);

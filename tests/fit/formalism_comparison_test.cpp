@@ -161,6 +161,57 @@ TEST(FormalismComparison, WithoutDnDcTheRowsCarryRgButNoMw) {
   }
 }
 
+// The row the results of an analysis come from: the one of its formalism, order and route, run
+// by the batch analysis as the windows run it; none for a route the table does not hold.
+TEST(FormalismComparison, TheRowInUseIsTheOneOfTheAnalysisRouteNotTheRecommendedOne) {
+  testing::CoilSeries series;
+  series.qRgMax = 1.5;
+  const Compared r = Compare(series);
+  ASSERT_GE(r.comparison.recommended, 0);
+  struct Case {
+    AngularMethod method;
+    int16_t order;
+    RgRoute route;
+    const char* row;  // nullptr: no row
+  };
+  const Case cases[] = {
+      {AngularMethod::Guinier, 1, RgRoute::PerConc, "Guinier 1"},
+      {AngularMethod::Zimm, 2, RgRoute::PerConc, "Zimm 2"},
+      {AngularMethod::Berry, 1, RgRoute::ZeroConc, "Berry 1"},
+      {AngularMethod::Debye, 0, RgRoute::PerConc, "Debye"},
+      {AngularMethod::Debye, 0, RgRoute::ZeroConc, "Debye"},
+      {AngularMethod::Guinier, 3, RgRoute::PerConc, nullptr},
+      {AngularMethod::OneAngle, 1, RgRoute::PerConc, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(MethodName(c.method)) + " " + std::to_string(c.order) + ", " +
+                 RouteName(c.route));
+    AppState analysed = r.state;
+    BatchOptions options;
+    options.method = c.method;
+    options.guinierOrder = c.order;
+    options.rgFrom = c.route;
+    options.dnDc = static_cast<float>(series.dnDc);
+    RunBatchAnalysis(analysed, options);
+    const int used = RowInUse(r.comparison, analysed);
+    if (c.row == nullptr) {
+      EXPECT_EQ(used, -1);
+      continue;
+    }
+    ASSERT_GE(used, 0);
+    const ComparisonRow& row = r.comparison.rows[static_cast<size_t>(used)];
+    EXPECT_EQ(RowName(row), c.row);
+    EXPECT_EQ(row.route, c.route);
+  }
+  // Solutions fitted to different orders follow no one row.
+  AppState mixed = r.state;
+  BatchOptions options;
+  options.method = AngularMethod::Guinier;
+  RunBatchAnalysis(mixed, options);
+  mixed.angularOrder[2] = 2;
+  EXPECT_EQ(RowInUse(r.comparison, mixed), -1);
+}
+
 }  // namespace
 }  // namespace vorlane::fit
 

@@ -47,5 +47,28 @@ TEST(RoundedError, KeepsTwoSignificantDigitsInItsOwnForm) {
   }
 }
 
+// The ends of an interval go where the value they surround is rounded with its error, in the same
+// form, so that "(4.64 ± 0.16)×10⁻⁴" comes with "(4.48 to 4.80)×10⁻⁴" and not with four digits of
+// each end.
+TEST(IntervalWithError, RoundsTheEndsWhereTheValueIsRoundedWithItsError) {
+  const struct {
+    double low, high, value;
+    std::optional<double> error;
+    const char* shown;
+  } cases[] = {
+      {194912.3, 208011.7, 201300.2, 6812.4, "194,900 to 208,000"},
+      {4.4832e-4, 4.8012e-4, 4.6391e-4, 1.6e-5, "(4.48 to 4.80)\u00d710\u207b\u2074"},
+      {179.41, 196.24, 187.83, 8.21, "179.4 to 196.2"},
+      {2.41e7, 2.59e7, 2.5e7, 3.1e5, "(2.410 to 2.590)\u00d710\u2077"},
+      {1180.2, 1290.7, 1234.5, 99.7, "1,180 to 1,290"},  // the error rounds up a digit
+      {0.01183, 0.01279, 0.0123, 0.00047, "0.01183 to 0.01279"},
+      {187.8129, 188.4471, 188.1293, std::nullopt, "187.8 to 188.4"},  // four digits of the value
+      {187.8129, 188.4471, 188.1293, 0.0, "187.8 to 188.4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IntervalWithError(c.low, c.high, c.value, c.error), c.shown) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace vorlane::text

@@ -80,9 +80,9 @@ float SummaryValue(const McAnalysisKey& key, McQuantityId id) {
   return 0;
 }
 
-// The ends of an interval to four significant digits.
-QString Interval(double low, double high) {
-  return Q(text::IntervalText(low, high, 4));
+// The ends of an interval rounded where the median and its sd are, as the batch tool quotes them.
+QString Interval(double low, double high, const fit::McSummary& m) {
+  return Q(text::IntervalWithError(low, high, m.median, m.sd));
 }
 
 // A fraction worked out, as a percentage to two significant digits.
@@ -629,8 +629,8 @@ void UncertaintyWindow::ShowRun() {
     }
     const fit::McSummary& m = *q.summary;
     tblResults_->setItem(i, 2, Cell(Q(text::ValueWithError(m.median, m.sd))));
-    tblResults_->setItem(i, 3, Cell(Interval(m.p16, m.p84)));
-    tblResults_->setItem(i, 4, Cell(Interval(m.p2_5, m.p97_5)));
+    tblResults_->setItem(i, 3, Cell(Interval(m.p16, m.p84, m)));
+    tblResults_->setItem(i, 4, Cell(Interval(m.p2_5, m.p97_5, m)));
     tblResults_->setItem(
         i, 5,
         Cell(m.median != 0 ? Q(text::SignificantDigits(std::fabs(m.sd / m.median) * 100, 2)) +

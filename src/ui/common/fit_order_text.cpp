@@ -1,9 +1,15 @@
 #include "ui/common/fit_order_text.h"
 
+#include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "text/number_text.h"
 
 namespace vorlane::ui {
+
+std::string FitMethodCaption(const std::string& fitMethod) {
+  if (fit::MethodNamed(fitMethod) == fit::AngularMethod::OneAngle) return "Debye Plot at One Angle";
+  return fitMethod + " Method";
+}
 
 std::string OrderLabel(int order) {
   return order == 0 ? std::string("Constant") : fit::OrderName(order);

@@ -1,10 +1,15 @@
-// The words around a fit-order box: the order's name and the note when typed text is refused.
+// The words around a fit: the caption of its method, the name of its order and the note when a
+// typed order is refused.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace vorlane::ui {
+
+// The caption that names the route's method over its results: "Guinier Method", and for the
+// Debye plot at one angle, which is no method of extrapolation in q, "Debye Plot at One Angle".
+std::string FitMethodCaption(const std::string& fitMethod);
 
 // "Constant" for order 0, "Linear" .. "Pentaic" for 1..5, empty otherwise.
 std::string OrderLabel(int order);

@@ -153,7 +153,7 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   write->setDefault(true);
   QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
   cancel->setObjectName(QStringLiteral("cmdCancel"));
-  connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteSet);
+  connect(write, &QPushButton::clicked, this, &MeasurementSetDialog::WriteRequested);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(buttons);
   // Wide enough for long sample names, whatever the screen.
@@ -235,19 +235,23 @@ std::optional<double> MeasurementSetDialog::StandardRayleigh(std::string& proble
   return value;
 }
 
-void MeasurementSetDialog::WriteSet() {
+std::string MeasurementSetDialog::SetPath() const {
+  return (std::filesystem::path(folder_) / "set.csv").string();
+}
+
+std::optional<std::string> MeasurementSetDialog::SetText() {
   std::string problem;
   io::SetFile set;
   set.unit = io::ConcentrationUnit::MilligramPerMl;  // as the boxes ask for them
   set.rows = Rows(problem);
   if (set.rows.empty()) {
     dialogs_.Message(problem, kTitle);
-    return;
+    return std::nullopt;
   }
   set.standardRayleigh = StandardRayleigh(problem);
   if (!problem.empty()) {
     dialogs_.Message(problem, kTitle);
-    return;
+    return std::nullopt;
   }
   // The set's reader refuses a concentration no dilute solution has: the user corrects it. The
   // rest may be meant, and is asked about.
@@ -260,33 +264,36 @@ void MeasurementSetDialog::WriteSet() {
   if (!refused.empty()) {
     dialogs_.Message(Joined(refused) + "\rCorrect the concentration (in mg/mL) and write again.",
                      kTitle);
-    return;
+    return std::nullopt;
   }
   if (!asked.empty()) {
     if (dialogs_.Ask(Joined(asked) + "\r\rWrite the set with the concentrations as they are?",
                      kTitle, Buttons::YesNo, Answer::No) != Answer::Yes) {
-      return;
+      return std::nullopt;
     }
     set.concentrationsConfirmed =
         std::any_of(asked.begin(), asked.end(), [](const io::ConcentrationDoubt* d) {
           return d->kind == io::ConcentrationDoubt::Kind::OutOfLine;
         });
   }
-  const std::string path = (std::filesystem::path(folder_) / "set.csv").string();
+  return io::MeasurementSetText(set);
+}
+
+bool MeasurementSetDialog::WriteSetFile(const std::string& text) {
+  const std::string path = SetPath();
   std::error_code ec;
   if (std::filesystem::exists(path, ec) &&
       dialogs_.Ask(path + " already exists.\rReplace it?", kTitle, Buttons::YesNo, Answer::No) !=
           Answer::Yes) {
-    return;
+    return false;
   }
   try {
-    io::ReplaceTextFile(path, io::MeasurementSetText(set));
+    io::ReplaceTextFile(path, text);
   } catch (const FileWriteError& e) {
     dialogs_.Message(std::string("The set file was not written.\r") + e.what(), kTitle);
-    return;
+    return false;
   }
-  accept();
-  emit SetWritten(Q(path));
+  return true;
 }
 
 }  // namespace vorlane::ui

@@ -33,14 +33,20 @@ class MeasurementSetDialog : public QDialog {
   // sentence saying what is missing.
   std::vector<io::SetRow> Rows(std::string& problem) const;
 
-  // Writes set.csv in the folder (asking before it replaces one) and, once written, accepts the
-  // dialog and signals the path. A problem is shown and the dialog stays open. Concentrations
-  // that no dilute solution has are refused; ones far out of line with the others or with the
-  // samples' names are asked about first, and the user may go back or write them as typed.
-  void WriteSet();
+  // Where the set file goes: set.csv in the folder.
+  std::string SetPath() const;
+  // The set file's text as the boxes stand; std::nullopt once what is missing has been shown (the
+  // dialog stays open for the user to mend it). Concentrations that no dilute solution has are
+  // refused; ones far out of line with the others or with the samples' names are asked about
+  // first, and the user may go back or have them written as typed.
+  std::optional<std::string> SetText();
+  // Writes the text to SetPath(), asking before it replaces a file there; false when nothing was
+  // written (the user keeps the file, or the write failed, which is shown).
+  bool WriteSetFile(const std::string& text);
 
  signals:
-  void SetWritten(const QString& path);
+  // The user asked for the set to be written and opened; whoever opens it reads the text first.
+  void WriteRequested();
 
  private:
   void RoleChanged(int row);

@@ -80,10 +80,17 @@ CompareWindow::CompareWindow(WindowContext context, QWidget* parent)
   // Most of the screen once the registry places it; this size is for a display without a screen.
   resize(1200, 760);
   options_.grid = fit::GridInUse(state_);
+  // The dn/dc of the analysis on screen, else of the results kept of this file as it was opened,
+  // else the one the file gives (as the summary is prefilled with it).
+  const KeptResults& kept = state_.keptResults;
+  const bool keptOfThisFile = kept.present && kept.inputs.openCount == state_.openCount &&
+                              kept.inputs.dataFilePath == state_.dataFilePath;
   if (state_.dnDc != 0) {
     txtDnDc_->SetValue(Q(text::DisplayForm(state_.dnDc)));
-  } else if (state_.keptResults.present && !state_.keptResults.dnDcText.empty()) {
-    txtDnDc_->SetValue(Q(state_.keptResults.dnDcText));
+  } else if (keptOfThisFile && !kept.dnDcText.empty()) {
+    txtDnDc_->SetValue(Q(kept.dnDcText));
+  } else if (state_.data.fileDnDc > 0) {
+    txtDnDc_->SetValue(Q(text::DisplayForm(state_.data.fileDnDc)));
   }
   Compare();
 }

@@ -389,6 +389,12 @@ void Guinier::MakeAllSame() {
   RedrawGuinierAll();
   cmdContinue_->show();
   cmdContinue_->setEnabled(true);
+  // The hint to press it has been followed: the line says what it did instead.
+  stepInfo_ = "Angles " + std::to_string(memory_.lowPoint) + " to " +
+              std::to_string(memory_.highPoint) +
+              " are the range of every concentration, each refitted with a straight line.  "
+              "Click 'Continue' to go ahead.";
+  lblInfo_->setText(Q(stepInfo_));
 }
 
 // ---------------------------------------------------------------------------------------------

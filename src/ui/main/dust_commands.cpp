@@ -58,14 +58,19 @@ void SLSMain::FindDust() {
   GiveRingsRoom(picConcDep_, concDepYmax_, concDepYmin_, geometry::PreviewPlot::ConcDep);
   DrawAngDepPoints();
   DrawConcDepPoints();
-  SetInfo(fit::DustSummary(dust_) +
-          (dust_.empty() ? std::string()
-                         : "\r\nDelete Suggested deletes them as one step; Undo takes them back."));
+  const char* const them = dust_.size() == 1 ? "it" : "them";
+  SetInfo(fit::DustSummary(dust_) + (dust_.empty()
+                                         ? std::string()
+                                         : std::string("\r\nDelete Suggested deletes ") + them +
+                                               " as one step; Undo takes " + them + " back."));
 }
 
 void SLSMain::DeleteSuggested() {
   const std::vector<fit::DustSuggestion> dust = CurrentDust();
   if (dust.empty()) return;
+  // The deletion disables this button; the focus would pass on to the next box in the chain with
+  // its text selected, for the next key to replace a limit. Find Dust takes it instead.
+  if (cmdDeleteSuggested_->hasFocus()) cmdFindDust_->setFocus(Qt::OtherFocusReason);
   std::vector<ScreeningStep> steps;
   for (const fit::DustSuggestion& d : dust) {
     steps.push_back({ScreeningStep::Kind::Point, d.conc, d.angle});

@@ -183,18 +183,16 @@ void SLSMain::SaveRawData() {
 }
 
 void SLSMain::OpenSession() {
-  if (!MayLoseResults("Open a session without saving them?")) return;
   FileDialogSpec request;
   request.title = "Open Session";
   request.filters = {kSessionFilter};
   request.presetName = "*.vsession";
   const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
   if (!chosen || chosen->empty()) return;
-  OpenSessionFile(*chosen, false);
+  OpenSessionFile(*chosen);
 }
 
-void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
-  if (askFirst && !MayLoseResults("Open a session without saving them?")) return;
+void SLSMain::OpenSessionFile(const std::string& path) {
   const std::optional<std::string> chosen = path;
 
   // Everything is checked and replayed on the side; the program's state changes only at the end.
@@ -225,6 +223,8 @@ void SLSMain::OpenSessionFile(const std::string& path, bool askFirst) {
     return;
   }
   if (!replay) return;  // a question answered with no
+  // Read and replayed: only now is there something to lose the results on screen for.
+  if (!MayLoseResults("Open a session without saving them?")) return;
   const io::Session& session = replay->session;
   const AppState& replayed = replay->state;
   const std::vector<std::string>& differ = replay->differences;

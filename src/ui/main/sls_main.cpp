@@ -22,11 +22,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "fit/one_angle.h"
 #include "geometry/preview_math.h"
+#include "io/correlator_file.h"
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -77,6 +79,22 @@ class BusyScope {
 std::string ReadFailureText(const std::string& path, const std::string& reason) {
   if (reason.find(path) != std::string::npos) return reason;
   return path + "\r" + reason;
+}
+
+// The reader points a single correlator measurement at the batch tool's --inspect; in the window
+// the way on is File > Open Measurement Set on the folder of such files.
+std::string InWindowTerms(const std::string& path, std::string reason) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  if (!io::LooksLikeCorrelatorFile(head)) return reason;
+  const size_t tool = reason.find("vorlane-analyze --inspect");
+  if (tool != std::string::npos) reason.erase(tool);
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  const std::string folder = QFileInfo(Q(path)).absolutePath().toStdString();
+  return reason + " File > Open Measurement Set on its folder (" + folder +
+         ") makes one data set of the standard, the solvent and the solutions measured there.";
 }
 
 // A note put before the reading hint when the Isin plot has nothing to normalise by.
@@ -162,6 +180,9 @@ EntryBox* MakeLimitBox(const char* name, int width) {
   auto* box = new EntryBox;
   box->setObjectName(QLatin1String(name));
   box->setFixedWidth(width);
+  // Each limit keeps its full text as its value and shows the digits every plot limit of the
+  // program shows, so the same limit reads alike on both dependence plots.
+  box->SetDisplayFormat(&EntryBox::FloatForm);
   return box;
 }
 
@@ -319,8 +340,6 @@ QGroupBox* SLSMain::BuildAngDepFrame() {
   picAngDep_->SetDrawWidth(2);
   angDepYmax_ = MakeLimitBox("AngDepYmax", boxWidth);
   angDepYmin_ = MakeLimitBox("AngDepYmin", boxWidth);
-  angDepYmax_->SetDisplayFormat(&EntryBox::ThreeDecimals);
-  angDepYmin_->SetDisplayFormat(&EntryBox::ThreeDecimals);
   auto* yTitle = AxisLabel(QStringLiteral("c/R (cgs)"), "Panel3D7", nullptr);
   auto* xRow = XAxisRow(AxisLabel(QStringLiteral("0"), "lblAngDepXmin", nullptr),
                         AxisLabel(QString::fromUtf8("sin\xC2\xB2(\xCE\xB8/2)"), "Label1", nullptr),
@@ -468,7 +487,8 @@ void SLSMain::OpenGal() {
   OpenChosen([this]() {
     FileDialogSpec request;
     request.filters = {"Raw data file (*.GAL)", "Origin data file (*.DAT)",
-                       "Goniometer export, open table or measurement set (*.csv *.CSV)", "All files (*)"};
+                       "Goniometer export, open table or measurement set (*.csv *.CSV)",
+                       "All files (*)"};
     request.presetName = state_.dataFilePath;
     return dialogs_.ChooseFile(request);
   });
@@ -483,7 +503,7 @@ void SLSMain::OpenFile(const QString& path) {
   }
   // A session given on the command line or dropped on the window is replayed.
   if (absolute.endsWith(QStringLiteral(".vsession"), Qt::CaseInsensitive)) {
-    OpenSessionFile(absolute.toStdString(), true);
+    OpenSessionFile(absolute.toStdString());
     return;
   }
   OpenChosen([&absolute]() { return std::optional<std::string>(absolute.toStdString()); });
@@ -514,6 +534,16 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
   // dialog or a refused file leaves the program as it was.
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
+  std::optional<DataSet> data = ReadToOpen(*chosen, [&chosen](const io::InputCallback& ask) {
+    return io::ReadRawDataFile(*chosen, ask);
+  });
+  if (data) ShowOpened(*chosen, std::move(*data));
+}
+
+std::optional<DataSet> SLSMain::ReadToOpen(
+    const std::string& path, const std::function<DataSet(const io::InputCallback&)>& read,
+    bool* refused) {
+  if (refused != nullptr) *refused = false;
   std::optional<DataSet> data;
   {
     BusyScope busy(dialogs_);
@@ -521,21 +551,26 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
       return dialogs_.Input(request.prompt, request.title, request.defaultText);
     };
     try {
-      data = io::ReadRawDataFile(*chosen, ask);
+      data = read(ask);
     } catch (const std::exception& e) {
       // RawDataError above all; anything else the reading runs into is reported the same way.
       busy.End();
-      dialogs_.Message(ReadFailureText(*chosen, e.what()));
-      return;
+      dialogs_.Message(ReadFailureText(path, InWindowTerms(path, e.what())));
+      if (refused != nullptr) *refused = true;
+      return std::nullopt;
     }
   }
-  const std::string name = QFileInfo(Q(*chosen)).fileName().toStdString();
-  if (!MayLoseResults("Read " + name + " without saving them?")) return;
+  const std::string name = QFileInfo(Q(path)).fileName().toStdString();
+  if (!MayLoseResults("Read " + name + " without saving them?")) return std::nullopt;
+  return data;
+}
+
+void SLSMain::ShowOpened(const std::string& path, DataSet data) {
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   if (state_.openCount > 1) ResetProgram();
-  state_.dataFilePath = *chosen;
+  state_.dataFilePath = path;
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
-  ShowDataSet(std::move(*data));
+  ShowDataSet(std::move(data));
   UpdateResultsCommand();
   SetDataCommandsEnabled(true);
   cmd3DKillConc_->setFocus();
@@ -580,12 +615,12 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
       w->setEnabled(false);
     }
   }
-  // Yes and No follow Kill a Conc or Kill an Angle; without data there is nothing to kill.
-  if (!enabled) {
-    for (QWidget* w : std::initializer_list<QWidget*>{cmd3DYes_, cmd3DNo_, spnSelect_}) {
-      w->setEnabled(false);
-    }
-  }
+  // Yes and No confirm Kill a Conc or Kill an Angle: once a file is read afresh no mode is
+  // chosen, and until one is they would do nothing.
+  const bool modeChosen = state_.killConcMode || state_.killAngleMode;
+  cmd3DYes_->setEnabled(enabled && modeChosen);
+  cmd3DNo_->setEnabled(enabled && modeChosen);
+  if (!enabled) spnSelect_->setEnabled(false);
   UpdateResultsCommand();
   UpdateHistoryActions();
 }

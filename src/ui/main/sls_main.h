@@ -12,6 +12,7 @@
 
 #include "fit/dust_screen.h"
 #include "geometry/preview_math.h"
+#include "io/raw_data_reader.h"
 #include "state/app_state.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/window_registry.h"
@@ -86,6 +87,14 @@ class SLSMain : public QWidget {
   // Open with the file chooser given: nothing happens for std::nullopt (a cancelled dialog) or a
   // file that cannot be read; the analysis on screen is reset only for a file that was read.
   void OpenChosen(const std::function<std::optional<std::string>()>& choose);
+  // The first half of every Open: the file read on the side, then, only once it has been read,
+  // the question about results never saved. std::nullopt when the file was refused (the reason
+  // shown; refused is set) or the user keeps the results.
+  std::optional<DataSet> ReadToOpen(const std::string& path,
+                                    const std::function<DataSet(const io::InputCallback&)>& read,
+                                    bool* refused = nullptr);
+  // The second half: the data set read from path replaces the analysis on screen.
+  void ShowOpened(const std::string& path, DataSet data);
   void ShowDataSet(DataSet data);
   void SetDataCommandsEnabled(bool enabled);
 
@@ -138,8 +147,9 @@ class SLSMain : public QWidget {
   // Writes the data set open, whatever format it came from, as a raw data file.
   void SaveRawData();
   void OpenSession();
-  // Opens and replays the session at path; askFirst: ask before unsaved results are lost.
-  void OpenSessionFile(const std::string& path, bool askFirst);
+  // Opens and replays the session at path; once it is replayed, asks before unsaved results are
+  // lost.
+  void OpenSessionFile(const std::string& path);
   void Undo();
   void Redo();
   // Undo and Redo say what they would undo or redo, and are usable only then.

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -299,14 +300,17 @@ void SeriesWindow::BuildControls() {
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
   connect(table_, &QTableWidget::itemSelectionChanged, this, &SeriesWindow::UpdateCommands);
 
-  auto* split = new QSplitter(Qt::Vertical, this);
-  split->setObjectName(QStringLiteral("splSeries"));
-  split->setChildrenCollapsible(false);
-  split->addWidget(table_);
-  split->addWidget(BuildPlots());
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
-  root->addWidget(split, 1);
+  split_ = new QSplitter(Qt::Vertical, this);
+  split_->setObjectName(QStringLiteral("splSeries"));
+  split_->setChildrenCollapsible(false);
+  split_->addWidget(table_);
+  split_->addWidget(BuildPlots());
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+  root->addWidget(split_, 1);
+  // Where the user puts the divider, it stays.
+  connect(split_, &QSplitter::splitterMoved, this, [this] { splitMovedByUser_ = true; });
+  FitRowsToFont();
 
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
@@ -328,7 +332,9 @@ QWidget* SeriesWindow::BuildFilesRow() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   cmdAddFiles_ = MakeCommand(QStringLiteral("&Add Files..."), "cmdAddFiles", row);
-  cmdAddFiles_->setToolTip(QStringLiteral("Adds raw data files; files may also be dropped here."));
+  cmdAddFiles_->setToolTip(
+      QStringLiteral("Adds data files: raw data files, exports, open tables and measurement sets; "
+                     "files may also be dropped here."));
   cmdRemove_ = MakeCommand(QStringLiteral("&Remove"), "cmdRemove", row);
   cmdRemove_->setToolTip(QStringLiteral("Takes the selected files out of the series."));
   cmdClear_ = MakeCommand(QStringLiteral("Clea&r"), "cmdClear", row);
@@ -563,6 +569,37 @@ QWidget* SeriesWindow::BuildPlots() {
 void SeriesWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fontScaler_.Resized(event->size());
+  FitTableToRows();
+}
+
+void SeriesWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange && table_ != nullptr) {
+    FitRowsToFont();
+    FitTableToRows();
+  }
+}
+
+void SeriesWindow::FitRowsToFont() {
+  const int row = fontMetrics().lineSpacing() + 8;
+  table_->verticalHeader()->setMinimumSectionSize(row);
+  table_->verticalHeader()->setDefaultSectionSize(row);
+}
+
+void SeriesWindow::FitTableToRows() {
+  if (split_ == nullptr || splitMovedByUser_) return;
+  QWidget* plots = split_->widget(1);
+  const int room = split_->height() - split_->handleWidth();
+  if (room <= 0) return;
+  // The header, every row and the frame; at least a few rows' room for the files to come.
+  const int rows = std::max(table_->rowCount(), 3);
+  const int wanted =
+      table_->horizontalHeader()->height() + rows * table_->verticalHeader()->defaultSectionSize() +
+      2 * table_->frameWidth() +
+      (table_->horizontalScrollBar()->isVisible() ? table_->horizontalScrollBar()->height() : 0);
+  const int forTable = std::max(std::min(wanted, room - plots->minimumSizeHint().height()),
+                                table_->minimumSizeHint().height());
+  split_->setSizes({forTable, room - forTable});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -718,7 +755,8 @@ void SeriesWindow::AddFiles(const std::vector<std::string>& paths) {
 void SeriesWindow::AddWithDialog() {
   AddFiles(context_.dialogs.ChooseFiles(
       {.title = "Add Files to the Series",
-       .filters = {"Raw data file (*.GAL *.gal)", "Goniometer export, open table or measurement set (*.csv *.CSV)",
+       .filters = {"Raw data file (*.GAL *.gal)",
+                   "Goniometer export, open table or measurement set (*.csv *.CSV)",
                    "All files (*)"},
        .presetName = {},
        .defaultExtension = {},
@@ -798,8 +836,10 @@ void SeriesWindow::ForgetResults() {
   haveResults_ = false;
   FillTable();
   DrawLaws();
-  lblStatus_->setText(files_.empty() ? QStringLiteral("Add raw data files, or drop them here.")
-                                     : QString());
+  lblStatus_->setText(files_.empty()
+                          ? QStringLiteral("Add data files (raw data files, exports, open tables, "
+                                           "measurement sets), or drop them here.")
+                          : QString());
   UpdateCommands();
 }
 
@@ -808,6 +848,7 @@ void SeriesWindow::FillTable() {
   table_->setRowCount(static_cast<int>(rows_.size()));
   for (size_t i = 0; i < rows_.size(); ++i) FillRow(static_cast<int>(i), i);
   table_->setSortingEnabled(true);
+  FitTableToRows();
   lblCount_->setText(files_.size() == 1 ? QStringLiteral("1 file")
                                         : QStringLiteral("%1 files").arg(files_.size()));
 }

@@ -25,6 +25,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableWidget;
 
 namespace vorlane::plot {
@@ -114,6 +115,7 @@ class SeriesWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Job;
@@ -129,6 +131,10 @@ class SeriesWindow : public QWidget {
   // The results go: the table back to "Not analysed", the plots and laws cleared.
   void ForgetResults();
   void FillTable();
+  // Rows as high as their text needs, and the table as high as its rows (the plots keeping
+  // their room) until the user moves the divider.
+  void FitRowsToFont();
+  void FitTableToRows();
   void FillRow(int row, size_t index);
   void ShowFileDone(size_t index, const SeriesRow& row);
   void Finish(const Job& job, const std::vector<batch::FileRun>& runs);
@@ -149,6 +155,8 @@ class SeriesWindow : public QWidget {
   std::string tableCsv_;
   bool haveResults_ = false;
   WindowFontScaler fontScaler_;
+  QSplitter* split_ = nullptr;
+  bool splitMovedByUser_ = false;
 
   QPushButton* cmdAddFiles_ = nullptr;
   QPushButton* cmdRemove_ = nullptr;

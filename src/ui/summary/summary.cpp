@@ -33,6 +33,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
+#include "ui/common/fit_order_text.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
 #include "ui/widgets/entry_box.h"
@@ -53,6 +54,15 @@ bool OneAngleRoute(const AppState& s) {
 
 QString Shown(float value) {
   return Q(text::DisplayForm(value));
+}
+
+// A label whose text comes from the data file, a path or a sentence of the program: it wraps, and
+// no word of it, however long, makes the window wider than the screen.
+void WrapWithinWindow(QLabel* label) {
+  label->setWordWrap(true);
+  QSizePolicy policy = label->sizePolicy();
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  label->setSizePolicy(policy);
 }
 
 // Labels of an array carry their index in the name, as "lblConc(3)".
@@ -161,7 +171,6 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   frame->setObjectName(QStringLiteral("fraGenInfo"));
 
   lblFileInfo_ = MakeLabel(QStringLiteral("lblFileInfo"), QStringLiteral("Data File:  "), frame);
-  lblFileInfo_->setWordWrap(true);
   lblFileInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   txtLabel_ = new QPlainTextEdit(QStringLiteral("Text1"), frame);
@@ -180,6 +189,8 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   lblLam_ = MakeLabel(QStringLiteral("lblLam"), {}, frame);
   lblStdRI_ = MakeLabel(QStringLiteral("lblStdRI"), {}, frame);
   lblSolvRI_ = MakeLabel(QStringLiteral("lblSolvRI"), {}, frame);
+
+  for (QLabel* label : {lblFileInfo_, lblDate_, lblOper_, lblRayStd_}) WrapWithinWindow(label);
 
   QFont methodFont = lblFitMethod_->font();
   methodFont.setBold(true);
@@ -281,7 +292,7 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   grid->addWidget(cmdFigure_, 0, 4);
   // How the Rg above was obtained.
   lblRgRoute_ = MakeLabel(QStringLiteral("lblRgRoute"), {}, frame);
-  lblRgRoute_->setWordWrap(true);
+  WrapWithinWindow(lblRgRoute_);
   lblRgRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lblRgRoute_, r, 1, 1, 5);
   grid->setColumnStretch(5, 1);
@@ -364,7 +375,7 @@ QGroupBox* Summary::BuildZeroConcFrame() {
   lblLineRg_ = MakeLabel(QStringLiteral("lblLineRg"), QStringLiteral("-"), frame);
   lblLineRg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblLineNote_ = MakeLabel(QStringLiteral("lblLineNote"), {}, frame);
-  lblLineNote_->setWordWrap(true);
+  WrapWithinWindow(lblLineNote_);
   lblLineNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(new QLabel(QStringLiteral("Rg(A)"), frame), 0, 0);
   grid->addWidget(lblLineRg_, 0, 1);
@@ -447,7 +458,7 @@ QGroupBox* Summary::BuildGlobalZimmFrame() {
   lblGlobalA2_ = MakeLabel(QStringLiteral("lblGlobalA2"), QStringLiteral("-"), frame);
   lblGlobalRg_ = MakeLabel(QStringLiteral("lblGlobalRg"), QStringLiteral("-"), frame);
   lblGlobalNote_ = MakeLabel(QStringLiteral("lblGlobalNote"), {}, frame);
-  lblGlobalNote_->setWordWrap(true);
+  WrapWithinWindow(lblGlobalNote_);
   const std::pair<const char*, QLabel*> rows[] = {
       {"Mw (g/mol)", lblGlobalMw_}, {"A2(mL-mol/g2)", lblGlobalA2_}, {"Rg(A)", lblGlobalRg_}};
   int r = 0;
@@ -591,6 +602,8 @@ QLayout* Summary::BuildCommandRow() {
   // Where the last Save to Disk put the results, under the commands.
   lblSaved_ = MakeLabel(QStringLiteral("lblSaved"), {}, this);
   lblSaved_->setAlignment(Qt::AlignCenter);
+  // It names the session or results file with its whole path.
+  WrapWithinWindow(lblSaved_);
   lblSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* row = new QHBoxLayout;
@@ -661,7 +674,7 @@ void Summary::LoadSummary() {
   lblOper_->setText(Q("Operator:  " + d.operatorName));
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
-  lblFitMethod_->setText(Q(s.fitMethod + " Method"));
+  lblFitMethod_->setText(Q(FitMethodCaption(s.fitMethod)));
   ShowUncertainties();
   // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;
   // failing that, the one the file gives.

@@ -40,9 +40,10 @@ double EntryBox::Number() const {
   return text::LeadingNumber(value_.toStdString());
 }
 
-QString EntryBox::ThreeDecimals(const QString& value) {
+QString EntryBox::FloatForm(const QString& value) {
   if (value.trimmed().isEmpty()) return value;
-  return QString::number(text::LeadingNumber(value.toStdString()), 'f', 3);
+  const std::optional<float> single = text::ToFloat(text::LeadingNumber(value.toStdString()));
+  return single ? QString::fromStdString(text::DisplayForm(*single)) : value;
 }
 
 void EntryBox::focusInEvent(QFocusEvent* event) {

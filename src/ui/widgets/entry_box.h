@@ -32,8 +32,10 @@ class EntryBox : public QLineEdit {
   // The value by the leading-numeric-prefix rule (0 for a text without a leading number).
   double Number() const;
 
-  // "0.000": three decimals with a zero before the point.
-  static QString ThreeDecimals(const QString& value);
+  // The value, by the leading-numeric-prefix rule, in the display form of a 32-bit float (at most
+  // 7 significant digits): the digits every plot limit of the program is shown with. A value
+  // beyond the float range shows as it is.
+  static QString FloatForm(const QString& value);
 
  signals:
   // The value changed, typed or assigned.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -222,8 +224,10 @@ TEST_F(UncertaintyWindowTest, ShowsWhatTheDrawsGiveForTheSameSeed) {
     const fit::McSummary& m = *row.quantity->summary;
     EXPECT_EQ(ResultCell(heading, 1).toStdString(), text::DisplayForm(row.summaryValue));
     EXPECT_EQ(ResultCell(heading, 2).toStdString(), text::ValueWithError(m.median, m.sd));
-    EXPECT_EQ(ResultCell(heading, 3).toStdString(), text::IntervalText(m.p16, m.p84, 4));
-    EXPECT_EQ(ResultCell(heading, 4).toStdString(), text::IntervalText(m.p2_5, m.p97_5, 4));
+    EXPECT_EQ(ResultCell(heading, 3).toStdString(),
+              text::IntervalWithError(m.p16, m.p84, m.median, m.sd));
+    EXPECT_EQ(ResultCell(heading, 4).toStdString(),
+              text::IntervalWithError(m.p2_5, m.p97_5, m.median, m.sd));
   }
   EXPECT_TRUE(Text("lblDrawCount").startsWith(QStringLiteral("200 draws, ")));
 
@@ -276,6 +280,34 @@ TEST_F(UncertaintyWindowTest, ShowsWhatTheDrawsGiveForTheSameSeed) {
   EXPECT_EQ(Histogram()->Caption(), QStringLiteral("Monte Carlo draws of Rg"));
   EXPECT_EQ(Find<QGroupBox>("fraBudget")->title(), QStringLiteral("Budget of Rg"));
   histogramHolds(direct.rgZero, state.rgZero);
+}
+
+// The intervals read as the batch tool prints them for the same draws: "(4.48 to 4.80)×10⁻⁴"
+// beside "(4.64 ± 0.16)×10⁻⁴", not four digits of each end.
+TEST_F(UncertaintyWindowTest, TheIntervalsAreQuotedAsTheBatchToolQuotesThem) {
+  Open();
+  Run(200, QStringLiteral("3"));
+  const std::string out =
+      (QDir::tempPath() + QStringLiteral("/vorlane_budget_tool.txt")).toStdString();
+  const std::string command = std::string("'") + VORLANE_ANALYZE +
+                              "' --monte-carlo 200 --rayleigh-rel 0.03 --dndc 0.110 '" +
+                              state.dataFilePath + "' > '" + out + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString printed = QString::fromUtf8(file.readAll());
+  file.close();
+  QFile::remove(QString::fromStdString(out));
+  for (const char* heading : {"Mw (g/mol)", "Rg at c = 0 (\u00c5)", "A2 (mL mol g\u207b\u00b2)"}) {
+    const QString name = QString::fromUtf8(heading);
+    const QString median = ResultCell(name, 2);
+    EXPECT_TRUE(printed.contains(QStringLiteral(" = ") + median)) << median.toStdString();
+    for (const auto& [column, share] : {std::pair{3, "68 %: "}, std::pair{4, "95 %: "}}) {
+      const QString interval = QLatin1String(share) + ResultCell(name, column);
+      EXPECT_TRUE(printed.contains(interval)) << interval.toStdString() << " is not in\n"
+                                              << printed.toStdString();
+    }
+  }
 }
 
 // Each box reaches the draws with its own value, and dn/dc's uncertainty comes from the summary:

@@ -144,6 +144,38 @@ TEST_F(CompareWindowTest, DnDcTypedGivesEachRowItsMwAndLettersAreRefused) {
   EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Shown::Kind::Beep);
 }
 
+// An instrument's export gives dn/dc; the summary is prefilled with it, and the comparison of the
+// same file takes it as well, so that every row has its Mw and A2 without dn/dc typed twice.
+TEST_F(CompareWindowTest, AnExportsDnDcGivesEveryRowItsMwAndA2) {
+  state.data.fileDnDc = 0.135f;
+  ui::CompareWindow* w = Load();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(In<ui::EntryBox>(w, "txtDnDc")->text(), QStringLiteral("0.135"));
+  auto* table = In<QTableWidget>(w, "tblCompare");
+  const fit::Comparison& c = w->Shown();
+  for (int r = 0; r < 7; ++r) {
+    EXPECT_NE(table->item(r, 7)->text(), "-") << r;
+    EXPECT_NE(table->item(r, 8)->text(), "-") << r;
+    EXPECT_TRUE(c.rows[static_cast<size_t>(r)].resultsComputed) << r;
+  }
+  // Results kept of a file read before are not this file's.
+  delete w;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.openCount = 2;
+  state.keptResults.present = true;
+  state.keptResults.inputs.openCount = 1;
+  state.keptResults.inputs.dataFilePath = "/data/OTHER.GAL";
+  state.keptResults.dnDcText = "0.11";
+  w = Load();
+  EXPECT_EQ(In<ui::EntryBox>(w, "txtDnDc")->text(), QStringLiteral("0.135"));
+  // The dn/dc of the analysis on screen goes before the file's.
+  delete w;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.dnDc = 0.14f;
+  w = Load();
+  EXPECT_EQ(In<ui::EntryBox>(w, "txtDnDc")->text(), QStringLiteral("0.14"));
+}
+
 TEST_F(CompareWindowTest, TheChosenRowIsDrawnWithItsFittedPointsFilledAndACurvePerSolution) {
   ui::CompareWindow* w = Load();
   auto* plot = In<plot::PlotSurface>(w, "picCompare");

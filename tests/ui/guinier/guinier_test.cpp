@@ -642,6 +642,12 @@ TEST_F(GuinierTest, MakeAllSameAppliesTheLastLimitsToAllAndRefitsStraight) {
   Press("cmdSynchro");
   EXPECT_TRUE(window->AllSet());
   EXPECT_EQ(state.curConc, 4);
+  // The hint to press it goes; the line says what it did and what comes next.
+  const std::string info = Child<QLabel>("lblInfo")->text().toStdString();
+  EXPECT_EQ(info.find("Click 'Make All Same'"), std::string::npos) << info;
+  EXPECT_EQ(info,
+            "Angles 2 to 7 are the range of every concentration, each refitted with a straight "
+            "line.  Click 'Continue' to go ahead.");
   for (int c = 1; c <= 3; ++c) {
     EXPECT_EQ(state.guinierLow[c], 2);
     EXPECT_EQ(state.guinierHigh[c], 7);

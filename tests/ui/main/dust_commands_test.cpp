@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -112,6 +115,37 @@ TEST_F(DustCommandsTest, DeleteSuggestedIsOneStepThatUndoTakesBack) {
   EXPECT_FALSE(Undo()->isEnabled());
   EXPECT_EQ(Info(), QStringLiteral("Undone: Kill readings 2:1, 4:3."));
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Pressed with the mouse, Delete Suggested has the focus and is disabled by its own deletion. The
+// focus goes to Find Dust, not to the next box in the chain with its text selected, where the next
+// key typed would replace a plot limit.
+TEST_F(DustCommandsTest, AfterDeleteSuggestedTheFocusIsOnNoBoxToTypeInto) {
+  Button("cmdFindDust")->click();
+  ASSERT_TRUE(Button("cmdDeleteSuggested")->isEnabled());
+  QTest::mouseClick(Button("cmdDeleteSuggested"), Qt::LeftButton);
+  ASSERT_LT(state.data.intensity[2][1], 0) << "the suggestions were deleted";
+  EXPECT_FALSE(Button("cmdDeleteSuggested")->isEnabled());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(focus), nullptr) << focus->objectName().toStdString();
+  EXPECT_EQ(focus, Button("cmdFindDust"));
+}
+
+// One suspect is spoken of in the singular, in the count and in what Delete Suggested will do.
+TEST_F(MainWindowTest, OneDustSuspectIsSpokenOfInTheSingular) {
+  CoilSeries s;
+  s.mw = 6e5;
+  s.qRgMax = 2.0;
+  s.a2 = 3e-4;
+  s.noise = 0.01;
+  s.seed = 21;
+  s.raises = {{2, 1, 2.0}};
+  Open(WriteFile("DUSTY.GAL", CoilSeriesGal(s)));
+  Button("cmdFindDust")->click();
+  EXPECT_EQ(Info().toStdString(),
+            "1 reading looks like dust: #2 at 30\u00b0\n"
+            "Delete Suggested deletes it as one step; Undo takes it back.");
 }
 
 TEST_F(DustCommandsTest, SuggestionsClearWhenTheScreeningChanges) {

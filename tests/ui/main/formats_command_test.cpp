@@ -1,11 +1,14 @@
 // Files of other formats in the main window: opened like a raw data file, saved as one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <cmath>
 #include <sstream>
 
 #include "io/raw_data_reader.h"
+#include "support/set_builder.h"
 #include "ui/main/main_window_support.h"
 
 namespace vorlane::testing {
@@ -55,6 +58,26 @@ TEST_F(MainWindowTest, AnExportOpensAndSavesAsARawDataFileWithTheSameNumbers) {
     }
   }
   EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// One correlator measurement opened on its own is no data set; the window says how to make one of
+// its folder here, not which option of the batch tool shows the file.
+TEST_F(MainWindowTest, ALoneCorrelatorFileIsPointedAtOpenMeasurementSet) {
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::filesystem::create_directories(folder / "set");
+  WriteMeasurementSet(folder / "set", SmallGal());
+  const std::string one = (folder / "set" / "c1_2.ASC").string();
+  ASSERT_TRUE(std::filesystem::exists(one));
+  Open(one);
+  EXPECT_EQ(state.data.numAngles, 0);
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  const std::string said = dialogs.Messages().back();
+  EXPECT_NE(said.find("this is one correlator measurement"), std::string::npos) << said;
+  EXPECT_NE(
+      said.find("File > Open Measurement Set on its folder (" + (folder / "set").string() + ")"),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("vorlane-analyze"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -98,10 +98,15 @@ TEST_F(MainWindowTest, DependenceLimitsComeFromTheCOverRRange) {
   for (const char* name : {"AngDepYmax", "ConcDepYmax"}) {
     EXPECT_EQ(Box(name)->Value().toStdString(), text::DisplayForm(top)) << name;
   }
-  // Only the Angular Dependence boxes show a format while they are not being edited.
-  EXPECT_EQ(Box("AngDepYmin")->text(), QString::number(bottom, 'f', 3));
-  EXPECT_EQ(Box("AngDepYmax")->text(), QString::number(top, 'f', 3));
-  EXPECT_EQ(Box("ConcDepYmin")->text(), Box("ConcDepYmin")->Value());
+  // While they are not being edited, both plots show the same limits alike: in the digits of a
+  // 32-bit float, as the limits of every other plot are shown.
+  for (const char* name : {"AngDepYmin", "ConcDepYmin"}) {
+    EXPECT_EQ(Box(name)->text().toStdString(), text::DisplayForm(static_cast<float>(bottom)))
+        << name;
+  }
+  for (const char* name : {"AngDepYmax", "ConcDepYmax"}) {
+    EXPECT_EQ(Box(name)->text().toStdString(), text::DisplayForm(top)) << name;
+  }
 
   const plot::UserScale& ang = Plot("picAngDep")->Scale();
   EXPECT_EQ(ang.left, 0);
@@ -143,7 +148,7 @@ TEST_F(MainWindowTest, ATypedDependenceLimitTakesEffectOnEnterOrWhenTheBoxIsLeft
   // Leaving the box applies it (by its leading number) and redraws every point.
   Button("cmdOpenGal")->setFocus();
   EXPECT_EQ(top->Value(), "0.5x");
-  EXPECT_EQ(top->text(), "0.500");
+  EXPECT_EQ(top->text(), "0.5");  // the limit in force, in the digits of every limit
   EXPECT_EQ(Plot("picAngDep")->Scale().top, 0.5);
   EXPECT_EQ(Plot("picAngDep")->Scale().bottom, Box("AngDepYmin")->Number());
   EXPECT_EQ(Circles(Plot("picAngDep")).size(), 12u);

@@ -6,15 +6,18 @@
 #include <fstream>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "io/raw_data_reader.h"
 #include "plot/palette.h"
@@ -140,7 +143,8 @@ TEST_F(MainWindowTest, FirstOpenReadsAtOnceAndEveryLaterOpenResetsBeforeTheDialo
   EXPECT_EQ(request.title, "");
   EXPECT_EQ(request.filters, (std::vector<std::string>{
                                  "Raw data file (*.GAL)", "Origin data file (*.DAT)",
-                                 "Goniometer export, open table or measurement set (*.csv *.CSV)", "All files (*)"}));
+                                 "Goniometer export, open table or measurement set (*.csv *.CSV)",
+                                 "All files (*)"}));
   EXPECT_EQ(dialogs.shown[1].kind, Kind::Message);
   EXPECT_EQ(dialogs.shown[1].text, io::OpenSummaryText(first, state.data));
   EXPECT_EQ(dialogs.shown[1].text.rfind(first + "\r", 0), 0u) << "line 1 is the file's path";
@@ -424,6 +428,42 @@ TEST_F(MainWindowTest, AfterARefusedFileTheScreeningBegunGoesOn) {
     EXPECT_TRUE(Button(name)->isEnabled()) << name;
   }
   std::filesystem::remove(path);
+}
+
+// Yes and No confirm Kill a Conc or Kill an Angle. Once another file is read or a session
+// opened, no mode is chosen any more: they are disabled, as before the first file, until Kill a
+// Conc or Kill an Angle is pressed again.
+TEST_F(MainWindowTest, YesAndNoAreDisabledWhileThereIsNothingForThemToConfirm) {
+  const std::string first = WriteGal("FIRST.GAL", SmallGal());
+  const std::string session = dir.filePath(QStringLiteral("FIRST.vsession")).toStdString();
+  const auto yesAndNo = [this] {
+    return std::pair{Button("cmd3DYes")->isEnabled(), Button("cmd3DNo")->isEnabled()};
+  };
+  const std::pair<const char*, std::function<void()>> opens[] = {
+      {"another file read", [&] { Open(Fixture("ZIMM.GAL")); }},
+      {"a session opened",
+       [&] {
+         dialogs.QueueFile(session);
+         window->findChild<QAction*>(QStringLiteral("actOpenSession"))->trigger();
+       }},
+  };
+  Open(first);
+  dialogs.QueueFile(session);
+  window->findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  ASSERT_TRUE(std::filesystem::exists(session));
+  for (const auto& [what, open] : opens) {
+    for (const char* mode : {"Cmd3DKillConc", "cmd3DKillAngle"}) {
+      Button(mode)->click();
+      ASSERT_EQ(yesAndNo(), std::pair(true, true)) << mode;
+      open();
+      ASSERT_GT(state.data.numAngles, 0) << what;
+      EXPECT_FALSE(state.killConcMode || state.killAngleMode) << what;
+      EXPECT_EQ(yesAndNo(), std::pair(false, false)) << what << " after " << mode;
+    }
+  }
+  // Chosen again, the mode brings them back.
+  Button("Cmd3DKillConc")->click();
+  EXPECT_EQ(yesAndNo(), std::pair(true, true));
 }
 
 TEST_F(MainWindowTest, AReadingEqualToTheSolventsOpensSetAsideAndRevertLeavesItDeleted) {

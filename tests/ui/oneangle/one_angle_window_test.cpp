@@ -100,6 +100,8 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   EXPECT_EQ(state.fitMethod, "Debye plot (one angle)");
   EXPECT_NE(LabelText(route, "lblOneAngleRoute").toStdString().find("for Rg below"),
             std::string::npos);
+  // The route's caption reads as its name, not as "... (one angle) Method".
+  EXPECT_EQ(LabelText(route, "lblFitMethod").toStdString(), "Debye Plot at One Angle");
 
   // A radius typed corrects the points at once, and the label says the results assume it.
   auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
@@ -141,6 +143,7 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   EXPECT_GT(state.mw, 3.9e4f);
 
   // No radius anywhere: the summary says why, and the results file leaves it empty.
+  EXPECT_EQ(LabelText(summary, "lblFitMethod").toStdString(), "Debye Plot at One Angle");
   EXPECT_EQ(LabelText(summary, "lblRg"), QStringLiteral("not measured"));
   EXPECT_EQ(LabelText(summary, "lblRgapp(1)"), QStringLiteral("-"));
   EXPECT_TRUE(LabelText(summary, "lblRgRoute").startsWith(QLatin1String(fit::kRgNotMeasured)))

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "fit/batch_analysis.h"
@@ -622,6 +625,63 @@ TEST(SessionRoute, ASavedWalkOpensAgainToTheSameResultsAndSummary) {
   fs::remove(session);
 }
 
+// Resizes a shown window as a window manager gives it a screen, and lets it lay itself out; the
+// window's size afterwards is what the screen shows of it.
+QSize LaidOutAt(QWidget* window, const QSize& screen) {
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(screen);
+  QCoreApplication::sendPostedEvents();
+  QApplication::processEvents();
+  window->resize(screen);
+  QCoreApplication::sendPostedEvents();
+  return window->size();
+}
+
+// The measurement set of samples/ opened from a folder with a long path, walked to the summary,
+// saved as a session and opened again: the summary says where its results came from in a sentence
+// that names the session, and still fits each screen with the results by concentration in view.
+TEST(SessionRoute, ASetSessionsSummaryFitsTheScreen) {
+  QTemporaryDir dir;
+  const fs::path folder = fs::path(dir.path().toStdString()) /
+                          "measurements-of-the-polystyrene-series" /
+                          "2026-03-02 PS400K in THF, five concentrations" / "PS400K-set";
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(fs::path(VORLANE_SAMPLES_DIR) / "PS400K-set")) {
+    fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  Program program((folder / "set.csv").string());
+  ASSERT_EQ(program.state.data.format, "set");
+  QWidget* summary =
+      WalkToSummary(program.main, program.state, "cmdGuinier", "Guinier", QStringLiteral("0.185"));
+  ASSERT_NE(summary, nullptr);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  const std::string session = (folder / "PS400K set, Guinier route.vsession").string();
+  program.dialogs.QueueFile(session);
+  program.main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  ASSERT_TRUE(fs::exists(session));
+  program.dialogs.QueueFile(session);
+  program.main.findChild<QAction*>(QStringLiteral("actOpenSession"))->trigger();
+  QApplication::processEvents();
+  summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+  ASSERT_TRUE(summary->findChild<QLabel*>(QStringLiteral("lblSaved"))
+                  ->text()
+                  .startsWith(QStringLiteral("Session ")));
+
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    const QSize shown = LaidOutAt(summary, screen);
+    EXPECT_EQ(shown.width(), screen.width()) << "on " << screen.width() << "x" << screen.height();
+    EXPECT_LE(summary->minimumSizeHint().width(), screen.width());
+    auto* table = summary->findChild<QWidget*>(QStringLiteral("fraResByCon"));
+    ASSERT_NE(table, nullptr);
+    const QRect at(table->mapTo(summary, QPoint(0, 0)), table->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(at))
+        << "the results by concentration at " << at.x() << ".." << at.right() << " on "
+        << screen.width();
+  }
+}
+
 // "Session saved to ..." speaks of the analysis saved: once the analysis moves on (a route begun
 // afresh), the main window no longer says it.
 TEST(SessionRoute, TheSessionSavedLineGoesOnceTheAnalysisMovesOn) {
@@ -832,6 +892,132 @@ TEST(KeptResults, ReadingAnotherFileAsksOnceItIsChosenAndNoKeepsEverything) {
   EXPECT_EQ(state.dataFilePath, other);
   EXPECT_FALSE(state.keptResults.present);
   EXPECT_FALSE(main.findChild<QPushButton*>(QStringLiteral("cmdResults"))->isEnabled());
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The names of the files in a folder and what each holds.
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    contents[entry.path().filename().string()] = Slurp(entry.path());
+  }
+  return contents;
+}
+
+// Open .GAL, Open Session and Open Measurement Set put the question about unsaved results at the
+// same moment: once the file is chosen and read, before anything is written or replaced. A file
+// that cannot be read asks nothing; "No" leaves the analysis and the disk as they were.
+TEST(KeptResults, EveryOpenAsksOnceTheFileIsReadAndNoLeavesTheAnalysisAndTheDiskAsTheyWere) {
+  using Kind = testing::ScriptedDialogs::Shown::Kind;
+  QTemporaryDir dir;
+  const fs::path folder = dir.path().toStdString();
+  // A session of another analysis, as the batch tool saves one.
+  const std::string other = std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL";
+  const fs::path session = folder / "PS50K.vsession";
+  {
+    AppState batch;
+    LoadDataSet(batch, io::ReadRawDataFile(other, {}));
+    batch.dataFilePath = other;
+    fit::BatchOptions options;
+    options.dnDc = 0.111f;
+    fit::RunBatchAnalysis(batch, options);
+    io::WriteSessionFile(session.string(), io::SessionOf(batch, Slurp(other), session.string()));
+  }
+  const fs::path damaged = folder / "damaged.vsession";
+  std::ofstream(damaged) << "{ not a session";
+  // The correlator files of the sample set, without its set file.
+  const fs::path measurements = folder / "PS400K";
+  fs::create_directories(measurements);
+  for (const auto& entry : fs::directory_iterator(fs::path(VORLANE_SAMPLES_DIR) / "PS400K-set")) {
+    if (entry.path().extension() == ".ASC") {
+      fs::copy_file(entry.path(), measurements / entry.path().filename());
+    }
+  }
+
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  Program program(file);
+  AppState& state = program.state;
+  testing::ScriptedDialogs& dialogs = program.dialogs;
+  SLSMain& main = program.main;
+  QWidget* summary = WalkToSummary(main, state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
+  ASSERT_NE(summary, nullptr);
+  Press(summary, "cmdReturn");
+  QApplication::processEvents();
+  ASSERT_TRUE(KeptResultsUnsaved(state));
+  const AppState before = state;
+  const auto disk = FolderContents(folder);
+  const auto diskOfSet = FolderContents(measurements);
+  const auto action = [&main](const char* name) {
+    return main.findChild<QAction*>(QLatin1String(name));
+  };
+  const auto unchanged = [&](const char* what) {
+    EXPECT_EQ(state.dataFilePath, before.dataFilePath) << what;
+    EXPECT_EQ(state.openCount, before.openCount) << what;
+    EXPECT_EQ(state.data.intensity, before.data.intensity) << what;
+    EXPECT_EQ(state.mw, before.mw) << what;
+    EXPECT_TRUE(KeptResultsCurrent(state)) << what;
+    EXPECT_TRUE(KeptResultsUnsaved(state)) << what;
+    EXPECT_EQ(FolderContents(folder), disk) << what;
+    EXPECT_EQ(FolderContents(measurements), diskOfSet) << what;
+  };
+  // What was shown from the command on: the question (if any) and what came before it.
+  const auto question = [&dialogs](size_t from) -> std::optional<size_t> {
+    for (size_t i = from; i < dialogs.shown.size(); ++i) {
+      if (dialogs.shown[i].kind == Kind::Ask &&
+          dialogs.shown[i].text.find("have not been saved") != std::string::npos) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  };
+  const auto chosenBefore = [&dialogs](size_t from, size_t asked) {
+    for (size_t i = from; i < asked; ++i) {
+      if (dialogs.shown[i].kind == Kind::FileDialog) return true;
+    }
+    return false;
+  };
+
+  // Open .GAL.
+  size_t from = dialogs.shown.size();
+  dialogs.QueueFile(other);
+  dialogs.QueueAnswer(Answer::No);
+  Press(&main, "cmdOpenGal");
+  std::optional<size_t> asked = question(from);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_TRUE(chosenBefore(from, *asked));
+  unchanged("Open .GAL");
+
+  // Open Session: a session that cannot be read asks nothing; one that can, once replayed.
+  from = dialogs.shown.size();
+  dialogs.QueueFile(damaged.string());
+  action("actOpenSession")->trigger();
+  EXPECT_FALSE(question(from).has_value()) << "a damaged session";
+  unchanged("a damaged session");
+  from = dialogs.shown.size();
+  dialogs.QueueFile(session.string());
+  dialogs.QueueAnswer(Answer::No);
+  action("actOpenSession")->trigger();
+  QApplication::processEvents();
+  asked = question(from);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_TRUE(chosenBefore(from, *asked)) << "asked before the session was chosen";
+  EXPECT_EQ(Window("Summary"), nullptr);
+  unchanged("Open Session");
+
+  // Open Measurement Set: the set is read from the roles given before set.csv is written.
+  from = dialogs.shown.size();
+  dialogs.QueueFile(measurements.string());
+  action("actOpenMeasurementSet")->trigger();
+  auto* dialog = main.findChild<QWidget*>(QStringLiteral("MeasurementSet"));
+  ASSERT_NE(dialog, nullptr);
+  dialogs.QueueAnswer(Answer::No);
+  Press(dialog, "cmdWriteSet");
+  asked = question(from);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_TRUE(chosenBefore(from, *asked));
+  EXPECT_FALSE(fs::exists(measurements / "set.csv")) << "written before the question";
+  EXPECT_FALSE(dialog->isVisible());
+  unchanged("Open Measurement Set");
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 

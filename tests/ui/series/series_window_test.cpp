@@ -150,6 +150,40 @@ TEST_F(SeriesWindowTest, BeforeAnyFileThePlotsRunTheirYAxisUpwards) {
   }
 }
 
+// Nine files on a 1280 x 800 screen: the table gives every one its row in view, and the plots
+// keep the rest of the window; on a full HD screen as well.
+TEST_F(SeriesWindowTest, NineFilesEachHaveTheirRowInViewAt1280x800) {
+  std::vector<std::string> files = WriteCoils();
+  files.push_back(WriteBroken());
+  Add(files);
+  QTableWidget* table = Find<QTableWidget>("tblSeries");
+  ASSERT_EQ(table->rowCount(), 9);
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    window_->resize(screen);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    const QRect view = table->viewport()->rect();
+    for (int r = 0; r < table->rowCount(); ++r) {
+      const QRect row = table->visualRect(table->model()->index(r, kFile));
+      EXPECT_TRUE(view.contains(row)) << "row " << r << " at " << row.top() << ".." << row.bottom()
+                                      << " of " << view.height() << " on " << screen.width();
+    }
+    for (const char* name : {"picRgMw", "picA2Mw"}) {
+      EXPECT_GE(Find<plot::PlotSurface>(name)->height(), 200) << name << " on " << screen.width();
+    }
+  }
+}
+
+// The series takes every format the program reads; its first line says so.
+TEST_F(SeriesWindowTest, BeforeAnyFileItAsksForDataFilesOfEveryFormat) {
+  const QString status = Find<QLabel>("lblStatus")->text();
+  EXPECT_FALSE(status.contains(QStringLiteral("raw data files, or"))) << status.toStdString();
+  for (const char* kind : {"raw data files", "exports", "open tables", "measurement sets"}) {
+    EXPECT_TRUE(status.contains(QLatin1String(kind))) << status.toStdString();
+    EXPECT_TRUE(Find<QPushButton>("cmdAddFiles")->toolTip().contains(QLatin1String(kind)));
+  }
+}
+
 TEST_F(SeriesWindowTest, TableAndLawsAreTheBatchToolsOwn) {
   const std::vector<std::string> coils = WriteCoils();
   const std::string broken = WriteBroken();

@@ -273,6 +273,35 @@ TEST_F(SummaryTest, LoadFillsTheLabelsFromTheState) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The header of a file holds whatever its instrument or its user wrote: long names and paths wrap
+// within the window, which keeps the size of each screen with the results by concentration in
+// view.
+TEST_F(SummaryTest, TheFilesLongTextsWrapWithinTheScreen) {
+  state.dataFilePath =
+      "/home/lab/measurements/2026/light-scattering/polystyrene-series-in-toluene/"
+      "second-campaign-after-the-new-filter/PS200K-filtered-three-times-and-left-overnight.GAL";
+  DataSet& d = state.data;
+  d.operatorName =
+      "J. C. Sanderson-Whitfield for the polymer characterisation group of the "
+      "third floor laboratory";
+  d.standardName = "TOLUENE-HPLC-GRADE-FILTERED-0.1-MICRON-LOT-2026-03-A";
+  d.startDate = "Monday, the second of March, two thousand and twenty-six";
+  d.headerLine1 = std::string(300, 'x');
+  Open();
+  for (const QSize screen : {QSize(1280, 800), QSize(1920, 1080)}) {
+    summary->setWindowState(Qt::WindowNoState);
+    summary->resize(screen);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    EXPECT_LE(summary->minimumSizeHint().width(), screen.width()) << "on " << screen.width();
+    EXPECT_EQ(summary->width(), screen.width());
+    auto* table = Find<QGroupBox>(QStringLiteral("fraResByCon"));
+    const QRect at(table->mapTo(summary, QPoint(0, 0)), table->size());
+    EXPECT_LE(at.right(), summary->width()) << "on " << screen.width();
+  }
+  EXPECT_EQ(Text("lblOper"), "Operator:  " + d.operatorName);
+}
+
 TEST_F(SummaryTest, ANewLoadStartsFromZeroAndKeepsNothingOfAnEarlierAnalysis) {
   // What an earlier analysis left behind.
   state.dnDc = 0.2f;

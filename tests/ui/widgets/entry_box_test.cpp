@@ -20,7 +20,7 @@ class EntryBoxTest : public ::testing::Test {
   EntryBoxTest() {
     auto* layout = new QVBoxLayout(&window);
     box = new EntryBox(&window);
-    box->SetDisplayFormat(&EntryBox::ThreeDecimals);
+    box->SetDisplayFormat(&EntryBox::FloatForm);
     other = new QLineEdit(&window);
     layout->addWidget(box);
     layout->addWidget(other);
@@ -38,7 +38,7 @@ TEST_F(EntryBoxTest, KeepsTheFullTextAsItsValueAndShowsTheFormatWhenNotEdited) {
   QSignalSpy changed(box, &EntryBox::Changed);
   box->SetValue(QStringLiteral("2.61234567890123E-06"));
   EXPECT_EQ(box->Value(), "2.61234567890123E-06");
-  EXPECT_EQ(box->text(), "0.000");
+  EXPECT_EQ(box->text(), "2.612346E-06");
   EXPECT_DOUBLE_EQ(box->Number(), 2.61234567890123e-06);
   EXPECT_EQ(changed.count(), 1);
 
@@ -53,7 +53,7 @@ TEST_F(EntryBoxTest, KeepsTheFullTextAsItsValueAndShowsTheFormatWhenNotEdited) {
   EXPECT_GE(changed.count(), 2);
 
   other->setFocus();
-  EXPECT_EQ(box->text(), "147.266");
+  EXPECT_EQ(box->text(), "147.2657");
   EXPECT_EQ(box->Value(), "147.26571");
   EXPECT_DOUBLE_EQ(box->Number(), 147.26571);
 }
@@ -84,7 +84,7 @@ TEST_F(EntryBoxTest, ATextWithoutALeadingNumberCountsAsZero) {
   }
   box->SetValue(QStringLiteral(" -1.5e3x"));
   EXPECT_EQ(box->Number(), -1500);
-  EXPECT_EQ(box->text(), "-1500.000");
+  EXPECT_EQ(box->text(), "-1500");
 }
 
 // A box built with its text holds that text as its value from the start.

@@ -1,0 +1,182 @@
+#include "report/analysis_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fit/batch_analysis.h"
+#include "fit/formalism_comparison.h"
+#include "io/raw_data_reader.h"
+
+namespace vorlane::report {
+namespace {
+
+// The text of the report laid out on its pages as it is printed (the writer stays while the
+// layout is looked at: the document measures its text on it).
+struct Laid {
+  std::unique_ptr<QBuffer> buffer = std::make_unique<QBuffer>();
+  std::unique_ptr<QPdfWriter> writer;
+  std::unique_ptr<QTextDocument> doc;
+  QSizeF page;
+};
+
+Laid LayOut(const ReportInput& input) {
+  Laid laid;
+  laid.buffer->open(QIODevice::WriteOnly);
+  laid.writer = std::make_unique<QPdfWriter>(laid.buffer.get());
+  SetUpReportPage(*laid.writer, 96);
+  laid.page = ReportTextPage(*laid.writer);
+  laid.doc = ReportText(input, *laid.writer, laid.page);
+  return laid;
+}
+
+QString CellText(const QTextTable& table, int row, int column) {
+  const QTextTableCell cell = table.cellAt(row, column);
+  QTextCursor c = cell.firstCursorPosition();
+  c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+  return c.selectedText();
+}
+
+// The comparison's table: the one whose header names the method.
+const QTextTable* ComparisonTable(const QTextDocument& doc) {
+  for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+    const auto* table = qobject_cast<const QTextTable*>(frame);
+    if (table != nullptr && table->columns() > 1 && CellText(*table, 0, 1) == "Method") {
+      return table;
+    }
+  }
+  return nullptr;
+}
+
+// The lines a cell's text takes, each with its top and bottom in the document.
+struct Line {
+  QString text;
+  double top, bottom;
+};
+
+std::vector<Line> CellLines(const QTextDocument& doc, const QTextTableCell& cell) {
+  std::vector<Line> lines;
+  for (QTextBlock b = cell.firstCursorPosition().block();
+       b.isValid() && b.position() <= cell.lastCursorPosition().position(); b = b.next()) {
+    const QRectF at = doc.documentLayout()->blockBoundingRect(b);
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      lines.push_back({b.text().mid(line.textStart(), line.textLength()), at.top() + line.y(),
+                       at.top() + line.y() + line.height()});
+    }
+  }
+  return lines;
+}
+
+// The measurement set of samples/, analysed by the route the comparison recommends (as
+// vorlane-analyze --compare --report does) or by another.
+struct Analysed {
+  AppState state;
+  fit::Comparison comparison;
+};
+
+Analysed AnalyseSet(std::optional<fit::BatchOptions> route) {
+  Analysed a;
+  a.state.dataFilePath = std::string(VORLANE_SAMPLES_DIR) + "/PS400K-set/set.csv";
+  LoadDataSet(a.state, io::ReadRawDataFile(a.state.dataFilePath, {}));
+  const fit::CompareOptions compared{0.185f, 0, fit::DebyeGrid{}};
+  a.comparison = fit::CompareFormalisms(a.state, compared);
+  if (!route) {
+    EXPECT_GE(a.comparison.recommended, 0);
+    route =
+        fit::RowOptions(a.comparison.rows[static_cast<size_t>(a.comparison.recommended)], compared);
+  }
+  fit::RunBatchAnalysis(a.state, *route);
+  return a;
+}
+
+ReportInput InputOf(const Analysed& a) {
+  ReportInput input;
+  input.state = &a.state;
+  input.comparison = a.comparison;
+  input.version = QStringLiteral("test");
+  return input;
+}
+
+// Values of many digits and two routes of seven rows: the table still fits the page, each value
+// and each word of the header on one line, every row on one page and the header at the top of
+// each page the table runs onto.
+TEST(ReportComparison, TheTableFitsThePageWithEveryValueWholeAndEveryRowOnOnePage) {
+  const Analysed a = AnalyseSet(std::nullopt);
+  const Laid laid = LayOut(InputOf(a));
+  const QTextTable* table = ComparisonTable(*laid.doc);
+  ASSERT_NE(table, nullptr);
+  EXPECT_LE(laid.doc->documentLayout()->frameBoundingRect(const_cast<QTextTable*>(table)).width(),
+            laid.page.width());
+  EXPECT_GE(table->format().headerRowCount(), 1);
+  ASSERT_GE(table->rows(), 15);
+  const double pageHeight = laid.page.height();
+  for (int r = 0; r < table->rows(); ++r) {
+    std::vector<int> pages;
+    for (int c = 0; c < table->columns(); ++c) {
+      const QTextTableCell cell = table->cellAt(r, c);
+      if (cell.column() != c) continue;  // a line spanning the columns
+      const std::vector<Line> lines = CellLines(*laid.doc, cell);
+      EXPECT_LE(lines.size(), 1u) << "row " << r << ", column " << c << ": \""
+                                  << CellText(*table, r, c).toStdString() << "\"";
+      for (const Line& line : lines) {
+        pages.push_back(static_cast<int>(std::floor(line.top / pageHeight)));
+        pages.push_back(static_cast<int>(std::floor((line.bottom - 0.01) / pageHeight)));
+      }
+    }
+    for (int p : pages) EXPECT_EQ(p, pages.front()) << "row " << r << " crosses a page";
+  }
+}
+
+// Rg from the apparent radii by Guinier 1 while the comparison recommends another route: the
+// arrow marks the results' own row, a star the recommended one, and a line under the table says
+// what each means.
+TEST(ReportComparison, TheArrowMarksTheRowOfTheResultsAndALegendSaysSo) {
+  fit::BatchOptions guinier;
+  guinier.method = fit::AngularMethod::Guinier;
+  guinier.guinierOrder = 1;
+  guinier.autoRange = true;
+  guinier.dnDc = 0.185f;
+  const Analysed a = AnalyseSet(guinier);
+  const fit::ComparisonRow& best = a.comparison.rows[static_cast<size_t>(a.comparison.recommended)];
+  ASSERT_FALSE(best.method == fit::AngularMethod::Guinier && best.order == 1 &&
+               best.route == fit::RgRoute::PerConc)
+      << "the sample's recommendation is another route";
+  const Laid laid = LayOut(InputOf(a));
+  const QTextTable* table = ComparisonTable(*laid.doc);
+  ASSERT_NE(table, nullptr);
+  int arrow = -1, star = -1, lineGroup = -1;
+  for (int r = 1; r < table->rows(); ++r) {
+    const QString mark = CellText(*table, r, 0);
+    if (mark == QStringLiteral("\u2192")) arrow = r;
+    if (mark == QStringLiteral("*")) star = r;
+    if (mark.contains(QStringLiteral("zero-concentration line"))) lineGroup = r;
+  }
+  ASSERT_GT(arrow, 0);
+  ASSERT_GT(star, 0);
+  ASSERT_GT(lineGroup, 0);
+  EXPECT_EQ(CellText(*table, arrow, 1), QStringLiteral("Guinier\u00a01"));
+  EXPECT_LT(arrow, lineGroup) << "the arrow is on the route of the apparent radii";
+  EXPECT_EQ(CellText(*table, star, 1).replace(QChar(0xa0), QLatin1Char(' ')),
+            QString::fromStdString(fit::RowName(best)));
+  const QString text = laid.doc->toPlainText();
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("\u2192 marks the formalism, order and route of Rg that "
+                                   "gave the results above.")));
+  EXPECT_TRUE(text.contains(QStringLiteral("* marks the one recommended.")));
+}
+
+}  // namespace
+}  // namespace vorlane::report
