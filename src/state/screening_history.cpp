@@ -162,4 +162,9 @@ std::optional<ScreeningStep> RedoStep(AppState& state) {
   return first;
 }
 
+PointFloats ReadingsAsRead(const AppState& state) {
+  // Each step keeps the readings before it; the first step's are the file's.
+  return state.screening.done.empty() ? state.data.intensity : state.screening.done.front().before;
+}
+
 }  // namespace vorlane

@@ -39,4 +39,8 @@ std::optional<ScreeningStep> UndoStep(AppState& state);
 // Takes the last undone step again; std::nullopt when there is none.
 std::optional<ScreeningStep> RedoStep(AppState& state);
 
+// The readings as the file gave them, before any step in force: readings the file itself deleted
+// stay deleted, those deleted while screening are live again.
+PointFloats ReadingsAsRead(const AppState& state);
+
 }  // namespace vorlane

@@ -166,13 +166,9 @@ void SLSMain::SaveRawData() {
   const std::optional<std::string> chosen = dialogs_.ChooseFile(request);
   if (!chosen || chosen->empty()) return;
   // The measurement as it was read: readings deleted while screening are written back, since
-  // the screening belongs to the session, not to the file.
+  // the screening belongs to the session, not to the file; those the file deleted stay deleted.
   DataSet measured = state_.data;
-  for (int c = 0; c < measured.numConcs; ++c) {
-    for (int a = 1; a <= measured.numAngles; ++a) {
-      if (!measured.excluded[c][a]) measured.intensity[c][a] = std::fabs(measured.intensity[c][a]);
-    }
-  }
+  measured.intensity = ReadingsAsRead(state_);
   try {
     io::ReplaceTextFile(*chosen, io::RawDataText(measured));
   } catch (const FileWriteError& e) {

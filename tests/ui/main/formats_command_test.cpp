@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "io/raw_data_reader.h"
+#include "state/screening_history.h"
+#include "support/gal_builder.h"
 #include "support/set_builder.h"
 #include "ui/main/main_window_support.h"
 
@@ -37,7 +39,7 @@ TEST_F(MainWindowTest, AnExportOpensAndSavesAsARawDataFileWithTheSameNumbers) {
   const DataSet read = state.data;
 
   // A reading deleted while screening is still the file's.
-  state.data.intensity[2][3] = -std::fabs(state.data.intensity[2][3]);
+  TakeStep(state, {ScreeningStep::Kind::Point, 2, 3});
   ASSERT_TRUE(save->isEnabled());
   const std::string written = (std::string(dir.path().toStdString()) + "/PEO.GAL");
   dialogs.QueueFile(written);
@@ -57,6 +59,35 @@ TEST_F(MainWindowTest, AnExportOpensAndSavesAsARawDataFileWithTheSameNumbers) {
       EXPECT_EQ(again.q[a], read.q[a]);
     }
   }
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Saving gives back the file as read: a reading the file itself deleted stays deleted, while one
+// deleted by screening (and a concentration killed) is written live, the screening being the
+// session's.
+TEST_F(MainWindowTest, SavedAsARawDataFileTheFilesOwnDeletionsStayAndTheScreeningsGo) {
+  GalParams gal = SmallGal();
+  gal.solventRI = 1.333;
+  gal.readings[2][0] = -gal.readings[2][0];  // deleted in the file: solution 2 at angle 1
+  const std::string path = WriteFile("OWN.GAL", BuildGal(gal));
+  Open(path);
+  ASSERT_LT(state.data.intensity[2][1], 0);
+  TakeStep(state, {ScreeningStep::Kind::Point, 1, 3});
+  TakeStep(state, {ScreeningStep::Kind::Conc, 3, 0});
+  const DataSet read = io::ReadRawDataFile(path, {});
+
+  const std::string written = dir.path().toStdString() + "/OWN-again.GAL";
+  dialogs.QueueFile(written);
+  window->findChild<QAction*>(QStringLiteral("actSaveRawData"))->trigger();
+  const DataSet again = io::ReadRawDataFile(written, {});
+  for (int c = 0; c < read.numConcs; ++c) {
+    for (int a = 1; a <= read.numAngles; ++a) {
+      EXPECT_EQ(again.intensity[c][a], read.intensity[c][a]) << c << " " << a;
+    }
+  }
+  EXPECT_LT(again.intensity[2][1], 0);
+  EXPECT_GT(again.intensity[1][3], 0);
+  EXPECT_GT(again.intensity[3][2], 0);
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
