@@ -440,7 +440,8 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
       why += (why.empty() ? "" : "; ") + text + " (" + std::to_string(count) + ")";
     }
     if (others > 0) {
-      why += "; " + std::to_string(failures.size() - kReasonsShown) + " other reasons (" +
+      const size_t more = failures.size() - kReasonsShown;
+      why += "; " + std::to_string(more) + (more == 1 ? " other reason (" : " other reasons (") +
              std::to_string(others) + ")";
     }
     line("  Failed draws: " + std::to_string(r.failed) + " of " + std::to_string(r.draws) + ": " +

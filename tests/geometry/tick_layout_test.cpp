@@ -167,6 +167,30 @@ TEST(TickLayout, EveryNumberStandsClearOfItsMark) {
   }
 }
 
+// A y number is never shown so far from its mark that it could name the next one: wherever the
+// lowest mark falls against the x numbers in the corner, a number moved clear of them stands
+// within half a line of where it would stand (or is left out).
+TEST(TickLayout, AYNumberMovedClearOfTheXNumbersStaysByItsMark) {
+  const TextMetrics font = Font();
+  const PixelBox area{10, 20, 410, 320};
+  int moved = 0;
+  for (int k = 1; k < 100; ++k) {
+    const double bottom = k / 100.0;  // the lowest mark, at 1, that far above the bottom edge
+    const TickLayout t = LayOutTicks(-100, bottom + 4, 100, bottom, area, font);
+    for (const PlacedTick& tick : t.y) {
+      if (!tick.label) continue;
+      // Centred on its mark, but kept inside the area at the ends of the axis.
+      const double centred = tick.pixel + (font.ascent - font.descent) / 2;
+      const double inside = std::clamp(centred, area.top + 1 + font.ascent,
+                                       area.bottom - 1 - font.descent);
+      EXPECT_LE(std::fabs(tick.label->baseline - inside), font.lineHeight / 2 + 1e-9)
+          << tick.label->text << " with the bottom at " << bottom;
+      if (std::fabs(tick.label->baseline - inside) > 0.5) ++moved;
+    }
+  }
+  EXPECT_GT(moved, 0);  // some number was moved above the x numbers, and stayed by its mark
+}
+
 // An axis whose user unit is a power of ten of its caption's unit (the Zimm plot's x in 10^10
 // cm^-2) shows that power at its end, added to any its own values call for; the other axis is
 // left as it was.

@@ -1,5 +1,6 @@
-// The zero-concentration line as each formalism's comparison plot draws it: at every angle the
-// straight line of c/R against c taken to c = 0, in that formalism's ordinate.
+// What each formalism's comparison plot draws, worked out from the readings: every solution's
+// c/R (with the refractive-index correction of a solvent that is not the standard) and, at every
+// angle, the straight line of c/R against c taken to c = 0, each in that formalism's ordinate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,12 +15,20 @@
 namespace vorlane::geometry {
 namespace {
 
+// c/R of a live reading from its intensities: R = (I - I_solvent) sin(theta) R_std / I_std, and
+// c/R = c (n_std / n_solvent)^exponent / R.
+double COverR(const DataSet& d, int c, int a) {
+  const double r = (double{d.intensity[c][a]} - d.solventIntensity[a]) * std::sin(d.angleRad[a]) *
+                   d.standardRayleigh / d.standardIntensity;
+  return d.conc[c] * std::pow(double{d.standardRI} / d.solventRI, d.volumeExponent) / r;
+}
+
 // c/R at c = 0 of one angle: the least-squares straight line through the live solutions.
 std::optional<double> InterceptAt(const DataSet& d, int a) {
   double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
   for (int c = 1; c < d.numConcs; ++c) {
     if (!(d.intensity[c][a] > 0) || d.excluded[c][a]) continue;
-    const double x = d.conc[c], y = d.cOverR[c][a];
+    const double x = d.conc[c], y = COverR(d, c, a);
     n += 1;
     sx += x;
     sy += y;
@@ -44,9 +53,11 @@ double Ordinate(fit::AngularMethod method, double cOverR) {
   }
 }
 
-TEST(ZeroConcLinePlot, EachFormalismDrawsTheLinesValuesInItsOwnOrdinate) {
+TEST(ZeroConcLinePlot, EachFormalismDrawsTheSolutionsAndTheLineInItsOwnOrdinate) {
   AppState s;
-  LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
+  // THF against toluene: the solutions' values carry the index correction.
+  LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PMMA500K.GAL", {}));
+  ASSERT_NE(s.data.standardRI, s.data.solventRI);
   // A reading and a whole angle gone, so that the angles do not all take the same solutions.
   TakeStep(s, {ScreeningStep::Kind::Point, 2, 5});
   TakeStep(s, {ScreeningStep::Kind::Angle, 0, 9});
@@ -64,15 +75,20 @@ TEST(ZeroConcLinePlot, EachFormalismDrawsTheLinesValuesInItsOwnOrdinate) {
     }
     int drawn = 0;
     for (const FormalismPlot::Point& p : plot.points) {
-      if (p.conc != 0) continue;
-      ++drawn;
       int angle = 0;
       for (int a = 1; a <= s.data.numAngles; ++a) {
         const float q = s.data.q[a];
         if (double{static_cast<float>(q * q)} / 1e10 == p.x) angle = a;
       }
+      ASSERT_GT(angle, 0) << "a point at q^2 " << p.x;
+      if (p.conc != 0) {
+        const double want = Ordinate(row.method, COverR(s.data, p.conc, angle));
+        EXPECT_NEAR(p.y, want, 1e-5 * std::fabs(want)) << "solution " << p.conc << " angle " << angle;
+        continue;
+      }
+      ++drawn;
       ASSERT_TRUE(expected.count(angle)) << "a point of the line at q^2 " << p.x;
-      EXPECT_NEAR(p.y, expected[angle], 1e-7 * std::fabs(expected[angle])) << "angle " << angle;
+      EXPECT_NEAR(p.y, expected[angle], 1e-5 * std::fabs(expected[angle])) << "angle " << angle;
     }
     EXPECT_EQ(drawn, static_cast<int>(expected.size()));
     ++checked;

@@ -178,5 +178,27 @@ TEST(ReportComparison, TheArrowMarksTheRowOfTheResultsAndALegendSaysSo) {
   EXPECT_TRUE(text.contains(QStringLiteral("* marks the one recommended.")));
 }
 
+// On the recommended route itself the arrow marks that row (no star besides), and the legend
+// says that it is also the one recommended.
+TEST(ReportComparison, OnTheRecommendedRouteTheArrowMarksItAndNoStarStands) {
+  const Analysed a = AnalyseSet(std::nullopt);
+  const fit::ComparisonRow& best = a.comparison.rows[static_cast<size_t>(a.comparison.recommended)];
+  const Laid laid = LayOut(InputOf(a));
+  const QTextTable* table = ComparisonTable(*laid.doc);
+  ASSERT_NE(table, nullptr);
+  int arrows = 0, stars = 0;
+  for (int r = 1; r < table->rows(); ++r) {
+    const QString mark = CellText(*table, r, 0);
+    if (mark == QStringLiteral("*")) ++stars;
+    if (mark != QStringLiteral("\u2192")) continue;
+    ++arrows;
+    EXPECT_EQ(CellText(*table, r, 1).replace(QChar(0xa0), QLatin1Char(' ')),
+              QString::fromStdString(fit::RowName(best)));
+  }
+  EXPECT_EQ(arrows, 1);
+  EXPECT_EQ(stars, 0);
+  EXPECT_TRUE(laid.doc->toPlainText().contains(QStringLiteral("which is also the one recommended.")));
+}
+
 }  // namespace
 }  // namespace vorlane::report

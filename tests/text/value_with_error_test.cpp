@@ -64,6 +64,11 @@ TEST(IntervalWithError, RoundsTheEndsWhereTheValueIsRoundedWithItsError) {
       {0.01183, 0.01279, 0.0123, 0.00047, "0.01183 to 0.01279"},
       {187.8129, 188.4471, 188.1293, std::nullopt, "187.8 to 188.4"},  // four digits of the value
       {187.8129, 188.4471, 188.1293, 0.0, "187.8 to 188.4"},
+      // An end beyond a power of ten the value stays below: the form is the value's, as its
+      // value with error shows it ("980,000 \u00b1 30,000", "(9.70 \u00b1 0.40)\u00d710\u207b\u2075").
+      {9.2e5, 1.04e6, 9.8e5, 3e4, "920,000 to 1,040,000"},
+      {995000, 1012000, 999000, 4000, "995,000 to 1,012,000"},
+      {8.9e-5, 1.07e-4, 9.7e-5, 4e-6, "(8.90 to 10.70)\u00d710\u207b\u2075"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IntervalWithError(c.low, c.high, c.value, c.error), c.shown) << c.value;

@@ -782,6 +782,36 @@ TEST_F(GuinierTest, EnterAppliesALimitAndTextThatIsNoNumberIsRefused) {
   EXPECT_FALSE(top->toolTip().isEmpty());
 }
 
+// Each of the four limit boxes, given text that is no number, shows its own limit again, the
+// limits all differing so that one put back in another's place shows.
+TEST_F(GuinierTest, EveryLimitBoxPutsBackItsOwnLimitForTextThatIsNoNumber) {
+  Use(Read(LineGal(2)));
+  OpenGuinier();
+  const auto type = [this](const char* name, const QString& text) {
+    QLineEdit* box = Box(name);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  // Typed, and as the box shows a limit: with the sign blank.
+  const struct {
+    const char* name;
+    const char* typed;
+    const char* shown;
+  } limits[] = {{"txtXmin", "1.5", " 1.5"},
+                {"txtXmax", "12", " 12"},
+                {"txtYmin", "-17", "-17"},
+                {"txtYmax", "-4", "-4"}};
+  for (const auto& l : limits) type(l.name, QString::fromLatin1(l.typed));
+  ExpectLimitsShown(1.5, -4, 12, -17);
+  for (const auto& l : limits) {
+    type(l.name, QStringLiteral("abc"));
+    EXPECT_EQ(Text(l.name).toStdString(), l.shown) << l.name;
+  }
+  ExpectLimitsShown(1.5, -4, 12, -17);
+}
+
 // A limit box left during the walk redraws the plot on the limits: the walk stays at its
 // concentration, whose marks and fit stay in view.
 TEST_F(GuinierTest, LeavingALimitBoxRedrawsOnTheLimitsAndKeepsTheWalk) {

@@ -748,6 +748,91 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   fs::remove(session);
 }
 
+// Saved results formed again with another input are new results: a new dn/dc or a new
+// uncertainty of it (Enter in its box) takes down the saved note, and leaving would ask again.
+TEST(KeptResults, ANewDnDcOrUncertaintyAfterSavingIsUnsavedAgain) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  for (const char* box : {"txtDnDc", "txtDnDcErr"}) {
+    SCOPED_TRACE(box);
+    const fs::path results = fs::temp_directory_path() / "vorlane_kept_again.txt";
+    fs::remove(results);
+    Program program(file);
+    QWidget* summary =
+        WalkToSummary(program.main, program.state, "cmdGuinier", "Guinier", QStringLiteral("0.110"));
+    ASSERT_NE(summary, nullptr);
+    program.dialogs.QueueFile(results.string());
+    Press(summary, "cmdSave");
+    auto* saved = summary->findChild<QLabel*>(QStringLiteral("lblSaved"));
+    ASSERT_FALSE(saved->text().isEmpty());
+    ASSERT_FALSE(KeptResultsUnsaved(program.state));
+
+    auto* edit = summary->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, std::string(box) == "txtDnDc" ? QStringLiteral("0.112")
+                                                         : QStringLiteral("0.003"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(saved->text().isEmpty()) << saved->text().toStdString();
+    EXPECT_TRUE(KeptResultsUnsaved(program.state));
+    fs::remove(results);
+  }
+}
+
+// A session opened in the window and saved again from it is the same file, byte for byte, on
+// every kind of route: nothing of the analysis is lost on the way through the window.
+TEST(SessionRoute, ASessionOpenedAndSavedAgainInTheWindowIsTheSameFile) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PMMA500K.GAL";
+  fit::BatchOptions oneAngle;
+  oneAngle.method = fit::AngularMethod::OneAngle;
+  oneAngle.oneAngle = 4;
+  oneAngle.assumedRg = 250.0f;
+  oneAngle.cOverROrder = 2;
+  fit::BatchOptions line;
+  line.method = fit::AngularMethod::Berry;
+  line.guinierOrder = 2;
+  line.autoRange = true;
+  line.rgFrom = fit::RgRoute::ZeroConc;
+  line.zeroConcOrder = 2;
+  fit::BatchOptions debye;
+  debye.method = fit::AngularMethod::Debye;
+  debye.grid = fit::DebyeGrid{100, 600, 2, 30};
+  debye.rgOrder = 2;
+  fit::BatchOptions guinier;
+  guinier.method = fit::AngularMethod::Guinier;
+  guinier.firstAngle = 2;
+  guinier.lastAngle = 10;
+  guinier.guinierOrder = 2;
+  const std::pair<const char*, fit::BatchOptions> routes[] = {
+      {"one angle", oneAngle}, {"zero-concentration line", line}, {"Debye", debye},
+      {"Guinier", guinier}};
+  for (auto [name, options] : routes) {
+    SCOPED_TRACE(name);
+    options.dnDc = 0.084f;
+    options.dnDcErr = 0.002f;
+    AppState batch;
+    LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+    batch.dataFilePath = file;
+    // Deletions as screening steps, which the session records.
+    TakeStep(batch, {ScreeningStep::Kind::Point, 3, 5});
+    TakeStep(batch, {ScreeningStep::Kind::Angle, 0, 11});
+    fit::RunBatchAnalysis(batch, options);
+    const fs::path first = fs::temp_directory_path() / "vorlane_again_1.vsession";
+    const fs::path again = fs::temp_directory_path() / "vorlane_again_2.vsession";
+    io::WriteSessionFile(first.string(), io::SessionOf(batch, Slurp(file), first.string()));
+
+    Program program(std::string(VORLANE_SAMPLES_DIR) + "/PS50K.GAL");
+    program.main.OpenFile(QString::fromStdString(first.string()));
+    QApplication::processEvents();
+    program.dialogs.QueueFile(again.string());
+    program.main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+    EXPECT_EQ(Slurp(again), Slurp(first));
+    fs::remove(first);
+    fs::remove(again);
+  }
+}
+
 // Results are not lost by one click: Return keeps them reachable from the main window while
 // nothing they depend on changes, Exit asks while they are unsaved, and Save to Disk says where
 // they went.
