@@ -1,9 +1,11 @@
 #include "io/correlator_file.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <map>
 
 #include "io/csv_items.h"
+#include "io/format_reads.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -50,6 +52,73 @@ std::optional<int> IndexAfter(std::string_view key, std::string_view prefix) {
   return n;
 }
 
+// The numbers of a section's row, separated by blanks or tabs; empty when any item is none.
+bool RowNumbers(std::string_view line, std::vector<double>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at == line.size()) break;
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    const char* first = line.data() + at;
+    if (*first == '+') ++first;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, line.data() + end, v);
+    if (ec != std::errc() || ptr != line.data() + end) return false;
+    out.push_back(v);
+    at = end;
+  }
+  return !out.empty();
+}
+
+// Adds a row to a section of columns: the first item is the row's time, the rest its columns.
+// A row of another width than the section's first is passed over.
+void AddRow(const std::vector<double>& row, double timeScale, std::vector<double>& times,
+            std::vector<std::vector<double>>& columns) {
+  if (row.size() < 2) return;
+  if (times.empty()) columns.assign(row.size() - 1, {});
+  if (row.size() != columns.size() + 1) return;
+  times.push_back(row[0] * timeScale);
+  for (size_t i = 1; i < row.size(); ++i) columns[i - 1].push_back(row[i]);
+}
+
+// A section heading's cumulant fit: "Cumulant 2.Order", "Cumulant 1.Order [Det 3]".
+std::optional<CumulantResult> CumulantHeading(std::string_view title) {
+  if (title.substr(0, 9) != "Cumulant ") return std::nullopt;
+  CumulantResult r;
+  const std::optional<int> order = IndexAfter(title, "Cumulant ");
+  if (!order) return std::nullopt;
+  r.order = *order;
+  const size_t det = title.find("[Det");
+  if (det != std::string_view::npos) {
+    std::string_view rest = title.substr(det + 4);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (const std::optional<int> n = IndexAfter(rest, "")) r.detector = *n;
+  }
+  return r;
+}
+
+// A line of a cumulant section: its name, then its value, after a colon or blanks.
+void CumulantLine(std::string_view line, CumulantResult& r) {
+  const size_t cut = line.find_last_of(" \t:");
+  if (cut == std::string_view::npos) return;
+  const std::optional<double> value = text::StrictNumber(line.substr(cut + 1));
+  if (!value) return;
+  std::string_view name = TrimItem(line.substr(0, cut));
+  while (!name.empty() && (name.back() == ':' || name.back() == ' ' || name.back() == '\t')) {
+    name.remove_suffix(1);
+  }
+  r.values.emplace_back(std::string(name), *value);
+  // The file writes rates in 1/ms; the expansion parameters in its powers.
+  if (name.substr(0, 5) == "Gamma" || name.substr(0, 15) == "FluctuationFreq") {
+    r.gammaPerS = *value * 1e3;
+  } else if (name.substr(0, 19) == "Expansion Parameter") {
+    if (name.back() == '2') r.mu2PerS2 = *value * 1e6;
+    if (name.back() == '3') r.mu3PerS3 = *value * 1e9;
+  }
+}
+
 }  // namespace
 
 bool LooksLikeCorrelatorFile(std::string_view text) {
@@ -68,6 +137,8 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
   CorrelatorFile f;
   std::map<int, double> angles, rates, darks;
   bool multi = false, inHeader = true, first = true;
+  enum class Section { None, Correlation, CountRate, Cumulant } section = Section::None;
+  std::vector<double> row;
   for (std::string_view line : Lines(text)) {
     if (first) {
       f.instrument = std::string(line);
@@ -79,11 +150,30 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
       continue;
     }
     if (line.empty()) continue;
-    if (line.front() == '"') {
+    if (line.front() == '"' || (!inHeader && line.substr(0, 9) == "Cumulant ")) {
       inHeader = false;
+      const std::string title = Unquoted(line);
+      section = title == "Correlation"  ? Section::Correlation
+                : title == "Count Rate" ? Section::CountRate
+                                        : Section::None;
+      if (std::optional<CumulantResult> fit = CumulantHeading(title)) {
+        f.cumulants.push_back(*fit);
+        section = Section::Cumulant;
+      }
       continue;
     }
-    if (!inHeader) continue;
+    if (!inHeader) {
+      if (section == Section::Cumulant) {
+        CumulantLine(line, f.cumulants.back());
+      } else if (section != Section::None && RowNumbers(line, row)) {
+        if (section == Section::Correlation) {
+          AddRow(row, 1e-3, f.correlation.lagS, f.correlation.channels);
+        } else {
+          AddRow(row, 1, f.countRate.timeS, f.countRate.channels);
+        }
+      }
+      continue;
+    }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string key(TrimItem(line.substr(0, colon)));
@@ -91,6 +181,12 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
     const std::optional<double> number = NumberIn(value);
     if (key == "Samplename") {
       f.sample = value;
+    } else if (key == "Date") {
+      f.date = value;
+    } else if (key == "Time") {
+      f.time = value;
+    } else if (key.rfind("Viscosity", 0) == 0) {
+      f.viscosityCp = number;
     } else if (key.rfind("Temperature", 0) == 0) {
       f.temperatureK = number;
     } else if (key.rfind("Refractive Index", 0) == 0) {
@@ -117,6 +213,8 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
       if (number) darks[*i] = *number;
     }
   }
+  f.meanCountRates = rates;
+  f.darkCounts = darks;
   if (multi) {
     for (const auto& [i, angle] : angles) {
       if (i == 0 || angle == 0) continue;  // an unused detector
@@ -143,6 +241,12 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
                        label + ": a correlator file without an angle and a count rate in use.");
   }
   return f;
+}
+
+// One measurement is no data set: it is read for what it holds, and the callers that need a data
+// set refuse it.
+Measurement ReadCorrelatorFormat(std::string_view text, const ReadRequest& request) {
+  return {"correlator", request.label, std::nullopt, {}, ParseCorrelatorFile(text, request.label)};
 }
 
 }  // namespace vorlane::io
