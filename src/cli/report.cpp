@@ -1169,4 +1169,15 @@ nlohmann::json SetInspectJson(const io::MeasurementSet& set) {
   return {{"files", files}, {"monitorUsed", set.monitorUsed}, {"referral", set.referral}};
 }
 
+std::string InspectOutput(const io::Measurement& m, const std::string& path, bool json) {
+  const DataSet& d = *m.data;
+  const io::MeasurementSet* set = std::get_if<io::MeasurementSet>(&m.carried);
+  if (json) {
+    nlohmann::json j = InspectJson(d);
+    if (set != nullptr) j.update(SetInspectJson(*set));
+    return j.dump(2) + "\n";
+  }
+  return InspectText(d, path) + (set != nullptr ? SetInspectText(*set) : std::string());
+}
+
 }  // namespace vorlane::cli
