@@ -1,6 +1,7 @@
 #include "io/correlator_file.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -52,6 +53,60 @@ std::optional<int> IndexAfter(std::string_view key, std::string_view prefix) {
   return n;
 }
 
+// An item of a section's row as a number. The rows are hundreds of plain decimals per file: one
+// with at most 15 digits and a power of ten within 10^22 is their quotient or product, exact
+// operands rounded once, as from_chars would give it; anything else goes to from_chars.
+bool RowNumber(const char* first, const char* last, double& out) {
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  uint64_t mantissa = 0;
+  int digits = 0, scale = 0;
+  bool any = false;
+  for (; p != last && *p >= '0' && *p <= '9'; ++p, any = true) {
+    if (digits < 19) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+      if (mantissa != 0) ++digits;
+    } else {
+      ++scale;
+    }
+  }
+  if (p != last && *p == '.') {
+    for (++p; p != last && *p >= '0' && *p <= '9'; ++p, any = true) {
+      if (digits < 19) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        if (mantissa != 0) ++digits;
+        --scale;
+      }
+    }
+  }
+  int exponent = 0;
+  if (any && p != last && (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    const bool minus = e != last && *e == '-';
+    if (e != last && (*e == '-' || *e == '+')) ++e;
+    int value = 0, count = 0;
+    for (; e != last && *e >= '0' && *e <= '9' && count < 6; ++e, ++count)
+      value = value * 10 + (*e - '0');
+    if (count > 0) {
+      exponent = minus ? -value : value;
+      p = e;
+    }
+  }
+  const int power = scale + exponent;
+  if (any && p == last && digits <= 15 && power >= -22 && power <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double v = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+    out = negative ? -v : v;
+    return true;
+  }
+  const auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
 // The numbers of a section's row, separated by blanks or tabs; empty when any item is none.
 bool RowNumbers(std::string_view line, std::vector<double>& out) {
   out.clear();
@@ -64,8 +119,7 @@ bool RowNumbers(std::string_view line, std::vector<double>& out) {
     const char* first = line.data() + at;
     if (*first == '+') ++first;
     double v = 0;
-    const auto [ptr, ec] = std::from_chars(first, line.data() + end, v);
-    if (ec != std::errc() || ptr != line.data() + end) return false;
+    if (!RowNumber(first, line.data() + end, v)) return false;
     out.push_back(v);
     at = end;
   }

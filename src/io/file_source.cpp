@@ -1,7 +1,6 @@
 #include "io/file_source.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace vorlane::io {
@@ -12,16 +11,29 @@ std::string FileSource::Identity(const std::string& name) const {
   return fs::path(name).lexically_normal().generic_string();
 }
 
+bool FileSource::Exists(const std::string& name) const {
+  return Open(name).status != SourceFile::Status::Missing;
+}
+
+bool FolderSource::Exists(const std::string& name) const {
+  std::error_code ec;
+  return fs::is_regular_file(folder_ / name, ec);
+}
+
 SourceFile FolderSource::Open(const std::string& name) const {
   const fs::path path = folder_ / name;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return {SourceFile::Status::Missing, {}};
   std::ifstream in(path, std::ios::binary);
   if (!in) return {SourceFile::Status::CannotOpen, {}};
-  SourceFile file{SourceFile::Status::Read, std::string(std::istreambuf_iterator<char>(in),
-                                                        std::istreambuf_iterator<char>())};
+  // Read in large pieces: a set is hundreds of files.
+  auto bytes = std::make_shared<std::string>();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes->append(buffer, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) return {SourceFile::Status::ReadFailed, {}};
-  return file;
+  return {SourceFile::Status::Read, std::move(bytes)};
 }
 
 std::vector<SourceEntry> FolderSource::List(const std::string& dir) const {
@@ -43,7 +55,8 @@ std::string FolderSource::Identity(const std::string& name) const {
 }
 
 void MemorySource::Add(const std::string& name, std::string bytes) {
-  files_[fs::path(name).lexically_normal().generic_string()] = std::move(bytes);
+  files_[fs::path(name).lexically_normal().generic_string()] =
+      std::make_shared<const std::string>(std::move(bytes));
 }
 
 SourceFile MemorySource::Open(const std::string& name) const {
@@ -59,7 +72,7 @@ std::vector<SourceEntry> MemorySource::List(const std::string& dir) const {
     const fs::path path(name);
     const std::string parent = path.parent_path().generic_string();
     if (parent == folder || (parent.empty() && folder == ".")) {
-      out.push_back({path.filename().string(), bytes.size()});
+      out.push_back({path.filename().string(), bytes->size()});
     }
   }
   return out;
@@ -67,15 +80,28 @@ std::vector<SourceEntry> MemorySource::List(const std::string& dir) const {
 
 SourceFile CachedSource::Open(const std::string& name) const {
   const std::string key = Identity(name);
-  if (const auto found = files_.find(key); found != files_.end()) return found->second;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (const auto found = files_.find(key); found != files_.end()) return found->second;
+  }
   SourceFile file = inner_.Open(name);
-  if (!keep_ || file.status != SourceFile::Status::Read || keep_(file.bytes)) {
+  if (!keep_ || file.status != SourceFile::Status::Read || keep_(file.bytes())) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     files_.emplace(key, file);
   }
   return file;
 }
 
+bool CachedSource::Exists(const std::string& name) const {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.count(Identity(name)) > 0) return true;
+  }
+  return inner_.Exists(name);
+}
+
 std::vector<SourceEntry> CachedSource::List(const std::string& dir) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto found = lists_.find(dir);
   if (found != lists_.end()) return found->second;
   return lists_.emplace(dir, inner_.List(dir)).first->second;

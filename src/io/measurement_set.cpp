@@ -1,11 +1,13 @@
 #include "io/measurement_set.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "io/csv_items.h"
 #include "io/format_reads.h"
@@ -96,7 +98,7 @@ std::vector<std::string> FilesOf(const SetRow& row, const FileSource& folder,
   const fs::path named(row.file);
   const std::string leaf = named.filename().string();
   if (leaf.find('*') == std::string::npos) {
-    if (folder.Open(row.file).status == SourceFile::Status::Missing) {
+    if (!folder.Exists(row.file)) {
       Refuse(Kind::CannotOpen, label, row.file + " does not exist (or is not a file).", row.line);
     }
     return {row.file};
@@ -331,49 +333,102 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
 
 namespace {
 
-// The set's files as read, each named by the row it was listed under.
+// One file of the set to read: the row it is listed under.
+struct MemberJob {
+  std::string file;
+  const SetRow* row = nullptr;
+};
+
+// One file read: its measurement, or the refusal it gives.
+struct MemberRead {
+  std::optional<CorrelatorFile> measurement;
+  std::optional<RawDataError> refusal;
+};
+
+MemberRead ReadMember(const MemberJob& job, const std::string& label, const FileSource& folder) {
+  try {
+    const SourceFile source = folder.Open(job.file);
+    if (source.status == SourceFile::Status::CannotOpen ||
+        source.status == SourceFile::Status::Missing) {
+      Refuse(Kind::CannotOpen, label, job.file + " cannot be opened.");
+    }
+    if (source.status == SourceFile::Status::ReadFailed) {
+      Refuse(Kind::CannotOpen, label, job.file + " could not be read.");
+    }
+    if (!LooksLikeCorrelatorFile(source.bytes())) {
+      Refuse(Kind::BadCount, label, job.file + " is not a correlator measurement file.",
+             job.row->line);
+    }
+    try {
+      return {ParseCorrelatorFile(source.bytes(), job.file), std::nullopt};
+    } catch (const RawDataError& e) {
+      Refuse(e.kind(), label, e.what(), job.row->line);
+    }
+  } catch (const RawDataError& e) {
+    return {std::nullopt, e};
+  }
+}
+
+// Reads the files, on several threads where there are many: a set may be hundreds of files.
+std::vector<MemberRead> ReadEach(const std::vector<MemberJob>& jobs, const std::string& label,
+                                 const FileSource& folder) {
+  std::vector<MemberRead> out(jobs.size());
+  constexpr size_t kPerThread = 16;
+  const size_t threads =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size() / kPerThread);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++)
+      out[i] = ReadMember(jobs[i], label, folder);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return out;
+}
+
+// The set's files as read, each named by the row it was listed under. The refusal is the first a
+// reading in file order meets, though the files are read at once.
 std::vector<SetMember> ReadMembers(const std::vector<SetRow>& rows, const std::string& label,
                                    const FileSource& folder) {
-  std::vector<SetMember> members;
+  std::vector<MemberJob> jobs;
+  std::optional<RawDataError> listing;  // what refuses the list, after the files before it
   // A file is named once, but for pure toluene that is both the solvent and the standard.
   std::map<std::string, std::pair<Role, bool>> listed;  // role, and whether it is both
-  for (const SetRow& row : rows) {
-    for (const std::string& file : FilesOf(row, folder, label)) {
-      const auto [earlier, first] =
-          listed.emplace(folder.Identity(file), std::pair{row.role, false});
-      if (!first) {
-        const Role before = earlier->second.first;
-        const bool both =
-            !earlier->second.second && ((before == Role::Standard && row.role == Role::Solvent) ||
-                                        (before == Role::Solvent && row.role == Role::Standard));
-        if (!both) {
-          Refuse(Kind::BadCount, label,
-                 file +
-                     " is named twice; each file is one measurement (only the solvent can "
-                     "also be the standard).",
-                 row.line);
+  try {
+    for (const SetRow& row : rows) {
+      for (const std::string& file : FilesOf(row, folder, label)) {
+        const auto [earlier, first] =
+            listed.emplace(folder.Identity(file), std::pair{row.role, false});
+        if (!first) {
+          const Role before = earlier->second.first;
+          const bool both =
+              !earlier->second.second && ((before == Role::Standard && row.role == Role::Solvent) ||
+                                          (before == Role::Solvent && row.role == Role::Standard));
+          if (!both) {
+            Refuse(Kind::BadCount, label,
+                   file +
+                       " is named twice; each file is one measurement (only the solvent can "
+                       "also be the standard).",
+                   row.line);
+          }
+          earlier->second.second = true;
         }
-        earlier->second.second = true;
-      }
-      const SourceFile source = folder.Open(file);
-      if (source.status == SourceFile::Status::CannotOpen ||
-          source.status == SourceFile::Status::Missing) {
-        Refuse(Kind::CannotOpen, label, file + " cannot be opened.");
-      }
-      if (source.status == SourceFile::Status::ReadFailed) {
-        Refuse(Kind::CannotOpen, label, file + " could not be read.");
-      }
-      if (!LooksLikeCorrelatorFile(source.bytes)) {
-        Refuse(Kind::BadCount, label, file + " is not a correlator measurement file.", row.line);
-      }
-      try {
-        members.push_back(
-            {file, row.role, row.concentration, ParseCorrelatorFile(source.bytes, file), {}});
-      } catch (const RawDataError& e) {
-        Refuse(e.kind(), label, e.what(), row.line);
+        jobs.push_back({file, &row});
       }
     }
+  } catch (const RawDataError& e) {
+    listing = e;
   }
+  std::vector<MemberRead> read = ReadEach(jobs, label, folder);
+  std::vector<SetMember> members;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (read[i].refusal) throw *read[i].refusal;
+    members.push_back(
+        {jobs[i].file, jobs[i].row->role, jobs[i].row->concentration, *read[i].measurement, {}});
+  }
+  if (listing) throw *listing;
   return members;
 }
 
@@ -787,7 +842,7 @@ std::vector<MeasurementGroup> GroupFolder(const FileSource& folder) {
   for (const std::string& name : names) {
     const SourceFile file = folder.Open(name);
     if (file.status != SourceFile::Status::Read) continue;
-    const std::string& text = file.bytes;
+    const std::string_view text = file.bytes();
     if (!LooksLikeCorrelatorFile(text)) continue;
     CorrelatorFile f;
     try {
@@ -844,7 +899,8 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
 std::string DataFileSha256(std::string_view bytes, const std::string& label,
                            const FileSource& folder) {
   if (!LooksLikeMeasurementSet(bytes)) return Sha256Hex(bytes);
-  std::string all(bytes);
+  Sha256 all;
+  all.Add(bytes);
   try {
     for (const SetRow& row : ParseSetRows(bytes, label)) {
       std::vector<std::string> files;
@@ -856,15 +912,16 @@ std::string DataFileSha256(std::string_view bytes, const std::string& label,
       for (const std::string& file : files) {
         // A file that cannot be read is hashed as empty.
         const SourceFile source = folder.Open(file);
-        const std::string& text = source.bytes;
+        const std::string_view text = source.bytes();
         // Each file's name and length go in before it, so no two sets hash alike by accident.
-        all += '\0' + file + '\0' + std::to_string(text.size()) + '\0' + text;
+        all.Add('\0' + file + '\0' + std::to_string(text.size()) + '\0');
+        all.Add(text);
       }
     }
   } catch (const RawDataError&) {
     // Rows that do not parse: the set file's own bytes are all there is.
   }
-  return Sha256Hex(all);
+  return all.Hex();
 }
 
 std::string DataFileSha256(std::string_view bytes, const std::string& path) {
