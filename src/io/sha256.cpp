@@ -126,9 +126,10 @@ bool HasShaInstructions() {
 
 #endif
 
-void CompressBlocks(std::array<uint32_t, 8>& h, const unsigned char* data, size_t blocks) {
+void CompressBlocks(std::array<uint32_t, 8>& h, const unsigned char* data, size_t blocks,
+                    bool portable) {
 #if defined(__x86_64__)
-  if (HasShaInstructions()) {
+  if (!portable && HasShaInstructions()) {
     CompressBlocksSha(h, data, blocks);
     return;
   }
@@ -149,10 +150,10 @@ void Sha256::Add(std::string_view bytes) {
     data += take;
     size -= take;
     if (filled_ < block_.size()) return;
-    CompressBlocks(h_, block_.data(), 1);
+    CompressBlocks(h_, block_.data(), 1, portable_);
     filled_ = 0;
   }
-  CompressBlocks(h_, data, size / 64);
+  CompressBlocks(h_, data, size / 64, portable_);
   const size_t rest = size % 64;
   if (rest > 0) std::memcpy(block_.data(), data + size - rest, rest);
   filled_ = rest;
@@ -168,7 +169,7 @@ std::string Sha256::Hex() {
   for (int i = 0; i < 8; ++i) {
     tail[blocks * 64 - 1 - static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
   }
-  CompressBlocks(h_, tail.data(), blocks);
+  CompressBlocks(h_, tail.data(), blocks, portable_);
   std::string hex;
   char buffer[9];
   for (uint32_t word : h_) {
@@ -176,6 +177,13 @@ std::string Sha256::Hex() {
     hex += buffer;
   }
   return hex;
+}
+
+std::string PortableSha256Hex(std::string_view bytes) {
+  Sha256 digest;
+  digest.portable_ = true;
+  digest.Add(bytes);
+  return digest.Hex();
 }
 
 std::string Sha256Hex(std::string_view bytes) {

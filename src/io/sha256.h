@@ -11,6 +11,9 @@ namespace vorlane::io {
 // The digest as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view bytes);
 
+// The digest without the processor's SHA instructions, whatever the processor (for tests).
+std::string PortableSha256Hex(std::string_view bytes);
+
 // The same digest of bytes given piece by piece, as if they were one string.
 class Sha256 {
  public:
@@ -24,6 +27,8 @@ class Sha256 {
   std::array<unsigned char, 64> block_{};
   size_t filled_ = 0;
   uint64_t length_ = 0;
+  bool portable_ = false;
+  friend std::string PortableSha256Hex(std::string_view bytes);
 };
 
 }  // namespace vorlane::io
