@@ -420,6 +420,28 @@ std::vector<Sample> Samples() {
   return list;
 }
 
+// The folder a set is written to, made where it is missing; false (said) when it cannot be.
+bool SetFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) std::cerr << "cannot write " << dir.string() << "\n";
+  return !ec;
+}
+
+// Writes a file of a set; false (said) when it cannot be written.
+bool WriteSetFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) std::cerr << "cannot write " << path.string() << "\n";
+  return static_cast<bool>(file);
+}
+
+// K = 4 pi^2 n^2 (dn/dc)^2 / (N_A lambda^4), lambda in cm.
+double OpticalConstant(double n, double dn_dc, double lambda_cm) {
+  return 4.0 * kPi * kPi * n * n * dn_dc * dn_dc / (kAvogadro * std::pow(lambda_cm, 4));
+}
+
 // A measurement set of correlator files: a multi-detector instrument measures the toluene
 // standard, the solvent and each solution (every detector at once, several repeats), and the
 // laser drifts from file to file while its monitor diode records it.
@@ -498,18 +520,12 @@ std::string CorrelatorText(const SetSample& s, const std::string& sample, double
 bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool with_noise) {
   const double r_standard = TolueneRayleighRatio(s.wavelength_a);
   const std::filesystem::path dir = out / s.folder;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || r_standard <= 0) {
-    std::cerr << "cannot write " << dir.string() << "\n";
-    return false;
-  }
+  if (r_standard <= 0 || !SetFolder(dir)) return false;
   Noise noise(s.seed, s.noise, with_noise);
   Noise monitorNoise(s.seed + 1, 2e-4, with_noise);
   const double lambda_cm = s.wavelength_a * 1e-8;
   const double rg_cm = s.rg_a * 1e-8;
-  const double k_optical = 4.0 * kPi * kPi * s.n_solvent * s.n_solvent * s.dn_dc * s.dn_dc /
-                           (kAvogadro * std::pow(lambda_cm, 4));
+  const double k_optical = OpticalConstant(s.n_solvent, s.dn_dc, lambda_cm);
   // Count rate per unit of R / n^2 (the scattered light leaving a liquid of index n) at 90 deg.
   const double gain = s.standard_khz90 * s.n_standard * s.n_standard / r_standard;
 
@@ -569,13 +585,7 @@ bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool w
       last_pattern = pattern;
     }
   }
-  std::ofstream file(dir / "set.csv", std::ios::binary | std::ios::trunc);
-  file << set;
-  file.close();
-  if (!file) {
-    std::cerr << "cannot write " << (dir / "set.csv").string() << "\n";
-    return false;
-  }
+  if (!WriteSetFile(dir / "set.csv", set)) return false;
   std::cout << (dir / "set.csv").string() << " and " << files.size() << " correlator files\n";
   return true;
 }
@@ -694,18 +704,12 @@ std::string CorrelatorFileText(const LargeSet& s, const std::string& sample, dou
 
 bool WriteLargeSet(const LargeSet& s, const std::filesystem::path& out, bool with_noise) {
   const std::filesystem::path dir = out / s.folder;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    std::cerr << "cannot write " << dir.string() << "\n";
-    return false;
-  }
+  if (!SetFolder(dir)) return false;
   Noise noise(s.seed, s.noise, with_noise);
   Noise monitorNoise(s.seed + 1, 2e-4, with_noise);
   const double lambda_cm = s.wavelength_nm * 1e-7;
   const double rg_cm = s.rg_a * 1e-8;
-  const double k_optical = 4.0 * kPi * kPi * s.n_toluene * s.n_toluene * s.dn_dc * s.dn_dc /
-                           (kAvogadro * std::pow(lambda_cm, 4));
+  const double k_optical = OpticalConstant(s.n_toluene, s.dn_dc, lambda_cm);
   const double gain = s.standard_khz90 / s.rayleigh_toluene;
   std::string set = "file,role,concentration\n# standard_rayleigh: 1.19e-5\n";
   struct Liquid {
@@ -738,11 +742,8 @@ bool WriteLargeSet(const LargeSet& s, const std::filesystem::path& out, bool wit
         char name[128];
         std::snprintf(name, sizeof name, "%s_%03d_rep%d.ASC", l.stem.c_str(),
                       static_cast<int>(std::lround(angle * 10)), r);
-        std::ofstream file(dir / name, std::ios::binary | std::ios::trunc);
-        file << CorrelatorFileText(s, l.sample, angle, khz, monitor, index, noise);
-        file.close();
-        if (!file) {
-          std::cerr << "cannot write " << (dir / name).string() << "\n";
+        if (!WriteSetFile(dir / name,
+                          CorrelatorFileText(s, l.sample, angle, khz, monitor, index, noise))) {
           return false;
         }
         ++index;
@@ -751,13 +752,7 @@ bool WriteLargeSet(const LargeSet& s, const std::filesystem::path& out, bool wit
     }
     set += l.stem + "_*.ASC," + l.role + "," + (l.role == "solution" ? Num(l.conc) : "") + "\n";
   }
-  std::ofstream file(dir / "set.csv", std::ios::binary | std::ios::trunc);
-  file << set;
-  file.close();
-  if (!file) {
-    std::cerr << "cannot write " << (dir / "set.csv").string() << "\n";
-    return false;
-  }
+  if (!WriteSetFile(dir / "set.csv", set)) return false;
   std::cout << (dir / "set.csv").string() << " and " << files << " correlator files\n";
   return true;
 }

@@ -177,15 +177,8 @@ bool Close(double a, double b, double tolerance) {
 }  // namespace
 
 const char* RoleName(Role role) {
-  switch (role) {
-    case Role::Standard:
-      return "standard";
-    case Role::Solvent:
-      return "solvent";
-    case Role::Solution:
-      break;
-  }
-  return "solution";
+  constexpr const char* kNames[] = {"standard", "solvent", "solution"};
+  return kNames[static_cast<int>(role)];
 }
 
 std::optional<Role> RoleNamed(std::string_view word) {

@@ -12,10 +12,7 @@ namespace vorlane::io {
 namespace {
 
 using Kind = RawDataError::Kind;
-
-std::string Str(int v) {
-  return std::to_string(v);
-}
+using std::to_string;
 
 // The derivation of one data set from its values with one standard's ratio.
 class Derivation {
@@ -50,7 +47,7 @@ class Derivation {
   }
 
   [[noreturn]] void FailAt(int line, Kind kind, const std::string& problem) const {
-    throw RawDataError(kind, label_ + ", line " + Str(line) + ": " + problem, line);
+    throw RawDataError(kind, label_ + ", line " + to_string(line) + ": " + problem, line);
   }
 
   // Rounds a derived value to a float, or fails naming the quantity.
@@ -111,7 +108,7 @@ class Derivation {
       if (d_.conc[c] > d_.maxConc) d_.maxConc = d_.conc[c];
       if (c > 0) {
         entries.push_back(
-            {"concentration " + Str(c), d_.conc[c], read_.places.conc[c], std::nullopt});
+            {"concentration " + to_string(c), d_.conc[c], read_.places.conc[c], std::nullopt});
       }
     }
     // A raw data file's concentrations are in g/mL; the other formats check theirs in their own
@@ -133,7 +130,7 @@ class Derivation {
     const double lambdaCm = double{d_.wavelength} / 1e8;
     for (int a = 1; a <= d_.numAngles; ++a) {
       if (a > e.angles) Fail();
-      const auto angleText = [a] { return "angle " + Str(a); };
+      const auto angleText = [a] { return "angle " + to_string(a); };
       const int line = at.angle[a];
       d_.angleRad[a] =
           Store(double{d_.angleDeg[a]} * 0.017453277777777776, line, "the angle in radians");
@@ -150,7 +147,7 @@ class Derivation {
           continue;
         }
         const int readingLine = at.reading[c][a];
-        const auto point = [&] { return "concentration " + Str(c) + " at " + angleText(); };
+        const auto point = [&] { return "concentration " + to_string(c) + " at " + angleText(); };
         d_.rayleigh[c][a] = Store((double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) *
                                       sine * double{d_.calibration},
                                   readingLine, [&] { return "the Rayleigh ratio of " + point(); });
@@ -184,7 +181,7 @@ class Derivation {
   // Says why R came out 0: no calibration, a reading equal to the solvent's, a scattering angle
   // whose sine is 0, or a product below the smallest float.
   [[noreturn]] void ZeroRayleigh(int c, int a, double sine, int line) const {
-    const std::string where = "concentration " + Str(c) + " at angle " + Str(a) + " (" +
+    const std::string where = "concentration " + to_string(c) + " at angle " + to_string(a) + " (" +
                               text::DisplayForm(d_.angleDeg[a]) + " degrees)";
     if (d_.calibration == 0) {
       FailAt(line, Kind::ZeroRayleigh,
@@ -256,13 +253,14 @@ RawDataError NotRawDataWhenSo(const RawDataError& e, const NotRawSign& sign,
   if (sign.binary) {
     return RawDataError(
         e.kind(),
-        label + ", line " + Str(e.line()) + ": " + notRaw + "it holds binary data, not text.",
+        label + ", line " + to_string(e.line()) + ": " + notRaw + "it holds binary data, not text.",
         e.line());
   }
   if (!sign.notANumber.empty()) {
-    return RawDataError(Kind::BadNumber,
-                        label + ", line " + Str(sign.line) + ": " + notRaw + sign.notANumber + ".",
-                        sign.line);
+    return RawDataError(
+        Kind::BadNumber,
+        label + ", line " + to_string(sign.line) + ": " + notRaw + sign.notANumber + ".",
+        sign.line);
   }
   return e;
 }
@@ -333,21 +331,22 @@ std::string StandardNameAsRead(std::string name) {
 namespace item {
 
 std::string Concentration(int c) {
-  return c == 0 ? std::string("the solvent's concentration") : "concentration " + Str(c);
+  return c == 0 ? std::string("the solvent's concentration") : "concentration " + to_string(c);
 }
 
 std::string AngleOf(int a) {
-  return "the scattering angle of angle " + Str(a);
+  return "the scattering angle of angle " + to_string(a);
 }
 
 std::string Reading(int c, int a) {
-  return c == 0 ? "the solvent reading at angle " + Str(a)
-                : "the reading of concentration " + Str(c) + " at angle " + Str(a);
+  return c == 0 ? "the solvent reading at angle " + to_string(a)
+                : "the reading of concentration " + to_string(c) + " at angle " + to_string(a);
 }
 
 std::string SecondValue(int c, int a) {
   return "the second value of " +
-         (c == 0 ? std::string("the solvent") : "concentration " + Str(c)) + " at angle " + Str(a);
+         (c == 0 ? std::string("the solvent") : "concentration " + to_string(c)) + " at angle " +
+         to_string(a);
 }
 
 }  // namespace item
@@ -468,7 +467,7 @@ class StandIn {
       const std::string shown = v.token.empty() ? text::NineDigits(v.value) : v.token;
       r_.failure =
           RawDataError(Kind::BadNumber,
-                       label_ + ", line " + Str(line) + ": " + what + " " + ShownItem(shown) +
+                       label_ + ", line " + to_string(line) + ": " + what + " " + ShownItem(shown) +
                            " is beyond the range of numbers the program can hold.",
                        line);
       r_.atFailure = sign_;
