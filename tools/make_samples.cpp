@@ -1,9 +1,12 @@
 // Generator of the synthetic sample files kept in samples/: raw data files, an intensity export
 // and a measurement set of correlator files.
 //
-// Usage: make_samples [--no-noise] [--seed-offset N] OUTPUT_DIR
+// Usage: make_samples [--no-noise] [--seed-offset N] [--large-set] OUTPUT_DIR
 //   --seed-offset N adds N to every file's noise seed: other draws of the same samples, for
 //   measuring what their noise allows.
+//   --large-set writes only a large measurement set instead (PS290K-large-set: 315 correlator
+//   files in a single-detector instrument's full layout), for timing the set reader; it is not
+//   kept in samples/.
 //
 // Every reading follows from the model the analysis inverts:
 //   q           = 4 pi n sin(theta/2) / lambda                    (lambda in cm)
@@ -417,6 +420,28 @@ std::vector<Sample> Samples() {
   return list;
 }
 
+// The folder a set is written to, made where it is missing; false (said) when it cannot be.
+bool SetFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) std::cerr << "cannot write " << dir.string() << "\n";
+  return !ec;
+}
+
+// Writes a file of a set; false (said) when it cannot be written.
+bool WriteSetFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) std::cerr << "cannot write " << path.string() << "\n";
+  return static_cast<bool>(file);
+}
+
+// K = 4 pi^2 n^2 (dn/dc)^2 / (N_A lambda^4), lambda in cm.
+double OpticalConstant(double n, double dn_dc, double lambda_cm) {
+  return 4.0 * kPi * kPi * n * n * dn_dc * dn_dc / (kAvogadro * std::pow(lambda_cm, 4));
+}
+
 // A measurement set of correlator files: a multi-detector instrument measures the toluene
 // standard, the solvent and each solution (every detector at once, several repeats), and the
 // laser drifts from file to file while its monitor diode records it.
@@ -495,18 +520,12 @@ std::string CorrelatorText(const SetSample& s, const std::string& sample, double
 bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool with_noise) {
   const double r_standard = TolueneRayleighRatio(s.wavelength_a);
   const std::filesystem::path dir = out / s.folder;
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || r_standard <= 0) {
-    std::cerr << "cannot write " << dir.string() << "\n";
-    return false;
-  }
+  if (r_standard <= 0 || !SetFolder(dir)) return false;
   Noise noise(s.seed, s.noise, with_noise);
   Noise monitorNoise(s.seed + 1, 2e-4, with_noise);
   const double lambda_cm = s.wavelength_a * 1e-8;
   const double rg_cm = s.rg_a * 1e-8;
-  const double k_optical = 4.0 * kPi * kPi * s.n_solvent * s.n_solvent * s.dn_dc * s.dn_dc /
-                           (kAvogadro * std::pow(lambda_cm, 4));
+  const double k_optical = OpticalConstant(s.n_solvent, s.dn_dc, lambda_cm);
   // Count rate per unit of R / n^2 (the scattered light leaving a liquid of index n) at 90 deg.
   const double gain = s.standard_khz90 * s.n_standard * s.n_standard / r_standard;
 
@@ -566,13 +585,7 @@ bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool w
       last_pattern = pattern;
     }
   }
-  std::ofstream file(dir / "set.csv", std::ios::binary | std::ios::trunc);
-  file << set;
-  file.close();
-  if (!file) {
-    std::cerr << "cannot write " << (dir / "set.csv").string() << "\n";
-    return false;
-  }
+  if (!WriteSetFile(dir / "set.csv", set)) return false;
   std::cout << (dir / "set.csv").string() << " and " << files.size() << " correlator files\n";
   return true;
 }
@@ -610,14 +623,151 @@ std::vector<SetSample> SetSamples() {
 
 }  // namespace
 
+// A large measurement set in the layout of a single-detector correlator's files (LF line ends,
+// the Latin-1 degree sign, four count-rate channels of which two are in use, a multi-tau
+// correlation function of 199 lag times and a count-rate trace of 256 rows): polystyrene in
+// toluene at 660 nm, 15 angles, the standard, the solvent and 5 solutions, 3 repeats of each.
+struct LargeSet {
+  std::string folder = "PS290K-large-set";
+  int wavelength_nm = 660;
+  double n_toluene = 1.496;
+  double rayleigh_toluene = 1.19e-5;  // cm^-1 at 660 nm, given in the set file
+  double solvent_rayleigh = 1.19e-5;  // the solvent is toluene too
+  double dn_dc = 0.110, mw = 2.9e5, rg_a = 240.0, a2 = 4.0e-4;
+  double rh_nm = 15.0, eta_cp = 0.5895, temperature_k = 293.15;
+  std::vector<double> concentrations{0.0005, 0.001, 0.0015, 0.002, 0.0025};
+  int angles = 15;  // 30 to 135 degrees, 7.5 apart
+  int repeats = 3;
+  double standard_khz90 = 110.0;
+  double monitor = 1.61e6;
+  double noise = 0.004;
+  std::uint32_t seed = 20220907u;
+};
+
+std::string CorrelatorFileText(const LargeSet& s, const std::string& sample, double angle,
+                               double khz, double monitor, int index, Noise& noise) {
+  std::string t;
+  const auto line = [&t](const std::string& text) { t += text + "\n"; };
+  line("ALV-7004/USB");
+  line("Date :\t\"9/7/2022\"");
+  const int seconds = 17 * 3600 + 42 * 60 + 15 * index;
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%d:%02d:%02d PM", seconds / 3600 - 12, seconds / 60 % 60,
+                seconds % 60);
+  line("Time :\t\"" + std::string(clock) + "\"");
+  line("Samplename : \t\"" + sample + "\"");
+  for (int m = 0; m < 10; ++m) line("SampMemo(" + std::to_string(m) + ") : \t\"\"");
+  line("Temperature [K] :\t" + Fixed(s.temperature_k, 5));
+  line("Viscosity [cp]  :\t" + Fixed(s.eta_cp, 5));
+  line("Refractive Index:\t" + Fixed(s.n_toluene, 5));
+  line("Wavelength [nm] :\t" + Fixed(s.wavelength_nm, 5));
+  line("Angle [\xB0]       :\t" + Fixed(angle, 5));
+  line("Duration [s]    :\t        10");
+  line("FloatDur [ms]   :\t         9961");
+  line("Stop TP [ms]   :\t    638429");
+  line("Runs            :\t         1");
+  line("Mode            :\t\"C-CH0/1+1/0\"");
+  // Two channels in use, cross-correlated, sharing the count rate unevenly.
+  line("MeanCR0 [kHz]   :\t" + Fixed(khz * 1.12, 5));
+  line("MeanCR1 [kHz]   :\t" + Fixed(khz * 0.88, 5));
+  line("MeanCR2 [kHz]   :\t" + Fixed(0, 5));
+  line("MeanCR3 [kHz]   :\t" + Fixed(0, 5));
+  line("");
+  line("\"Correlation\"");
+  // Diffusion of the coil: Gamma = D q^2, D from Stokes-Einstein.
+  const double q_per_m =
+      4.0 * kPi * s.n_toluene * std::sin(DegToRad(angle) / 2.0) / (s.wavelength_nm * 1e-9);
+  const double d_m2s =
+      1.380649e-23 * s.temperature_k / (6.0 * kPi * s.eta_cp * 1e-3 * s.rh_nm * 1e-9);
+  const double gamma_per_ms = d_m2s * q_per_m * q_per_m * 1e-3;
+  double lag = 0, step = 2.5e-5;
+  for (int k = 0; k < 199; ++k) {
+    if (k >= 16 && (k - 16) % 8 == 0) step *= 2;
+    lag += step;
+    const double g = 0.386 * std::exp(-2.0 * gamma_per_ms * lag);
+    char row[160];
+    std::snprintf(row, sizeof row, "  %.5E\t  %.5E\t  %.5E\t  %.5E\t  %.5E", lag, noise.Apply(g),
+                  noise.Apply(g), 0.0, 0.0);
+    line(row);
+  }
+  line("");
+  line("\"Count Rate\"");
+  for (int k = 1; k <= 256; ++k) {
+    const double a = noise.Apply(khz * 1.12), b = noise.Apply(khz * 0.88);
+    line(Fixed(0.0390625 * k, 5) + "\t" + Fixed(a, 5) + "\t" + Fixed(b, 5) + "\t" + Fixed(a, 5) +
+         "\t" + Fixed(b, 5));
+  }
+  line("");
+  line("Monitor Diode\t" + Fixed(monitor, 2).substr(Fixed(monitor, 2).find_first_not_of(' ')));
+  return t;
+}
+
+bool WriteLargeSet(const LargeSet& s, const std::filesystem::path& out, bool with_noise) {
+  const std::filesystem::path dir = out / s.folder;
+  if (!SetFolder(dir)) return false;
+  Noise noise(s.seed, s.noise, with_noise);
+  Noise monitorNoise(s.seed + 1, 2e-4, with_noise);
+  const double lambda_cm = s.wavelength_nm * 1e-7;
+  const double rg_cm = s.rg_a * 1e-8;
+  const double k_optical = OpticalConstant(s.n_toluene, s.dn_dc, lambda_cm);
+  const double gain = s.standard_khz90 / s.rayleigh_toluene;
+  std::string set = "file,role,concentration\n# standard_rayleigh: 1.19e-5\n";
+  struct Liquid {
+    std::string stem, sample, role;
+    double conc = 0;
+  };
+  std::vector<Liquid> liquids{{"toluene_std", "toluene", "standard"},
+                              {"toluene_solvent", "toluene, filtered", "solvent"}};
+  for (double c : s.concentrations) {
+    char mg[32];
+    std::snprintf(mg, sizeof mg, "%g", c * 1000);
+    liquids.push_back(
+        {std::string("ps290k_") + mg + "mgmL", std::string("PS_") + mg + "g_L_tol", "solution", c});
+  }
+  int index = 0, files = 0;
+  for (const Liquid& l : liquids) {
+    for (int a = 0; a < s.angles; ++a) {
+      const double angle = 30.0 + 7.5 * a;
+      const double theta = DegToRad(angle);
+      const double q = 4.0 * kPi * s.n_toluene * std::sin(theta / 2.0) / lambda_cm;
+      double rayleigh = l.role == "standard" ? s.rayleigh_toluene : s.solvent_rayleigh;
+      if (l.role == "solution") {
+        const double p = DebyeCoil(q * q * rg_cm * rg_cm);
+        rayleigh += k_optical * l.conc / (1.0 / (s.mw * p) + 2.0 * s.a2 * l.conc);
+      }
+      for (int r = 1; r <= s.repeats; ++r) {
+        const double laser = 1.0 + 0.01 * std::sin(0.05 * index);
+        const double khz = noise.Apply(gain * laser * rayleigh / std::sin(theta));
+        const double monitor = std::round(monitorNoise.Apply(s.monitor * laser) * 100) / 100;
+        char name[128];
+        std::snprintf(name, sizeof name, "%s_%03d_rep%d.ASC", l.stem.c_str(),
+                      static_cast<int>(std::lround(angle * 10)), r);
+        if (!WriteSetFile(dir / name,
+                          CorrelatorFileText(s, l.sample, angle, khz, monitor, index, noise))) {
+          return false;
+        }
+        ++index;
+        ++files;
+      }
+    }
+    set += l.stem + "_*.ASC," + l.role + "," + (l.role == "solution" ? Num(l.conc) : "") + "\n";
+  }
+  if (!WriteSetFile(dir / "set.csv", set)) return false;
+  std::cout << (dir / "set.csv").string() << " and " << files << " correlator files\n";
+  return true;
+}
+
 int main(int argc, char** argv) {
   bool with_noise = true;
+  bool large_set = false;
   std::uint32_t seed_offset = 0;
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--no-noise") {
       with_noise = false;
+    } else if (arg == "--large-set") {
+      large_set = true;
     } else if (arg == "--seed-offset" && i + 1 < argc) {
       const std::string_view n = argv[++i];
       if (std::from_chars(n.data(), n.data() + n.size(), seed_offset).ec != std::errc()) {
@@ -632,7 +782,7 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty()) {
-    std::cerr << "usage: make_samples [--no-noise] [--seed-offset N] OUTPUT_DIR\n";
+    std::cerr << "usage: make_samples [--no-noise] [--seed-offset N] [--large-set] OUTPUT_DIR\n";
     return 2;
   }
 
@@ -643,6 +793,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (large_set) {
+    LargeSet s;
+    s.seed += seed_offset;
+    return WriteLargeSet(s, dir, with_noise) ? 0 : 1;
+  }
   bool ok = true;
   for (Sample s : Samples()) {
     s.seed += seed_offset;

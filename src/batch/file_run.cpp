@@ -17,6 +17,7 @@
 
 #include "batch/option_values.h"
 #include "fit/one_angle.h"
+#include "io/file_source.h"
 #include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
@@ -219,20 +220,34 @@ std::string SessionBeside(const std::string& dataPath) {
   return std::filesystem::path(dataPath).replace_extension(".vsession").string();
 }
 
-AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
-                      const std::string& rayleighHint) {
-  AppState state;
+io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<std::string>& bytes,
+                                  std::optional<float> standardRayleigh,
+                                  const std::string& rayleighHint) {
   try {
     // A ratio given is the one used, whatever the file's own or the table's would be.
     const std::optional<io::GivenStandard> given =
         standardRayleigh ? std::optional<io::GivenStandard>({std::nullopt, *standardRayleigh})
                          : std::nullopt;
-    LoadDataSet(state,
-                io::ReadRawDataFile(path, io::FixedRayleighAnswers(standardRayleigh), given));
+    const io::InputCallback answers = io::FixedRayleighAnswers(standardRayleigh);
+    if (!bytes) return io::ReadMeasurementFile(path, answers, given);
+    std::istringstream in(*bytes);
+    return io::ReadMeasurement(in, path, answers, given);
   } catch (const RawDataError& e) {
     if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
       throw FileRefused(std::string(e.what()) + " " + rayleighHint);
     }
+    throw FileRefused(e.what());
+  }
+}
+
+AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
+                      const std::string& rayleighHint) {
+  io::Measurement read = ReadMeasurementOf(path, std::nullopt, standardRayleigh, rayleighHint);
+  AppState state;
+  state.dataSha256 = read.sha256;
+  try {
+    LoadDataSet(state, io::TakeDataSet(std::move(read)));
+  } catch (const RawDataError& e) {
     throw FileRefused(e.what());
   }
   return state;
@@ -287,7 +302,11 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   std::string why;
   const std::optional<std::string> bytes = FileBytes(r.dataPath, why);
   if (!bytes) throw FileRefused(why);
-  r.dataChanged = io::DataFileSha256(*bytes, r.dataPath) != r.session.dataSha256;
+  // A set's files are opened once: for the hash, and kept for the read.
+  const io::FolderSource disk(std::filesystem::path(r.dataPath).parent_path());
+  const io::CachedSource beside(disk);
+  const std::string hash = io::DataFileSha256(*bytes, r.dataPath, beside);
+  r.dataChanged = hash != r.session.dataSha256;
   if (r.dataChanged && questions.replayChanged && !questions.replayChanged(r.dataPath)) {
     return std::nullopt;
   }
@@ -295,8 +314,11 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   // Read with the standard the session was saved with, even where the file or the table would
   // give another ratio (one the user gave then).
   const io::GivenStandard recorded{r.session.standardName, r.session.standardRayleigh};
-  r.state = io::ReplaySession(r.session, io::ReadRawData(in, r.dataPath, {}, recorded), &r.outcome);
+  r.state = io::ReplaySession(
+      r.session, io::TakeDataSet(io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside)),
+      &r.outcome);
   r.state.dataFilePath = r.dataPath;
+  r.state.dataSha256 = hash;
   r.differences = io::ResultDifferences(r.session.results, r.state);
   return r;
 }

@@ -15,6 +15,7 @@
 #include "fit/batch_analysis.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
+#include "io/measurement.h"
 #include "io/session.h"
 #include "state/app_state.h"
 
@@ -67,7 +68,7 @@ struct FileNumbers {
   int liveReadings = 0;          // solution readings neither deleted nor set aside
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
   ResultNumbers results;
-  NotComputed notComputed;  // what the run was asked for and could not give
+  NotComputed notComputed;                // what the run was asked for and could not give
   std::vector<fit::DustSuggestion> dust;  // the readings that looked like dust (options' dust)
 };
 
@@ -92,6 +93,12 @@ std::string SessionBeside(const std::string& dataPath);
 // standard's Rayleigh ratio is needed and not given).
 AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
                       const std::string& rayleighHint = kRayleighOptionHint);
+
+// The file read as the format it is in, from its bytes where they have been read already; the
+// measurement may hold no data set (one correlator measurement). FileRefused as above.
+io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<std::string>& bytes,
+                                  std::optional<float> standardRayleigh,
+                                  const std::string& rayleighHint = kRayleighOptionHint);
 
 // The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
 std::optional<std::string> FileBytes(const std::string& path, std::string& why);

@@ -690,62 +690,45 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
   return written ? 0 : kWriteFailed;
 }
 
-// A measurement set is shown with the files it names, as read.
-int InspectSet(const Texts& t, const DataSet& d) {
-  std::string why;
-  const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
-  if (!bytes) return Refuse(why);
-  io::MeasurementSet set;
-  try {
-    set = io::ReadMeasurementSet(*bytes, t.file, std::filesystem::path(t.file).parent_path());
-  } catch (const RawDataError& e) {
-    return Refuse(e.what());
-  }
-  if (t.json) {
-    nlohmann::json j = cli::InspectJson(d);
-    j.update(cli::SetInspectJson(set));
-    std::cout << j.dump(2) << "\n";
-  } else {
-    std::cout << cli::InspectText(d, t.file) << cli::SetInspectText(set);
-  }
-  return 0;
-}
-
 // --inspect and --convert-to: the file is read, shown or written again, and not analysed.
 int ReadOnly(const Texts& t) {
   if (t.files.size() != 1) return Refuse("--inspect and --convert-to take one data file");
+  // The file is read once; where it cannot be, the reader says why.
+  std::string why;
+  const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
   // A correlator measurement is shown as it is: it is one part of a data set, not one.
-  {
-    std::string why;
-    const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
-    if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
-      if (!t.standardRayleigh.empty()) {
-        return Refuse("--standard-rayleigh: " + t.file +
-                      " is one correlator measurement, shown as it is; no standard's Rayleigh "
-                      "ratio takes part in it (give it for the measurement set it belongs to)");
-      }
-      try {
-        const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
-        std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
-                             : cli::CorrelatorText(f, t.file));
-        return 0;
-      } catch (const RawDataError& e) {
-        return Refuse(e.what());
-      }
+  if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
+    if (!t.standardRayleigh.empty()) {
+      return Refuse("--standard-rayleigh: " + t.file +
+                    " is one correlator measurement, shown as it is; no standard's Rayleigh "
+                    "ratio takes part in it (give it for the measurement set it belongs to)");
+    }
+    try {
+      const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
+      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
+                           : cli::CorrelatorText(f, t.file));
+      return 0;
+    } catch (const RawDataError& e) {
+      return Refuse(e.what());
     }
   }
   std::optional<float> rayleigh;
-  DataSet d;
+  io::Measurement read;
   try {
     if (!t.standardRayleigh.empty()) {
       rayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }
-    d = batch::ReadDataFile(t.file, rayleigh).data;
+    read = batch::ReadMeasurementOf(t.file, bytes, rayleigh);
+    // One correlator measurement to convert is refused, as for an analysis.
+    if (!read.data) io::TakeDataSet(std::move(read));
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   } catch (const batch::FileRefused& e) {
     return Refuse(e.what());
+  } catch (const RawDataError& e) {
+    return Refuse(e.what());
   }
+  const DataSet& d = *read.data;
   if (!t.convertTo.empty()) {
     const std::string ext = std::filesystem::path(t.convertTo).extension().string();
     const bool table = ext == ".csv" || ext == ".CSV";
@@ -765,8 +748,7 @@ int ReadOnly(const Texts& t) {
       return 0;
     }
   }
-  if (d.format == "set") return InspectSet(t, d);
-  std::cout << (t.json ? cli::InspectJson(d).dump(2) + "\n" : cli::InspectText(d, t.file));
+  std::cout << cli::InspectOutput(read, t.file, t.json);
   return 0;
 }
 

@@ -1140,8 +1140,9 @@ std::string SetInspectText(const io::MeasurementSet& set) {
                     ", repeats averaged; " + set.referral + "\n";
   out += "Files (" + std::to_string(set.members.size()) + "):\n";
   for (const io::SetMember& m : set.members) {
-    out += "  " + m.file + "  " + m.role +
-           (m.role == "solution" ? " " + DisplayForm(m.concentration) + " g/mL" : std::string()) +
+    out += "  " + m.file + "  " + io::RoleName(m.role) +
+           (m.role == io::Role::Solution ? " " + DisplayForm(m.concentration) + " g/mL"
+                                         : std::string()) +
            "  \"" + m.measurement.sample + "\"  " + AnglesOf(m.measurement) + " deg; monitor " +
            OrDash(m.measurement.monitor) +
            (m.sameAs.empty() ? std::string()
@@ -1156,16 +1157,28 @@ nlohmann::json SetInspectJson(const io::MeasurementSet& set) {
   for (const io::SetMember& m : set.members) {
     nlohmann::json angles = nlohmann::json::array();
     for (const io::CorrelatorDetector& d : m.measurement.detectors) angles.push_back(d.angle);
-    files.push_back({{"file", m.file},
-                     {"role", m.role},
-                     {"concentration",
-                      m.role == "solution" ? nlohmann::json(m.concentration) : nlohmann::json()},
-                     {"sample", m.measurement.sample},
-                     {"angles", angles},
-                     {"monitor", OrNullNumber(m.measurement.monitor)},
-                     {"sameAs", m.sameAs.empty() ? nlohmann::json() : nlohmann::json(m.sameAs)}});
+    files.push_back(
+        {{"file", m.file},
+         {"role", io::RoleName(m.role)},
+         {"concentration",
+          m.role == io::Role::Solution ? nlohmann::json(m.concentration) : nlohmann::json()},
+         {"sample", m.measurement.sample},
+         {"angles", angles},
+         {"monitor", OrNullNumber(m.measurement.monitor)},
+         {"sameAs", m.sameAs.empty() ? nlohmann::json() : nlohmann::json(m.sameAs)}});
   }
   return {{"files", files}, {"monitorUsed", set.monitorUsed}, {"referral", set.referral}};
+}
+
+std::string InspectOutput(const io::Measurement& m, const std::string& path, bool json) {
+  const DataSet& d = *m.data;
+  const io::MeasurementSet* set = std::get_if<io::MeasurementSet>(&m.carried);
+  if (json) {
+    nlohmann::json j = InspectJson(d);
+    if (set != nullptr) j.update(SetInspectJson(*set));
+    return j.dump(2) + "\n";
+  }
+  return InspectText(d, path) + (set != nullptr ? SetInspectText(*set) : std::string());
 }
 
 }  // namespace vorlane::cli

@@ -13,6 +13,7 @@
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
 #include "io/correlator_file.h"
+#include "io/measurement.h"
 #include "io/measurement_set.h"
 #include "state/app_state.h"
 
@@ -85,6 +86,10 @@ nlohmann::json CorrelatorJson(const io::CorrelatorFile& file);
 // angles and monitor reading, and how the readings were formed and referred.
 std::string SetInspectText(const io::MeasurementSet& set);
 nlohmann::json SetInspectJson(const io::MeasurementSet& set);
+
+// What --inspect prints of a measurement with a data set: its data set and, for a measurement
+// set, its files; lines, or one JSON object and a line break.
+std::string InspectOutput(const io::Measurement& measurement, const std::string& path, bool json);
 // The readings that looked like dust (--find-dust, --suggest-dust).
 // [{"conc": 2, "angle": 1, "view": "angular", "sigmas": 12.3}, ...], numbered as --kill-point
 // numbers them.

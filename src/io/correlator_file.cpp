@@ -1,9 +1,12 @@
 #include "io/correlator_file.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
 #include "io/csv_items.h"
+#include "io/format_reads.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -50,6 +53,126 @@ std::optional<int> IndexAfter(std::string_view key, std::string_view prefix) {
   return n;
 }
 
+// An item of a section's row as a number. The rows are hundreds of plain decimals per file: one
+// with at most 15 digits and a power of ten within 10^22 is their quotient or product, exact
+// operands rounded once, as from_chars would give it; anything else goes to from_chars.
+bool RowNumber(const char* first, const char* last, double& out) {
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = first;
+  const bool negative = p != last && *p == '-';
+  if (negative) ++p;
+  uint64_t mantissa = 0;
+  int digits = 0, scale = 0;
+  bool any = false;
+  for (; p != last && *p >= '0' && *p <= '9'; ++p, any = true) {
+    if (digits < 19) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+      if (mantissa != 0) ++digits;
+    } else {
+      ++scale;
+    }
+  }
+  if (p != last && *p == '.') {
+    for (++p; p != last && *p >= '0' && *p <= '9'; ++p, any = true) {
+      if (digits < 19) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        if (mantissa != 0) ++digits;
+        --scale;
+      }
+    }
+  }
+  int exponent = 0;
+  if (any && p != last && (*p == 'e' || *p == 'E')) {
+    const char* e = p + 1;
+    const bool minus = e != last && *e == '-';
+    if (e != last && (*e == '-' || *e == '+')) ++e;
+    int value = 0, count = 0;
+    for (; e != last && *e >= '0' && *e <= '9' && count < 6; ++e, ++count)
+      value = value * 10 + (*e - '0');
+    if (count > 0) {
+      exponent = minus ? -value : value;
+      p = e;
+    }
+  }
+  const int power = scale + exponent;
+  if (any && p == last && digits <= 15 && power >= -22 && power <= 22) {
+    const double m = static_cast<double>(mantissa);
+    const double v = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+    out = negative ? -v : v;
+    return true;
+  }
+  const auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last;
+}
+
+// The numbers of a section's row, separated by blanks or tabs; empty when any item is none.
+bool RowNumbers(std::string_view line, std::vector<double>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    if (at == line.size()) break;
+    size_t end = at;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    const char* first = line.data() + at;
+    if (*first == '+') ++first;
+    double v = 0;
+    if (!RowNumber(first, line.data() + end, v)) return false;
+    out.push_back(v);
+    at = end;
+  }
+  return !out.empty();
+}
+
+// Adds a row to a section of columns: the first item is the row's time, the rest its columns.
+// A row of another width than the section's first is passed over.
+void AddRow(const std::vector<double>& row, double timeScale, std::vector<double>& times,
+            std::vector<std::vector<double>>& columns) {
+  if (row.size() < 2) return;
+  if (times.empty()) columns.assign(row.size() - 1, {});
+  if (row.size() != columns.size() + 1) return;
+  times.push_back(row[0] * timeScale);
+  for (size_t i = 1; i < row.size(); ++i) columns[i - 1].push_back(row[i]);
+}
+
+// A section heading's cumulant fit: "Cumulant 2.Order", "Cumulant 1.Order [Det 3]".
+std::optional<CumulantResult> CumulantHeading(std::string_view title) {
+  if (title.substr(0, 9) != "Cumulant ") return std::nullopt;
+  CumulantResult r;
+  const std::optional<int> order = IndexAfter(title, "Cumulant ");
+  if (!order) return std::nullopt;
+  r.order = *order;
+  const size_t det = title.find("[Det");
+  if (det != std::string_view::npos) {
+    std::string_view rest = title.substr(det + 4);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (const std::optional<int> n = IndexAfter(rest, "")) r.detector = *n;
+  }
+  return r;
+}
+
+// A line of a cumulant section: its name, then its value, after a colon or blanks.
+void CumulantLine(std::string_view line, CumulantResult& r) {
+  const size_t cut = line.find_last_of(" \t:");
+  if (cut == std::string_view::npos) return;
+  const std::optional<double> value = text::StrictNumber(line.substr(cut + 1));
+  if (!value) return;
+  std::string_view name = TrimItem(line.substr(0, cut));
+  while (!name.empty() && (name.back() == ':' || name.back() == ' ' || name.back() == '\t')) {
+    name.remove_suffix(1);
+  }
+  r.values.emplace_back(std::string(name), *value);
+  // The file writes rates in 1/ms; the expansion parameters in its powers.
+  if (name.substr(0, 5) == "Gamma" || name.substr(0, 15) == "FluctuationFreq") {
+    r.gammaPerS = *value * 1e3;
+  } else if (name.substr(0, 19) == "Expansion Parameter") {
+    if (name.back() == '2') r.mu2PerS2 = *value * 1e6;
+    if (name.back() == '3') r.mu3PerS3 = *value * 1e9;
+  }
+}
+
 }  // namespace
 
 bool LooksLikeCorrelatorFile(std::string_view text) {
@@ -68,6 +191,8 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
   CorrelatorFile f;
   std::map<int, double> angles, rates, darks;
   bool multi = false, inHeader = true, first = true;
+  enum class Section { None, Correlation, CountRate, Cumulant } section = Section::None;
+  std::vector<double> row;
   for (std::string_view line : Lines(text)) {
     if (first) {
       f.instrument = std::string(line);
@@ -79,11 +204,30 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
       continue;
     }
     if (line.empty()) continue;
-    if (line.front() == '"') {
+    if (line.front() == '"' || (!inHeader && line.substr(0, 9) == "Cumulant ")) {
       inHeader = false;
+      const std::string title = Unquoted(line);
+      section = title == "Correlation"  ? Section::Correlation
+                : title == "Count Rate" ? Section::CountRate
+                                        : Section::None;
+      if (std::optional<CumulantResult> fit = CumulantHeading(title)) {
+        f.cumulants.push_back(*fit);
+        section = Section::Cumulant;
+      }
       continue;
     }
-    if (!inHeader) continue;
+    if (!inHeader) {
+      if (section == Section::Cumulant) {
+        CumulantLine(line, f.cumulants.back());
+      } else if (section != Section::None && RowNumbers(line, row)) {
+        if (section == Section::Correlation) {
+          AddRow(row, 1e-3, f.correlation.lagS, f.correlation.channels);
+        } else {
+          AddRow(row, 1, f.countRate.timeS, f.countRate.channels);
+        }
+      }
+      continue;
+    }
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string key(TrimItem(line.substr(0, colon)));
@@ -91,6 +235,12 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
     const std::optional<double> number = NumberIn(value);
     if (key == "Samplename") {
       f.sample = value;
+    } else if (key == "Date") {
+      f.date = value;
+    } else if (key == "Time") {
+      f.time = value;
+    } else if (key.rfind("Viscosity", 0) == 0) {
+      f.viscosityCp = number;
     } else if (key.rfind("Temperature", 0) == 0) {
       f.temperatureK = number;
     } else if (key.rfind("Refractive Index", 0) == 0) {
@@ -117,6 +267,8 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
       if (number) darks[*i] = *number;
     }
   }
+  f.meanCountRates = rates;
+  f.darkCounts = darks;
   if (multi) {
     for (const auto& [i, angle] : angles) {
       if (i == 0 || angle == 0) continue;  // an unused detector
@@ -143,6 +295,12 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
                        label + ": a correlator file without an angle and a count rate in use.");
   }
   return f;
+}
+
+// One measurement is no data set: it is read for what it holds, and the callers that need a data
+// set refuse it.
+Measurement ReadCorrelatorFormat(std::string_view text, const ReadRequest& request) {
+  return {"correlator", request.label, std::nullopt, {}, ParseCorrelatorFile(text, request.label)};
 }
 
 }  // namespace vorlane::io

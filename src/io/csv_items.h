@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -26,12 +25,15 @@ inline std::string QuotedItem(std::string s) {
   return "\"" + s + "\"";
 }
 
-// A number worked out in double, to nine significant digits: a float read from it is the
-// value's float.
-inline std::string NineDigits(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.9g", v);
-  return buffer;
+// An item as a message shows it: quoted, cut after 40 characters, and with control characters
+// (a NUL would end the message early, an escape would reach a terminal) shown as "?".
+inline std::string ShownItem(std::string_view item) {
+  constexpr size_t kShown = 40;
+  std::string shown(item.substr(0, kShown));
+  for (char& ch : shown) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F') ch = '?';
+  }
+  return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
 }
 
 }  // namespace vorlane::io

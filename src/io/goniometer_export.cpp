@@ -8,6 +8,7 @@
 
 #include "io/concentration_check.h"
 #include "io/csv_items.h"
+#include "io/format_reads.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -36,6 +37,7 @@ constexpr const char* kMarkKeys[] = {"Date/Time",
 struct Entry {
   std::string value;
   int line = 0;
+  ItemValue reading;  // a reading line's number, as written
 };
 
 // A whole number of one to four digits and nothing else.
@@ -55,7 +57,8 @@ class Parser {
     if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) text_.remove_prefix(kUtf8Bom.size());
   }
 
-  GoniometerExport Parse() {
+  // The export's header, and the raw data file it stands for, item for item.
+  GoniometerExport Parse(StandInValues& v) {
     Collect();
     GoniometerExport out;
     const int angles = Count("Number of Angles Measured", kMaxAngles, "angles", 30);
@@ -68,23 +71,19 @@ class Parser {
     const double constant = NumberOf("Calibration Constant");
     const double wavelengthNm = NumberOf("Wavelength (nm)");
     if (!(wavelengthNm > 0)) Fail(At("Wavelength (nm)"), "the wavelength is not positive.");
-    const std::string solventRI = Token("Refractive Index of Sample Liquid");
-    const std::string standardRI = Token("Refractive Index of Calibration Liquid");
+    const ItemValue solventRI = Token("Refractive Index of Sample Liquid");
+    const ItemValue standardRI = Token("Refractive Index of Calibration Liquid");
     const std::string dark = Optional("'A' Dark Count Rate");
-    if (!dark.empty()) NumberOf("'A' Dark Count Rate");
+    const ItemValue darkCount = dark.empty() ? ItemValue::Nine(0) : Token("'A' Dark Count Rate");
     if (const std::string dnDc = Optional("Refractive Index Inc. (dn/dc) (mL/g)"); !dnDc.empty()) {
-      const double v = NumberOf("Refractive Index Inc. (dn/dc) (mL/g)");
-      if (v > 0) out.dnDc = static_cast<float>(v);
+      const double value = NumberOf("Refractive Index Inc. (dn/dc) (mL/g)");
+      if (value > 0) out.dnDc = static_cast<float>(value);
     }
     out.sampleId = Optional("Sample ID");
 
-    std::vector<std::string> angleText(static_cast<size_t>(angles));
     for (int a = 1; a <= angles; ++a) {
-      const std::string key = "Angle " + std::to_string(a) + " (degrees)";
-      NumberOf(key);
-      angleText[static_cast<size_t>(a - 1)] = Token(key);
+      v.angles.push_back(Token("Angle " + std::to_string(a) + " (degrees)"));
     }
-    std::vector<std::string> concText(static_cast<size_t>(concs));
     std::vector<ConcentrationEntry> solutions;
     for (int c = 1; c <= concs; ++c) {
       const std::string key = "Concentration " + std::to_string(c) + " (mg/mL)";
@@ -94,7 +93,7 @@ class Parser {
                           entries_[key].value + ".");
       }
       if (mgPerMl < 0) Fail(At(key), "a concentration is not negative.");
-      concText[static_cast<size_t>(c - 1)] = NineDigits(mgPerMl / 1000);
+      v.conc.push_back(ItemValue::Nine(mgPerMl / 1000));
       if (c > 1) solutions.push_back({"\"" + key + "\"", mgPerMl, At(key), std::nullopt});
     }
     RefuseDoubtfulConcentrations(solutions, ConcentrationUnit::MilligramPerMl, label_);
@@ -108,30 +107,27 @@ class Parser {
       }
     }
 
-    // The raw data file it stands for, item for item.
-    std::string date, time;
     if (const std::string stamp = Optional("Date/Time"); !stamp.empty()) {
       const size_t space = stamp.find(' ');
-      date = stamp.substr(0, space);
-      time =
+      v.startDate = v.endDate = stamp.substr(0, space);
+      v.startTime = v.endTime =
           space == std::string::npos ? std::string() : std::string(TrimItem(stamp.substr(space)));
     }
-    const std::string name = label_.substr(label_.find_last_of("/\\") + 1);
-    std::string& g = out.galText;
-    g = QuotedItem(name) + "," + QuotedItem(time) + "," + QuotedItem(date) + "," +
-        QuotedItem(time) + "," + QuotedItem(date) + "\n";
-    g += out.sampleId + "\n";
-    g += "Read from a goniometer intensity export; the standard's reading is its Rayleigh ratio " +
-         NineDigits(rayleigh) + " over the calibration constant " + NineDigits(constant) + "\n";
-    const std::string operatorName = Optional("Operator ID");
-    g += QuotedItem(operatorName) + "," + NineDigits(wavelengthNm * 10) + "," +
-         QuotedItem(out.calibrationLiquid) + "," + standardRI + "," + solventRI + ",2,0,0," +
-         (dark.empty() ? "0" : dark) + "," + NineDigits(rayleigh / constant) + ",0,90\n";
-    g += std::to_string(angles) + "," + std::to_string(concs) + "\n";
-    for (int c = 0; c < concs; ++c) g += (c == 0 ? "" : ",") + concText[static_cast<size_t>(c)];
-    g += "\n";
+    v.dataFileName = label_.substr(label_.find_last_of("/\\") + 1);
+    v.headerLine1 = out.sampleId;
+    v.headerLine2 =
+        "Read from a goniometer intensity export; the standard's reading is its Rayleigh ratio " +
+        text::NineDigits(rayleigh) + " over the calibration constant " + text::NineDigits(constant);
+    v.operatorName = Optional("Operator ID");
+    v.wavelength = ItemValue::Nine(wavelengthNm * 10);
+    v.standardName = out.calibrationLiquid;
+    v.standardRI = standardRI;
+    v.solventRI = solventRI;
+    v.darkCount = darkCount;
+    v.standardReading = ItemValue::Nine(rayleigh / constant);
+    v.standardAngle = ItemValue::Nine(90);
     for (int a = 1; a <= angles; ++a) {
-      g += angleText[static_cast<size_t>(a - 1)];
+      std::vector<ItemValue>& row = v.readings.emplace_back();
       for (int c = 1; c <= concs; ++c) {
         const auto found = readings_.find({c, a});
         if (found == readings_.end()) {
@@ -139,11 +135,13 @@ class Parser {
                       std::to_string(a) + " (\"" + std::string(kReadingKey) + std::to_string(c) +
                       " - Angle " + std::to_string(a) + "\").");
         }
-        g += "," + found->second.value;
+        row.push_back(found->second.reading);
       }
-      for (int c = 0; c < concs; ++c) g += ",0";
-      g += "\n";
+      v.aux.emplace_back(static_cast<size_t>(concs), ItemValue::Nine(0));
     }
+    for (const auto& [key, entry] : entries_) out.keys.push_back({key, entry.value, entry.line});
+    std::sort(out.keys.begin(), out.keys.end(),
+              [](const ExportKey& a, const ExportKey& b) { return a.line < b.line; });
     return out;
   }
 
@@ -171,16 +169,19 @@ class Parser {
         const std::optional<int> a =
             dash == std::string::npos ? std::nullopt : SmallWhole(rest.substr(dash + 9));
         if (!c || !a) Fail(line, "\"" + key + "\" does not name a concentration and an angle.");
-        if (!text::StrictNumber(value)) {
+        const std::optional<double> number = text::StrictNumber(value);
+        if (!number) {
           Fail(line, "the reading \"" + value.substr(0, 40) + "\" is not a number.");
         }
-        if (!readings_.emplace(std::pair{*c, *a}, Entry{value, line}).second) {
+        if (!readings_
+                 .emplace(std::pair{*c, *a}, Entry{value, line, ItemValue::Token(*number, value)})
+                 .second) {
           Fail(line, "concentration " + std::to_string(*c) + " at angle " + std::to_string(*a) +
                          " is read twice.");
         }
         continue;
       }
-      if (!entries_.emplace(key, Entry{value, line}).second) {
+      if (!entries_.emplace(key, Entry{value, line, {}}).second) {
         Fail(line, "\"" + key + "\" is given twice.");
       }
     }
@@ -209,10 +210,10 @@ class Parser {
     return found->second.value;
   }
 
-  // The key's value as it stands, once it is known to be a number.
-  std::string Token(const std::string& key) {
-    NumberOf(key);
-    return entries_[key].value;
+  // The key's number as it stands, once it is known to be one.
+  ItemValue Token(const std::string& key) {
+    const double v = NumberOf(key);
+    return ItemValue::Token(v, entries_[key].value);
   }
 
   double NumberOf(const std::string& key) {
@@ -266,8 +267,20 @@ bool LooksLikeGoniometerExport(std::string_view text) {
                      [&](const char* k) { return key == k; });
 }
 
-GoniometerExport ParseGoniometerExport(std::string_view text, const std::string& label) {
-  return Parser(text, label).Parse();
+Measurement ReadGoniometerExport(std::string_view text, const ReadRequest& request) {
+  StandInValues values;
+  values.format = "goniometer-export";
+  GoniometerExport header = Parser(text, request.label).Parse(values);
+  values.fileDnDc = header.dnDc.value_or(0.0f);
+  // The export's own Rayleigh ratio, not the table's: its calibration constant was formed with
+  // it.
+  const GivenStandard standard =
+      request.given ? *request.given : GivenStandard{std::nullopt, header.rayleighRatio};
+  Measurement m{"goniometer-export", request.label, std::nullopt, {}, {}};
+  m.data = DeriveDataSet(ReadingsOf(values, request.label), request.label, request.ask, standard,
+                         StandardRule::Given);
+  m.carried = std::move(header);
+  return m;
 }
 
 }  // namespace vorlane::io

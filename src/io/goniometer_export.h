@@ -5,13 +5,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane::io {
 
-// What the export holds, turned into the raw data file it stands for: the same numbers as text,
-// so that reading the file and reading the export give the same data set.
+// A "key,value" line of the export's header.
+struct ExportKey {
+  std::string key;
+  std::string value;
+  int line = 0;
+};
+
+// What the export's header says; its readings are read as the raw data file it stands for.
 struct GoniometerExport {
-  std::string galText;            // the raw data file, with the standard named as in the export
+  std::vector<ExportKey> keys;    // every header line, in file order
   std::string calibrationLiquid;  // the standard, as the export names it
   float rayleighRatio = 0;        // the calibration liquid's Rayleigh ratio, cm^-1
   float calibrationConstant = 0;  // that ratio over the liquid's reading at 90 degrees
@@ -23,9 +30,9 @@ struct GoniometerExport {
 // whose key is one the exports write, or a reading line.
 bool LooksLikeGoniometerExport(std::string_view text);
 
-// Reads the export. Keys may come in any order, with CRLF or LF, a UTF-8 byte-order mark and
-// numbers in exponent form. A missing key, a number that is not one, a count beyond the raw data
-// file's limits or a missing reading throws RawDataError naming the line (or the key) at fault.
-GoniometerExport ParseGoniometerExport(std::string_view text, const std::string& label);
+// The export is read by the reader table (io/measurement.h). Keys may come in any order, with
+// CRLF or LF, a UTF-8 byte-order mark and numbers in exponent form. A missing key, a number that
+// is not one, a count beyond the raw data file's limits or a missing reading throws RawDataError
+// naming the line (or the key) at fault.
 
 }  // namespace vorlane::io

@@ -1,16 +1,16 @@
 #include "io/measurement_set.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-#include <system_error>
+#include <thread>
 
 #include "io/csv_items.h"
+#include "io/format_reads.h"
 #include "io/sha256.h"
 #include "state/app_state.h"
 #include "state/errors.h"
@@ -23,15 +23,7 @@ namespace {
 using Kind = RawDataError::Kind;
 namespace fs = std::filesystem;
 
-constexpr const char* kRoles[] = {"standard", "solvent", "solution"};
-
-std::string Shown(std::string_view item) {
-  std::string s(item.substr(0, 40));
-  for (char& ch : s) {
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F') ch = '?';
-  }
-  return "\"" + s + (item.size() > 40 ? "...\"" : "\"");
-}
+using text::DisplayForm;
 
 // The items of one CSV line; a quoted item may hold commas.
 std::vector<std::string> Items(std::string_view line) {
@@ -79,10 +71,6 @@ std::string Named(const std::vector<std::string>& files) {
   return out;
 }
 
-std::string Deg(double angle) {
-  return text::DisplayForm(angle);
-}
-
 // "*" stands for any run of characters (none included).
 bool Matches(std::string_view pattern, std::string_view name) {
   size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
@@ -105,26 +93,21 @@ bool Matches(std::string_view pattern, std::string_view name) {
 }
 
 // The files a row names, relative to the set's folder: itself, or a pattern's matches sorted.
-std::vector<std::string> FilesOf(const SetRow& row, const fs::path& folder,
+std::vector<std::string> FilesOf(const SetRow& row, const FileSource& folder,
                                  const std::string& label) {
   const fs::path named(row.file);
   const std::string leaf = named.filename().string();
   if (leaf.find('*') == std::string::npos) {
-    std::error_code ec;
-    if (!fs::is_regular_file(folder / named, ec)) {
+    if (!folder.Exists(row.file)) {
       Refuse(Kind::CannotOpen, label, row.file + " does not exist (or is not a file).", row.line);
     }
     return {row.file};
   }
   std::vector<std::string> found;
-  fs::path dir = folder / named.parent_path();
-  if (dir.empty()) dir = ".";  // a set named without a folder stands in the current one
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kindEc;
-    if (!it->is_regular_file(kindEc)) continue;
-    const std::string name = it->path().filename().string();
-    if (Matches(leaf, name)) found.push_back((named.parent_path() / name).generic_string());
+  for (const SourceEntry& entry : folder.List(named.parent_path().generic_string())) {
+    if (Matches(leaf, entry.name)) {
+      found.push_back((named.parent_path() / entry.name).generic_string());
+    }
   }
   if (found.empty()) {
     Refuse(Kind::CannotOpen, label, "the pattern " + row.file + " matches no file.", row.line);
@@ -133,17 +116,9 @@ std::vector<std::string> FilesOf(const SetRow& row, const fs::path& folder,
   return found;
 }
 
-std::string FileText(const fs::path& path, const std::string& label, const std::string& file) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Refuse(Kind::CannotOpen, label, file + " cannot be opened.");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Refuse(Kind::CannotOpen, label, file + " could not be read.");
-  return text;
-}
-
 // One reading: a role, a concentration and an angle (to a thousandth of a degree).
 struct Key {
-  int role = 0;  // index into kRoles
+  Role role = Role::Standard;
   double conc = 0;
   long long angle = 0;
   auto operator<=>(const Key&) const = default;
@@ -191,7 +166,7 @@ double ReaderSine(double angle) {
 
 std::string DegreeList(const std::vector<double>& angles) {
   std::string out;
-  for (double a : angles) out += (out.empty() ? "" : ", ") + Deg(a);
+  for (double a : angles) out += (out.empty() ? "" : ", ") + DisplayForm(a);
   return out;
 }
 
@@ -200,6 +175,20 @@ bool Close(double a, double b, double tolerance) {
 }
 
 }  // namespace
+
+const char* RoleName(Role role) {
+  constexpr const char* kNames[] = {"standard", "solvent", "solution"};
+  return kNames[static_cast<int>(role)];
+}
+
+std::optional<Role> RoleNamed(std::string_view word) {
+  std::string lower(word);
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (Role role : {Role::Standard, Role::Solvent, Role::Solution}) {
+    if (lower == RoleName(role)) return role;
+  }
+  return std::nullopt;
+}
 
 bool LooksLikeMeasurementSet(std::string_view text) {
   text = WithoutBom(text);
@@ -225,7 +214,8 @@ void SetKeyLine(std::string_view body, int line, const std::string& label, SetFi
     const std::optional<double> v = text::StrictNumber(value);
     if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
       Refuse(Kind::BadNumber, label,
-             "the standard's Rayleigh ratio " + Shown(value) + " is not a positive number (cm^-1).",
+             "the standard's Rayleigh ratio " + ShownItem(value) +
+                 " is not a positive number (cm^-1).",
              line);
     }
     out.standardRayleigh = *v;
@@ -235,7 +225,7 @@ void SetKeyLine(std::string_view body, int line, const std::string& label, SetFi
   for (char& ch : answer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (answer != "yes" && answer != "no") {
     Refuse(Kind::BadNumber, label,
-           "\"" + key + "\" is \"yes\" or \"no\", not " + Shown(value) + ".", line);
+           "\"" + key + "\" is \"yes\" or \"no\", not " + ShownItem(value) + ".", line);
   }
   out.concentrationsConfirmed = answer == "yes";
 }
@@ -285,21 +275,21 @@ SetFile ParseSetFile(std::string_view text, const std::string& label) {
                  std::to_string(items.size()) + " items.",
              line);
     }
-    std::string role = items[1];
-    for (char& ch : role) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (std::find(std::begin(kRoles), std::end(kRoles), role) == std::end(kRoles)) {
+    const std::optional<Role> role = RoleNamed(items[1]);
+    if (!role) {
       Refuse(Kind::BadCount, label,
-             "the role " + Shown(items[1]) + " is none of standard, solvent and solution.", line);
+             "the role " + ShownItem(items[1]) + " is none of standard, solvent and solution.",
+             line);
     }
-    row.role = role;
+    row.role = *role;
     const std::string conc = items.size() == 3 ? items[2] : std::string();
-    if (role == "solution") {
+    if (row.role == Role::Solution) {
       const std::optional<double> v = text::StrictNumber(conc);
       const double grams = out.unit == ConcentrationUnit::MilligramPerMl ? 1e-3 : 1;
       if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v * grams)) {
         Refuse(Kind::BadNumber, label,
-               "the concentration " + Shown(conc) + " of a solution is not a positive number (" +
-                   UnitText(out.unit) + ").",
+               "the concentration " + ShownItem(conc) +
+                   " of a solution is not a positive number (" + UnitText(out.unit) + ").",
                line);
       }
       row.concentration = *v * grams;
@@ -311,7 +301,9 @@ SetFile ParseSetFile(std::string_view text, const std::string& label) {
       const std::optional<double> v = text::StrictNumber(conc);
       if (!v || *v != 0) {
         Refuse(Kind::BadNumber, label,
-               "the " + role + " has no concentration; " + Shown(conc) + " is given.", line);
+               "the " + std::string(RoleName(row.role)) + " has no concentration; " +
+                   ShownItem(conc) + " is given.",
+               line);
       }
     }
     out.rows.push_back(row);
@@ -332,93 +324,169 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
   return ParseSetFile(text, label).rows;
 }
 
-MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
-                                  const fs::path& folder) {
-  const SetFile file = ParseSetFile(text, label);
-  const std::vector<SetRow>& rows = file.rows;
-  MeasurementSet set;
-  set.standardRayleigh = file.standardRayleigh;
+namespace {
+
+// One file of the set to read: the row it is listed under.
+struct MemberJob {
+  std::string file;
+  const SetRow* row = nullptr;
+};
+
+// One file read: its measurement, or the refusal it gives.
+struct MemberRead {
+  std::optional<CorrelatorFile> measurement;
+  std::optional<RawDataError> refusal;
+};
+
+MemberRead ReadMember(const MemberJob& job, const std::string& label, const FileSource& folder) {
+  try {
+    const SourceFile source = folder.Open(job.file);
+    if (source.status == SourceFile::Status::CannotOpen ||
+        source.status == SourceFile::Status::Missing) {
+      Refuse(Kind::CannotOpen, label, job.file + " cannot be opened.");
+    }
+    if (source.status == SourceFile::Status::ReadFailed) {
+      Refuse(Kind::CannotOpen, label, job.file + " could not be read.");
+    }
+    if (!LooksLikeCorrelatorFile(source.bytes())) {
+      Refuse(Kind::BadCount, label, job.file + " is not a correlator measurement file.",
+             job.row->line);
+    }
+    try {
+      return {ParseCorrelatorFile(source.bytes(), job.file), std::nullopt};
+    } catch (const RawDataError& e) {
+      Refuse(e.kind(), label, e.what(), job.row->line);
+    }
+  } catch (const RawDataError& e) {
+    return {std::nullopt, e};
+  }
+}
+
+// Reads the files, on several threads where there are many: a set may be hundreds of files.
+std::vector<MemberRead> ReadEach(const std::vector<MemberJob>& jobs, const std::string& label,
+                                 const FileSource& folder) {
+  std::vector<MemberRead> out(jobs.size());
+  constexpr size_t kPerThread = 16;
+  const size_t threads =
+      std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), jobs.size() / kPerThread);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++)
+      out[i] = ReadMember(jobs[i], label, folder);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return out;
+}
+
+// The set's files as read, each named by the row it was listed under. The refusal is the first a
+// reading in file order meets, though the files are read at once.
+std::vector<SetMember> ReadMembers(const std::vector<SetRow>& rows, const std::string& label,
+                                   const FileSource& folder) {
+  std::vector<MemberJob> jobs;
+  std::optional<RawDataError> listing;  // what refuses the list, after the files before it
   // A file is named once, but for pure toluene that is both the solvent and the standard.
-  std::map<std::string, std::string> listed;
-  for (const SetRow& row : rows) {
-    for (const std::string& file : FilesOf(row, folder, label)) {
-      const std::string canonical = (folder / file).lexically_normal().generic_string();
-      const auto [earlier, first] = listed.emplace(canonical, row.role);
-      if (!first) {
-        const std::string& before = earlier->second;
-        const bool both = (before == "standard" && row.role == "solvent") ||
-                          (before == "solvent" && row.role == "standard");
-        if (!both) {
-          Refuse(Kind::BadCount, label,
-                 file +
-                     " is named twice; each file is one measurement (only the solvent can "
-                     "also be the standard).",
-                 row.line);
+  std::map<std::string, std::pair<Role, bool>> listed;  // role, and whether it is both
+  try {
+    for (const SetRow& row : rows) {
+      for (const std::string& file : FilesOf(row, folder, label)) {
+        const auto [earlier, first] =
+            listed.emplace(folder.Identity(file), std::pair{row.role, false});
+        if (!first) {
+          const Role before = earlier->second.first;
+          const bool both =
+              !earlier->second.second && ((before == Role::Standard && row.role == Role::Solvent) ||
+                                          (before == Role::Solvent && row.role == Role::Standard));
+          if (!both) {
+            Refuse(Kind::BadCount, label,
+                   file +
+                       " is named twice; each file is one measurement (only the solvent can "
+                       "also be the standard).",
+                   row.line);
+          }
+          earlier->second.second = true;
         }
-        earlier->second = "both";
-      }
-      const std::string bytes = FileText(folder / file, label, file);
-      if (!LooksLikeCorrelatorFile(bytes)) {
-        Refuse(Kind::BadCount, label, file + " is not a correlator measurement file.", row.line);
-      }
-      try {
-        set.members.push_back(
-            {file, row.role, row.concentration, ParseCorrelatorFile(bytes, file), {}});
-      } catch (const RawDataError& e) {
-        Refuse(e.kind(), label, e.what(), row.line);
+        jobs.push_back({file, &row});
       }
     }
+  } catch (const RawDataError& e) {
+    listing = e;
   }
+  std::vector<MemberRead> read = ReadEach(jobs, label, folder);
+  std::vector<SetMember> members;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (read[i].refusal) throw *read[i].refusal;
+    members.push_back(
+        {jobs[i].file, jobs[i].row->role, jobs[i].row->concentration, *read[i].measurement, {}});
+  }
+  if (listing) throw *listing;
+  return members;
+}
 
-  const auto has = [&](const std::string& role) {
+// What every file of the set must share, and the monitor's part in the readings.
+struct Common {
+  double wavelengthNm = 0;
+  double solventIndex = 0;
+  double standardIndex = 0;
+  bool standardIndexGiven = false;  // else toluene's from its dispersion
+  double meanMonitor = 0;
+  int copies = 0;  // files counted once as another's copy
+};
+
+// One wavelength for all, one solvent (its refractive index) for the solvent and solutions, a
+// monitor reading in every file or in none that counts; files that are another's copy marked.
+Common CheckMembers(MeasurementSet& set, const std::string& label) {
+  const auto has = [&](Role role) {
     return std::any_of(set.members.begin(), set.members.end(),
                        [&](const SetMember& m) { return m.role == role; });
   };
-  if (!has("standard")) Refuse(Kind::BadCount, label, "the set names no standard (toluene) file.");
-  if (!has("solvent")) Refuse(Kind::BadCount, label, "the set names no solvent file.");
-  if (!has("solution")) Refuse(Kind::BadCount, label, "the set names no solution file.");
+  if (!has(Role::Standard)) {
+    Refuse(Kind::BadCount, label, "the set names no standard (toluene) file.");
+  }
+  if (!has(Role::Solvent)) Refuse(Kind::BadCount, label, "the set names no solvent file.");
+  if (!has(Role::Solution)) Refuse(Kind::BadCount, label, "the set names no solution file.");
 
-  // One wavelength for all, one solvent (its refractive index) for the solvent and solutions.
-  double wavelength = 0;
+  Common common;
   std::string wavelengthFile;
   for (const SetMember& m : set.members) {
     if (!m.measurement.wavelengthNm || !(*m.measurement.wavelengthNm > 0)) {
       Refuse(Kind::BadCalibration, label, m.file + " gives no wavelength.");
     }
     if (wavelengthFile.empty()) {
-      wavelength = *m.measurement.wavelengthNm;
+      common.wavelengthNm = *m.measurement.wavelengthNm;
       wavelengthFile = m.file;
-    } else if (!Close(*m.measurement.wavelengthNm, wavelength, 0.05)) {
+    } else if (!Close(*m.measurement.wavelengthNm, common.wavelengthNm, 0.05)) {
       Refuse(Kind::BadCalibration, label,
              "the files are of different wavelengths: " + wavelengthFile + " at " +
-                 Deg(wavelength) + " nm, " + m.file + " at " + Deg(*m.measurement.wavelengthNm) +
-                 " nm.");
+                 DisplayForm(common.wavelengthNm) + " nm, " + m.file + " at " +
+                 DisplayForm(*m.measurement.wavelengthNm) + " nm.");
     }
   }
-  double solventIndex = 0;
   std::string indexFile;
   for (const SetMember& m : set.members) {
-    if (m.role == "standard") continue;
+    if (m.role == Role::Standard) continue;
     if (!m.measurement.refractiveIndex || !(*m.measurement.refractiveIndex > 0)) {
       Refuse(Kind::BadCalibration, label, m.file + " gives no refractive index of its solvent.");
     }
     if (indexFile.empty()) {
-      solventIndex = *m.measurement.refractiveIndex;
+      common.solventIndex = *m.measurement.refractiveIndex;
       indexFile = m.file;
-    } else if (!Close(*m.measurement.refractiveIndex, solventIndex, 5e-5)) {
+    } else if (!Close(*m.measurement.refractiveIndex, common.solventIndex, 5e-5)) {
       Refuse(Kind::BadCalibration, label,
              "the files are of different solvents: " + indexFile + " has refractive index " +
-                 Deg(solventIndex) + ", " + m.file + " " + Deg(*m.measurement.refractiveIndex) +
-                 ".");
+                 DisplayForm(common.solventIndex) + ", " + m.file + " " +
+                 DisplayForm(*m.measurement.refractiveIndex) + ".");
     }
   }
-  std::optional<double> standardIndex;
   for (const SetMember& m : set.members) {
-    if (m.role != "standard" || !m.measurement.refractiveIndex) continue;
-    if (!standardIndex) standardIndex = *m.measurement.refractiveIndex;
+    if (m.role != Role::Standard || !m.measurement.refractiveIndex) continue;
+    common.standardIndex = *m.measurement.refractiveIndex;
+    common.standardIndexGiven = true;
+    break;
   }
-  const bool standardIndexGiven = standardIndex.has_value();
-  if (!standardIndex) standardIndex = TolueneIndex(wavelength);
+  if (!common.standardIndexGiven) common.standardIndex = TolueneIndex(common.wavelengthNm);
 
   // The laser's drift cancels only when every file records it.
   set.monitorUsed = std::all_of(set.members.begin(), set.members.end(), [](const SetMember& m) {
@@ -427,17 +495,15 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   for (const SetMember& m : set.members) {
     if (set.monitorUsed && !(*m.measurement.monitor > 0)) {
       Refuse(Kind::BadCalibration, label,
-             m.file + " gives a monitor diode reading of " + Deg(*m.measurement.monitor) +
+             m.file + " gives a monitor diode reading of " + DisplayForm(*m.measurement.monitor) +
                  "; the readings cannot be divided by it.");
     }
   }
-
   // Readings over the monitor are put back on the count-rate scale of the set's mean laser
   // intensity, so that they read as count rates do.
-  double meanMonitor = 0;
   if (set.monitorUsed) {
-    for (const SetMember& m : set.members) meanMonitor += *m.measurement.monitor;
-    meanMonitor /= static_cast<double>(set.members.size());
+    for (const SetMember& m : set.members) common.meanMonitor += *m.measurement.monitor;
+    common.meanMonitor /= static_cast<double>(set.members.size());
   }
 
   // A file whose readings are another's to the last digit is the same measurement written
@@ -453,7 +519,6 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
     }
     return true;
   };
-  int copies = 0;
   for (size_t i = 0; i < set.members.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       const SetMember& a = set.members[i];
@@ -461,72 +526,84 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
       if (b.sameAs.empty() && a.role == b.role && a.concentration == b.concentration &&
           same(a.measurement, b.measurement)) {
         set.members[i].sameAs = set.members[j].file;
-        ++copies;
+        ++common.copies;
         break;
       }
     }
   }
+  return common;
+}
 
+// The readings of each role, concentration and angle, over the files counted, and what went
+// into them.
+struct Grouped {
   std::map<Key, Readings> groups;
   bool darkSubtracted = false;
-  double lowT = 1e300, highT = -1e300;
+  double lowT = 1e300, highT = -1e300;  // K, over the files counted
+  std::vector<double> unmatched;        // solution angles without the solvent's, left out
+
+  const Readings* At(Role role, double conc, double angle) const {
+    const auto found = groups.find(Key{role, conc, AngleKey(angle)});
+    return found == groups.end() ? nullptr : &found->second;
+  }
+};
+
+// Each file's count rates, less their dark counts and over the monitor, gathered by role,
+// concentration and angle; the set's angles (the solvent's) and concentrations; and the checks
+// that every solution is measured where the solvent is, within the raw data file's limits.
+Grouped GroupReadings(MeasurementSet& set, const Common& common, const std::string& label) {
+  Grouped g;
   for (const SetMember& m : set.members) {
     if (!m.sameAs.empty()) continue;
-    const int role =
-        static_cast<int>(std::find(std::begin(kRoles), std::end(kRoles), m.role) - kRoles);
     if (m.measurement.temperatureK) {
-      lowT = std::min(lowT, *m.measurement.temperatureK);
-      highT = std::max(highT, *m.measurement.temperatureK);
+      g.lowT = std::min(g.lowT, *m.measurement.temperatureK);
+      g.highT = std::max(g.highT, *m.measurement.temperatureK);
     }
     for (const CorrelatorDetector& d : m.measurement.detectors) {
       if (!(d.angle > 0 && d.angle < 180)) {
-        Refuse(
-            Kind::BadNumber, label,
-            m.file + ": the angle " + Deg(d.angle) + " is no scattering angle (0 to 180 degrees).");
+        Refuse(Kind::BadNumber, label,
+               m.file + ": the angle " + DisplayForm(d.angle) +
+                   " is no scattering angle (0 to 180 degrees).");
       }
       double reading = d.countRate;
       if (d.darkCount) {
         reading -= *d.darkCount;
-        darkSubtracted = true;
+        g.darkSubtracted = true;
       }
       // A raw data file takes a negative reading for a deleted one; none is measured so.
       if (!(reading > 0)) {
         Refuse(Kind::BadNumber, label,
-               m.file + ": the count rate at " + Deg(d.angle) + " degrees (" + Deg(d.countRate) +
-                   " kHz) is not above " +
-                   (d.darkCount ? "its dark count (" + Deg(*d.darkCount) + " kHz)."
+               m.file + ": the count rate at " + DisplayForm(d.angle) + " degrees (" +
+                   DisplayForm(d.countRate) + " kHz) is not above " +
+                   (d.darkCount ? "its dark count (" + DisplayForm(*d.darkCount) + " kHz)."
                                 : std::string("0.")));
       }
-      if (set.monitorUsed) reading *= meanMonitor / *m.measurement.monitor;
-      Readings& r = groups[Key{role, m.concentration, AngleKey(d.angle)}];
+      if (set.monitorUsed) reading *= common.meanMonitor / *m.measurement.monitor;
+      Readings& r = g.groups[Key{m.role, m.concentration, AngleKey(d.angle)}];
       r.angle = d.angle;
       r.values.push_back(reading);
       r.files.push_back(m.file);
     }
   }
 
-  const auto at = [&](int role, double conc, double angle) -> const Readings* {
-    const auto found = groups.find(Key{role, conc, AngleKey(angle)});
-    return found == groups.end() ? nullptr : &found->second;
-  };
-  for (const auto& [key, r] : groups) {
-    if (key.role == 1) set.angles.push_back(r.angle);
-    if (key.role == 2 && std::find(set.concentrations.begin(), set.concentrations.end(),
-                                   key.conc) == set.concentrations.end()) {
+  for (const auto& [key, r] : g.groups) {
+    if (key.role == Role::Solvent) set.angles.push_back(r.angle);
+    if (key.role == Role::Solution &&
+        std::find(set.concentrations.begin(), set.concentrations.end(), key.conc) ==
+            set.concentrations.end()) {
       set.concentrations.push_back(key.conc);
     }
   }
   std::sort(set.concentrations.begin(), set.concentrations.end());
   // A solution's reading at an angle without the solvent's has nothing to be taken from; it is
   // left out, and the free text says so.
-  std::vector<double> unmatched;
-  for (const auto& [key, r] : groups) {
-    if (key.role != 2 || at(1, 0, r.angle) != nullptr) continue;
-    if (std::find(unmatched.begin(), unmatched.end(), r.angle) == unmatched.end()) {
-      unmatched.push_back(r.angle);
+  for (const auto& [key, r] : g.groups) {
+    if (key.role != Role::Solution || g.At(Role::Solvent, 0, r.angle) != nullptr) continue;
+    if (std::find(g.unmatched.begin(), g.unmatched.end(), r.angle) == g.unmatched.end()) {
+      g.unmatched.push_back(r.angle);
     }
   }
-  std::sort(unmatched.begin(), unmatched.end());
+  std::sort(g.unmatched.begin(), g.unmatched.end());
   if (set.angles.size() > static_cast<size_t>(kMaxAngles)) {
     Refuse(Kind::TooMany, label,
            "the solvent is measured at " + std::to_string(set.angles.size()) +
@@ -540,113 +617,183 @@ MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& labe
   }
   for (double c : set.concentrations) {
     for (double angle : set.angles) {
-      if (at(2, c, angle) != nullptr) continue;
+      if (g.At(Role::Solution, c, angle) != nullptr) continue;
       std::vector<std::string> files;
       for (const SetMember& m : set.members) {
-        if (m.role == "solution" && m.concentration == c) files.push_back(m.file);
+        if (m.role == Role::Solution && m.concentration == c) files.push_back(m.file);
       }
       Refuse(Kind::BadCount, label,
-             "the solution at " + text::DisplayForm(c) + " g/mL (" + Named(files) +
-                 ") has no measurement at " + Deg(angle) + " degrees, where the solvent has.");
+             "the solution at " + DisplayForm(c) + " g/mL (" + Named(files) +
+                 ") has no measurement at " + DisplayForm(angle) +
+                 " degrees, where the solvent has.");
     }
   }
+  return g;
+}
 
+// How the angles are referred to the standard: the standard's reading as the raw data file
+// takes it, and each angle's scale.
+struct Referral {
+  double referenceAngle = 0;  // of the standard nearest 90 degrees
+  MeanSpread standard;        // its reading, as at 90 degrees
+  std::vector<double> scale;  // per angle of the set
+};
+
+Referral ReferToStandard(MeasurementSet& set, const Grouped& g) {
+  Referral out;
   // The standard nearest 90 degrees refers the angles it was not measured at.
   const Readings* reference = nullptr;
-  for (const auto& [key, r] : groups) {
-    if (key.role != 0) continue;
+  for (const auto& [key, r] : g.groups) {
+    if (key.role != Role::Standard) continue;
     if (reference == nullptr || std::fabs(r.angle - 90) < std::fabs(reference->angle - 90)) {
       reference = &r;
     }
   }
-  // Every reading is positive (checked above), so every mean is. The raw data file's
-  // calibration takes the standard's reading as one at 90 degrees: a standard read at another
-  // angle stands there as its reading times sin(theta), what it would read at 90 (its scattering
-  // is the same at every angle; only the scattering volume changes).
-  MeanSpread ref = Average(reference->values);
+  out.referenceAngle = reference->angle;
+  // Every reading is positive (checked), so every mean is. The raw data file's calibration takes
+  // the standard's reading as one at 90 degrees: a standard read at another angle stands there as
+  // its reading times sin(theta), what it would read at 90 (its scattering is the same at every
+  // angle; only the scattering volume changes).
+  out.standard = Average(reference->values);
   if (reference->angle != 90) {
     const double sine = ReaderSine(reference->angle);
-    ref.mean *= sine;
-    ref.spread *= sine;
+    out.standard.mean *= sine;
+    out.standard.spread *= sine;
   }
 
   // Each angle's readings scaled so that the raw data file's (I - I0) sin(theta) R / I_ref
   // gives (I - I0) / I_std(theta) R at an angle with its own standard.
-  std::vector<double> scale;
   std::vector<std::string> own, fallback;
   for (double angle : set.angles) {
-    if (const Readings* s = at(0, 0, angle)) {
+    if (const Readings* s = g.At(Role::Standard, 0, angle)) {
       const double standard = Average(s->values).mean;
-      scale.push_back(ref.mean / (standard * ReaderSine(angle)));
-      own.push_back(Deg(angle));
+      out.scale.push_back(out.standard.mean / (standard * ReaderSine(angle)));
+      own.push_back(DisplayForm(angle));
     } else {
-      scale.push_back(1);
-      fallback.push_back(Deg(angle));
+      out.scale.push_back(1);
+      fallback.push_back(DisplayForm(angle));
     }
   }
   if (fallback.empty()) {
     set.referral = "each angle referred to the standard measured at it";
   } else if (own.empty()) {
-    set.referral = "every angle referred to the standard at " + Deg(reference->angle) +
+    set.referral = "every angle referred to the standard at " + DisplayForm(reference->angle) +
                    " degrees with sin(theta)";
   } else {
     std::string list;
     for (const std::string& a : fallback) list += (list.empty() ? "" : " ") + a;
     set.referral = "each angle referred to the standard measured at it, but " + list +
-                   " degrees to the standard at " + Deg(reference->angle) +
+                   " degrees to the standard at " + DisplayForm(reference->angle) +
                    " degrees with sin(theta)";
   }
+  return out;
+}
 
-  // The raw data file the set stands for.
-  const std::string name = label.substr(label.find_last_of("/\\") + 1);
+// The raw data file the set stands for: its texts say how the readings were formed.
+StandInValues StandInOf(const MeasurementSet& set, const Common& common, const Grouped& g,
+                        const Referral& referral, const std::string& label) {
+  StandInValues v;
+  v.format = "set";
+  v.dataFileName = label.substr(label.find_last_of("/\\") + 1);
   std::string samples;
   for (const SetMember& m : set.members) {
-    if (m.role != "solution" || m.measurement.sample.empty()) continue;
+    if (m.role != Role::Solution || m.measurement.sample.empty()) continue;
     if (samples.find(m.measurement.sample) != std::string::npos) continue;
     if (samples.size() > 120) break;
     samples += (samples.empty() ? "" : ", ") + m.measurement.sample;
   }
-  for (char& ch : samples) {
-    if (ch == '\r' || ch == '\n') ch = ' ';
+  v.headerLine1 = samples;
+  const int copies = common.copies;
+  v.headerLine2 =
+      "Read from a measurement set of " + std::to_string(set.members.size()) +
+      " correlator files: mean count rates" + (g.darkSubtracted ? " less dark counts" : "") +
+      (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") +
+      ", repeats averaged; " + set.referral +
+      (referral.referenceAngle != 90
+           ? "; the standard's reading is its reading at " + DisplayForm(referral.referenceAngle) +
+                 " degrees times sin(theta), as at 90"
+           : std::string()) +
+      (common.standardIndexGiven ? "" : "; toluene's n from its dispersion") +
+      (copies == 0
+           ? std::string()
+           : "; " + std::to_string(copies) + (copies == 1 ? " file holds" : " files hold") +
+                 " another's readings and " + (copies == 1 ? "is" : "are") + " counted once") +
+      (g.unmatched.empty() ? std::string()
+                           : "; solutions at " + DegreeList(g.unmatched) +
+                                 " degrees, where the solvent was not measured, left out");
+  v.standardName = "TOLUENE";
+  v.wavelength = ItemValue::Nine(common.wavelengthNm * 10);
+  v.standardRI = ItemValue::Nine(common.standardIndex);
+  v.solventRI = ItemValue::Nine(common.solventIndex);
+  if (g.highT >= g.lowT) {
+    v.lowTemp = ItemValue::Nine(g.lowT - 273.15);
+    v.highTemp = ItemValue::Nine(g.highT - 273.15);
   }
-  std::string& g = set.galText;
-  g = QuotedItem(name) + ",\"\",\"\",\"\",\"\"\n";
-  g += samples + "\n";
-  g += "Read from a measurement set of " + std::to_string(set.members.size()) +
-       " correlator files: mean count rates" + (darkSubtracted ? " less dark counts" : "") +
-       (set.monitorUsed ? " scaled by the monitor diode to the set's mean" : "") +
-       ", repeats averaged; " + set.referral +
-       (reference->angle != 90 ? "; the standard's reading is its reading at " +
-                                     Deg(reference->angle) + " degrees times sin(theta), as at 90"
-                               : std::string()) +
-       (standardIndexGiven ? "" : "; toluene's n from its dispersion") +
-       (copies == 0
-            ? std::string()
-            : "; " + std::to_string(copies) + (copies == 1 ? " file holds" : " files hold") +
-                  " another's readings and " + (copies == 1 ? "is" : "are") + " counted once") +
-       (unmatched.empty() ? std::string()
-                          : "; solutions at " + DegreeList(unmatched) +
-                                " degrees, where the solvent was not measured, left out") +
-       "\n";
-  const bool temperature = highT >= lowT;
-  g += "\"\"," + NineDigits(wavelength * 10) + ",\"TOLUENE\"," + NineDigits(*standardIndex) + "," +
-       NineDigits(solventIndex) + ",2," + (temperature ? NineDigits(lowT - 273.15) : "0") + "," +
-       (temperature ? NineDigits(highT - 273.15) : "0") + ",0," + NineDigits(ref.mean) + "," +
-       NineDigits(ref.spread) + ",90\n";
-  g += std::to_string(set.angles.size()) + "," + std::to_string(set.concentrations.size() + 1) +
-       "\n0";
-  for (double c : set.concentrations) g += "," + NineDigits(c);
-  g += "\n";
+  v.standardReading = ItemValue::Nine(referral.standard.mean);
+  v.standardReadingErr = ItemValue::Nine(referral.standard.spread);
+  v.standardAngle = ItemValue::Nine(90);
+  v.conc.push_back(ItemValue::Nine(0));
+  for (double c : set.concentrations) v.conc.push_back(ItemValue::Nine(c));
   for (size_t a = 0; a < set.angles.size(); ++a) {
     const double angle = set.angles[a];
-    std::vector<MeanSpread> values{Average(at(1, 0, angle)->values)};
-    for (double c : set.concentrations) values.push_back(Average(at(2, c, angle)->values));
-    g += NineDigits(angle);
-    for (const MeanSpread& v : values) g += "," + NineDigits(v.mean * scale[a]);
-    for (const MeanSpread& v : values) g += "," + NineDigits(v.spread * scale[a]);
-    g += "\n";
+    const double scale = referral.scale[a];
+    std::vector<MeanSpread> values{Average(g.At(Role::Solvent, 0, angle)->values)};
+    for (double c : set.concentrations)
+      values.push_back(Average(g.At(Role::Solution, c, angle)->values));
+    v.angles.push_back(ItemValue::Nine(angle));
+    std::vector<ItemValue>& row = v.readings.emplace_back();
+    std::vector<ItemValue>& second = v.aux.emplace_back();
+    for (const MeanSpread& m : values) {
+      row.push_back(ItemValue::Nine(m.mean * scale));
+      second.push_back(ItemValue::Nine(m.spread * scale));
+    }
   }
+  return v;
+}
+
+// The set read through to the values of the raw data file it stands for.
+MeasurementSet ReadSet(const SetFile& file, const std::string& label, const FileSource& folder,
+                       StandInValues* values) {
+  MeasurementSet set;
+  set.standardRayleigh = file.standardRayleigh;
+  set.members = ReadMembers(file.rows, label, folder);
+  const Common common = CheckMembers(set, label);
+  const Grouped grouped = GroupReadings(set, common, label);
+  const Referral referral = ReferToStandard(set, grouped);
+  if (values != nullptr) *values = StandInOf(set, common, grouped, referral, label);
   return set;
+}
+
+}  // namespace
+
+MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
+                                  const FileSource& folder) {
+  const CachedSource once(folder);
+  return ReadSet(ParseSetFile(text, label), label, once, nullptr);
+}
+
+MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
+                                  const fs::path& folder) {
+  return ReadMeasurementSet(text, label, FolderSource(folder));
+}
+
+Measurement ReadMeasurementSetFormat(std::string_view text, const ReadRequest& request) {
+  // Each file is opened once, though a pattern may name it twice and its hash reads it again.
+  const CachedSource once(request.folder);
+  const SetFile file = ParseSetFile(text, request.label);
+  StandInValues values;
+  MeasurementSet set = ReadSet(file, request.label, once, &values);
+  // The set file's own ratio, where it gives one, stands for the user's.
+  std::optional<GivenStandard> use = request.given;
+  if (!use && set.standardRayleigh) {
+    use = GivenStandard{std::nullopt, static_cast<float>(*set.standardRayleigh)};
+  }
+  Measurement m{"set", request.label, std::nullopt, {}, {}};
+  m.data = DeriveDataSet(ReadingsOf(values, request.label), request.label, request.ask, use,
+                         StandardRule::StandsFor);
+  m.sha256 = DataFileSha256(text, request.label, once);
+  m.carried = std::move(set);
+  return m;
 }
 
 std::string SampleFromFileName(std::string_view fileName) {
@@ -676,21 +823,19 @@ std::string SampleFromFileName(std::string_view fileName) {
   return stem;
 }
 
-std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
+std::vector<MeasurementGroup> GroupFolder(const FileSource& folder) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kindEc;
+  for (const SourceEntry& entry : folder.List("")) {
     // A measurement file is small; anything large is no correlator file and is not read.
-    if (!it->is_regular_file(kindEc) || it->file_size(kindEc) > (16u << 20)) continue;
-    names.push_back(it->path().filename().string());
+    if (entry.size > (16u << 20)) continue;
+    names.push_back(entry.name);
   }
   std::sort(names.begin(), names.end());
   std::vector<MeasurementGroup> groups;
   for (const std::string& name : names) {
-    std::ifstream in(folder / name, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) continue;
+    const SourceFile file = folder.Open(name);
+    if (file.status != SourceFile::Status::Read) continue;
+    const std::string_view text = file.bytes();
     if (!LooksLikeCorrelatorFile(text)) continue;
     CorrelatorFile f;
     try {
@@ -740,30 +885,41 @@ std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
   return groups;
 }
 
-std::string DataFileSha256(std::string_view bytes, const std::string& path) {
+std::vector<MeasurementGroup> GroupFolder(const fs::path& folder) {
+  return GroupFolder(FolderSource(folder));
+}
+
+std::string DataFileSha256(std::string_view bytes, const std::string& label,
+                           const FileSource& folder) {
   if (!LooksLikeMeasurementSet(bytes)) return Sha256Hex(bytes);
-  std::string all(bytes);
+  Sha256 all;
+  all.Add(bytes);
   try {
-    const fs::path folder = fs::path(path).parent_path();
-    for (const SetRow& row : ParseSetRows(bytes, path)) {
+    for (const SetRow& row : ParseSetRows(bytes, label)) {
       std::vector<std::string> files;
       try {
-        files = FilesOf(row, folder, path);
+        files = FilesOf(row, folder, label);
       } catch (const RawDataError&) {
         continue;
       }
       for (const std::string& file : files) {
-        std::ifstream in(folder / file, std::ios::binary);
+        // A file that cannot be read is hashed as empty.
+        const SourceFile source = folder.Open(file);
+        const std::string_view text = source.bytes();
         // Each file's name and length go in before it, so no two sets hash alike by accident.
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        all += '\0' + file + '\0' + std::to_string(text.size()) + '\0' + text;
+        all.Add('\0' + file + '\0' + std::to_string(text.size()) + '\0');
+        all.Add(text);
       }
     }
   } catch (const RawDataError&) {
     // Rows that do not parse: the set file's own bytes are all there is.
   }
-  return Sha256Hex(all);
+  return all.Hex();
+}
+
+std::string DataFileSha256(std::string_view bytes, const std::string& path) {
+  const FolderSource disk(fs::path(path).parent_path());
+  return DataFileSha256(bytes, path, CachedSource(disk));
 }
 
 std::string MeasurementSetText(const std::vector<SetRow>& rows) {
@@ -775,15 +931,15 @@ std::string MeasurementSetText(const SetFile& set) {
   std::string out =
       std::string(milligrams ? kMeasurementSetColumnsMilligrams : kMeasurementSetColumns) + "\n";
   if (set.standardRayleigh)
-    out += "# standard_rayleigh: " + NineDigits(*set.standardRayleigh) + "\n";
+    out += "# standard_rayleigh: " + text::NineDigits(*set.standardRayleigh) + "\n";
   if (set.concentrationsConfirmed) out += "# concentrations_confirmed: yes\n";
   for (const SetRow& row : set.rows) {
     const bool quote = row.file.find_first_of(",\"") != std::string::npos;
     std::string file = row.file;
     std::replace(file.begin(), file.end(), '"', '\'');
     const double written = milligrams ? row.concentration * 1e3 : row.concentration;
-    out += (quote ? "\"" + file + "\"" : file) + "," + row.role + "," +
-           (row.role == "solution" ? NineDigits(written) : std::string()) + "\n";
+    out += (quote ? "\"" + file + "\"" : file) + "," + RoleName(row.role) + "," +
+           (row.role == Role::Solution ? text::NineDigits(written) : std::string()) + "\n";
   }
   return out;
 }

@@ -10,6 +10,7 @@
 
 #include "io/concentration_check.h"
 #include "io/correlator_file.h"
+#include "io/file_source.h"
 
 namespace vorlane::io {
 
@@ -20,13 +21,21 @@ inline constexpr std::string_view kMeasurementSetColumnsGrams = "file,role,conce
 inline constexpr std::string_view kMeasurementSetColumnsMilligrams =
     "file,role,concentration_mg_per_ml";
 
+// What a file of a set is: the standard (toluene), the solvent, or a solution.
+enum class Role { Standard, Solvent, Solution };
+
+// "standard", "solvent", "solution", as a set file writes them.
+const char* RoleName(Role role);
+// The role a set file's word names, in any case; std::nullopt for any other word.
+std::optional<Role> RoleNamed(std::string_view word);
+
 // One row of a set file as written: a file name or a "*" pattern, relative to the set file's
 // folder, its role and, for a solution, its concentration (g/mL, whatever unit the file writes;
 // 0 for the others).
 struct SetRow {
   int line = 0;
   std::string file;
-  std::string role;  // "standard", "solvent" or "solution"
+  Role role = Role::Standard;
   double concentration = 0;
 };
 
@@ -44,7 +53,7 @@ struct SetFile {
 // A correlator file the set names, with what it was read as.
 struct SetMember {
   std::string file;  // relative to the set file's folder, as matched
-  std::string role;
+  Role role = Role::Standard;
   double concentration = 0;
   CorrelatorFile measurement;
   // Another file of the set with the very same readings (an instrument's "average" file that is
@@ -59,7 +68,6 @@ struct MeasurementSet {
   bool monitorUsed = false;                // every file gives a monitor diode reading
   std::string referral;                    // how the angles were referred to the standard
   std::optional<double> standardRayleigh;  // cm^-1, where the set file gives it
-  std::string galText;                     // the raw data file the set stands for
 };
 
 // True when the first line (after a byte-order mark) is the set file's column header, or starts
@@ -75,13 +83,16 @@ SetFile ParseSetFile(std::string_view text, const std::string& label);
 // Its rows alone.
 std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label);
 
-// Reads the set: every file it names, relative to folder. The reading of a measurement is the
-// mean count rate of the channels in use, less the file's dark count, over the monitor diode
-// reading (times the set's mean one, to keep the count-rate scale) when every file gives one;
-// repeats are averaged (their sample standard deviation is the reading's second value); each
-// angle is referred to the standard measured at that angle, or else to the standard nearest
-// 90 degrees with sin(theta). Anything that keeps the set from being one static measurement
-// throws RawDataError naming the files.
+// Reads the set's files, each named relative to the set file's folder, as far as the readings the
+// data set is made of (the reader table reads the data set too: io/measurement.h). The reading of a
+// measurement is the mean count rate of the channels in use, less the file's dark count, over the
+// monitor diode reading (times the set's mean one, to keep the count-rate scale) when every file
+// gives one; repeats are averaged (their sample standard deviation is the reading's second value);
+// each angle is referred to the standard measured at that angle, or else to the standard nearest 90
+// degrees with sin(theta). Anything that keeps the set from being one static measurement throws
+// RawDataError naming the files.
+MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
+                                  const FileSource& folder);
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
                                   const std::filesystem::path& folder);
 
@@ -104,6 +115,7 @@ struct MeasurementGroup {
 // where it is blank) in the order of their first file; other files are passed over. With no
 // sample named as the solvent, the one standard is taken for the solvent too when the solutions'
 // refractive index is its own (pure toluene for polymers in toluene).
+std::vector<MeasurementGroup> GroupFolder(const FileSource& folder);
 std::vector<MeasurementGroup> GroupFolder(const std::filesystem::path& folder);
 
 // A sample's name from a file name, for files whose Samplename is blank: the name without its
@@ -113,7 +125,10 @@ std::string SampleFromFileName(std::string_view fileName);
 
 // The hash a session keeps of the data file it was saved on (SHA-256, hex): of the bytes, and for
 // a measurement set also of every file it names, so that a changed measurement is seen. Never
-// throws: a set whose files cannot all be found is hashed as far as they can.
+// throws: a set whose files cannot all be found is hashed as far as they can. A set's files are
+// read from folder, or beside path.
+std::string DataFileSha256(std::string_view bytes, const std::string& label,
+                           const FileSource& folder);
 std::string DataFileSha256(std::string_view bytes, const std::string& path);
 
 // A set file's text for the given rows, in g/mL.

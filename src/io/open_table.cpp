@@ -11,6 +11,7 @@
 
 #include "io/concentration_check.h"
 #include "io/csv_items.h"
+#include "io/format_reads.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -26,11 +27,11 @@ class Parser {
     if (text_.substr(0, kUtf8Bom.size()) == kUtf8Bom) text_.remove_prefix(kUtf8Bom.size());
   }
 
-  OpenTable Parse() {
+  OpenTable Parse(StandInValues& v) {
     int line = 0;
     size_t at = 0;
     bool columns = false;
-    std::map<std::pair<double, double>, std::pair<std::string, int>> readings;
+    std::map<std::pair<double, double>, ItemValue> readings;
     std::set<double> angles, concs;
     std::map<double, int> firstLine;  // of each concentration
     while (at < text_.size()) {
@@ -61,10 +62,10 @@ class Parser {
       if (items.size() != 3) Fail(line, "a row holds an angle, a concentration and a reading.");
       const double angle = RowNumber(items[0], "the angle", line);
       const double conc = RowNumber(items[1], "the concentration", line);
-      RowNumber(items[2], "the reading", line);
+      const double reading = RowNumber(items[2], "the reading", line);
       if (conc < 0) Fail(line, "a concentration is not negative.");
       if (!(angle > 0 && angle < 180)) Fail(line, "an angle lies between 0 and 180 degrees.");
-      if (!readings.emplace(std::pair{angle, conc}, std::pair{items[2], line}).second) {
+      if (!readings.emplace(std::pair{angle, conc}, ItemValue::Token(reading, items[2])).second) {
         Fail(line, "the reading at " + items[0] + " deg and " + items[1] + " g/mL is given twice.");
       }
       angles.insert(angle);
@@ -103,6 +104,7 @@ class Parser {
     OpenTable out;
     // As the file gives it: reading it as a raw data file puts it in capitals.
     const std::string standardName = Required("standard");
+    out.standardName = standardName;
     if (keys_.count("standard_rayleigh") > 0) {
       out.standardRayleigh = static_cast<float>(Positive("standard_rayleigh"));
     }
@@ -118,36 +120,37 @@ class Parser {
     const int exponent = keys_.count("volume_exponent") ? WholeNumber("volume_exponent") : 2;
     const std::string freeText = keys_.count("text") ? keys_["text"].first : std::string();
 
-    std::string& g = out.galText;
-    const std::string name = label_.substr(label_.find_last_of("/\\") + 1);
-    g = QuotedItem(name) + ",\"\",\"\",\"\",\"\"\n";
-    g += freeText + "\n";
-    g += "Read from an open table\n";
-    g += "\"\"," + NineDigits(wavelength * 10) + "," + QuotedItem(standardName) + "," +
-         NineDigits(standardRI) + "," + NineDigits(solventRI) + "," + std::to_string(exponent) +
-         ",0,0," + NineDigits(dark) + "," + NineDigits(reading) + "," + NineDigits(readingErr) +
-         "," + NineDigits(standardAngle) + "\n";
-    g += std::to_string(angles.size()) + "," + std::to_string(concs.size()) + "\n";
-    bool first = true;
-    for (double c : concs) {
-      g += (first ? "" : ",") + NineDigits(c);
-      first = false;
-    }
-    g += "\n";
+    v.dataFileName = label_.substr(label_.find_last_of("/\\") + 1);
+    v.headerLine1 = freeText;
+    v.headerLine2 = "Read from an open table";
+    v.wavelength = ItemValue::Nine(wavelength * 10);
+    v.standardName = standardName;
+    v.standardRI = ItemValue::Nine(standardRI);
+    v.solventRI = ItemValue::Nine(solventRI);
+    v.volumeExponent = static_cast<int16_t>(exponent);
+    v.darkCount = ItemValue::Nine(dark);
+    v.standardReading = ItemValue::Nine(reading);
+    v.standardReadingErr = ItemValue::Nine(readingErr);
+    v.standardAngle = ItemValue::Nine(standardAngle);
+    for (double c : concs) v.conc.push_back(ItemValue::Nine(c));
     for (double a : angles) {
-      g += NineDigits(a);
+      v.angles.push_back(ItemValue::Nine(a));
+      std::vector<ItemValue>& row = v.readings.emplace_back();
       for (double c : concs) {
         const auto found = readings.find({a, c});
         if (found == readings.end()) {
-          throw RawDataError(Kind::CutShort, label_ + ": there is no reading at " + NineDigits(a) +
-                                                 " deg for concentration " + NineDigits(c) +
+          throw RawDataError(Kind::CutShort, label_ + ": there is no reading at " +
+                                                 text::NineDigits(a) + " deg for concentration " +
+                                                 text::NineDigits(c) +
                                                  " g/mL; every angle needs every concentration.");
         }
-        g += "," + found->second.first;
+        row.push_back(found->second);
       }
-      for (size_t c = 0; c < concs.size(); ++c) g += ",0";
-      g += "\n";
+      v.aux.emplace_back(concs.size(), ItemValue::Nine(0));
     }
+    for (const auto& [key, entry] : keys_) out.keys.push_back({key, entry.first, entry.second});
+    std::sort(out.keys.begin(), out.keys.end(),
+              [](const TableKey& a, const TableKey& b) { return a.line < b.line; });
     return out;
   }
 
@@ -246,8 +249,19 @@ bool LooksLikeOpenTable(std::string_view text) {
   return false;
 }
 
-OpenTable ParseOpenTable(std::string_view text, const std::string& label) {
-  return Parser(text, label).Parse();
+Measurement ReadOpenTable(std::string_view text, const ReadRequest& request) {
+  StandInValues values;
+  values.format = "open-table";
+  OpenTable table = Parser(text, request.label).Parse(values);
+  // The table's own ratio, where it gives one and none is given, is the one it is read with.
+  const bool own = !request.given && table.standardRayleigh;
+  Measurement m{"open-table", request.label, std::nullopt, {}, {}};
+  m.data = DeriveDataSet(
+      ReadingsOf(values, request.label), request.label, request.ask,
+      own ? std::optional<GivenStandard>({std::nullopt, *table.standardRayleigh}) : request.given,
+      own ? StandardRule::Given : StandardRule::StandsFor);
+  m.carried = std::move(table);
+  return m;
 }
 
 std::string OpenTableText(const DataSet& d) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/app_state.h"
 
@@ -12,22 +13,29 @@ namespace vorlane::io {
 
 inline constexpr std::string_view kOpenTableColumns = "angle_deg,conc_g_per_ml,intensity";
 
+// A "# key: value" line of the table.
+struct TableKey {
+  std::string key;
+  std::string value;
+  int line = 0;
+};
+
+// What the table's key lines say; its rows are read as the raw data file it stands for.
 struct OpenTable {
-  std::string galText;                    // the raw data file it stands for
-  std::string standardName;               // upper case, as the raw data file names it
+  std::vector<TableKey> keys;             // in file order
+  std::string standardName;               // as the table gives it
   std::optional<float> standardRayleigh;  // cm^-1, when the table gives it
 };
 
 // True when the column header line comes after nothing but "#" lines and blank lines.
 bool LooksLikeOpenTable(std::string_view text);
 
-// Reads the table: keys in any order (wavelength_nm, solvent_ri, standard, standard_ri,
-// standard_rayleigh, standard_reading, standard_reading_err, standard_angle_deg, dark_count,
-// volume_exponent (2 when not given), text), rows in any order; a negative reading is a deleted
-// one, as in a raw data file.
-// The angles and concentrations are those the rows hold, each sorted; every angle needs a
-// reading of every concentration. Faults throw RawDataError naming the line.
-OpenTable ParseOpenTable(std::string_view text, const std::string& label);
+// The table is read by the reader table (io/measurement.h): keys in any order (wavelength_nm,
+// solvent_ri, standard, standard_ri, standard_rayleigh, standard_reading, standard_reading_err,
+// standard_angle_deg, dark_count, volume_exponent (2 when not given), text), rows in any order; a
+// negative reading is a deleted one, as in a raw data file. The angles and concentrations are those
+// the rows hold, each sorted; every angle needs a reading of every concentration. Faults throw
+// RawDataError naming the line.
 
 // The data set as an open table: its header, then a row per reading, angles in order and
 // within an angle the concentrations in order. A deleted reading is written negative, as in a

@@ -1,26 +1,15 @@
 #include "io/raw_data_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <concepts>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "io/concentration_check.h"
-#include "io/correlator_file.h"
 #include "io/csv_items.h"
-#include "io/goniometer_export.h"
-#include "io/measurement_set.h"
-#include "io/open_table.h"
+#include "io/format_reads.h"
+#include "io/raw_readings.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -29,8 +18,6 @@ namespace vorlane::io {
 namespace {
 
 using Kind = RawDataError::Kind;
-
-constexpr const char* kNotRawData = "this does not look like a raw data file";
 
 std::string Str(int v) {
   return std::to_string(v);
@@ -126,48 +113,47 @@ class ItemReader {
   int itemLine_ = 1;
 };
 
-// An item as a message shows it: quoted, cut after 40 characters, and with control characters
-// (a NUL would end the message early, an escape would reach a terminal) shown as "?".
-std::string Quote(const std::string& item) {
-  constexpr size_t kShown = 40;
-  std::string shown = item.substr(0, kShown);
-  for (char& ch : shown) {
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7F') ch = '?';
-  }
-  return "\"" + shown + (item.size() > kShown ? "...\"" : "\"");
-}
-
-class Reader {
+// Parses the text into the values it holds, item by item, noting where each stands. A failure is
+// kept, with how far the items were read, for the derivation to raise in its place.
+class Parser {
  public:
-  // Without a given standard, a standard the table does not cover is read with a stand-in ratio
-  // of 1 and NeedsStandard() says so: the whole file is checked before anybody is asked.
-  Reader(std::string_view text, const std::string& label,
-         std::optional<GivenStandard> given = std::nullopt)
-      : items_(text, label), label_(label), given_(std::move(given)) {}
+  Parser(std::string_view text, const std::string& label)
+      : text_(text), items_(text, label), label_(label) {}
 
-  bool NeedsStandard() const { return needsStandard_; }
-  // Refuse concentrations no dilute solution has (for a raw data file read as itself).
-  void CheckConcentrations() { checkConcentrations_ = true; }
-  // How much of the text the header and counts took (all that was read, if they did not end).
-  size_t HeaderBytes() const { return inHeader_ ? items_.position() : headerBytes_; }
-  // The first header item that should be a number and holds none: where a file that is not a
-  // raw data file shows itself. Empty while there is none.
-  const std::string& NotANumber() const { return notANumber_; }
-  int NotANumberLine() const { return notANumberLine_; }
-
-  DataSet Read() {
-    ReadHeader();
-    SetStandardRayleigh();
-    DeriveCalibration();
-    ReadCounts();
-    inHeader_ = false;
-    headerBytes_ = items_.position();
-    ReadConcentrations();
-    ReadAngleBlocks();
-    return std::move(d_);
+  RawReadings Read() {
+    r_.extent = ReadExtent{false, false, 0, 0};
+    try {
+      ReadHeader();
+      r_.atCalibration = Sign();
+      r_.extent.header = true;
+      ReadCounts();
+      inHeader_ = false;
+      headerBytes_ = items_.position();
+      r_.afterCounts = Sign();
+      ReadConcentrations();
+      r_.extent.concentrations = true;
+      ReadAngleBlocks();
+      r_.extent.angles = kAngleExtent;
+      r_.extent.readings = kConcExtent;
+    } catch (const RawDataError& e) {
+      r_.failure = e;
+      r_.atFailure = Sign();
+      if (!r_.extent.header) r_.atCalibration = r_.atFailure;
+      if (inHeader_) r_.afterCounts = r_.atFailure;
+    }
+    return std::move(r_);
   }
 
  private:
+  // How much of the text the header and counts took (all that was read, if they did not end).
+  size_t HeaderBytes() const { return inHeader_ ? items_.position() : headerBytes_; }
+
+  NotRawSign Sign() const {
+    // No raw data file holds a NUL byte in its header.
+    return {text_.substr(0, HeaderBytes() + 1).find('\0') != std::string_view::npos, notANumber_,
+            notANumberLine_};
+  }
+
   std::string Text(const std::string& what) {
     return items_.Item([&] { return what; });
   }
@@ -180,10 +166,9 @@ class Reader {
   float Float(const Describe& what) {
     const std::string item = items_.Item(what);
     NoteNotANumber(item, what);
-    const std::optional<double> value = text::LeadingNumberChecked(item);
-    const std::optional<float> f = value ? text::ToFloat(*value) : std::nullopt;
+    const std::optional<float> f = ItemFloat(item);
     if (!f) {
-      items_.Fail(Kind::BadNumber, what() + " " + Quote(item) +
+      items_.Fail(Kind::BadNumber, what() + " " + ShownItem(item) +
                                        " is beyond the range of numbers the program can hold.");
     }
     return *f;
@@ -195,8 +180,8 @@ class Reader {
     const std::optional<double> value = text::LeadingNumberChecked(item);
     const std::optional<int16_t> i = value ? text::RoundToInt16(*value) : std::nullopt;
     if (!i) {
-      items_.Fail(Kind::BadNumber,
-                  what + " " + Quote(item) + " is not a whole number between -32768 and 32767.");
+      items_.Fail(Kind::BadNumber, what + " " + ShownItem(item) +
+                                       " is not a whole number between -32768 and 32767.");
     }
     return *i;
   }
@@ -209,86 +194,36 @@ class Reader {
     // An empty item is the format's way to say 0.
     if (item.find_first_not_of(" \t") == std::string::npos) return;
     if (text::HasLeadingNumber(item)) return;
-    notANumber_ = what() + " is " + Quote(item) + ", where a number belongs";
+    notANumber_ = what() + " is " + ShownItem(item) + ", where a number belongs";
     notANumberLine_ = items_.line();
   }
 
-  // Rounds a derived value to a float, or fails naming the quantity.
-  template <std::invocable Describe>
-  float Store(double value, const Describe& what) {
-    const std::optional<float> f = text::ToFloat(value);
-    if (!f) items_.Fail(Kind::BadNumber, what() + " is beyond the range of a 32-bit float.");
-    return *f;
-  }
-
-  float Store(double value, const char* what) {
-    return Store(value, [what] { return std::string(what); });
-  }
-
   void ReadHeader() {
-    d_.dataFileName = Text("the data file name");
-    d_.startTime = Text("the start time");
-    d_.startDate = Text("the start date");
-    d_.endTime = Text("the end time");
-    d_.endDate = Text("the end date");
-    d_.headerLine1 = items_.Line("the first free text line");
-    d_.headerLine2 = items_.Line("the second free text line");
-    d_.operatorName = Text("the operator's name");
-    d_.wavelength = Float("the wavelength");
-    wavelengthLine_ = items_.line();
-    std::string name = Text("the name of the Rayleigh standard");
-    for (char& ch : name) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    while (!name.empty() && name.back() == '.') name.pop_back();
-    d_.standardName = name;
-    d_.standardRI = Float("the refractive index of the standard");
-    d_.solventRI = Float("the refractive index of the solvent");
-    solventRILine_ = items_.line();
-    d_.volumeExponent = Int16("the volume correction exponent");
-    d_.lowTemp = Float("the low temperature");
-    d_.highTemp = Float("the high temperature");
-    d_.darkCount = Float("the dark count");
-    d_.standardIntensity = Float("the reading of the standard");
-    standardLine_ = items_.line();
-    d_.standardIntensityErr = Float("the uncertainty of the reading of the standard");
-    d_.standardAngle = Float("the angle of the standard");
-  }
-
-  void SetStandardRayleigh() {
-    if (given_) {
-      // A ratio given with no name of its own is the standard the file names.
-      if (given_->name) d_.standardName = *given_->name;
-      d_.standardRayleigh = given_->rayleigh;
-      return;
-    }
-    if (d_.standardName == "TOLUENE") {
-      if (const std::optional<float> r = TolueneRayleigh(d_.wavelength)) {
-        d_.standardRayleigh = *r;
-        return;
-      }
-    }
-    // Any other standard, and toluene at a wavelength the table lacks, needs the user's value,
-    // asked once the whole file is known to be sound.
-    needsStandard_ = true;
-    d_.standardRayleigh = 1;
-  }
-
-  void DeriveCalibration() {
-    if (d_.solventRI == 0) {
-      FailAt(solventRILine_, Kind::BadCalibration,
-             "the refractive index of the solvent is 0, so the refractive index ratio cannot be "
-             "formed.");
-    }
-    d_.riRatio = Store(double{d_.standardRI} / double{d_.solventRI}, "the refractive index ratio");
-    d_.volumeCorrection =
-        Store(std::pow(double{d_.riRatio}, d_.volumeExponent), "the volume correction");
-    if (d_.standardIntensity == 0) {
-      FailAt(standardLine_, Kind::BadCalibration,
-             "the reading of the standard is 0, so the Rayleigh ratios cannot be calibrated.");
-    }
-    d_.calibration =
-        Store(double{d_.standardRayleigh} / double{d_.standardIntensity}, "the calibration factor");
+    DataSet& d = r_.values;
+    ReadingPlaces& at = r_.places;
+    d.dataFileName = Text("the data file name");
+    d.startTime = Text("the start time");
+    d.startDate = Text("the start date");
+    d.endTime = Text("the end time");
+    d.endDate = Text("the end date");
+    d.headerLine1 = items_.Line("the first free text line");
+    d.headerLine2 = items_.Line("the second free text line");
+    d.operatorName = Text("the operator's name");
+    d.wavelength = Float(item::kWavelength);
+    at.wavelength = items_.line();
+    d.standardName = StandardNameAsRead(Text("the name of the Rayleigh standard"));
+    d.standardRI = Float(item::kStandardRI);
+    d.solventRI = Float(item::kSolventRI);
+    at.solventRI = items_.line();
+    d.volumeExponent = Int16("the volume correction exponent");
+    d.lowTemp = Float(item::kLowTemp);
+    d.highTemp = Float(item::kHighTemp);
+    d.darkCount = Float(item::kDarkCount);
+    d.standardIntensity = Float(item::kStandardReading);
+    at.standardReading = items_.line();
+    d.standardIntensityErr = Float(item::kStandardReadingErr);
+    d.standardAngle = Float(item::kStandardAngle);
+    at.headerEnd = items_.line();
   }
 
   void ReadCounts() {
@@ -302,232 +237,60 @@ class Reader {
                          countLine);
     }
     if (angles < 1) {
-      FailAt(countLine, Kind::BadCount,
-             "the number of angles is " + Str(angles) + "; a file needs at least one angle.");
+      throw RawDataError(Kind::BadCount,
+                         label_ + ", line " + Str(countLine) + ": the number of angles is " +
+                             Str(angles) + "; a file needs at least one angle.",
+                         countLine);
     }
     if (concs < 1) {
       items_.Fail(Kind::BadCount, "the number of concentrations is " + Str(concs) +
                                       "; a file needs at least the solvent.");
     }
-    d_.numAngles = angles;
-    d_.numConcs = concs;
+    r_.values.numAngles = angles;
+    r_.values.numConcs = concs;
   }
 
   void ReadConcentrations() {
-    for (int c = 0; c < d_.numConcs; ++c) {
-      d_.conc[c] = Float([c] {
-        return c == 0 ? std::string("the solvent's concentration") : "concentration " + Str(c);
-      });
-      if (d_.conc[c] > d_.maxConc) d_.maxConc = d_.conc[c];
-      if (c > 0)
-        concEntries_.push_back(
-            {"concentration " + Str(c), d_.conc[c], items_.line(), std::nullopt});
-    }
-    // A raw data file's concentrations are in g/mL; the other formats check theirs in their own
-    // units and with their own names before they stand as one.
-    if (checkConcentrations_) {
-      RefuseDoubtfulConcentrations(concEntries_, ConcentrationUnit::GramPerMl, label_);
+    DataSet& d = r_.values;
+    for (int c = 0; c < d.numConcs; ++c) {
+      d.conc[c] = Float([c] { return item::Concentration(c); });
+      r_.places.conc[c] = items_.line();
     }
   }
 
   void ReadAngleBlocks() {
-    d_.cOverRMin = 1e30f;
-    d_.cOverRMax = -1e30f;
-    if (d_.wavelength == 0) {
-      FailAt(wavelengthLine_, Kind::BadCalibration,
-             "the wavelength is 0, so no scattering vector can be computed.");
-    }
-    const double lambdaCm = double{d_.wavelength} / 1e8;
-    for (int a = 1; a <= d_.numAngles; ++a) {
-      const auto at = [a] { return "angle " + Str(a); };
-      d_.angleDeg[a] = Float([&] { return "the scattering angle of " + at(); });
-      d_.angleRad[a] = Store(double{d_.angleDeg[a]} * 0.017453277777777776, "the angle in radians");
-      const double halfSine = std::sin(double{d_.angleRad[a]} / 2);
-      d_.sinSqHalf[a] = Store(halfSine * halfSine, "sin^2 of the half angle");
-      d_.q[a] = Store(12.56636 * double{d_.solventRI} * halfSine / lambdaCm,
-                      [&] { return "the scattering vector of " + at(); });
-      if (d_.angleDeg[a] == 90) d_.idx90 = static_cast<int16_t>(a);
-      const double sine = std::sin(double{d_.angleRad[a]});
-      for (int c = 0; c < d_.numConcs; ++c) {
-        d_.intensity[c][a] = Float([&] {
-          return c == 0 ? "the solvent reading at " + at()
-                        : "the reading of concentration " + Str(c) + " at " + at();
-        });
-        if (c == 0) {
-          d_.solventIntensity[a] = d_.intensity[0][a];
-          continue;
-        }
-        const auto point = [&] { return "concentration " + Str(c) + " at " + at(); };
-        d_.rayleigh[c][a] = Store((double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) *
-                                      sine * double{d_.calibration},
-                                  [&] { return "the Rayleigh ratio of " + point(); });
-        if (d_.rayleigh[c][a] == 0) {
-          if (SetAside(c, a, sine)) continue;
-          ZeroRayleigh(c, a, sine);
-        }
-        d_.cOverR[c][a] =
-            Store(double{d_.conc[c]} * double{d_.volumeCorrection} / double{d_.rayleigh[c][a]},
-                  [&] { return "c/R of " + point(); });
-        if (d_.cOverR[c][a] < d_.cOverRMin) d_.cOverRMin = d_.cOverR[c][a];
-        if (d_.cOverR[c][a] > d_.cOverRMax) d_.cOverRMax = d_.cOverR[c][a];
+    DataSet& d = r_.values;
+    for (int a = 1; a <= d.numAngles; ++a) {
+      r_.extent.readings = 0;
+      d.angleDeg[a] = Float([a] { return item::AngleOf(a); });
+      r_.places.angle[a] = items_.line();
+      r_.extent.angles = a;
+      for (int c = 0; c < d.numConcs; ++c) {
+        d.intensity[c][a] = Float([&] { return item::Reading(c, a); });
+        r_.places.reading[c][a] = items_.line();
+        r_.extent.readings = c + 1;
       }
-      for (int c = 0; c < d_.numConcs; ++c) {
-        d_.intensityAux[c][a] = Float([&] {
-          return "the second value of " +
-                 (c == 0 ? std::string("the solvent") : "concentration " + Str(c)) + " at " + at();
-        });
+      for (int c = 0; c < d.numConcs; ++c) {
+        d.intensityAux[c][a] = Float([&] { return item::SecondValue(c, a); });
       }
     }
   }
 
-  // A solution reading equal to the solvent's has R = 0 and no c/R, but the rest of the file is
-  // sound: the reading is set aside for good (deleted, and marked so that nothing restores it).
-  // A reading of 0 cannot carry the deletion's sign, so that file is still refused.
-  bool SetAside(int c, int a, double sine) {
-    const float reading = d_.intensity[c][a];
-    if (d_.calibration == 0 || sine == 0 || reading != d_.solventIntensity[a] || reading == 0) {
-      return false;
-    }
-    d_.intensity[c][a] = -std::fabs(reading);
-    d_.excluded[c][a] = true;
-    d_.cOverR[c][a] = 0;
-    return true;
-  }
-
-  // Says why R came out 0: no calibration, a reading equal to the solvent's, a scattering angle
-  // whose sine is 0, or a product below the smallest float.
-  [[noreturn]] void ZeroRayleigh(int c, int a, double sine) {
-    const std::string where = "concentration " + Str(c) + " at angle " + Str(a) + " (" +
-                              text::DisplayForm(d_.angleDeg[a]) + " degrees)";
-    if (d_.calibration == 0) {
-      items_.Fail(Kind::ZeroRayleigh,
-                  "the Rayleigh ratio of the standard is 0, so the excess Rayleigh ratio of " +
-                      where + " is 0 and c/R has no value.");
-    }
-    if (d_.intensity[c][a] == d_.solventIntensity[a]) {
-      items_.Fail(Kind::ZeroRayleigh, "the reading of " + where +
-                                          " equals the solvent reading, so its excess Rayleigh "
-                                          "ratio is 0 and c/R has no value.");
-    }
-    if (sine == 0) {
-      items_.Fail(Kind::ZeroRayleigh, "the excess Rayleigh ratio of " + where +
-                                          " is 0, since the sine of its scattering angle is 0, "
-                                          "and c/R has no value.");
-    }
-    items_.Fail(Kind::ZeroRayleigh, "the excess Rayleigh ratio of " + where +
-                                        " is too small for a 32-bit float and became 0, so c/R "
-                                        "has no value.");
-  }
-
-  [[noreturn]] void FailAt(int line, Kind kind, const std::string& problem) {
-    throw RawDataError(kind, label_ + ", line " + Str(line) + ": " + problem, line);
-  }
-
+  std::string_view text_;
   ItemReader items_;
   const std::string& label_;
-  std::optional<GivenStandard> given_;
-  bool needsStandard_ = false;
-  bool checkConcentrations_ = false;
-  std::vector<ConcentrationEntry> concEntries_;
+  RawReadings r_;
   bool inHeader_ = true;
   size_t headerBytes_ = 0;
   std::string notANumber_;
   int notANumberLine_ = 0;
-  DataSet d_;
-  int wavelengthLine_ = 0;
-  int solventRILine_ = 0;
-  int standardLine_ = 0;
 };
 
-[[noreturn]] void NoFactor(const std::string& label, const std::string& problem) {
-  throw RawDataError(Kind::NoRayleighFactor, label + ": " + problem + "; the file was not read.");
-}
-
-// The standard's name and Rayleigh ratio from the user, for a file read with a stand-in ratio.
-GivenStandard AskStandard(const DataSet& read, const std::string& label, const InputCallback& ask) {
-  const std::string fileName = read.standardName;
-  const std::optional<std::string> name =
-      ask ? ask({InputRequest::What::StandardName, "Enter Name of Rayleigh Standard Manually",
-                 kManualEntryTitle, "TOLUENE", fileName})
-          : std::nullopt;
-  if (!name) NoFactor(label, "no name of the Rayleigh standard was given");
-  const std::string prompt =
-      "Enter Rayleigh Factor for " + *name + " @ " + text::DisplayForm(read.standardAngle) +
-      " degrees angle\rWavelength = " + text::DisplayForm(read.wavelength) + " Angstroms";
-  const std::optional<std::string> answer =
-      ask({InputRequest::What::RayleighFactor, prompt, kManualEntryTitle, "3.208E-05", fileName});
-  if (!answer) NoFactor(label, "no Rayleigh factor was given");
-  std::optional<double> value = text::StrictNumber(*answer);
-  // The factor may be typed with a decimal comma, as many locales write it.
-  if (!value && answer->find(',') != std::string::npos && answer->find('.') == std::string::npos &&
-      answer->find(',') == answer->rfind(',')) {
-    std::string point = *answer;
-    point[point.find(',')] = '.';
-    value = text::StrictNumber(point);
-  }
-  const std::optional<float> factor = value ? text::ToFloat(*value) : std::nullopt;
-  if (!factor) NoFactor(label, "the Rayleigh factor " + Quote(*answer) + " is not a number");
-  return {*name, *factor};
-}
-
-// A refusal of a file that shows no sign of the format (binary bytes, or text where the header
-// has its numbers) says so plainly and names the first item at fault.
-RawDataError NotRawDataWhenSo(const RawDataError& e, std::string_view text,
-                              const std::string& label, const Reader& probe) {
-  // A refused concentration is the file's own fault, whatever else it holds.
-  if (e.kind() == Kind::NotDilute) return e;
-  const std::string notRaw = std::string(kNotRawData) + ": ";
-  // No raw data file holds a NUL byte in its header.
-  if (text.substr(0, probe.HeaderBytes() + 1).find('\0') != std::string_view::npos) {
-    return RawDataError(
-        e.kind(),
-        label + ", line " + Str(e.line()) + ": " + notRaw + "it holds binary data, not text.",
-        e.line());
-  }
-  if (!probe.NotANumber().empty()) {
-    return RawDataError(
-        Kind::BadNumber,
-        label + ", line " + Str(probe.NotANumberLine()) + ": " + notRaw + probe.NotANumber() + ".",
-        probe.NotANumberLine());
-  }
-  return e;
-}
-
-// A raw data file's text: read whole first, and only a sound file whose standard the table does
-// not cover has the user asked for it, then is read again with the answer. A ratio given is read
-// with at once. Where the text is a raw data file of its own (ownFile), not one another format
-// stands for, its concentrations are checked, and toluene at a tabled wavelength keeps the table's
-// ratio: a different one given refuses the file.
-DataSet ReadGalText(const std::string& text, const std::string& fileLabel, const InputCallback& ask,
-                    const std::optional<GivenStandard>& given, bool ownFile) {
-  Reader probe(text, fileLabel);
-  if (ownFile) probe.CheckConcentrations();
-  DataSet checked;
-  try {
-    checked = probe.Read();
-  } catch (const RawDataError& e) {
-    throw NotRawDataWhenSo(e, text, fileLabel, probe);
-  }
-  if (given) {
-    if (ownFile && !probe.NeedsStandard() && given->rayleigh != checked.standardRayleigh) {
-      throw RawDataError(
-          Kind::RayleighFixed,
-          fileLabel + ": a raw data file that names TOLUENE at " +
-              text::DisplayForm(checked.wavelength) +
-              " Angstrom takes the built-in table's Rayleigh ratio, " +
-              text::DisplayForm(checked.standardRayleigh) + " cm^-1, so the ratio given (" +
-              text::DisplayForm(given->rayleigh) +
-              " cm^-1) cannot be used; the file was not read. Written as an open table, whose "
-              "standard_rayleigh line gives the ratio, the same data can take it.");
-    }
-    return Reader(text, fileLabel, given).Read();
-  }
-  if (!probe.NeedsStandard()) return checked;
-  const GivenStandard answered = AskStandard(checked, fileLabel, ask);
-  return Reader(text, fileLabel, answered).Read();
-}
-
 }  // namespace
+
+RawReadings ParseRawDataText(std::string_view text, const std::string& label) {
+  return Parser(text, label).Read();
+}
 
 std::optional<float> TolueneRayleigh(float wavelength) {
   if (wavelength == 6328) return 1.402e-5f;
@@ -537,68 +300,12 @@ std::optional<float> TolueneRayleigh(float wavelength) {
   return std::nullopt;
 }
 
-DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask,
-                    const std::optional<GivenStandard>& given) {
-  std::string text;
-  errno = 0;
+Measurement ReadRawDataFormat(std::string_view text, const ReadRequest& request) {
   try {
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure& e) {
-    // A file stream reports a failed read (an I/O error) by throwing; the system's reason is
-    // left in errno.
-    const int err = errno;
-    throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read (" +
-                                             (err != 0 ? std::strerror(err) : e.what()) + ").");
-  }
-  if (in.bad()) {
-    throw RawDataError(Kind::CannotOpen, fileLabel + ": the file could not be read.");
-  }
-  if (LooksLikeMeasurementSet(text)) {
-    // The files a set names stand beside it; a set read from a stream looks beside its label.
-    const MeasurementSet set =
-        ReadMeasurementSet(text, fileLabel, std::filesystem::path(fileLabel).parent_path());
-    // The set file's own ratio, where it gives one, stands for the user's.
-    std::optional<GivenStandard> use = given;
-    if (!use && set.standardRayleigh) {
-      use = GivenStandard{std::nullopt, static_cast<float>(*set.standardRayleigh)};
-    }
-    DataSet d = ReadGalText(set.galText, fileLabel, ask, use, false);
-    d.format = "set";
-    return d;
-  }
-  if (LooksLikeGoniometerExport(text)) {
-    const GoniometerExport e = ParseGoniometerExport(text, fileLabel);
-    // The export's own Rayleigh ratio, not the table's: its calibration constant was formed
-    // with it.
-    DataSet d =
-        Reader(e.galText, fileLabel, given ? *given : GivenStandard{std::nullopt, e.rayleighRatio})
-            .Read();
-    d.format = "goniometer-export";
-    d.fileDnDc = e.dnDc.value_or(0.0f);
-    return d;
-  }
-  if (LooksLikeCorrelatorFile(text)) {
-    const CorrelatorFile f = ParseCorrelatorFile(text, fileLabel);
-    throw RawDataError(Kind::BadCount,
-                       fileLabel + ": this is one correlator measurement (" +
-                           (f.sample.empty() ? std::string("a sample") : "\"" + f.sample + "\"") +
-                           " at " + text::DisplayForm(f.detectors.front().angle) +
-                           " degrees), not a data set: a static analysis needs the standard, the "
-                           "solvent and every solution at every angle. vorlane-analyze --inspect "
-                           "shows what the file holds.");
-  }
-  if (LooksLikeOpenTable(text)) {
-    const OpenTable table = ParseOpenTable(text, fileLabel);
-    DataSet d =
-        !given && table.standardRayleigh
-            ? Reader(table.galText, fileLabel, GivenStandard{std::nullopt, *table.standardRayleigh})
-                  .Read()
-            : ReadGalText(table.galText, fileLabel, ask, given, false);
-    d.format = "open-table";
-    return d;
-  }
-  try {
-    return ReadGalText(text, fileLabel, ask, given, true);
+    Measurement m{"gal", request.label, std::nullopt, {}, {}};
+    m.data = DeriveDataSet(ParseRawDataText(text, request.label), request.label, request.ask,
+                           request.given, StandardRule::OwnFile);
+    return m;
   } catch (const RawDataError& e) {
     // A file that is no raw data file at all, or ends within the first lines, is as likely some
     // other instrument's file: say what can be read.
@@ -610,28 +317,21 @@ DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputC
   }
 }
 
+DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask,
+                    const std::optional<GivenStandard>& given) {
+  return TakeDataSet(ReadMeasurement(in, fileLabel, ask, given));
+}
+
 DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask,
                         const std::optional<GivenStandard>& given) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw RawDataError(Kind::CannotOpen, path + ": this is a folder, not a raw data file.");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    throw RawDataError(Kind::CannotOpen,
-                       path + ": the file cannot be opened (" + std::strerror(err) + ").");
-  }
-  return ReadRawData(in, path, ask, given);
+  return TakeDataSet(ReadMeasurementFile(path, ask, given));
 }
 
 InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor) {
   return [rayleighFactor](const InputRequest& request) -> std::optional<std::string> {
     if (request.what == InputRequest::What::StandardName) return request.fileValue;
     if (!rayleighFactor) return std::nullopt;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*rayleighFactor));
-    return std::string(buf);
+    return text::NineDigits(double{*rayleighFactor});
   };
 }
 
@@ -730,9 +430,9 @@ std::string RawDataText(const DataSet& d) {
 }
 
 std::string FormatName(const std::string& format) {
-  if (format == "goniometer-export") return "a goniometer intensity export";
-  if (format == "open-table") return "an open table";
-  if (format == "set") return "a measurement set of correlator files";
+  for (const FormatReader& reader : FormatReaders()) {
+    if (reader.name == format) return reader.description;
+  }
   return "a raw data file";
 }
 

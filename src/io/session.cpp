@@ -96,7 +96,8 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
   out.dataPath = (ec ? fs::path(s.dataFilePath) : data).lexically_normal().string();
   const fs::path folder = fs::absolute(sessionPath, ec).parent_path();
   out.dataRelativePath = fs::path(out.dataPath).lexically_relative(folder).generic_string();
-  out.dataSha256 = DataFileSha256(dataBytes, s.dataFilePath);
+  // The hash taken when the data were read, where it was; else that of the file as it is now.
+  out.dataSha256 = !s.dataSha256.empty() ? s.dataSha256 : DataFileSha256(dataBytes, s.dataFilePath);
   out.standardName = s.data.standardName;
   out.standardRayleigh = s.data.standardRayleigh;
   out.steps = s.screening.Steps();

@@ -61,9 +61,9 @@ struct Session {
   SessionResults results;
 };
 
-// The session of the analysis in state: the data file at dataPath (its bytes given for the
-// hash), saved as sessionPath, with the user's inputs the state holds (dn/dc and its uncertainty,
-// the dn/dc window's pairs).
+// The session of the analysis in state: the data file at dataPath (with the hash it was read
+// with, or else that of the bytes given), saved as sessionPath, with the user's inputs the state
+// holds (dn/dc and its uncertainty, the dn/dc window's pairs).
 Session SessionOf(const AppState& state, const std::string& dataBytes,
                   const std::string& sessionPath);
 

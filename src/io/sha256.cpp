@@ -1,8 +1,15 @@
 #include "io/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
 
 namespace vorlane::io {
 
@@ -60,32 +67,129 @@ void Compress(std::array<uint32_t, 8>& h, const unsigned char* block) {
   h[7] += k;
 }
 
+#if defined(__x86_64__)
+
+// The same compression with the processor's SHA instructions, for whole blocks: a set's files
+// are hashed each time it is read, and this is several times faster.
+__attribute__((target("sha,sse4.1,ssse3"))) void CompressBlocksSha(std::array<uint32_t, 8>& h,
+                                                                   const unsigned char* data,
+                                                                   size_t blocks) {
+  const __m128i bigEndian = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
+  // The instructions keep the state as ABEF and CDGH.
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (size_t b = 0; b < blocks; ++b, data += 64) {
+    const __m128i abefBefore = abef;
+    const __m128i cdghBefore = cdgh;
+    __m128i w[4];
+    for (int i = 0; i < 4; ++i) {
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)),
+                              bigEndian);
+    }
+    for (int r = 0; r < 16; ++r) {
+      if (r >= 4) {
+        const __m128i sigma0 = _mm_sha256msg1_epu32(w[r % 4], w[(r + 1) % 4]);
+        const __m128i back7 = _mm_alignr_epi8(w[(r + 3) % 4], w[(r + 2) % 4], 4);
+        w[r % 4] = _mm_sha256msg2_epu32(_mm_add_epi32(sigma0, back7), w[(r + 3) % 4]);
+      }
+      __m128i words = _mm_add_epi32(
+          w[r % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * r])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, words);
+      words = _mm_shuffle_epi32(words, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, words);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
+}
+
+bool HasShaInstructions() {
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+    const bool ssse3 = (c & (1u << 9)) != 0, sse41 = (c & (1u << 19)) != 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return ssse3 && sse41 && (b & (1u << 29)) != 0;
+  }();
+  return has;
+}
+
+#endif
+
+void CompressBlocks(std::array<uint32_t, 8>& h, const unsigned char* data, size_t blocks,
+                    bool portable) {
+#if defined(__x86_64__)
+  if (!portable && HasShaInstructions()) {
+    CompressBlocksSha(h, data, blocks);
+    return;
+  }
+#endif
+  for (size_t b = 0; b < blocks; ++b) Compress(h, data + 64 * b);
+}
+
 }  // namespace
 
-std::string Sha256Hex(std::string_view bytes) {
-  std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                               0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+void Sha256::Add(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t whole = bytes.size() / 64 * 64;
-  for (size_t i = 0; i < whole; i += 64) Compress(h, data + i);
+  size_t size = bytes.size();
+  length_ += size;
+  if (filled_ > 0) {
+    const size_t take = std::min(size, block_.size() - filled_);
+    std::memcpy(block_.data() + filled_, data, take);
+    filled_ += take;
+    data += take;
+    size -= take;
+    if (filled_ < block_.size()) return;
+    CompressBlocks(h_, block_.data(), 1, portable_);
+    filled_ = 0;
+  }
+  CompressBlocks(h_, data, size / 64, portable_);
+  const size_t rest = size % 64;
+  if (rest > 0) std::memcpy(block_.data(), data + size - rest, rest);
+  filled_ = rest;
+}
+
+std::string Sha256::Hex() {
   // The tail, a one bit, zeros and the length in bits, in one or two blocks.
   std::array<unsigned char, 128> tail{};
-  const size_t rest = bytes.size() - whole;
-  for (size_t i = 0; i < rest; ++i) tail[i] = data[whole + i];
-  tail[rest] = 0x80;
-  const size_t blocks = rest + 9 <= 64 ? 1 : 2;
-  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
+  std::memcpy(tail.data(), block_.data(), filled_);
+  tail[filled_] = 0x80;
+  const size_t blocks = filled_ + 9 <= 64 ? 1 : 2;
+  const uint64_t bits = length_ * 8;
   for (int i = 0; i < 8; ++i) {
     tail[blocks * 64 - 1 - static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
   }
-  for (size_t b = 0; b < blocks; ++b) Compress(h, tail.data() + 64 * b);
+  CompressBlocks(h_, tail.data(), blocks, portable_);
   std::string hex;
   char buffer[9];
-  for (uint32_t word : h) {
+  for (uint32_t word : h_) {
     std::snprintf(buffer, sizeof buffer, "%08x", word);
     hex += buffer;
   }
   return hex;
+}
+
+std::string PortableSha256Hex(std::string_view bytes) {
+  Sha256 digest;
+  digest.portable_ = true;
+  digest.Add(bytes);
+  return digest.Hex();
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+  Sha256 digest;
+  digest.Add(bytes);
+  return digest.Hex();
 }
 
 }  // namespace vorlane::io

@@ -240,6 +240,8 @@ struct AppState {
   // Paths.
   std::string appPath;
   std::string dataFilePath;
+  // The data file's hash as it was read (what a session keeps); empty where it was not recorded.
+  std::string dataSha256;
   std::string resultsFilePath;
   std::string originPattern;
 

@@ -348,8 +348,17 @@ std::string ShortestFloatText(float value) {
     std::snprintf(buffer, sizeof buffer, "%.*g", digits, double{value});
     if (std::strtof(buffer, nullptr) == value) return buffer;
   }
-  std::snprintf(buffer, sizeof buffer, "%.9g", double{value});
+  return NineDigits(double{value});
+}
+
+std::string NineDigits(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.9g", value);
   return buffer;
+}
+
+double NineDigitValue(double value) {
+  return LeadingNumber(NineDigits(value));
 }
 
 }  // namespace vorlane::text

@@ -62,6 +62,15 @@ std::optional<double> StrictNumber(std::string_view text);
 // not 1.50399995.
 std::string ShortestFloatText(float value);
 
+// A number worked out in double, to nine significant digits ("%.9g"): enough that a float read
+// from it is the value's float, and the form the raw data file writer's callers write.
+std::string NineDigits(double value);
+
+// The value as NineDigits writes it reads back (by the leading-numeric-prefix rule): the double
+// rounded to nine significant digits exactly as its text is. A value that is not finite writes
+// a text with no number in it and reads back as 0.
+double NineDigitValue(double value);
+
 // The polynomial order a fit-order box holds: its text must start (after blanks) with a whole
 // number from 0 to kMaxTypedOrder by the leading-numeric-prefix rule ("2", " 3 ", "4th" are
 // taken). A text without a leading number ("zz", ""), a fraction ("2.5") or a number outside the

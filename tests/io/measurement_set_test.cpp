@@ -527,7 +527,7 @@ TEST(MeasurementSetText, IsRecognisedByItsFirstLineAndParsedOnTheTextAlone) {
       "file,role,concentration\r\n\"a,b.ASC\",Standard,\r\n\r\nc*.ASC,solution,1.5e-3\r\n", "s");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].file, "a,b.ASC");
-  EXPECT_EQ(rows[0].role, "standard");
+  EXPECT_EQ(rows[0].role, Role::Standard);
   EXPECT_EQ(rows[1].line, 4);
   EXPECT_DOUBLE_EQ(rows[1].concentration, 1.5e-3);
   // What the window writes reads back as the same rows.

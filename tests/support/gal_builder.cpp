@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
+#include "text/number_text.h"
+
 namespace vorlane::testing {
 
 namespace {
 
 std::string Num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
+  return text::NineDigits(v);
 }
 
 std::string Quoted(const std::string& s) {

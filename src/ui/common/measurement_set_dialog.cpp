@@ -190,12 +190,13 @@ std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
     const bool both = role == io::kStandardAndSolvent;
     standard = standard || role == "standard" || both;
     solvent = solvent || role == "solvent" || both;
+    const std::optional<io::Role> named = io::RoleNamed(role);
     for (const std::string& file : groups_[i].files) {
       if (both) {
-        rows.push_back({0, file, "standard", 0});
-        rows.push_back({0, file, "solvent", 0});
-      } else {
-        rows.push_back({0, file, role, conc});
+        rows.push_back({0, file, io::Role::Standard, 0});
+        rows.push_back({0, file, io::Role::Solvent, 0});
+      } else if (named) {
+        rows.push_back({0, file, *named, conc});
       }
     }
   }

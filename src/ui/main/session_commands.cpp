@@ -230,6 +230,7 @@ void SLSMain::OpenSessionFile(const std::string& path) {
   windows_.UnloadFlagged();
   ClearForReset(state_);
   state_.dataFilePath = replay->dataPath;
+  state_.dataSha256 = replayed.dataSha256;
   AdoptAnalysis(state_, replayed);
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
   DrawIsinPlot();

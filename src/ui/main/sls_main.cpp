@@ -534,17 +534,17 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
   // dialog or a refused file leaves the program as it was.
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
-  std::optional<DataSet> data = ReadToOpen(*chosen, [&chosen](const io::InputCallback& ask) {
-    return io::ReadRawDataFile(*chosen, ask);
-  });
-  if (data) ShowOpened(*chosen, std::move(*data));
+  std::optional<io::Measurement> read = ReadToOpen(
+      *chosen,
+      [&chosen](const io::InputCallback& ask) { return io::ReadMeasurementFile(*chosen, ask); });
+  if (read) ShowOpened(*chosen, std::move(*read));
 }
 
-std::optional<DataSet> SLSMain::ReadToOpen(
-    const std::string& path, const std::function<DataSet(const io::InputCallback&)>& read,
+std::optional<io::Measurement> SLSMain::ReadToOpen(
+    const std::string& path, const std::function<io::Measurement(const io::InputCallback&)>& read,
     bool* refused) {
   if (refused != nullptr) *refused = false;
-  std::optional<DataSet> data;
+  std::optional<io::Measurement> data;
   {
     BusyScope busy(dialogs_);
     const io::InputCallback ask = [this](const io::InputRequest& request) {
@@ -552,6 +552,8 @@ std::optional<DataSet> SLSMain::ReadToOpen(
     };
     try {
       data = read(ask);
+      // One correlator measurement is no data set: refused, saying what it is.
+      if (!data->data) io::TakeDataSet(std::move(*data));
     } catch (const std::exception& e) {
       // RawDataError above all; anything else the reading runs into is reported the same way.
       busy.End();
@@ -565,12 +567,13 @@ std::optional<DataSet> SLSMain::ReadToOpen(
   return data;
 }
 
-void SLSMain::ShowOpened(const std::string& path, DataSet data) {
+void SLSMain::ShowOpened(const std::string& path, io::Measurement read) {
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
   if (state_.openCount > 1) ResetProgram();
   state_.dataFilePath = path;
+  state_.dataSha256 = read.sha256;
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
-  ShowDataSet(std::move(data));
+  ShowDataSet(std::move(*read.data));
   UpdateResultsCommand();
   SetDataCommandsEnabled(true);
   cmd3DKillConc_->setFocus();

@@ -12,6 +12,7 @@
 
 #include "fit/dust_screen.h"
 #include "geometry/preview_math.h"
+#include "io/measurement.h"
 #include "io/raw_data_reader.h"
 #include "state/app_state.h"
 #include "ui/common/dialogs.h"
@@ -90,11 +91,12 @@ class SLSMain : public QWidget {
   // The first half of every Open: the file read on the side, then, only once it has been read,
   // the question about results never saved. std::nullopt when the file was refused (the reason
   // shown; refused is set) or the user keeps the results.
-  std::optional<DataSet> ReadToOpen(const std::string& path,
-                                    const std::function<DataSet(const io::InputCallback&)>& read,
-                                    bool* refused = nullptr);
+  // A measurement without a data set (one correlator file) is refused.
+  std::optional<io::Measurement> ReadToOpen(
+      const std::string& path, const std::function<io::Measurement(const io::InputCallback&)>& read,
+      bool* refused = nullptr);
   // The second half: the data set read from path replaces the analysis on screen.
-  void ShowOpened(const std::string& path, DataSet data);
+  void ShowOpened(const std::string& path, io::Measurement read);
   void ShowDataSet(DataSet data);
   void SetDataCommandsEnabled(bool enabled);
 

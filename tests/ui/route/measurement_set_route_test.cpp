@@ -136,7 +136,7 @@ TEST_F(MeasurementSetRoute, TheDialogWritesTheSetWhichOpensAndWalksToTheBatchNum
   EXPECT_DOUBLE_EQ(rows[0].concentration, 0.0003);
   EXPECT_EQ(rows[6].file, "PS400K_0.9mgmL_1.ASC");
   EXPECT_DOUBLE_EQ(rows[6].concentration, 0.0009);
-  EXPECT_EQ(rows.back().role, "standard");
+  EXPECT_EQ(rows.back().role, io::Role::Standard);
   ASSERT_EQ(state.data.format, "set");
   EXPECT_EQ(state.data.numAngles, 12);
   EXPECT_EQ(state.data.numConcs, 6);
@@ -248,9 +248,9 @@ TEST(MeasurementSetFolder, TolueneCanBeTheStandardAndTheSolventAtOnce) {
   const std::vector<io::SetRow> rows = io::ParseSetRows(Slurp(folder / "set.csv"), "set.csv");
   ASSERT_EQ(rows.size(), 20u);  // 12 solution files, and the 4 toluene files twice
   EXPECT_EQ(rows[12].file, "tol_1.ASC");
-  EXPECT_EQ(rows[12].role, "standard");
+  EXPECT_EQ(rows[12].role, io::Role::Standard);
   EXPECT_EQ(rows[13].file, "tol_1.ASC");
-  EXPECT_EQ(rows[13].role, "solvent");
+  EXPECT_EQ(rows[13].role, io::Role::Solvent);
   ASSERT_EQ(state.data.format, "set");
   ASSERT_EQ(state.data.numConcs, 4);
   std::istringstream in(testing::BuildGal(gal));
