@@ -104,15 +104,6 @@ std::string GridFloorNote(const TwoStepUncertainties& u) {
              : "the scatter of the apparent radii, no less than " + rounding;
 }
 
-std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order) {
-  const LinearFit fit = PolyFitErrors(points.x, points.y, nPoints, static_cast<int16_t>(order + 1));
-  if (!fit.errorsEstimated) return std::nullopt;
-  // Rg = 1e8 sqrt(-3 b) with b the q^2 coefficient, so dRg = 1e8 * 3 / (2 sqrt(-3 b)) db.
-  const double b = fit.coef[1];
-  if (!(b < 0)) return std::nullopt;
-  return Finite(1e8 * 1.5 / std::sqrt(-3 * b) * fit.stdErr[1]);
-}
-
 GlobalZimmFit FitGlobalZimm(const DataSet& data, double opticalK, float dnDc, float dnDcErr) {
   GlobalZimmFit out;
   std::vector<std::vector<double>> columns(3);

@@ -21,9 +21,9 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/common/fit_order_text.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/fit_order_field.h"
+#include "ui/widgets/fit_order_text.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 

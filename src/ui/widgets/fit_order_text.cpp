@@ -1,4 +1,4 @@
-#include "ui/common/fit_order_text.h"
+#include "ui/widgets/fit_order_text.h"
 
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
