@@ -25,17 +25,14 @@
 #include "state/screening.h"
 #include "state/screening_history.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 
 namespace vorlane::batch {
 
 namespace {
 
 // Messages may carry CR line breaks (as the windows show them); a run's message is one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 // The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
 std::optional<MonteCarloRun> MonteCarloOf(const AppState& state,

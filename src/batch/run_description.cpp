@@ -5,6 +5,7 @@
 
 #include "fit/results.h"
 #include "fit/uncertainty.h"
+#include "text/one_line.h"
 
 namespace vorlane::batch {
 
@@ -29,8 +30,7 @@ namespace {
 // Messages may carry CR line breaks (as the windows show them); a reason is one line, without the
 // blanks a window's message ends with and without its full stop (it is quoted after a colon).
 std::string Reason(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
+  text = text::OneLine(std::move(text));
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
   return text;
 }

@@ -46,6 +46,7 @@
 #include "state/errors.h"
 #include "state/screening.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 
 namespace {
 
@@ -103,11 +104,7 @@ struct Texts {
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 int Refuse(const std::string& text) {
   std::cerr << "vorlane-analyze: " << OneLine(text) << "\n";

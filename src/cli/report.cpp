@@ -16,6 +16,7 @@
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 #include "text/value_with_error.h"
 
 namespace vorlane::cli {
@@ -136,11 +137,7 @@ std::string Where(const fit::BatchMessage& m, const std::string& method) {
 }
 
 // A message text may hold CR line breaks, as the windows show it; a summary line has none.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 template <typename Array>
 nlohmann::json Row(const Array& values, int from, int to) {

@@ -30,6 +30,7 @@
 #include "plot/palette.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
+#include "plot/qt_text.h"
 #include "plot/plot_words.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
@@ -42,9 +43,7 @@ using plot::FillStyle;
 using plot::PaletteColour;
 using plot::PlotSurface;
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
+using plot::Q;
 
 QString Esc(const std::string& s) {
   return Q(s).toHtmlEscaped();
