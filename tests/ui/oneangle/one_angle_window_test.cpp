@@ -319,5 +319,51 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// A radius that is no radius is marked in its box, which keeps the text to correct; the route
+// keeps the radius in force, and a text that can be used again takes it.
+TEST_F(OneAngleWindowTest, ATextThatIsNoRadiusIsMarkedAndTheRadiusInForceStays) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file_);
+  main.OpenGal();
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
+  ASSERT_NE(radius, nullptr);
+  const auto type = [radius](const char* text) {
+    radius->setFocus();
+    radius->setText(QLatin1String(text));
+    QTest::keyClick(radius, Qt::Key_Return);
+  };
+  type("30");
+  ASSERT_EQ(state.assumedRg, 30.0f);
+  const ConcFloats corrected = state.rq0;
+
+  const struct {
+    const char* text;
+    const char* why;
+  } refused[] = {{"abc", "is not a number"}, {"-5", "cannot be negative"}, {"1e60", "beyond"}};
+  for (const auto& r : refused) {
+    const size_t beeps = dialogs.shown.size();
+    type(r.text);
+    EXPECT_EQ(state.assumedRg, 30.0f) << r.text;
+    EXPECT_EQ(state.rq0, corrected) << r.text;
+    EXPECT_EQ(radius->text(), QLatin1String(r.text));
+    EXPECT_TRUE(radius->toolTip().contains(QLatin1String(r.why)))
+        << radius->toolTip().toStdString();
+    ASSERT_EQ(dialogs.shown.size(), beeps + 1) << r.text;
+    EXPECT_EQ(dialogs.shown.back().kind, testing::ScriptedDialogs::Shown::Kind::Beep);
+  }
+  // Emptied, the box takes no radius: c/R at the angle as measured.
+  type("");
+  EXPECT_EQ(state.assumedRg, 0.0f);
+  EXPECT_TRUE(radius->toolTip().isEmpty());
+  EXPECT_NE(state.rq0, corrected);
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
 }  // namespace
 }  // namespace vorlane::ui
