@@ -164,6 +164,11 @@ void Replay(FileRun& run, const std::string& sessionPath,
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
 }
 
+std::string UnforeseenText(const FileRun& run, const std::string& what) {
+  return run.path + ": the analysis stopped on an unforeseen failure (" + what +
+         "); no result was formed.";
+}
+
 // Runs work on run, turning what refuses the file into its status and message.
 template <typename Work>
 void Guarded(FileRun& run, const Work& work) {
@@ -185,7 +190,11 @@ void Guarded(FileRun& run, const Work& work) {
   } catch (const OptionError& e) {
     refuse(kBadInput, e.what());
   } catch (const std::exception& e) {
-    refuse(kWriteFailed, e.what());
+    // Nothing the analysis foresees: said as what it is, not as a file that could not be read
+    // or written.
+    refuse(kUnforeseenFailure, UnforeseenText(run, e.what()));
+  } catch (...) {
+    refuse(kUnforeseenFailure, UnforeseenText(run, "of an unknown kind"));
   }
 }
 

@@ -20,12 +20,13 @@
 
 namespace vorlane::batch {
 
-// The outcome of a file's run: done, a file that could not be written (or an unforeseen
-// failure), a file or session that could not be read or used; and, for a file left out because
-// the run was stopped before its turn, kNotRun. The first three are the batch tool's exit
-// statuses; kNotComputed is its fourth, for a run that went through but could not give a result
-// it was asked for (NotComputed), and never a run's own status.
+// The outcome of a file's run: done, a file that could not be written, an unforeseen failure
+// (which shares that exit status), a file or session that could not be read or used; and, for a
+// file left out because the run was stopped before its turn, kNotRun. The first three are the
+// batch tool's exit statuses; kNotComputed is its fourth, for a run that went through but could
+// not give a result it was asked for (NotComputed), and never a run's own status.
 inline constexpr int kWriteFailed = 1;
+inline constexpr int kUnforeseenFailure = kWriteFailed;
 inline constexpr int kBadInput = 2;
 inline constexpr int kNotComputed = 3;
 inline constexpr int kNotRun = 4;
@@ -73,7 +74,7 @@ struct FileNumbers {
 
 struct FileRun {
   std::string path;     // the data file (for a session given alone, the one it names, once found)
-  int status = 0;       // 0, kBadInput (refused), kWriteFailed (an unforeseen failure) or kNotRun
+  int status = 0;  // 0, kBadInput (refused), kUnforeseenFailure or kNotRun
   std::string message;  // why, on one line, when the status is not 0
   std::vector<std::string> warnings;  // lines for stderr (a changed data file replayed)
   bool analysed = false;              // the analysis went through: the numbers are there
