@@ -49,7 +49,8 @@ LinearFit ConcFitErrors(Fit fit, const DataSet& data, const ConcFloats& values, 
 TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, int16_t cOverROrder) {
   const float dnDcErr = s.dnDcErr;
   TwoStepUncertainties out;
-  if (s.zeroConcRoute.inUse) {
+  const bool debye = s.route && s.route->method == AngularMethod::Debye;
+  if (s.route && s.route->rgFrom == RgRoute::ZeroConc) {
     // Rg is the zero-concentration line's, with the error of its own fit (the Debye grid fit
     // gives none).
     const std::optional<ZeroConcSettings> z = ZeroConcSettingsInUse(s);
@@ -61,7 +62,7 @@ TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, in
     if (rg.errorsEstimated) out.rgZeroErr = Finite(rg.stdErr[0]);
     // The grid's radii are rounded to its step: radii that happen to lie on a line tell no more
     // than that rounding, so their scatter alone would claim an error of nothing.
-    if (out.rgZeroErr && FormalismFromName(s.fitMethod) == Formalism::Debye && s.rgStep != 0) {
+    if (out.rgZeroErr && debye && s.rgStep != 0) {
       const double step = std::fabs(double{s.rgStep});
       const std::optional<double> floor =
           Finite(step / std::sqrt(12.0) * std::sqrt(rg.inverseNormal[0][0]));

@@ -184,16 +184,19 @@ ZeroConcLine FitZeroConcLine(const DataSet& d, const ZeroConcSettings& s) {
 }
 
 std::optional<ZeroConcSettings> ZeroConcSettingsInUse(const AppState& state) {
-  const ZeroConcRoute& route = state.zeroConcRoute;
-  const std::optional<Formalism> formalism = FormalismFromName(state.fitMethod);
-  if (!route.inUse || !formalism) return std::nullopt;
+  const std::optional<Route>& route = state.route;
+  if (!route || route->rgFrom != RgRoute::ZeroConc || !route->zeroConc.range ||
+      route->method == AngularMethod::OneAngle) {
+    return std::nullopt;
+  }
+  const ConcRange& range = *route->zeroConc.range;
   ZeroConcSettings s;
-  s.formalism = *formalism;
-  s.order = route.order;
-  s.concOrder = route.concOrder;
+  s.formalism = FormalismOf(*route);
+  s.order = range.order;
+  s.concOrder = route->zeroConc.concOrder;
   s.autoRange = false;
-  s.firstAngle = route.firstAngle;
-  s.lastAngle = route.lastAngle;
+  s.firstAngle = static_cast<int16_t>(range.first);
+  s.lastAngle = static_cast<int16_t>(range.last);
   if (state.rgStep != 0 && state.largeRg != 0) {
     s.grid = {state.smallRg, state.largeRg, state.rgStep, state.intBand};
   }
@@ -207,17 +210,18 @@ std::optional<ZeroConcLine> ZeroConcLineInUse(const AppState& state) {
 }
 
 std::string FitMethodText(const AppState& state) {
-  const ZeroConcRoute& z = state.zeroConcRoute;
-  if (!z.inUse) return state.fitMethod;
-  std::string line = state.fitMethod;
-  if (FormalismFromName(state.fitMethod) != Formalism::Debye) {
-    line += " " + std::to_string(z.order);
-  }
-  line +=
-      ", angles " + std::to_string(z.firstAngle) + " to " + std::to_string(z.lastAngle) +
-      (z.concOrder == 1 ? ", c/R straight in c at each angle"
-                        : ", c/R of order " + std::to_string(z.concOrder) + " in c at each angle");
-  return state.fitMethod + "; Rg from the zero-concentration line (" + line + ")";
+  const std::optional<Route>& route = state.route;
+  if (!route) return "";
+  const std::string method = MethodName(route->method);
+  if (route->rgFrom != RgRoute::ZeroConc || !route->zeroConc.range) return method;
+  const ConcRange& range = *route->zeroConc.range;
+  const int16_t concOrder = route->zeroConc.concOrder;
+  std::string line = method;
+  if (route->method != AngularMethod::Debye) line += " " + std::to_string(range.order);
+  line += ", angles " + std::to_string(range.first) + " to " + std::to_string(range.last) +
+          (concOrder == 1 ? ", c/R straight in c at each angle"
+                          : ", c/R of order " + std::to_string(concOrder) + " in c at each angle");
+  return method + "; Rg from the zero-concentration line (" + line + ")";
 }
 
 bool ShowsTrend(const ZeroConcLine& line) {

@@ -30,8 +30,8 @@
 #include "plot/palette.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
-#include "plot/qt_text.h"
 #include "plot/plot_words.h"
+#include "plot/qt_text.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
 
@@ -163,7 +163,7 @@ QString ScreeningSection(const DataSet& d) {
 // from the apparent radii, with the recommended line beside them as a cross-check; and why the
 // two routes differ.
 QString ZeroConcPart(const AppState& s) {
-  const bool inUse = s.zeroConcRoute.inUse;
+  const bool inUse = s.route && s.route->rgFrom == RgRoute::ZeroConc;
   if (!inUse && s.rgvsCOrder < 1) return {};
   const std::optional<fit::ZeroConcLine> used = fit::ZeroConcLineInUse(s);
   const fit::ZeroConcLine line = used ? *used : fit::RecommendedZeroConcLine(s.data, 1);
@@ -204,7 +204,8 @@ QString ZeroConcPart(const AppState& s) {
 
 QString RouteSection(const AppState& s) {
   const DataSet& d = s.data;
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
+  const std::optional<AngularMethod> method =
+      s.route ? std::optional<AngularMethod>(s.route->method) : std::nullopt;
   const bool debye = method == fit::AngularMethod::Debye;
   QString rows =
       Row({QStringLiteral("c (g/mL)"), QStringLiteral("Angles fitted"), QStringLiteral("Order"),
@@ -251,7 +252,7 @@ QString RouteSection(const AppState& s) {
   if (oneAngle) {
     const int angle = fit::OneAngleInForce(s);
     intro = QStringLiteral("<p>The <b>Debye plot at one angle</b>: ") +
-            Esc(fit::OneAngleRouteText(d, angle, s.assumedRg)) +
+            Esc(fit::OneAngleRouteText(d, angle, s.route->assumedRg)) +
             QStringLiteral(". c/R(q=0) against c of order %1. ").arg(s.ivsCOrder) +
             Esc(fit::kRgNotMeasured) + QStringLiteral(".</p>");
   }
@@ -343,11 +344,11 @@ QString ComparisonSection(const fit::Comparison& comparison, const AppState& s) 
   std::optional<fit::RgRoute> group;
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
-    if (group != row.route) {
-      group = row.route;
+    if (group != row.route.rgFrom) {
+      group = row.route.rgFrom;
       rows += QStringLiteral("<tr><td colspan=\"%1\"><i>%2</i></td></tr>")
                   .arg(kColumns)
-                  .arg(row.route == fit::RgRoute::ZeroConc
+                  .arg(row.route.rgFrom == fit::RgRoute::ZeroConc
                            ? QStringLiteral("Rg from the zero-concentration line")
                            : QStringLiteral("Rg from the apparent radii against c"));
     }
@@ -605,7 +606,8 @@ std::unique_ptr<PlotSurface> IsinPlot(const DataSet& d) {
 std::unique_ptr<PlotSurface> RoutePlot(const AppState& s) {
   const std::optional<geometry::FormalismPlot> f = geometry::MakeRoutePlot(s);
   if (!f || f->points.empty()) return nullptr;
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
+  // A plot is made only on a route.
+  const std::optional<AngularMethod> method = s.route->method;
   const char* name = method == fit::AngularMethod::Guinier ? "picGuinier"
                      : method == fit::AngularMethod::Debye ? "picDebye"
                                                            : "picRoute";

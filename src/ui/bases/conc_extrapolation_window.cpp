@@ -229,7 +229,7 @@ void ConcExtrapolationWindow::OrderTyped(int16_t order) {
 
 void ConcExtrapolationWindow::SetUpAxes(const fit::AxisLimits& limits, const std::string& note) {
   plot_->Clear();
-  lblFitMethod_->setText(Q(FitMethodCaption(state_.fitMethod)));
+  lblFitMethod_->setText(Q(FitMethodCaption(state_.route)));
   state_.xMax = limits.xMax;
   state_.xMin = limits.xMin;
   yMax_ = limits.yMax;

@@ -54,10 +54,10 @@ SeriesRow SeriesRowOf(const batch::FileRun& run);
 
 // The settings of the window's analysis, as the boxes hold them.
 struct SeriesSettings {
-  fit::AngularMethod method = fit::AngularMethod::Guinier;
-  int order = 1;
+  // The method, its order and where Rg comes from (the zero-concentration line: no Rg vs c
+  // order then).
+  Route route;
   bool autoRange = false;
-  bool zeroConc = false;  // Rg from the zero-concentration line (no Rg vs c order then)
   int rgOrder = 1;
   int cOverROrder = 1;
   std::string dnDc;  // as typed; empty: no Mw and A2

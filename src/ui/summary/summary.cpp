@@ -49,7 +49,12 @@ constexpr const char* kMwNotComputed = "Mw cannot be computed: c/R(q=0) at c = 0
 
 // The Debye plot at one angle gave these results: there is no radius to show.
 bool OneAngleRoute(const AppState& s) {
-  return fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
+  return s.route && s.route->method == AngularMethod::OneAngle;
+}
+
+// Rg from the zero-concentration line.
+bool LineRoute(const AppState& s) {
+  return s.route && s.route->rgFrom == RgRoute::ZeroConc;
 }
 
 QString Shown(float value) {
@@ -394,7 +399,7 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
   if (OneAngleRoute(s)) {
     const int angle = fit::OneAngleInForce(s);
     lblRgRoute_->setText(Q(std::string(fit::kRgNotMeasured) + ". Mw and A2 from the Debye plot, " +
-                           fit::OneAngleRouteText(s.data, angle, s.assumedRg) + "."));
+                           fit::OneAngleRouteText(s.data, angle, s.route->assumedRg) + "."));
     if (s.data.numAngles < 2) {
       lblLineRg_->setText(QStringLiteral("-"));
       lblLineNote_->setText(QStringLiteral("One angle: no line against q\u00b2."));
@@ -408,7 +413,7 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
         join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
     return;
   }
-  if (s.zeroConcRoute.inUse) {
+  if (LineRoute(s)) {
     const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s);
     lblRgRoute_->setText(
         line ? Q("Rg from the zero-concentration line: " + fit::LineDescription(*line) + ".")
@@ -527,7 +532,7 @@ void Summary::ShowUncertainties() {
                 "Standard error of the intercept of the Rg vs c fit of the Debye grid's apparent "
                 "radii: %1.")
                 .arg(Q(gridNote))
-      : s.zeroConcRoute.inUse
+      : LineRoute(s)
           ? QStringLiteral(
                 "Standard error of Rg from the zero-concentration line's fit, from the scatter "
                 "of the values at c = 0 about it (unweighted least squares, by the delta "
@@ -668,7 +673,7 @@ void Summary::LoadSummary() {
   lblOper_->setText(Q("Operator:  " + d.operatorName));
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
-  lblFitMethod_->setText(Q(FitMethodCaption(s.fitMethod)));
+  lblFitMethod_->setText(Q(FitMethodCaption(s.route)));
   ShowUncertainties();
   // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;
   // failing that, the one the file gives.
@@ -729,14 +734,14 @@ void Summary::KeepResults() {
   KeptResults now;
   now.present = true;
   now.inputs = ResultInputsOf(s);
-  now.fitMethod = s.fitMethod;
+  now.route = s.route;
   now.mw = s.mw;
   now.dnDcText = txtDnDc_->text().toStdString();
   now.dnDcErrText = txtDnDcErr_->text().toStdString();
   KeptResults& kept = s.keptResults;
   // The same results formed again (Enter pressed twice, the summary shown again) are as saved
   // as they were.
-  const bool same = kept.present && kept.inputs == now.inputs && kept.fitMethod == now.fitMethod &&
+  const bool same = kept.present && kept.inputs == now.inputs && kept.route == now.route &&
                     kept.dnDcText == now.dnDcText && kept.dnDcErrText == now.dnDcErrText;
   if (same) return;
   kept = std::move(now);
@@ -966,7 +971,8 @@ void Summary::ReturnToMain() {
   // returns.
   AppState& s = context_.state;
   context_.windows.Unload(WindowId::Summary);
-  s.fitMethod.clear();
+  // Its results are kept with their route; none is in use any more.
+  SetRoute(s, std::nullopt);
   context_.dialogs.LetEventsRun();
   s.summaryLoaded = false;
   context_.windows.ShowMain();

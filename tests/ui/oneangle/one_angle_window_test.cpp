@@ -109,7 +109,7 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   radius->setFocus();
   radius->setText(QStringLiteral("30"));
   QTest::keyClick(radius, Qt::Key_Return);
-  EXPECT_EQ(state.assumedRg, 30.0f);
+  EXPECT_EQ(state.route->assumedRg, 30.0f);
   EXPECT_NE(LabelText(route, "lblOneAngleRoute").toStdString().find("assume that radius"),
             std::string::npos);
 
@@ -127,8 +127,8 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   AppState batch;
   LoadDataSet(batch, io::ReadRawDataFile(file_, {}));
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::OneAngle;
-  options.assumedRg = 30;
+  options.route.method = fit::AngularMethod::OneAngle;
+  options.route.assumedRg = 30;
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
@@ -237,7 +237,7 @@ TEST_F(OneAngleWindowTest, OneAnglePlotNumbersItsAxesAndSaysWhetherCOverRIsCorre
   radius->setFocus();
   radius->setText(QStringLiteral("180"));
   QTest::keyClick(radius, Qt::Key_Return);
-  ASSERT_EQ(state.assumedRg, 180.0f);
+  ASSERT_EQ(state.route->assumedRg, 180.0f);
   EXPECT_EQ(LabelText(route, "lblIzero"), QStringLiteral("c/R(q=0)"));
   EXPECT_EQ(LabelText(route, "lblIzeroNote"), QStringLiteral("corrected with Rg = 180 \u00c5"));
   EXPECT_TRUE(plot->YCaption().contains(QStringLiteral("corrected with Rg = 180")))
@@ -279,8 +279,8 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   AppState batch;
   LoadDataSet(batch, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::OneAngle;
-  options.oneAngle = 1;
+  options.route.method = fit::AngularMethod::OneAngle;
+  options.route.oneAngle = 1;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
   EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
@@ -298,7 +298,7 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   order->setText(QStringLiteral("2"));
   QTest::keyClick(order, Qt::Key_Return);
   ASSERT_EQ(state.ivsCOrder, 2);
-  options.assumedRg = 180;
+  options.route.assumedRg = 180;
   options.cOverROrder = 2;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
@@ -339,7 +339,7 @@ TEST_F(OneAngleWindowTest, ATextThatIsNoRadiusIsMarkedAndTheRadiusInForceStays) 
     QTest::keyClick(radius, Qt::Key_Return);
   };
   type("30");
-  ASSERT_EQ(state.assumedRg, 30.0f);
+  ASSERT_EQ(state.route->assumedRg, 30.0f);
   const ConcFloats corrected = state.rq0;
 
   const struct {
@@ -349,7 +349,7 @@ TEST_F(OneAngleWindowTest, ATextThatIsNoRadiusIsMarkedAndTheRadiusInForceStays) 
   for (const auto& r : refused) {
     const size_t beeps = dialogs.shown.size();
     type(r.text);
-    EXPECT_EQ(state.assumedRg, 30.0f) << r.text;
+    EXPECT_EQ(state.route->assumedRg, 30.0f) << r.text;
     EXPECT_EQ(state.rq0, corrected) << r.text;
     EXPECT_EQ(radius->text(), QLatin1String(r.text));
     EXPECT_TRUE(radius->toolTip().contains(QLatin1String(r.why)))
@@ -359,7 +359,7 @@ TEST_F(OneAngleWindowTest, ATextThatIsNoRadiusIsMarkedAndTheRadiusInForceStays) 
   }
   // Emptied, the box takes no radius: c/R at the angle as measured.
   type("");
-  EXPECT_EQ(state.assumedRg, 0.0f);
+  EXPECT_EQ(state.route->assumedRg, 0.0f);
   EXPECT_TRUE(radius->toolTip().isEmpty());
   EXPECT_NE(state.rq0, corrected);
   EXPECT_TRUE(dialogs.AllAnswered());

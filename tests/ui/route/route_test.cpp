@@ -171,7 +171,7 @@ TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   ASSERT_NE(WalkToSummary(main, state, "cmdDebye", "Debye", QStringLiteral("0.111")), nullptr);
 
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::Debye;
+  options.route.method = fit::AngularMethod::Debye;
   options.dnDc = 0.111f;
   const AppState batch = Batch(file, options);
 
@@ -421,7 +421,7 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     const std::vector<plot::PlotOp> marks = testing::OpsOf(rgPlot, plot::PlotOp::Kind::Circle);
     EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
                             [](const plot::PlotOp& op) { return op.x1 == 0; }),
-              shown.rows[static_cast<size_t>(row)].route == fit::RgRoute::ZeroConc ? 1 : 0);
+              shown.rows[static_cast<size_t>(row)].route.rgFrom == fit::RgRoute::ZeroConc ? 1 : 0);
     for (const plot::PlotOp& op : marks) EXPECT_TRUE(testing::DrawnWhole(rgPlot, op)) << op.x1;
     QWidget* summary = ForwardToSummary(QStringLiteral("0.110"));
     ASSERT_NE(summary, nullptr);
@@ -431,13 +431,13 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     const AppState batch = Batch(file, fit::RowOptions(chosen, options));
     ExpectSameResults(state, batch);
     EXPECT_EQ(state.rgZero, chosen.rgZero);
-    EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.method));
+    EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.route.method));
     EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text().toStdString(),
-              std::string(fit::MethodName(chosen.method)) + " Method");
+              std::string(fit::MethodName(chosen.route.method)) + " Method");
     // The summary names the route of its Rg; the line is beside it as a cross-check otherwise.
     const QString route = summary->findChild<QLabel*>(QStringLiteral("lblRgRoute"))->text();
     const QString line = summary->findChild<QLabel*>(QStringLiteral("lblLineRg"))->text();
-    if (chosen.route == fit::RgRoute::ZeroConc) {
+    if (chosen.route.rgFrom == fit::RgRoute::ZeroConc) {
       EXPECT_TRUE(
           route.startsWith(QStringLiteral("Rg from the zero-concentration line: c/R "
                                           "straight in c at each angle, then ")))
@@ -724,8 +724,8 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   batch.dataFilePath = file;
   TakeStep(batch, {ScreeningStep::Kind::Conc, 3, 0});
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::Berry;
-  options.guinierOrder = 2;
+  options.route.method = fit::AngularMethod::Berry;
+  options.route.order = 2;
   options.autoRange = true;
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
