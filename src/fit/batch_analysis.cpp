@@ -350,22 +350,10 @@ class Run {
 }  // namespace
 
 ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& o, const DataSet& d) {
-  ZeroConcSettings s;
-  s.formalism = FormalismOf(o.route);
-  s.concOrder = o.route.zeroConc.concOrder;
-  s.grid = o.grid;
+  ZeroConcSettings s = ZeroConcSettingsFor(o.route, o.grid, o.autoRange,
+                                           static_cast<int16_t>(o.firstAngle.value_or(1)),
+                                           static_cast<int16_t>(o.lastAngle.value_or(d.numAngles)));
   s.gridPart = o.zeroConcGridPart;
-  if (const std::optional<ConcRange>& range = o.route.zeroConc.range) {
-    s.autoRange = false;
-    s.order = range->order;
-    s.firstAngle = static_cast<int16_t>(range->first);
-    s.lastAngle = static_cast<int16_t>(range->last);
-    return s;
-  }
-  s.order = OrderOf(o);
-  s.autoRange = o.autoRange;
-  s.firstAngle = static_cast<int16_t>(o.firstAngle.value_or(1));
-  s.lastAngle = static_cast<int16_t>(o.lastAngle.value_or(d.numAngles));
   return s;
 }
 

@@ -362,15 +362,4 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
   return out;
 }
 
-DebyeGrid GridInUse(const AppState& s) {
-  DebyeGrid grid;
-  if (s.rgStep != 0 && s.largeRg != 0) {
-    grid.smallRg = s.smallRg;
-    grid.largeRg = s.largeRg;
-    grid.rgStep = s.rgStep;
-    grid.intBand = s.intBand;
-  }
-  return grid;
-}
-
 }  // namespace vorlane::fit

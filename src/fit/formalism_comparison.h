@@ -82,10 +82,6 @@ const char* RouteName(RgRoute route);
 // The state is left as it was.
 Comparison CompareFormalisms(const AppState& state, const CompareOptions& options);
 
-// The Debye grid the comparison uses: the one set for the Debye window when there is one, else
-// the usual default.
-DebyeGrid GridInUse(const AppState& state);
-
 // The row of the formalism, order and route of Rg that gave the state's results: its route,
 // the one order of every solution's fit to q = 0 (and of the zero-concentration line when that
 // gives Rg). -1 when no row is that route: the Debye plot at one angle, solutions fitted to

@@ -183,24 +183,34 @@ ZeroConcLine FitZeroConcLine(const DataSet& d, const ZeroConcSettings& s) {
   return out;
 }
 
+ZeroConcSettings ZeroConcSettingsFor(const Route& route, const DebyeGrid& grid, bool autoRange,
+                                     int16_t firstAngle, int16_t lastAngle) {
+  ZeroConcSettings s;
+  s.formalism = FormalismOf(route);
+  s.concOrder = route.zeroConc.concOrder;
+  s.grid = grid;
+  if (const std::optional<ConcRange>& range = route.zeroConc.range) {
+    s.autoRange = false;
+    s.order = range->order;
+    s.firstAngle = static_cast<int16_t>(range->first);
+    s.lastAngle = static_cast<int16_t>(range->last);
+    return s;
+  }
+  s.order = route.order.value_or(1);
+  s.autoRange = autoRange;
+  s.firstAngle = firstAngle;
+  s.lastAngle = lastAngle;
+  return s;
+}
+
 std::optional<ZeroConcSettings> ZeroConcSettingsInUse(const AppState& state) {
   const std::optional<Route>& route = state.route;
+  // A line taken keeps its range; the Debye plot at one angle has none.
   if (!route || route->rgFrom != RgRoute::ZeroConc || !route->zeroConc.range ||
       route->method == AngularMethod::OneAngle) {
     return std::nullopt;
   }
-  const ConcRange& range = *route->zeroConc.range;
-  ZeroConcSettings s;
-  s.formalism = FormalismOf(*route);
-  s.order = range.order;
-  s.concOrder = route->zeroConc.concOrder;
-  s.autoRange = false;
-  s.firstAngle = static_cast<int16_t>(range.first);
-  s.lastAngle = static_cast<int16_t>(range.last);
-  if (state.rgStep != 0 && state.largeRg != 0) {
-    s.grid = {state.smallRg, state.largeRg, state.rgStep, state.intBand};
-  }
-  return s;
+  return ZeroConcSettingsFor(*route, GridInUse(state), false, 1, 0);
 }
 
 std::optional<ZeroConcLine> ZeroConcLineInUse(const AppState& state) {

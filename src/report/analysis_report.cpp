@@ -204,14 +204,13 @@ QString ZeroConcPart(const AppState& s) {
 
 QString RouteSection(const AppState& s) {
   const DataSet& d = s.data;
-  const std::optional<AngularMethod> method =
-      s.route ? std::optional<AngularMethod>(s.route->method) : std::nullopt;
-  const bool debye = method == fit::AngularMethod::Debye;
+  const std::optional<Route>& route = s.route;
+  const bool debye = route && route->method == fit::AngularMethod::Debye;
   QString rows =
       Row({QStringLiteral("c (g/mL)"), QStringLiteral("Angles fitted"), QStringLiteral("Order"),
            QStringLiteral("Rg,app (\u00c5)"), QStringLiteral("c/R(q=0)")},
           true);
-  const bool oneAngle = method == fit::AngularMethod::OneAngle;
+  const bool oneAngle = route && route->method == fit::AngularMethod::OneAngle;
   for (int c = 1; c <= LastSolution(d); ++c) {
     QString range = QStringLiteral("-");
     QString order = QStringLiteral("-");
@@ -241,14 +240,14 @@ QString RouteSection(const AppState& s) {
     rows += Row({Shown(d.conc[c]), range, order, rg,
                  cr ? Shown(static_cast<float>(*cr)) : QStringLiteral("-")});
   }
-  QString intro = method ? QStringLiteral(
-                               "<p>Extrapolation to q = 0 by the <b>%1</b> method; "
-                               "Rg,app against c of order %2, c/R(q=0) against c of "
-                               "order %3.</p>")
-                               .arg(Esc(fit::MethodName(*method)))
-                               .arg(s.rgvsCOrder)
-                               .arg(s.ivsCOrder)
-                         : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
+  QString intro = route ? QStringLiteral(
+                              "<p>Extrapolation to q = 0 by the <b>%1</b> method; "
+                              "Rg,app against c of order %2, c/R(q=0) against c of "
+                              "order %3.</p>")
+                              .arg(Esc(fit::MethodName(route->method)))
+                              .arg(s.rgvsCOrder)
+                              .arg(s.ivsCOrder)
+                        : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
   if (oneAngle) {
     const int angle = fit::OneAngleInForce(s);
     intro = QStringLiteral("<p>The <b>Debye plot at one angle</b>: ") +
@@ -607,13 +606,13 @@ std::unique_ptr<PlotSurface> RoutePlot(const AppState& s) {
   const std::optional<geometry::FormalismPlot> f = geometry::MakeRoutePlot(s);
   if (!f || f->points.empty()) return nullptr;
   // A plot is made only on a route.
-  const std::optional<AngularMethod> method = s.route->method;
+  const AngularMethod method = s.route->method;
   const char* name = method == fit::AngularMethod::Guinier ? "picGuinier"
                      : method == fit::AngularMethod::Debye ? "picDebye"
                                                            : "picRoute";
   auto p = NewPlot(name);
   if (p->Caption().isEmpty()) {
-    p->SetCaption(Q(std::string(fit::MethodName(*method)) + " extrapolation to q = 0"));
+    p->SetCaption(Q(std::string(fit::MethodName(method)) + " extrapolation to q = 0"));
     p->SetAxisCaptions(QStringLiteral("q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2"), Q(f->yCaption));
     p->SetShowsTicks(true);
   }
