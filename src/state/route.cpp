@@ -7,8 +7,37 @@ namespace vorlane {
 
 namespace {
 
-constexpr const char* kOneAngleName = "Debye plot (one angle)";
-constexpr const char* kOneAngleKey = "one-angle";
+// Each method with the formalism it fits with and its words, as people read them and as sessions
+// and the batch tool write them.
+struct Words {
+  AngularMethod method;
+  Formalism formalism;
+  const char* name;
+  const char* key;
+};
+constexpr Words kWords[] = {
+    {AngularMethod::Guinier, Formalism::Guinier, "Guinier", "guinier"},
+    {AngularMethod::Zimm, Formalism::Zimm, "Zimm", "zimm"},
+    {AngularMethod::Berry, Formalism::Berry, "Berry", "berry"},
+    {AngularMethod::Debye, Formalism::Debye, "Debye", "debye"},
+    // Its correction, where a radius is assumed, is the Guinier factor.
+    {AngularMethod::OneAngle, Formalism::Guinier, "Debye plot (one angle)", "one-angle"},
+};
+constexpr size_t kFormalisms = 4;  // the first entries, one per formalism
+
+const Words& Of(AngularMethod method) {
+  for (const Words& w : kWords) {
+    if (w.method == method) return w;
+  }
+  return kWords[0];
+}
+
+const Words& Of(Formalism formalism) {
+  for (size_t i = 0; i < kFormalisms; ++i) {
+    if (kWords[i].formalism == formalism) return kWords[i];
+  }
+  return kWords[0];
+}
 
 bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -20,34 +49,11 @@ bool SameText(std::string_view a, std::string_view b) {
 }  // namespace
 
 Formalism FormalismOf(AngularMethod method) {
-  switch (method) {
-    case AngularMethod::Guinier:
-      return Formalism::Guinier;
-    case AngularMethod::Zimm:
-      return Formalism::Zimm;
-    case AngularMethod::Berry:
-      return Formalism::Berry;
-    case AngularMethod::OneAngle:
-      // Its correction, where a radius is assumed, is the Guinier factor.
-      return Formalism::Guinier;
-    case AngularMethod::Debye:
-      break;
-  }
-  return Formalism::Debye;
+  return Of(method).formalism;
 }
 
 AngularMethod MethodOf(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return AngularMethod::Guinier;
-    case Formalism::Zimm:
-      return AngularMethod::Zimm;
-    case Formalism::Berry:
-      return AngularMethod::Berry;
-    case Formalism::Debye:
-      break;
-  }
-  return AngularMethod::Debye;
+  return Of(formalism).method;
 }
 
 bool FitsPolynomial(AngularMethod method) {
@@ -56,57 +62,35 @@ bool FitsPolynomial(AngularMethod method) {
 }
 
 const char* FormalismName(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return "Guinier";
-    case Formalism::Zimm:
-      return "Zimm";
-    case Formalism::Berry:
-      return "Berry";
-    case Formalism::Debye:
-      return "Debye";
-  }
-  return "";
+  return Of(formalism).name;
 }
 
 const char* FormalismKey(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return "guinier";
-    case Formalism::Zimm:
-      return "zimm";
-    case Formalism::Berry:
-      return "berry";
-    case Formalism::Debye:
-      return "debye";
-  }
-  return "";
+  return Of(formalism).key;
 }
 
 const char* MethodName(AngularMethod method) {
-  if (method == AngularMethod::OneAngle) return kOneAngleName;
-  return FormalismName(FormalismOf(method));
+  return Of(method).name;
 }
 
 const char* MethodKey(AngularMethod method) {
-  if (method == AngularMethod::OneAngle) return kOneAngleKey;
-  return FormalismKey(FormalismOf(method));
+  return Of(method).key;
 }
 
 std::optional<Formalism> FormalismFromName(std::string_view name) {
-  for (Formalism f : {Formalism::Guinier, Formalism::Zimm, Formalism::Berry, Formalism::Debye}) {
-    if (SameText(name, FormalismKey(f))) return f;
+  for (size_t i = 0; i < kFormalisms; ++i) {
+    if (SameText(name, kWords[i].key)) return kWords[i].formalism;
   }
   return std::nullopt;
 }
 
 std::optional<AngularMethod> MethodNamed(std::string_view name) {
-  if (SameText(name, kOneAngleName) || SameText(name, kOneAngleKey)) {
-    return AngularMethod::OneAngle;
+  for (const Words& w : kWords) {
+    if (SameText(name, w.key) || (w.method == AngularMethod::OneAngle && SameText(name, w.name))) {
+      return w.method;
+    }
   }
-  const std::optional<Formalism> f = FormalismFromName(name);
-  if (!f) return std::nullopt;
-  return MethodOf(*f);
+  return std::nullopt;
 }
 
 std::optional<int16_t> CommonOrder(std::span<const std::optional<ConcRange>> ranges, int16_t none) {
