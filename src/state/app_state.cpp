@@ -92,6 +92,8 @@ ResultInputs ResultInputsOf(const AppState& state) {
 
 void AdoptAnalysis(AppState& s, const AppState& a) {
   s.data = a.data;
+  // The route the fits were made on: a session saved again keeps it, with or without results.
+  SetRoute(s, a.route);
   s.screening = a.screening;
   s.guinierLow = a.guinierLow;
   s.guinierHigh = a.guinierHigh;

@@ -318,9 +318,8 @@ void ClearForReset(AppState& state);
 ResultInputs ResultInputsOf(const AppState& state);
 
 // Takes the analysis another record holds (a session replayed on its own): the data set as
-// screened, every fit's range, order and result, the Debye grid and the user's inputs (dn/dc's
-// uncertainty, the dn/dc window's pairs). The route is not taken: it comes with the results kept,
-// as when the summary is left. The caller has reset the state before.
+// screened, the route, every fit's range, order and result, the Debye grid and the user's inputs
+// (dn/dc's uncertainty, the dn/dc window's pairs). The caller has reset the state before.
 void AdoptAnalysis(AppState& state, const AppState& analysed);
 
 // Whether kept results exist and the state still holds what they were formed from.

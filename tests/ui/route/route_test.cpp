@@ -748,6 +748,41 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   fs::remove(session);
 }
 
+// A session without dn/dc has no results to show, but its route is the analysis's: saved again from
+// the window, the session keeps the route and each solution's range, and replays the same numbers.
+TEST(SessionRoute, ASessionWithoutDnDcSavedAgainKeepsItsRoute) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path first = fs::temp_directory_path() / "vorlane_no_dndc.vsession";
+  const fs::path again = fs::temp_directory_path() / "vorlane_no_dndc_again.vsession";
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  batch.dataFilePath = file;
+  fit::BatchOptions options;
+  options.route.method = fit::AngularMethod::Zimm;
+  options.route.order = 2;
+  options.autoRange = true;
+  options.route.rgFrom = fit::RgRoute::ZeroConc;
+  fit::RunBatchAnalysis(batch, options);
+  const io::Session written = io::SessionOf(batch, Slurp(file), first.string());
+  io::WriteSessionFile(first.string(), written);
+
+  Program program(file);
+  program.main.OpenFile(QString::fromStdString(first.string()));
+  QApplication::processEvents();
+  ExpectSameResults(program.state, batch);
+  program.dialogs.QueueFile(again.string());
+  program.main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  const io::Session saved = io::ReadSessionFile(again.string());
+  ASSERT_TRUE(saved.route.has_value());
+  EXPECT_EQ(*saved.route, *written.route);
+  for (int c = 0; c < kConcExtent; ++c) EXPECT_EQ(saved.ranges[c], written.ranges[c]) << c;
+  const AppState replayed = io::ReplaySession(saved, io::ReadRawDataFile(file, {}));
+  EXPECT_TRUE(io::ResultDifferences(written.results, replayed).empty());
+  EXPECT_TRUE(program.dialogs.AllAnswered());
+  fs::remove(first);
+  fs::remove(again);
+}
+
 // Results are not lost by one click: Return keeps them reachable from the main window while
 // nothing they depend on changes, Exit asks while they are unsaved, and Save to Disk says where
 // they went.
