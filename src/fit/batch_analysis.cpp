@@ -506,29 +506,16 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   }
 }
 
-DustSettings DustSettingsFor(const Route& route, double sigmas,
-                             std::span<const std::optional<ConcRange>> ranges) {
-  DustSettings s;
-  s.sigmas = sigmas;
-  s.formalism = FormalismOf(route);
-  // The Debye grid and the Debye plot at one angle have no polynomial: the angular view's own.
-  s.order = FitsPolynomial(route.method) ? std::max<int>(route.order.value_or(1), 1) : 1;
-  for (const std::optional<ConcRange>& r : ranges) {
-    if (r) s.order = std::max<int>(s.order, r->order);
-  }
-  // The angles each concentration's polynomial fit takes (the Debye grid and the Debye plot at
-  // one angle take every live reading they use).
-  for (size_t c = 1; FitsPolynomial(route.method) && c < ranges.size() && c < kConcExtent; ++c) {
-    if (!ranges[c]) continue;
-    s.fitFirst[c] = ranges[c]->first;
-    s.fitLast[c] = ranges[c]->last;
-  }
-  return s;
-}
-
 DustSettings DustSettingsOf(const BatchOptions& o) {
+  DustSettings s;
+  s.sigmas = o.dustSigmas;
+  s.formalism = FormalismOf(o.route);
+  // The Debye grid and the Debye plot at one angle have no polynomial: the angular view's own.
+  const bool polynomial = FitsPolynomial(o.route.method);
+  s.order = polynomial ? std::max<int>(o.route.order.value_or(1), 1) : 1;
   // The ranges the options fix: a session's own, or the one given for every solution (a range
-  // chosen from the data is not known yet).
+  // chosen from the data is not known yet). The Debye grid and the one-angle plot take every live
+  // reading they use.
   std::array<std::optional<ConcRange>, kConcExtent> ranges{};
   if (o.perConc) {
     ranges = o.concRange;
@@ -537,7 +524,14 @@ DustSettings DustSettingsOf(const BatchOptions& o) {
       ranges[c] = ConcRange{o.firstAngle.value_or(0), o.lastAngle.value_or(0), OrderOf(o)};
     }
   }
-  return DustSettingsFor(o.route, o.dustSigmas, ranges);
+  for (int c = 0; c < kConcExtent; ++c) {
+    if (!ranges[c]) continue;
+    s.order = std::max<int>(s.order, ranges[c]->order);
+    if (!polynomial || c == 0) continue;
+    s.fitFirst[c] = ranges[c]->first;
+    s.fitLast[c] = ranges[c]->last;
+  }
+  return s;
 }
 
 std::vector<DustSuggestion> TakeScreening(AppState& state, const BatchOptions& o) {

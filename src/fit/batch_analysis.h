@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,9 +23,9 @@ struct PointIndex {
 };
 
 struct BatchOptions {
-  // The method, its order (Zimm, Berry and an automatic range take 1 or 2; without perConc it must
-  // be given), where Rg comes from and the zero-concentration line, the one angle and the radius
-  // assumed there. With RgRoute::ZeroConc, rgZero is the zero-concentration line's Rg: the
+  // The method, its order (Zimm, Berry and an automatic range take 1 or 2; a session's solutions
+  // keep their own), where Rg comes from and the zero-concentration line, the one angle and the
+  // radius assumed there. With RgRoute::ZeroConc, rgZero is the zero-concentration line's Rg: the
   // method's formalism over firstAngle..lastAngle (or the range from the data with autoRange), of
   // the method's order, unless the line's own range is given, with c/R against c of its concOrder
   // at each angle. Rg vs c is then not fitted.
@@ -107,12 +106,10 @@ ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& options, const DataSet& 
 // vs c orders (1 where a fit was not made yet), and dn/dc where an Mw was formed.
 BatchOptions OptionsOf(const AppState& state, const Route& route);
 
-// The dust screen of a route: its formalism's ordinate and its highest angular order, and where
-// they are known the angles each solution's fit takes (ranges[c]: a session's own, or the range
-// given for all; none for the Debye grid, the one-angle plot or ranges chosen from the data).
-DustSettings DustSettingsFor(const Route& route, double sigmas = kDefaultDustSigmas,
-                             std::span<const std::optional<ConcRange>> ranges = {});
-// The dust screen the options ask for.
+// The dust screen the options ask for: the route's formalism's ordinate and its highest angular
+// order, and where they are known the angles each solution's fit takes (a session's own ranges or
+// the range given for all; none for the Debye grid, the one-angle plot or ranges chosen from the
+// data).
 DustSettings DustSettingsOf(const BatchOptions& options);
 
 // The screening the options ask for, taken on the state as screening steps, which a saved
