@@ -23,7 +23,6 @@
 #include "io/sha256.h"
 #include "state/errors.h"
 #include "state/screening.h"
-#include "state/screening_history.h"
 #include "text/number_text.h"
 #include "text/one_line.h"
 

@@ -44,7 +44,6 @@
 #include "io/text_file.h"
 #include "state/app_state.h"
 #include "state/errors.h"
-#include "state/screening.h"
 #include "text/number_text.h"
 #include "text/one_line.h"
 

@@ -84,12 +84,9 @@ bool OneAngle(const fit::BatchOptions& o) {
   return o.route.method == fit::AngularMethod::OneAngle;
 }
 
-// The angle of the Debye plot at one angle: the first solution's.
+// The angle of the Debye plot at one angle: the one the route took, else the one it asked for.
 int OneAngleOf(const AppState& s, const fit::BatchOptions& o) {
-  for (int c = 1; c <= LastSolution(s.data); ++c) {
-    if (o.perConc && !o.concRange[c]) continue;
-    if (s.guinierLow[c] > 0) return s.guinierLow[c];
-  }
+  if (const int taken = fit::OneAngleInForce(s); taken > 0) return taken;
   return o.route.oneAngle.value_or(fit::DefaultOneAngle(s.data));
 }
 
