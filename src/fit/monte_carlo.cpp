@@ -192,7 +192,7 @@ std::string FailureReason(const BatchOutcome& outcome, bool rgFitted) {
 
 // The context shared by every draw of a run.
 struct Run {
-  const AppState& base;  // the analysis, without its history
+  const AppState& base;  // the data set the draws start from
   const BatchOptions& options;
   const ReadingModel& model;
   const McSettings& settings;
@@ -489,15 +489,11 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
                        const McProgress& progress) {
   const BatchOptions options = RouteOptions(state);
   CheckBatchOptions(state.data, options);
-  // The draws start from the analysis without what they do not need: its history and the
-  // results kept for the summary.
+  // The draws start from the data set alone: the analysis each repeats, its route and grid
+  // included, is the options', and nothing else of the state (its history, the results kept for
+  // the summary) is theirs to copy.
   AppState base;
   base.data = state.data;
-  SetRoute(base, state.route);
-  base.smallRg = state.smallRg;
-  base.largeRg = state.largeRg;
-  base.rgStep = state.rgStep;
-  base.intBand = state.intBand;
 
   McResult result;
   const ReadingModel model = ModelReadings(state, options.route.method);
