@@ -649,11 +649,18 @@ void SeriesWindow::ApplyDefaultRoute() {
 
 SeriesSettings SeriesWindow::Settings() const {
   SeriesSettings s;
-  s.route.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
-                                       static_cast<int>(std::size(kMethods)) - 1)];
-  s.route.order = static_cast<int16_t>(spnOrder_->value());
-  s.autoRange = chkAutoRange_->isChecked();
-  s.route.rgFrom = cboRgFrom_->currentIndex() == 1 ? RgRoute::ZeroConc : RgRoute::PerConc;
+  const AngularMethod method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
+                                                   static_cast<int>(std::size(kMethods)) - 1)];
+  s.route.method = method;
+  // The boxes a method does not use stand aside: one angle has no route to Rg, and only the
+  // polynomial formalisms have an order and a range.
+  if (FitsPolynomial(method)) {
+    s.route.order = static_cast<int16_t>(spnOrder_->value());
+    s.autoRange = chkAutoRange_->isChecked();
+  }
+  if (method != AngularMethod::OneAngle && cboRgFrom_->currentIndex() == 1) {
+    s.route.rgFrom = RgRoute::ZeroConc;
+  }
   s.rgOrder = spnRgOrder_->value();
   s.cOverROrder = spnCrOrder_->value();
   s.dnDc = txtDnDc_->text().trimmed().toStdString();
@@ -702,15 +709,12 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   task.rayleighHint = "Give the standard's Rayleigh ratio in the box for it.";
   task.useSessions = s.useSessions;
   fit::BatchOptions& o = task.options;
-  const bool oneAngle = s.route.method == AngularMethod::OneAngle;
-  const bool zeroConc = s.route.rgFrom == RgRoute::ZeroConc && !oneAngle;
-  o.route.method = s.route.method;
-  if (FitsPolynomial(s.route.method)) {
-    o.route.order = s.route.order;
-    o.autoRange = s.autoRange;
-  }
-  o.rgOrder = static_cast<int16_t>(zeroConc || oneAngle ? 1 : s.rgOrder);
-  o.route.rgFrom = zeroConc ? RgRoute::ZeroConc : RgRoute::PerConc;
+  o.route = s.route;
+  o.autoRange = s.autoRange;
+  // The zero-concentration line takes the place of Rg vs c; one angle has neither.
+  const bool rgVsC =
+      s.route.method != AngularMethod::OneAngle && s.route.rgFrom != RgRoute::ZeroConc;
+  o.rgOrder = static_cast<int16_t>(rgVsC ? s.rgOrder : 1);
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
   o.dust = s.dust;
   o.dustSigmas = s.dustSigmas;

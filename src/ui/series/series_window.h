@@ -52,7 +52,8 @@ struct SeriesRow {
 // The row of a finished file.
 SeriesRow SeriesRowOf(const batch::FileRun& run);
 
-// The settings of the window's analysis, as the boxes hold them.
+// The settings of the window's analysis, as the boxes hold them; a box the method does not use
+// (disabled) leaves its setting as a route starts.
 struct SeriesSettings {
   // The method, its order and where Rg comes from (the zero-concentration line: no Rg vs c
   // order then).
