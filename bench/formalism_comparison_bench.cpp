@@ -52,7 +52,7 @@ namespace {
 void BM_DebyeAnalysis(benchmark::State& bench) {
   const vorlane::AppState start = Largest();
   vorlane::fit::BatchOptions options;
-  options.method = vorlane::fit::AngularMethod::Debye;
+  options.route.method = vorlane::fit::AngularMethod::Debye;
   options.dnDc = 0.110f;
   for (auto _ : bench) {
     vorlane::AppState state;

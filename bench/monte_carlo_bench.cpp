@@ -33,7 +33,7 @@ void BM_PlainAnalysis(benchmark::State& state) {
   for (auto _ : state) {
     AppState s;
     s.data = analysed.data;
-    s.fitMethod = analysed.fitMethod;
+    SetRoute(s, analysed.route);
     benchmark::DoNotOptimize(fit::RunBatchAnalysis(s, options));
   }
 }

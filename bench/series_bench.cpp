@@ -51,8 +51,8 @@ const Folder& Files() {
 void BM_SeriesOfFiles(benchmark::State& state) {
   const Folder& folder = Files();
   batch::FileTask task;
-  task.options.method = fit::AngularMethod::Berry;
-  task.options.guinierOrder = 2;
+  task.options.route.method = fit::AngularMethod::Berry;
+  task.options.route.order = 2;
   task.options.autoRange = true;
   task.options.dnDc = 0.110f;
   const int jobs = static_cast<int>(state.range(0));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/option_values.h"
 #include "fit/batch_analysis.h"
 #include "fit/dust_screen.h"
 #include "state/app_state.h"
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
   double noise = 0.01;
   bool list = false;  // print every suggestion
   fit::BatchOptions base;
-  base.method = fit::AngularMethod::Berry;
-  base.guinierOrder = 1;
+  base.route.method = AngularMethod::Berry;
+  base.route.order = 1;
   for (int i = 1; i < argc; ++i) {
     const auto next = [&] { return i + 1 < argc ? argv[++i] : ""; };
     if (std::strcmp(argv[i], "--files") == 0) {
@@ -70,11 +71,14 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--share") == 0) {
       share = std::atof(next());
     } else if (std::strcmp(argv[i], "--order") == 0) {
-      base.guinierOrder = static_cast<int16_t>(std::atoi(next()));
+      base.route.order = static_cast<int16_t>(std::atoi(next()));
     } else if (std::strcmp(argv[i], "--method") == 0) {
-      const std::optional<fit::AngularMethod> m = fit::MethodNamed(next());
-      if (!m) return 2;
-      base.method = *m;
+      try {
+        base.route.method = batch::MethodValue(next(), "--method");
+      } catch (const batch::OptionError& e) {
+        std::fprintf(stderr, "dust_check: %s\n", e.what());
+        return 2;
+      }
     } else {
       std::fprintf(stderr,
                    "usage: dust_check [--files N] [--seed S] [--sigmas K] [--share F] [--method M] "
@@ -93,11 +97,8 @@ int main(int argc, char** argv) {
     const testing::CoilSeries& s = coil.clean;
     const testing::CoilSeries& dusty = coil.dusty;
     const double virialMax = coil.virialMax;
-    fit::DustSettings settings;
-    settings.sigmas = base.dustSigmas;
+    fit::DustSettings settings = fit::DustSettingsOf(base);
     settings.signShare = share;
-    settings.formalism = fit::FormalismOf(base.method);
-    settings.order = base.guinierOrder;
     Analysis clean;
     clean.dust = fit::FindDust(testing::ReadCoilSeries(s), settings);
     cleanSuggestions += static_cast<int>(clean.dust.size());
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("%d files (seed %u, noise %g %%), %s order %d, k = %g, share %g\n\n", files, seed,
-              100 * noise, fit::MethodName(base.method), base.guinierOrder, base.dustSigmas, share);
+              100 * noise, MethodName(base.route.method), *base.route.order, base.dustSigmas,
+              share);
   std::printf("| raise of the excess | found |\n|---|---|\n");
   int bigFound = 0, bigAll = 0;
   for (const auto& [by, fa] : foundByRaise) {

@@ -60,10 +60,10 @@ struct Outcome {
 Outcome Run(AppState& state, std::optional<float> assumedRg, float dnDc,
             std::optional<int> angle = std::nullopt) {
   fit::BatchOptions o;
-  o.method = fit::AngularMethod::OneAngle;
+  o.route.method = fit::AngularMethod::OneAngle;
   o.dnDc = dnDc;
-  o.assumedRg = assumedRg;
-  o.oneAngle = angle;
+  o.route.assumedRg = assumedRg.value_or(0);
+  o.route.oneAngle = angle;
   const fit::BatchOutcome out = fit::RunBatchAnalysis(state, o);
   Outcome r;
   r.ok = out.resultsComputed;
@@ -195,7 +195,7 @@ int File(const std::string& path, float dnDc) {
   angular.data = io::ReadRawDataFile(path, io::FixedRayleighAnswers(std::nullopt));
   const DataSet data = angular.data;
   fit::BatchOptions o;
-  o.method = fit::AngularMethod::Berry;
+  o.route.method = fit::AngularMethod::Berry;
   o.dnDc = dnDc;
   fit::RunBatchAnalysis(angular, o);
   const double rg = angular.rgZero;

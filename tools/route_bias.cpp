@@ -47,7 +47,7 @@ fit::Comparison Compare(const testing::CoilSeries& s) {
 const fit::ComparisonRow* Row(const fit::Comparison& c, fit::AngularMethod m, int order,
                               fit::RgRoute route) {
   for (const fit::ComparisonRow& r : c.rows) {
-    if (r.method == m && r.order == order && r.route == route) return &r;
+    if (r.route.method == m && r.route.order == order && r.route.rgFrom == route) return &r;
   }
   return nullptr;
 }
@@ -84,7 +84,7 @@ int NoiseFree() {
                   Percent(Row(c, AngularMethod::Guinier, 2, RgRoute::ZeroConc), rg, true).c_str(),
                   Percent(best, rg, true).c_str(), Percent(best, s.mw, false).c_str(),
                   best != nullptr
-                      ? (fit::RowName(*best) + ", " + fit::RouteName(best->route)).c_str()
+                      ? (fit::RowName(*best) + ", " + fit::RouteName(best->route.rgFrom)).c_str()
                       : "-");
       if (best != nullptr && best->rgZero > 0 && best->mw > 0) {
         worstRg = std::max(worstRg, std::fabs(best->rgZero / rg - 1));

@@ -24,19 +24,15 @@
 #include "io/sha256.h"
 #include "state/errors.h"
 #include "state/screening.h"
-#include "state/screening_history.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 
 namespace vorlane::batch {
 
 namespace {
 
 // Messages may carry CR line breaks (as the windows show them); a run's message is one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 // The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
 std::optional<MonteCarloRun> MonteCarloOf(const AppState& state,
@@ -54,12 +50,12 @@ FileNumbers NumbersOf(const AppState& s, const fit::BatchOutcome& outcome,
                       const RunDescription& description) {
   const DataSet& d = s.data;
   FileNumbers n;
-  n.method = MethodOf(description.options);
-  if (n.method) {
-    n.order = *n.method == fit::AngularMethod::Debye ? std::optional<int16_t>(0)
-                                                     : CommonOrder(description.options);
+  // The route as the analysis took it (a session's that had not reached Rg takes it from the
+  // apparent radii), with the order its solutions share.
+  if (RouteOf(description.options) && s.route) {
+    n.route = *s.route;
+    if (FitsPolynomial(n.route->method)) n.route->order = CommonOrder(description.options);
   }
-  n.rgFrom = s.zeroConcRoute.inUse ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
   const int lastConc = LastSolution(d);
   const int lastAngle = LastAngle(d);
   for (int c = 1; c <= lastConc; ++c) {
@@ -90,33 +86,23 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
 void Analyse(FileRun& run, const FileTask& task) {
   AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint);
   state.dataFilePath = run.path;
-  // The deletions are taken as screening steps, which a saved session records; the analysis then
-  // runs on the screened data as it would have run with the kill lists.
   fit::BatchOptions options = task.options;
   // A file that gives its dn/dc stands in for --dndc.
   const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
   if (dnDcFromFile) options.dnDc = state.data.fileDnDc;
   if (task.oneAngleWhenSingle && state.data.numAngles == 1) {
-    options.method = fit::AngularMethod::OneAngle;
+    options.route.method = AngularMethod::OneAngle;
   }
-  if (options.method == fit::AngularMethod::OneAngle && task.oneAngleDeg) {
-    options.oneAngle = fit::AngleAtDegrees(state.data, *task.oneAngleDeg);
-    if (!options.oneAngle) {
+  if (options.route.method == AngularMethod::OneAngle && task.oneAngleDeg) {
+    options.route.oneAngle = fit::AngleAtDegrees(state.data, *task.oneAngleDeg);
+    if (!options.route.oneAngle) {
       throw FileRefused(
           run.path + " has no angle of " + text::DisplayForm(*task.oneAngleDeg) +
           " degrees; the nearest: " + fit::NearestAnglesText(state.data, *task.oneAngleDeg) + ".");
     }
   }
-  fit::CheckBatchOptions(state.data, options);
-  TakeDeletions(state, options);
-  const std::vector<fit::DustSuggestion> dust = TakeDust(state, options);
-  fit::BatchOptions screened = options;
-  screened.killConcs.clear();
-  screened.killAngles.clear();
-  screened.killPoints.clear();
-  screened.dust = fit::DustMode::Off;
-  fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, screened);
-  outcome.dust = dust;
+  // The deletions and the dust screen are taken as screening steps, which a saved session records.
+  fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, options);
   std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
@@ -162,10 +148,15 @@ void Replay(FileRun& run, const std::string& sessionPath,
   }
   // A session saved before c/R(q=0) vs c was fitted has no Mw to show, whatever its dn/dc.
   fit::BatchOptions described = io::ReplayOptions(r.session);
-  if (!r.session.method || r.session.cOverROrder == 0) described.dnDc.reset();
+  if (!r.session.route || r.session.cOverROrder == 0) described.dnDc.reset();
   RunDescription description{r.dataPath, described,
                              ReplayCheck{sessionPath, std::move(r.differences)}, std::move(drawn)};
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
+}
+
+std::string UnforeseenText(const FileRun& run, const std::string& what) {
+  return run.path + ": the analysis stopped on an unforeseen failure (" + what +
+         "); no result was formed.";
 }
 
 // Runs work on run, turning what refuses the file into its status and message.
@@ -189,7 +180,11 @@ void Guarded(FileRun& run, const Work& work) {
   } catch (const OptionError& e) {
     refuse(kBadInput, e.what());
   } catch (const std::exception& e) {
-    refuse(kWriteFailed, e.what());
+    // Nothing the analysis foresees: said as what it is, not as a file that could not be read
+    // or written.
+    refuse(kUnforeseenFailure, UnforeseenText(run, e.what()));
+  } catch (...) {
+    refuse(kUnforeseenFailure, UnforeseenText(run, "of an unknown kind"));
   }
 }
 
@@ -263,26 +258,6 @@ std::optional<std::string> FileBytes(const std::string& path, std::string& why) 
   why = path + ": the file cannot be read (" +
         (errno != 0 ? std::strerror(errno) : "unknown reason") + ").";
   return std::nullopt;
-}
-
-void TakeDeletions(AppState& state, const fit::BatchOptions& options) {
-  for (int c : options.killConcs) TakeStep(state, {ScreeningStep::Kind::Conc, c, 0});
-  for (int a : options.killAngles) TakeStep(state, {ScreeningStep::Kind::Angle, 0, a});
-  for (const fit::PointIndex& p : options.killPoints) {
-    TakeStep(state, {ScreeningStep::Kind::Point, p.conc, p.angle});
-  }
-}
-
-std::vector<fit::DustSuggestion> TakeDust(AppState& state, fit::BatchOptions& options) {
-  if (options.dust == fit::DustMode::Off) return {};
-  std::vector<fit::DustSuggestion> dust = fit::DustOf(state.data, options);
-  if (options.dust == fit::DustMode::Delete) {
-    for (const fit::DustSuggestion& d : dust) {
-      TakeStep(state, {ScreeningStep::Kind::Point, d.conc, d.angle});
-      options.killPoints.push_back({d.conc, d.angle});
-    }
-  }
-  return dust;
 }
 
 std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
@@ -410,7 +385,7 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
       const FileNumbers& n = run.numbers;
       const ResultNumbers& r = n.results;
       fields.insert(fields.end(),
-                    {n.method ? fit::MethodKey(*n.method) : std::string(), std::to_string(n.concs),
+                    {n.route ? MethodKey(n.route->method) : std::string(), std::to_string(n.concs),
                      std::to_string(n.liveReadings), Field(n.qRgMax), Field(r.mw), Field(r.mwErr),
                      r.rgZero > 0 ? FullNumber(r.rgZero) : std::string(), Field(r.rgZeroErr),
                      Field(r.a2), Field(r.a2Err)});

@@ -21,12 +21,13 @@
 
 namespace vorlane::batch {
 
-// The outcome of a file's run: done, a file that could not be written (or an unforeseen
-// failure), a file or session that could not be read or used; and, for a file left out because
-// the run was stopped before its turn, kNotRun. The first three are the batch tool's exit
-// statuses; kNotComputed is its fourth, for a run that went through but could not give a result
-// it was asked for (NotComputed), and never a run's own status.
+// The outcome of a file's run: done, a file that could not be written, an unforeseen failure
+// (which shares that exit status), a file or session that could not be read or used; and, for a
+// file left out because the run was stopped before its turn, kNotRun. The first three are the
+// batch tool's exit statuses; kNotComputed is its fourth, for a run that went through but could
+// not give a result it was asked for (NotComputed), and never a run's own status.
 inline constexpr int kWriteFailed = 1;
+inline constexpr int kUnforeseenFailure = kWriteFailed;
 inline constexpr int kBadInput = 2;
 inline constexpr int kNotComputed = 3;
 inline constexpr int kNotRun = 4;
@@ -61,9 +62,9 @@ struct FileTask {
 
 // A file's row of the table.
 struct FileNumbers {
-  std::optional<fit::AngularMethod> method;  // none where nothing was extrapolated
-  std::optional<int16_t> order;  // of the angular polynomial (0: Debye); none where orders differ
-  fit::RgRoute rgFrom = fit::RgRoute::PerConc;
+  // The route taken, its order that of every solution's angular polynomial (0: Debye; none where
+  // the orders differ); none where nothing was extrapolated.
+  std::optional<Route> route;
   int concs = 0;                 // solutions with an apparent Rg
   int liveReadings = 0;          // solution readings neither deleted nor set aside
   std::optional<double> qRgMax;  // over every reading fitted, where the fits give it
@@ -74,7 +75,7 @@ struct FileNumbers {
 
 struct FileRun {
   std::string path;     // the data file (for a session given alone, the one it names, once found)
-  int status = 0;       // 0, kBadInput (refused), kWriteFailed (an unforeseen failure) or kNotRun
+  int status = 0;       // 0, kBadInput (refused), kUnforeseenFailure or kNotRun
   std::string message;  // why, on one line, when the status is not 0
   std::vector<std::string> warnings;  // lines for stderr (a changed data file replayed)
   bool analysed = false;              // the analysis went through: the numbers are there
@@ -102,15 +103,6 @@ io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<s
 
 // The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
 std::optional<std::string> FileBytes(const std::string& path, std::string& why);
-
-// The deletions as screening steps, in the order the batch analysis makes them, so that a saved
-// session holds them; options must have been checked.
-void TakeDeletions(AppState& state, const fit::BatchOptions& options);
-
-// The options' dust screen on the state's data as screened: with DustMode::Delete each reading
-// found is deleted as a point kill (a step a saved session records) and added to the options'
-// killPoints, so that they describe the run; the readings found either way.
-std::vector<fit::DustSuggestion> TakeDust(AppState& state, fit::BatchOptions& options);
 
 // What replaying a session asks of its caller where the answer is the user's.
 struct SessionQuestions {

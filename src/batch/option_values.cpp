@@ -111,7 +111,7 @@ const char* RgRouteOption(fit::RgRoute route) {
 }
 
 fit::AngularMethod MethodValue(std::string_view text, std::string_view option) {
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(text);
+  const std::optional<AngularMethod> method = MethodNamed(text);
   if (!method) Bad(option, text, "is not guinier, zimm, berry, debye or one-angle");
   return *method;
 }

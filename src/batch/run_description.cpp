@@ -5,6 +5,7 @@
 
 #include "fit/results.h"
 #include "fit/uncertainty.h"
+#include "text/one_line.h"
 
 namespace vorlane::batch {
 
@@ -29,8 +30,7 @@ namespace {
 // Messages may carry CR line breaks (as the windows show them); a reason is one line, without the
 // blanks a window's message ends with and without its full stop (it is quoted after a colon).
 std::string Reason(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
+  text = text::OneLine(std::move(text));
   while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
   return text;
 }
@@ -48,7 +48,7 @@ std::string FirstMessage(const fit::BatchOutcome& outcome,
 }  // namespace
 
 bool MeasuresNoRg(const fit::BatchOptions& o) {
-  return o.method == fit::AngularMethod::OneAngle;
+  return o.route.method == AngularMethod::OneAngle;
 }
 
 std::string NotComputed::Status() const {
@@ -70,8 +70,8 @@ NotComputed NotComputedOf(const AppState& s, const fit::BatchOutcome& outcome,
   using Step = fit::BatchMessage::Step;
   NotComputed n;
   const fit::BatchOptions& o = run.options;
-  const bool rgAsked =
-      !FitsNothing(o) && !MeasuresNoRg(o) && (s.rgvsCOrder > 0 || s.zeroConcRoute.inUse);
+  const bool rgAsked = !FitsNothing(o) && !MeasuresNoRg(o) &&
+                       (s.rgvsCOrder > 0 || (s.route && s.route->rgFrom == RgRoute::ZeroConc));
   if (rgAsked && !(s.rgZero > 0)) {
     n.rg = true;
     n.rgReason = FirstMessage(outcome, {Step::RgVsC});
@@ -101,19 +101,13 @@ bool FitsNothing(const fit::BatchOptions& o) {
 }
 
 std::optional<int16_t> CommonOrder(const fit::BatchOptions& o) {
-  if (!o.perConc) return o.guinierOrder;
-  std::optional<int16_t> order;
-  for (const std::optional<fit::ConcRange>& range : o.concRange) {
-    if (!range) continue;
-    if (order && *order != range->order) return std::nullopt;
-    order = range->order;
-  }
-  return order.value_or(o.guinierOrder);
+  if (!o.perConc) return o.route.order;
+  return vorlane::CommonOrder(o.concRange, o.route.order.value_or(1));
 }
 
-std::optional<fit::AngularMethod> MethodOf(const fit::BatchOptions& options) {
+std::optional<Route> RouteOf(const fit::BatchOptions& options) {
   if (FitsNothing(options)) return std::nullopt;
-  return options.method;
+  return options.route;
 }
 
 }  // namespace vorlane::batch

@@ -76,7 +76,7 @@ bool FitsNothing(const fit::BatchOptions& options);
 // solutions at different orders.
 std::optional<int16_t> CommonOrder(const fit::BatchOptions& options);
 
-// The route's method; std::nullopt for a session that extrapolates no concentration.
-std::optional<fit::AngularMethod> MethodOf(const fit::BatchOptions& options);
+// The route asked for; std::nullopt for a session that extrapolates no concentration.
+std::optional<Route> RouteOf(const fit::BatchOptions& options);
 
 }  // namespace vorlane::batch

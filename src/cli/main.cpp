@@ -44,8 +44,8 @@
 #include "io/text_file.h"
 #include "state/app_state.h"
 #include "state/errors.h"
-#include "state/screening.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 
 namespace {
 
@@ -103,11 +103,7 @@ struct Texts {
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 int Refuse(const std::string& text) {
   std::cerr << "vorlane-analyze: " << OneLine(text) << "\n";
@@ -316,12 +312,13 @@ void DustOptions(const Texts& t, const CLI::App& app, fit::BatchOptions& o) {
 
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   fit::BatchOptions o;
+  Route& route = o.route;
   if (t.compare) CheckCompareOptions(app);
-  o.method = batch::MethodValue(t.method, "--method");
+  route.method = batch::MethodValue(t.method, "--method");
   const bool oneAngleAsked = app.count("--angle") > 0 || app.count("--assume-rg") > 0;
   // The angle or the radius of the Debye plot at one angle choose that route when no other is.
-  if (oneAngleAsked && app.count("--method") == 0) o.method = fit::AngularMethod::OneAngle;
-  const bool oneAngle = o.method == fit::AngularMethod::OneAngle;
+  if (oneAngleAsked && app.count("--method") == 0) route.method = fit::AngularMethod::OneAngle;
+  const bool oneAngle = route.method == fit::AngularMethod::OneAngle;
   if (oneAngleAsked && !oneAngle) {
     throw batch::OptionError(std::string(app.count("--angle") > 0 ? "--angle" : "--assume-rg") +
                              " applies to --method one-angle only");
@@ -338,10 +335,10 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
     if (!t.assumeRg.empty()) {
       const float rg = batch::FloatValue(t.assumeRg, "--assume-rg");
       if (!(rg >= 0)) throw batch::OptionError("--assume-rg: a radius cannot be negative");
-      if (rg > 0) o.assumedRg = rg;
+      if (rg > 0) route.assumedRg = rg;
     }
   }
-  const bool debye = o.method == fit::AngularMethod::Debye;
+  const bool debye = route.method == fit::AngularMethod::Debye;
   // Settings of another method would be silently ignored; say so instead.
   for (const char* name : {"--angles", "--order", "--auto-range"}) {
     if (debye && app.count(name) > 0) {
@@ -349,11 +346,11 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
                                " applies to the Guinier, Zimm and Berry methods only");
     }
   }
-  if (o.method != fit::AngularMethod::Guinier && app.count("--guinier-order") > 0) {
+  if (route.method != fit::AngularMethod::Guinier && app.count("--guinier-order") > 0) {
     throw batch::OptionError(std::string("--guinier-order applies to the Guinier method only") +
                              (debye ? ""
                                     : "; give the order of the " +
-                                          std::string(fit::MethodName(o.method)) +
+                                          std::string(fit::MethodName(route.method)) +
                                           " fit with --order"));
   }
   if (!debye && !t.compare && app.count("--grid") > 0) {
@@ -379,29 +376,29 @@ fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   const auto [orderName, orderText] = t.order.empty() ? std::pair{"--guinier-order", t.guinierOrder}
                                                       : std::pair{"--order", t.order};
   if (!orderText.empty()) {
-    o.guinierOrder = batch::OrderValue(orderText, orderName);
+    route.order = batch::OrderValue(orderText, orderName);
     // Only a Guinier fit over a given range goes beyond the second order.
-    if ((o.method != fit::AngularMethod::Guinier || o.autoRange) &&
-        o.guinierOrder > fit::kMaxFormalismOrder) {
+    if ((route.method != fit::AngularMethod::Guinier || o.autoRange) &&
+        *route.order > fit::kMaxFormalismOrder) {
       throw batch::OptionError(
           std::string(orderName) + ": \"" + orderText + "\" is not 1 or " +
           std::to_string(fit::kMaxFormalismOrder) + ", the orders " +
           (o.autoRange ? std::string("an automatic range takes")
-                       : "the " + std::string(fit::MethodName(o.method)) + " fit takes"));
+                       : "the " + std::string(fit::MethodName(route.method)) + " fit takes"));
     }
   }
   if (!t.grid.empty()) o.grid = batch::GridValue(t.grid, "--grid");
   if (!t.rgOrder.empty()) o.rgOrder = batch::OrderValue(t.rgOrder, "--rg-order");
   if (!t.crOrder.empty()) o.cOverROrder = batch::OrderValue(t.crOrder, "--cr-order");
-  if (!t.rgFrom.empty()) o.rgFrom = batch::RgRouteValue(t.rgFrom, "--rg-from");
+  if (!t.rgFrom.empty()) route.rgFrom = batch::RgRouteValue(t.rgFrom, "--rg-from");
   if (!t.zeroConcOrder.empty()) {
-    o.zeroConcOrder = batch::OrderValue(t.zeroConcOrder, "--zero-conc-order");
-    if (o.zeroConcOrder > fit::kMaxZeroConcOrder) {
+    route.zeroConc.concOrder = batch::OrderValue(t.zeroConcOrder, "--zero-conc-order");
+    if (route.zeroConc.concOrder > fit::kMaxZeroConcOrder) {
       throw batch::OptionError("--zero-conc-order: \"" + t.zeroConcOrder + "\" is not 1 or " +
                                std::to_string(fit::kMaxZeroConcOrder));
     }
   }
-  if (o.rgFrom == fit::RgRoute::ZeroConc && app.count("--rg-order") > 0) {
+  if (route.rgFrom == fit::RgRoute::ZeroConc && app.count("--rg-order") > 0) {
     throw batch::OptionError(
         "--rg-order cannot be combined with --rg-from zero-conc: Rg then comes from the "
         "zero-concentration line, not from Rg,app against c");
@@ -642,20 +639,18 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
   return status;
 }
 
-// Every method on the screened data set, side by side. The deletions are made here as the batch
-// analysis makes them, and each method's run starts from the screened data.
+// Every method on the screened data set, side by side. The deletions are taken once, as the batch
+// analysis takes them, and each method's run starts from the screened data.
 int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
-  const fit::AngularMethod method = options.method;
+  const AngularMethod method = options.route.method;
   try {
     // The kill lists and the grid are checked as a Debye run would check them.
-    options.method = fit::AngularMethod::Debye;
+    options.route.method = AngularMethod::Debye;
     fit::CheckBatchOptions(state.data, options);
   } catch (const fit::BatchOptionError& e) {
     return Refuse(e.what());
   }
-  for (int c : options.killConcs) DeleteConcentration(state.data, c);
-  for (int a : options.killAngles) DeleteAngle(state.data, a);
-  for (const fit::PointIndex& p : options.killPoints) DeletePoint(state.data, p.conc, p.angle);
+  fit::TakeScreening(state, options);
 
   const fit::Comparison comparison =
       fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
@@ -670,12 +665,9 @@ int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
             ? fit::RowOptions(comparison.rows[static_cast<size_t>(comparison.recommended)],
                               compared)
             : options;
-    if (comparison.recommended < 0) route.method = method;
-    route.killConcs.clear();
-    route.killAngles.clear();
-    route.killPoints.clear();
+    if (comparison.recommended < 0) route.route.method = method;
     try {
-      fit::RunBatchAnalysis(analysed, route);
+      fit::RunScreenedAnalysis(analysed, route);
     } catch (const fit::BatchOptionError& e) {
       return Refuse(e.what());
     }

@@ -16,6 +16,7 @@
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 #include "text/value_with_error.h"
 
 namespace vorlane::cli {
@@ -51,6 +52,16 @@ std::string Padded(std::string s, size_t width) {
 
 namespace {
 
+// Rg from the zero-concentration line, as the analysis took it.
+bool LineInUse(const AppState& s) {
+  return s.route && s.route->rgFrom == RgRoute::ZeroConc;
+}
+
+// The radius the Debye plot at one angle assumed; 0 for none.
+float AssumedRg(const AppState& s) {
+  return s.route ? s.route->assumedRg : 0;
+}
+
 std::string GridText(const fit::DebyeGrid& g) {
   return "Debye grid, Rg " + DisplayForm(g.smallRg) + " to " + DisplayForm(g.largeRg) + " step " +
          DisplayForm(g.rgStep) + " Angstrom, R(q=0) band +/-" + DisplayForm(g.intBand) + "%";
@@ -58,46 +69,43 @@ std::string GridText(const fit::DebyeGrid& g) {
 
 // Each solution's own range is shown in the table: chosen from the data, or a session's.
 bool RangePerConc(const fit::BatchOptions& o) {
-  return o.method != fit::AngularMethod::Debye && (o.autoRange || o.perConc);
+  return o.route.method != fit::AngularMethod::Debye && (o.autoRange || o.perConc);
 }
 
 std::string AngularLine(const AppState& s, const fit::BatchOptions& o);
 
 std::string MethodLine(const AppState& s, const fit::BatchOptions& o) {
   const std::string angular = AngularLine(s, o);
-  if (FitsNothing(o) || o.rgFrom != fit::RgRoute::ZeroConc) return angular;
+  if (FitsNothing(o) || o.route.rgFrom != fit::RgRoute::ZeroConc) return angular;
   return angular + "; Rg from the zero-concentration line";
 }
 
 bool OneAngle(const fit::BatchOptions& o) {
-  return o.method == fit::AngularMethod::OneAngle;
+  return o.route.method == fit::AngularMethod::OneAngle;
 }
 
-// The angle of the Debye plot at one angle: the first solution's.
+// The angle of the Debye plot at one angle: the one the route took, else the one it asked for.
 int OneAngleOf(const AppState& s, const fit::BatchOptions& o) {
-  for (int c = 1; c <= LastSolution(s.data); ++c) {
-    if (o.perConc && !o.concRange[c]) continue;
-    if (s.guinierLow[c] > 0) return s.guinierLow[c];
-  }
-  return o.oneAngle.value_or(fit::DefaultOneAngle(s.data));
+  if (const int taken = fit::OneAngleInForce(s); taken > 0) return taken;
+  return o.route.oneAngle.value_or(fit::DefaultOneAngle(s.data));
 }
 
 std::string AngularLine(const AppState& s, const fit::BatchOptions& o) {
   if (FitsNothing(o)) return "none: no concentration is extrapolated to zero angle";
   if (OneAngle(o)) {
-    return std::string(fit::MethodName(o.method)) + ", " +
-           fit::OneAngleRouteText(s.data, OneAngleOf(s, o), s.assumedRg);
+    return std::string(fit::MethodName(o.route.method)) + ", " +
+           fit::OneAngleRouteText(s.data, OneAngleOf(s, o), AssumedRg(s));
   }
-  if (o.method == fit::AngularMethod::Debye) return GridText(o.grid);
+  if (o.route.method == fit::AngularMethod::Debye) return GridText(o.grid);
   const std::optional<int16_t> order = CommonOrder(o);
-  const std::string head = std::string(fit::MethodName(o.method)) +
+  const std::string head = std::string(fit::MethodName(o.route.method)) +
                            (order ? ", order " + std::to_string(*order) : std::string());
   if (o.perConc) {
     return head + ", each concentration over its own angles" + (order ? "" : " and order");
   }
   if (o.autoRange) {
     return head + ", angles chosen from the data: from the first up to q Rg " +
-           DisplayForm(fit::QRgLimit(fit::FormalismOf(o.method), o.guinierOrder)) +
+           DisplayForm(fit::QRgLimit(fit::FormalismOf(o.route), o.route.order.value_or(1))) +
            " for each concentration";
   }
   const int first = o.firstAngle.value_or(1);
@@ -109,7 +117,8 @@ std::string AngularLine(const AppState& s, const fit::BatchOptions& o) {
 // live angle, or where the fit gave no R(q=0).
 std::optional<std::pair<int, int>> AnglesUsed(const AppState& s, const fit::BatchOptions& o,
                                               int conc) {
-  if (o.method == fit::AngularMethod::Debye || conc < 1 || s.rq0[conc] == 0) return std::nullopt;
+  if (o.route.method == fit::AngularMethod::Debye || conc < 1 || s.rq0[conc] == 0)
+    return std::nullopt;
   return std::pair<int, int>{s.guinierLow[conc], s.guinierHigh[conc]};
 }
 
@@ -136,11 +145,7 @@ std::string Where(const fit::BatchMessage& m, const std::string& method) {
 }
 
 // A message text may hold CR line breaks, as the windows show it; a summary line has none.
-std::string OneLine(std::string text) {
-  std::replace(text.begin(), text.end(), '\r', ' ');
-  std::replace(text.begin(), text.end(), '\n', ' ');
-  return text;
-}
+using text::OneLine;
 
 template <typename Array>
 nlohmann::json Row(const Array& values, int from, int to) {
@@ -244,14 +249,14 @@ struct RunLine {
 std::optional<RunLine> LineOfRun(const AppState& s, const fit::BatchOutcome& outcome,
                                  const fit::BatchOptions& o) {
   if (FitsNothing(o) || OneAngle(o)) return std::nullopt;
-  if (s.zeroConcRoute.inUse) {
+  if (LineInUse(s)) {
     if (outcome.zeroConcLine) return RunLine{*outcome.zeroConcLine, true};
     if (std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s)) {
       return RunLine{std::move(*line), true};
     }
     return std::nullopt;
   }
-  return RunLine{fit::RecommendedZeroConcLine(s.data, o.zeroConcOrder, o.grid), false};
+  return RunLine{fit::RecommendedZeroConcLine(s.data, o.route.zeroConc.concOrder, o.grid), false};
 }
 
 // The line's lines of the readable summary: how the Rg in use was taken from it, or the
@@ -400,7 +405,7 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
   };
   std::vector<Shown> shown;
   // The Debye plot at one angle draws no Rg.
-  if (fit::MethodNamed(s.fitMethod) != fit::AngularMethod::OneAngle) {
+  if (!s.route || s.route->method != AngularMethod::OneAngle) {
     shown.push_back({"Rg", &r.rgZero, " Angstrom"});
   }
   if (withDnDc) {
@@ -587,7 +592,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
            (why.empty() ? "." : ": " + OneLine(why) + "."));
     }
     const std::string edge =
-        run.options.method == fit::AngularMethod::Debye
+        run.options.route.method == fit::AngularMethod::Debye
             ? fit::GridEdgeAdvice(outcome.gridEdge[c], s.rgApp[c], run.options.grid)
             : std::string();
     if (!edge.empty()) line("  Concentration " + std::to_string(c) + ": " + edge);
@@ -667,13 +672,13 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   const int numConcs = NumConcs(d);
   nlohmann::json j = DataSetJson(d);
   const std::optional<int16_t> order = CommonOrder(run.options);
-  const std::optional<fit::AngularMethod> methodOf = batch::MethodOf(run.options);
+  const std::optional<Route> asked = batch::RouteOf(run.options);
   const std::optional<std::string> method =
-      methodOf ? std::optional<std::string>(fit::MethodKey(*methodOf)) : std::nullopt;
+      asked ? std::optional<std::string>(MethodKey(asked->method)) : std::nullopt;
   j["method"] = method ? nlohmann::json(*method) : nlohmann::json();
   if (!method || OneAngle(run.options)) {
     j["order"] = nullptr;
-  } else if (run.options.method == fit::AngularMethod::Debye) {
+  } else if (run.options.route.method == fit::AngularMethod::Debye) {
     j["order"] = 0;
   } else {
     j["order"] = order ? nlohmann::json(*order) : nlohmann::json();
@@ -690,9 +695,9 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
         {"angle", known ? nlohmann::json(angle) : nlohmann::json()},
         {"angleDeg", known ? nlohmann::json(d.angleDeg[angle]) : nlohmann::json()},
         {"q", known ? nlohmann::json(d.q[angle]) : nlohmann::json()},
-        {"assumedRg", s.assumedRg > 0 ? nlohmann::json(s.assumedRg) : nlohmann::json()},
-        {"guinierFactor", known && s.assumedRg > 0
-                              ? nlohmann::json(fit::GuinierFactor(d, angle, s.assumedRg))
+        {"assumedRg", AssumedRg(s) > 0 ? nlohmann::json(AssumedRg(s)) : nlohmann::json()},
+        {"guinierFactor", known && AssumedRg(s) > 0
+                              ? nlohmann::json(fit::GuinierFactor(d, angle, AssumedRg(s)))
                               : nlohmann::json()},
         {"biasBoundRg", q > 0 ? nlohmann::json(fit::BiasBoundRg(q)) : nlohmann::json()},
         {"rg", fit::kRgNotMeasured}};
@@ -711,7 +716,7 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   }
   j["cOverRq0"] = cOverRq0;
   j["rgAppReason"] = reasons;
-  if (run.options.method == fit::AngularMethod::Debye) {
+  if (run.options.route.method == fit::AngularMethod::Debye) {
     // Per concentration, the borders of the grid its best point lies on (empty when inside).
     nlohmann::json edges = nlohmann::json::array();
     for (int c = 0; c < numConcs; ++c) {
@@ -763,7 +768,7 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
       !run.options.dnDc ? nlohmann::json() : nlohmann::json(run.dnDcFromFile ? "file" : "option");
   j["format"] = d.format;
   j["globalZimm"] = GlobalZimmJson(GlobalZimm(d, s.opticalK, run.options));
-  j["rgFrom"] = s.zeroConcRoute.inUse ? "zeroConc" : "perConc";
+  j["rgFrom"] = LineInUse(s) ? "zeroConc" : "perConc";
   const std::optional<RunLine> zeroConcLine = LineOfRun(s, outcome, run.options);
   j["zeroConcLine"] = zeroConcLine ? LineJson(*zeroConcLine, s, run.options) : nlohmann::json();
   j["rgAppCurvature"] = CurvatureJson(fit::DescribeRgAppCurvature(
@@ -811,9 +816,9 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
     const fit::ComparisonRow& row = comparison.rows[i];
     const bool recommended = static_cast<int>(i) == comparison.recommended;
     table.push_back({recommended ? "*" : "", fit::RowName(row),
-                     row.method == fit::AngularMethod::OneAngle ? "none (one angle)"
-                     : row.route == fit::RgRoute::ZeroConc      ? "zero-conc. line"
-                                                                : "Rg,app vs c",
+                     row.route.method == fit::AngularMethod::OneAngle ? "none (one angle)"
+                     : row.route.rgFrom == fit::RgRoute::ZeroConc     ? "zero-conc. line"
+                                                                      : "Rg,app vs c",
                      ValueCell(row.rgFitted, row.rgZero, row.rgZeroErr),
                      ValueCell(row.resultsComputed, row.mw, row.mwErr),
                      ValueCell(row.resultsComputed, row.a2, row.a2Err),
@@ -824,14 +829,14 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
   for (const fit::ComparisonRow& row : comparison.rows) {
     if (!row.rgZeroErrIsGridFloor) continue;
     line("  " + fit::RowName(row) + ", " +
-         (row.route == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c") +
+         (row.route.rgFrom == fit::RgRoute::ZeroConc ? "zero-conc. line" : "Rg,app vs c") +
          ", the error of Rg: " + row.rgZeroErrNote + ".");
   }
   line("");
   std::string name = "none";
   if (comparison.recommended >= 0) {
     const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
-    name = fit::RowName(best) + ", " + fit::RouteName(best.route);
+    name = fit::RowName(best) + ", " + fit::RouteName(best.route.rgFrom);
   }
   line("Recommended: " + name + ": " + OneLine(comparison.reason));
   if (!comparison.curvature.sentence.empty()) line(comparison.curvature.sentence);
@@ -845,8 +850,8 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
         line("Messages:");
         heading = true;
       }
-      line("  " + fit::RowName(row) + ", " + fit::RouteName(row.route) + ": " +
-           Where(m, fit::MethodName(row.method)) + ": " + OneLine(m.text));
+      line("  " + fit::RowName(row) + ", " + fit::RouteName(row.route.rgFrom) + ": " +
+           Where(m, fit::MethodName(row.route.method)) + ": " + OneLine(m.text));
     }
   }
   return out;
@@ -869,9 +874,9 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
     nlohmann::json r;
-    r["method"] = fit::MethodKey(row.method);
-    r["order"] = row.order;
-    r["route"] = row.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc";
+    r["method"] = fit::MethodKey(row.route.method);
+    r["order"] = row.route.order.value_or(0);
+    r["route"] = row.route.rgFrom == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc";
     r["angles"] = RowAngles(row, NumConcs(d));
     r["qRgMax"] = row.qRgMax > 0 ? nlohmann::json(row.qRgMax) : nlohmann::json();
     r["points"] = row.nPoints;
@@ -896,10 +901,11 @@ std::string JsonComparison(const AppState& s, const fit::Comparison& comparison,
   j["curvature"] = CurvatureJson(comparison.curvature);
   if (comparison.recommended >= 0) {
     const fit::ComparisonRow& best = comparison.rows[static_cast<size_t>(comparison.recommended)];
-    j["recommendation"] = {{"method", fit::MethodKey(best.method)},
-                           {"order", best.order},
-                           {"route", best.route == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc"},
-                           {"reason", comparison.reason}};
+    j["recommendation"] = {
+        {"method", fit::MethodKey(best.route.method)},
+        {"order", best.route.order.value_or(0)},
+        {"route", best.route.rgFrom == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc"},
+        {"reason", comparison.reason}};
   } else {
     j["recommendation"] = nullptr;
   }

@@ -1,8 +1,8 @@
 #include "fit/batch_analysis.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "fit/concentration_fit.h"
 #include "fit/formalism_fit.h"
@@ -11,6 +11,7 @@
 #include "fit/results.h"
 #include "state/errors.h"
 #include "state/screening.h"
+#include "state/screening_history.h"
 #include "text/number_text.h"
 
 namespace vorlane::fit {
@@ -49,13 +50,23 @@ void CheckOrder(int16_t order, const std::string& what) {
   }
 }
 
+// The order of the angular polynomial of every solution, where the options give one.
+int16_t OrderOf(const BatchOptions& o) {
+  return o.route.order.value_or(1);
+}
+
 class Run {
  public:
   Run(AppState& state, const BatchOptions& options) : s_(state), d_(state.data), o_(options) {}
 
+  // On data screened as the options ask (TakeScreening).
   BatchOutcome operator()() {
     s_.dnDcErr = o_.dnDcErr;
-    ApplyDeletions();
+    // The route as it is taken: the angle and order each solution got, the line's range.
+    taken_ = o_.route;
+    taken_.oneAngle.reset();
+    taken_.assumedRg = 0;
+    if (o_.perConc) taken_.order = CommonOrder(o_.concRange, OrderOf(o_));
     s_.rgApp = {};
     s_.rgAppErr = {};
     s_.rq0 = {};
@@ -64,27 +75,29 @@ class Run {
     // fits draw them over this width.
     const double qLast = d_.q[LastAngle(d_)];
     curveXMax_ = static_cast<float>(1.1 * qLast * qLast / 1e10);
-    s_.assumedRg = 0;
-    if (o_.method == AngularMethod::OneAngle) {
+    const AngularMethod method = o_.route.method;
+    if (method == AngularMethod::OneAngle) {
       OneAngleAll();
-    } else if (o_.method == AngularMethod::Debye) {
+    } else if (method == AngularMethod::Debye) {
       DebyeAll();
-    } else if (o_.method == AngularMethod::Guinier && !o_.autoRange) {
+    } else if (method == AngularMethod::Guinier && !o_.autoRange) {
       GuinierAll();
     } else {
       FormalismAll();
     }
-    if (o_.method == AngularMethod::OneAngle) {
+    if (method == AngularMethod::OneAngle) {
       // One angle measures no radius: nothing to fit against c, and no Rg to show.
-      s_.zeroConcRoute = {};
+      taken_.rgFrom = RgRoute::PerConc;
+      taken_.zeroConc = {};
       s_.rgZero = 0;
       s_.rgvsCOrder = 0;
-    } else if (o_.rgFrom == RgRoute::ZeroConc) {
+    } else if (o_.route.rgFrom == RgRoute::ZeroConc) {
       ZeroConc();
     } else {
-      s_.zeroConcRoute = {};
+      taken_.zeroConc = {};
       RgVsC();
     }
+    SetRoute(s_, taken_);
     COverRVsC();
     if (o_.dnDc) Results();
     return std::move(out_);
@@ -95,19 +108,7 @@ class Run {
     out_.messages.push_back({step, conc, std::move(text)});
   }
 
-  void ApplyDeletions() {
-    for (int c : o_.killConcs) DeleteConcentration(d_, c);
-    for (int a : o_.killAngles) DeleteAngle(d_, a);
-    for (const PointIndex& p : o_.killPoints) DeletePoint(d_, p.conc, p.angle);
-    if (o_.dust == DustMode::Off) return;
-    out_.dust = DustOf(d_, o_);
-    if (o_.dust == DustMode::Delete) {
-      for (const DustSuggestion& s : out_.dust) DeletePoint(d_, s.conc, s.angle);
-    }
-  }
-
   void GuinierAll() {
-    s_.fitMethod = "Guinier";
     s_.xMin = 0;
     s_.xMax = curveXMax_;
     const auto first = static_cast<int16_t>(o_.firstAngle.value_or(1));
@@ -115,8 +116,7 @@ class Run {
     for (int c = 1; c <= LastSolution(d_); ++c) {
       const auto conc = static_cast<int16_t>(c);
       if (o_.perConc && !o_.concRange[c]) continue;
-      const ConcRange range =
-          o_.perConc ? *o_.concRange[c] : ConcRange{first, last, o_.guinierOrder};
+      const ConcRange range = o_.perConc ? *o_.concRange[c] : ConcRange{first, last, OrderOf(o_)};
       s_.guinierLow[c] = static_cast<int16_t>(range.first);
       s_.guinierHigh[c] = static_cast<int16_t>(range.last);
       s_.angularOrder[c] = range.order;
@@ -152,16 +152,17 @@ class Run {
   // Each solution's c/R at the one angle, corrected with the assumed radius where there is one,
   // stands for its c/R(q=0); the concentration fit then runs as on every route.
   void OneAngleAll() {
-    s_.fitMethod = MethodName(o_.method);
-    const int angle = o_.oneAngle.value_or(DefaultOneAngle(d_));
-    s_.assumedRg = o_.assumedRg.value_or(0);
+    const int angle = o_.route.oneAngle.value_or(DefaultOneAngle(d_));
+    taken_.assumedRg = o_.route.assumedRg;
+    taken_.order = 0;
     for (int c = 1; c <= LastSolution(d_); ++c) {
       if (o_.perConc && !o_.concRange[c]) continue;
       const int a = o_.perConc ? o_.concRange[c]->first : angle;
+      if (!taken_.oneAngle) taken_.oneAngle = a;
       s_.guinierLow[c] = static_cast<int16_t>(a);
       s_.guinierHigh[c] = static_cast<int16_t>(a);
       s_.angularOrder[c] = 1;
-      const OneAngleValue v = OneAngleRq0(d_, c, a, s_.assumedRg);
+      const OneAngleValue v = OneAngleRq0(d_, c, a, taken_.assumedRg);
       s_.rq0[c] = v.rq0;
       s_.rgAppReason[c] = v.reason.empty() ? std::string(kRgNotMeasured) : v.reason;
       if (!v.reason.empty()) {
@@ -169,20 +170,19 @@ class Run {
             "Concentration " + std::to_string(c) + " is left out: " + v.reason + ".");
       }
     }
-    CorrectToZeroAngle(d_, s_.rq0, s_.guinierLow, s_.assumedRg, o_.cOverROrder);
+    CorrectToZeroAngle(d_, s_.rq0, s_.guinierLow, taken_.assumedRg, o_.cOverROrder);
   }
 
   // Zimm, Berry, or any polynomial formalism over ranges chosen from the data.
   void FormalismAll() {
-    s_.fitMethod = MethodName(o_.method);
     s_.xMin = 0;
     s_.xMax = curveXMax_;
-    const Formalism f = FormalismOf(o_.method);
+    const Formalism f = FormalismOf(o_.route);
     const int first = o_.firstAngle.value_or(1);
     const int last = o_.lastAngle.value_or(d_.numAngles);
     for (int c = 1; c <= LastSolution(d_); ++c) {
       if (o_.perConc && !o_.concRange[c]) continue;
-      const int16_t order = o_.perConc ? o_.concRange[c]->order : o_.guinierOrder;
+      const int16_t order = o_.perConc ? o_.concRange[c]->order : OrderOf(o_);
       const FormalismFit r =
           o_.perConc ? FitFormalism(d_, c, f, order, o_.concRange[c]->first, o_.concRange[c]->last)
           : o_.autoRange ? FitFormalismAuto(d_, c, f, order)
@@ -206,7 +206,7 @@ class Run {
   }
 
   void DebyeAll() {
-    s_.fitMethod = "Debye";
+    taken_.order = 0;
     s_.xMin = 0;
     s_.xMax = curveXMax_;
     s_.smallRg = o_.grid.smallRg;
@@ -284,18 +284,15 @@ class Run {
   void ZeroConc() {
     s_.rgvsCOrder = o_.rgOrder;
     ZeroConcLine line = FitZeroConcLine(d_, ZeroConcSettingsOf(o_, d_));
-    ZeroConcRoute route;
-    route.inUse = true;
-    route.order = line.settings.formalism == Formalism::Debye ? int16_t{0} : line.settings.order;
-    route.concOrder = o_.zeroConcOrder;
+    ConcRange range;
+    range.order = line.settings.formalism == Formalism::Debye ? int16_t{0} : line.settings.order;
     // A line that could not be fitted keeps the range it was asked for, so that a session of it
     // replays the same refusal.
     const bool ranged = line.firstAngle > 0;
-    route.firstAngle = ranged ? line.firstAngle : line.settings.firstAngle;
-    route.lastAngle = ranged
-                          ? line.lastAngle
-                          : (line.settings.lastAngle > 0 ? line.settings.lastAngle : d_.numAngles);
-    s_.zeroConcRoute = route;
+    range.first = ranged ? line.firstAngle : line.settings.firstAngle;
+    range.last = ranged ? line.lastAngle
+                        : (line.settings.lastAngle > 0 ? line.settings.lastAngle : d_.numAngles);
+    taken_.zeroConc = {o_.route.zeroConc.concOrder, range};
     s_.rgZero = line.rg;
     out_.rgFitted = line.fitted;
     if (!line.fitted) {
@@ -345,6 +342,7 @@ class Run {
   AppState& s_;
   DataSet& d_;
   const BatchOptions& o_;
+  Route taken_;
   float curveXMax_ = 0;
   BatchOutcome out_;
 };
@@ -352,22 +350,10 @@ class Run {
 }  // namespace
 
 ZeroConcSettings ZeroConcSettingsOf(const BatchOptions& o, const DataSet& d) {
-  ZeroConcSettings s;
-  s.formalism = FormalismOf(o.method);
-  s.concOrder = o.zeroConcOrder;
-  s.grid = o.grid;
+  ZeroConcSettings s = ZeroConcSettingsFor(o.route, o.grid, o.autoRange,
+                                           static_cast<int16_t>(o.firstAngle.value_or(1)),
+                                           static_cast<int16_t>(o.lastAngle.value_or(d.numAngles)));
   s.gridPart = o.zeroConcGridPart;
-  if (o.zeroConcRange) {
-    s.autoRange = false;
-    s.order = o.zeroConcRange->order;
-    s.firstAngle = static_cast<int16_t>(o.zeroConcRange->first);
-    s.lastAngle = static_cast<int16_t>(o.zeroConcRange->last);
-    return s;
-  }
-  s.order = o.guinierOrder;
-  s.autoRange = o.autoRange;
-  s.firstAngle = static_cast<int16_t>(o.firstAngle.value_or(1));
-  s.lastAngle = static_cast<int16_t>(o.lastAngle.value_or(d.numAngles));
   return s;
 }
 
@@ -395,25 +381,29 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
     }
   }
 
-  if (o.method != AngularMethod::OneAngle && (o.oneAngle || o.assumedRg)) {
+  const Route& route = o.route;
+  const AngularMethod method = route.method;
+  // A session fits each solution at its own order; the route's is read without one.
+  const int16_t order = o.perConc ? int16_t{1} : OrderOf(o);
+  if (method != AngularMethod::OneAngle && (route.oneAngle || route.assumedRg != 0)) {
     Refuse("A single angle and an assumed Rg apply to the Debye plot at one angle only.");
   }
-  if (o.method == AngularMethod::OneAngle) {
+  if (method == AngularMethod::OneAngle) {
     if (o.firstAngle || o.lastAngle || o.autoRange) {
       Refuse(
           "An angle range applies to the Guinier, Zimm and Berry fits only; the Debye plot "
           "at one angle takes one angle.");
     }
-    if (o.rgFrom == RgRoute::ZeroConc) {
+    if (route.rgFrom == RgRoute::ZeroConc) {
       Refuse("The Debye plot at one angle measures no Rg: there is no zero-concentration line.");
     }
     if (d.numAngles < 1) Refuse("The file has no angle.");
-    if (o.oneAngle && !IsAngle(d, *o.oneAngle)) {
-      Refuse("The angle " + std::to_string(*o.oneAngle) +
+    if (route.oneAngle && !IsAngle(d, *route.oneAngle)) {
+      Refuse("The angle " + std::to_string(*route.oneAngle) +
              " of the Debye plot is out of range: " + AngleRange(d) + ".");
     }
-    if (o.assumedRg && (!std::isfinite(*o.assumedRg) || *o.assumedRg < 0)) {
-      Refuse("An assumed Rg of " + text::DisplayForm(*o.assumedRg) +
+    if (!std::isfinite(route.assumedRg) || route.assumedRg < 0) {
+      Refuse("An assumed Rg of " + text::DisplayForm(route.assumedRg) +
              " Angstrom is not a radius: give a number of 0 or more.");
     }
     for (int c = 0; c < kConcExtent; ++c) {
@@ -425,7 +415,7 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
                " does not fit the file; " + AngleRange(d) + ".");
       }
     }
-  } else if (o.method != AngularMethod::Debye) {
+  } else if (method != AngularMethod::Debye) {
     const int first = o.firstAngle.value_or(1);
     const int last = o.lastAngle.value_or(d.numAngles);
     for (int a : {first, last}) {
@@ -441,11 +431,11 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
     if (o.autoRange && (o.firstAngle || o.lastAngle)) {
       Refuse("An angle range and an automatic range cannot be asked for together.");
     }
-    const std::string fit = std::string(MethodName(o.method)) + " fit";
-    if (o.method == AngularMethod::Guinier && !o.autoRange) {
-      CheckOrder(o.guinierOrder, fit);
-    } else if (o.guinierOrder < 1 || o.guinierOrder > kMaxFormalismOrder) {
-      Refuse("The order " + std::to_string(o.guinierOrder) + " of the " + fit + " is not 1 or " +
+    const std::string fit = std::string(MethodName(method)) + " fit";
+    if (method == AngularMethod::Guinier && !o.autoRange) {
+      CheckOrder(order, fit);
+    } else if (order < 1 || order > kMaxFormalismOrder) {
+      Refuse("The order " + std::to_string(order) + " of the " + fit + " is not 1 or " +
              std::to_string(kMaxFormalismOrder) + ".");
     }
   } else {
@@ -464,43 +454,44 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
              ".");
     }
   }
-  for (int c = 0; c < kConcExtent && o.method != AngularMethod::OneAngle; ++c) {
+  for (int c = 0; c < kConcExtent && method != AngularMethod::OneAngle; ++c) {
     if (!o.concRange[c]) continue;
     const ConcRange& r = *o.concRange[c];
     const std::string which = "Concentration " + std::to_string(c);
     if (!IsSolution(d, c)) Refuse(which + " has a range, but " + SolutionRange(d) + ".");
-    if (o.method == AngularMethod::Debye) continue;
+    if (method == AngularMethod::Debye) continue;
     if (!IsAngle(d, r.first) || !IsAngle(d, r.last) || r.first > r.last) {
       Refuse(which + ": the range " + std::to_string(r.first) + ":" + std::to_string(r.last) +
              " does not fit the file; " + AngleRange(d) + ".");
     }
-    const int highest = o.method == AngularMethod::Guinier ? kMaxBatchOrder : kMaxFormalismOrder;
+    const int highest = method == AngularMethod::Guinier ? kMaxBatchOrder : kMaxFormalismOrder;
     if (r.order < 1 || r.order > highest) {
       Refuse(which + ": the order " + std::to_string(r.order) + " is not 1 to " +
              std::to_string(highest) + ".");
     }
   }
-  if (o.rgFrom == RgRoute::ZeroConc) {
-    if (o.zeroConcOrder < 1 || o.zeroConcOrder > kMaxZeroConcOrder) {
-      Refuse("The order " + std::to_string(o.zeroConcOrder) +
+  if (route.rgFrom == RgRoute::ZeroConc) {
+    const int16_t concOrder = route.zeroConc.concOrder;
+    if (concOrder < 1 || concOrder > kMaxZeroConcOrder) {
+      Refuse("The order " + std::to_string(concOrder) +
              " of c/R against c at each angle is not 1 or " + std::to_string(kMaxZeroConcOrder) +
              ".");
     }
-    if (o.zeroConcRange) {
-      const ConcRange& r = *o.zeroConcRange;
+    if (route.zeroConc.range) {
+      const ConcRange& r = *route.zeroConc.range;
       if (!IsAngle(d, r.first) || !IsAngle(d, r.last) || r.first > r.last) {
         Refuse("The range " + std::to_string(r.first) + ":" + std::to_string(r.last) +
                " of the zero-concentration line does not fit the file; " + AngleRange(d) + ".");
       }
-      if (o.method != AngularMethod::Debye && (r.order < 1 || r.order > kMaxFormalismOrder)) {
+      if (method != AngularMethod::Debye && (r.order < 1 || r.order > kMaxFormalismOrder)) {
         Refuse("The order " + std::to_string(r.order) +
                " of the zero-concentration line is not 1 or " + std::to_string(kMaxFormalismOrder) +
                ".");
       }
-    } else if (o.method != AngularMethod::Debye && o.guinierOrder > kMaxFormalismOrder) {
-      Refuse("The zero-concentration line takes a " + std::string(MethodName(o.method)) +
+    } else if (method != AngularMethod::Debye && order > kMaxFormalismOrder) {
+      Refuse("The zero-concentration line takes a " + std::string(MethodName(method)) +
              " fit of order 1 or " + std::to_string(kMaxFormalismOrder) + ", not " +
-             std::to_string(o.guinierOrder) + ".");
+             std::to_string(order) + ".");
     }
   }
   CheckOrder(o.rgOrder, "Rg vs c fit");
@@ -515,97 +506,84 @@ void CheckBatchOptions(const DataSet& d, const BatchOptions& o) {
   }
 }
 
-std::vector<DustSuggestion> DustOf(const DataSet& d, const BatchOptions& o) {
+DustSettings DustSettingsOf(const BatchOptions& o) {
   DustSettings s;
   s.sigmas = o.dustSigmas;
-  s.formalism = FormalismOf(o.method);
-  s.order = o.method == AngularMethod::Debye ? 1 : o.guinierOrder;
+  s.formalism = FormalismOf(o.route);
+  // The Debye grid and the Debye plot at one angle have no polynomial: the angular view's own.
+  const bool polynomial = FitsPolynomial(o.route.method);
+  s.order = polynomial ? std::max<int>(o.route.order.value_or(1), 1) : 1;
+  // The ranges the options fix: a session's own, or the one given for every solution (a range
+  // chosen from the data is not known yet). The Debye grid and the one-angle plot take every live
+  // reading they use.
+  std::array<std::optional<ConcRange>, kConcExtent> ranges{};
   if (o.perConc) {
-    for (const std::optional<ConcRange>& r : o.concRange) {
-      if (r) s.order = std::max<int>(s.order, r->order);
+    ranges = o.concRange;
+  } else if (!o.autoRange && (o.firstAngle || o.lastAngle)) {
+    for (int c = 1; c < kConcExtent; ++c) {
+      ranges[c] = ConcRange{o.firstAngle.value_or(0), o.lastAngle.value_or(0), OrderOf(o)};
     }
   }
-  // The angles each concentration's polynomial fit takes (a range chosen from the data is not
-  // known yet; the Debye grid and the Debye plot at one angle take every live reading they use).
-  const bool polynomial = o.method == AngularMethod::Guinier || o.method == AngularMethod::Zimm ||
-                          o.method == AngularMethod::Berry;
-  for (int c = 1; polynomial && c < kConcExtent; ++c) {
-    if (o.perConc) {
-      if (o.concRange[c]) {
-        s.fitFirst[c] = o.concRange[c]->first;
-        s.fitLast[c] = o.concRange[c]->last;
-      }
-    } else if (!o.autoRange) {
-      s.fitFirst[c] = o.firstAngle.value_or(0);
-      s.fitLast[c] = o.lastAngle.value_or(0);
-    }
+  for (int c = 0; c < kConcExtent; ++c) {
+    if (!ranges[c]) continue;
+    s.order = std::max<int>(s.order, ranges[c]->order);
+    if (!polynomial || c == 0) continue;
+    s.fitFirst[c] = ranges[c]->first;
+    s.fitLast[c] = ranges[c]->last;
   }
-  return FindDust(d, s);
+  return s;
 }
 
-Formalism FormalismOf(AngularMethod method) {
-  switch (method) {
-    case AngularMethod::Guinier:
-      return Formalism::Guinier;
-    case AngularMethod::Zimm:
-      return Formalism::Zimm;
-    case AngularMethod::Berry:
-      return Formalism::Berry;
-    case AngularMethod::OneAngle:
-      // Its correction, where a radius is assumed, is the Guinier factor.
-      return Formalism::Guinier;
-    case AngularMethod::Debye:
-      break;
+std::vector<DustSuggestion> TakeScreening(AppState& state, const BatchOptions& o) {
+  for (int c : o.killConcs) TakeStep(state, {ScreeningStep::Kind::Conc, c, 0});
+  for (int a : o.killAngles) TakeStep(state, {ScreeningStep::Kind::Angle, 0, a});
+  for (const PointIndex& p : o.killPoints) {
+    TakeStep(state, {ScreeningStep::Kind::Point, p.conc, p.angle});
   }
-  return Formalism::Debye;
-}
-
-namespace {
-constexpr const char* kOneAngleName = "Debye plot (one angle)";
-constexpr const char* kOneAngleKey = "one-angle";
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-}  // namespace
-
-const char* MethodName(AngularMethod method) {
-  if (method == AngularMethod::OneAngle) return kOneAngleName;
-  return FormalismName(FormalismOf(method));
-}
-
-AngularMethod MethodOf(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return AngularMethod::Guinier;
-    case Formalism::Zimm:
-      return AngularMethod::Zimm;
-    case Formalism::Berry:
-      return AngularMethod::Berry;
-    case Formalism::Debye:
-      break;
+  if (o.dust == DustMode::Off) return {};
+  std::vector<DustSuggestion> dust = FindDust(state.data, DustSettingsOf(o));
+  if (o.dust == DustMode::Delete) {
+    std::vector<ScreeningStep> steps;
+    for (const DustSuggestion& d : dust)
+      steps.push_back({ScreeningStep::Kind::Point, d.conc, d.angle});
+    TakeSteps(state, steps);
   }
-  return AngularMethod::Debye;
+  return dust;
 }
 
-const char* MethodKey(AngularMethod method) {
-  if (method == AngularMethod::OneAngle) return kOneAngleKey;
-  return FormalismKey(FormalismOf(method));
-}
-
-std::optional<AngularMethod> MethodNamed(std::string_view name) {
-  if (SameText(name, kOneAngleName) || SameText(name, kOneAngleKey)) {
-    return AngularMethod::OneAngle;
+BatchOptions OptionsOf(const AppState& s, const Route& route) {
+  BatchOptions o;
+  o.route = route;
+  o.perConc = true;
+  for (int c = 1; c <= LastSolution(s.data); ++c) {
+    if (s.rgApp[c] == 0 && s.rq0[c] == 0) continue;
+    ConcRange r;
+    r.first = s.guinierLow[c];
+    r.last = s.guinierHigh[c];
+    r.order = s.angularOrder[c] != 0 ? s.angularOrder[c] : int16_t{1};
+    o.concRange[c] = r;
   }
-  const std::optional<Formalism> f = FormalismFromName(name);
-  if (!f) return std::nullopt;
-  return MethodOf(*f);
+  // The ranges carry each solution's order and, at one angle, its angle.
+  o.route.order = FitsPolynomial(route.method) ? CommonOrder(o.concRange) : int16_t{0};
+  o.route.oneAngle.reset();
+  if (route.method != AngularMethod::OneAngle) o.route.assumedRg = 0;
+  if (route.rgFrom != RgRoute::ZeroConc) o.route.zeroConc = {};
+  if (route.method == AngularMethod::Debye) o.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
+  o.rgOrder = s.rgvsCOrder > 0 ? s.rgvsCOrder : int16_t{1};
+  o.cOverROrder = s.ivsCOrder > 0 ? s.ivsCOrder : int16_t{1};
+  if (s.dnDc != 0 && s.mw != 0) o.dnDc = s.dnDc;
+  return o;
 }
 
 BatchOutcome RunBatchAnalysis(AppState& state, const BatchOptions& options) {
+  CheckBatchOptions(state.data, options);
+  std::vector<DustSuggestion> dust = TakeScreening(state, options);
+  BatchOutcome outcome = Run(state, options)();
+  outcome.dust = std::move(dust);
+  return outcome;
+}
+
+BatchOutcome RunScreenedAnalysis(AppState& state, const BatchOptions& options) {
   CheckBatchOptions(state.data, options);
   return Run(state, options)();
 }

@@ -443,6 +443,12 @@ std::string GridEdgeAdvice(const DebyeGridEdge& e, float rgApp, const DebyeGrid&
   return advice + "; the best fit may lie outside it.";
 }
 
+DebyeGrid GridInUse(const AppState& s) {
+  DebyeGrid grid;
+  if (s.rgStep != 0 && s.largeRg != 0) grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
+  return grid;
+}
+
 double DebyeP(double u) {
   double p;
   if (!TryDebyeP(u, p)) {

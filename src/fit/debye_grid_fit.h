@@ -19,6 +19,10 @@ struct DebyeGrid {
   float intBand = 50;    // half-width of the band of trial R(q=0), percent of the reference
 };
 
+// The grid set for the Debye window when one is set (its step and largest Rg not 0), else the
+// usual default.
+DebyeGrid GridInUse(const AppState& state);
+
 // P(u) = 2 (e^-u + u - 1) / u^2. Throws ArithmeticError where u^2 is 0 (u = 0, or |u| below
 // about 1e-162).
 double DebyeP(double u);

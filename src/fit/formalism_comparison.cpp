@@ -14,7 +14,7 @@ namespace {
 void DescribeConcs(const AppState& run, const BatchOutcome& outcome, ComparisonRow& row) {
   const DataSet& d = run.data;
   for (int c = 1; c <= LastSolution(d); ++c) {
-    if (row.method == AngularMethod::Debye) {
+    if (row.route.method == AngularMethod::Debye) {
       if (!(run.rgApp[c] > 0)) continue;
       int first = 0, last = 0;
       for (int a = 1; a <= LastAngle(d); ++a) {
@@ -75,7 +75,7 @@ void TakeRun(const AppState& run, const BatchOutcome& outcome, int16_t rgOrder,
 
 void Describe(const AppState& run, const BatchOutcome& outcome, ComparisonRow& row) {
   DescribeConcs(run, outcome, row);
-  if (row.route != RgRoute::ZeroConc || !outcome.zeroConcLine) return;
+  if (row.route.rgFrom != RgRoute::ZeroConc || !outcome.zeroConcLine) return;
   const ZeroConcLine& line = *outcome.zeroConcLine;
   row.qRgMax = line.rg > 0 ? line.qRgMax : 0;
   row.nPoints = line.nPoints;
@@ -98,7 +98,9 @@ std::string Fixed(double v, int decimals) {
 int Find(const Comparison& c, AngularMethod method, int order, RgRoute route = RgRoute::PerConc) {
   for (size_t i = 0; i < c.rows.size(); ++i) {
     const ComparisonRow& r = c.rows[i];
-    if (r.method == method && r.order == order && r.route == route) return static_cast<int>(i);
+    if (r.route.method == method && r.route.order == order && r.route.rgFrom == route) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -234,7 +236,7 @@ RgAppCurvature CurvatureOf(const Comparison& c, const DataSet& d) {
   int i = Find(c, AngularMethod::Berry, 1);
   if (c.recommended >= 0) {
     const ComparisonRow& best = c.rows[static_cast<size_t>(c.recommended)];
-    i = Find(c, best.method, best.order);
+    i = Find(c, best.route.method, best.route.order.value_or(0));
   }
   if (i < 0) return {};
   const ComparisonRow& row = c.rows[static_cast<size_t>(i)];
@@ -244,10 +246,8 @@ RgAppCurvature CurvatureOf(const Comparison& c, const DataSet& d) {
 }  // namespace
 
 std::string RowName(const ComparisonRow& row) {
-  std::string name = MethodName(row.method);
-  if (row.method != AngularMethod::Debye && row.method != AngularMethod::OneAngle) {
-    name += " " + std::to_string(row.order);
-  }
+  std::string name = MethodName(row.route.method);
+  if (FitsPolynomial(row.route.method)) name += " " + std::to_string(row.route.order.value_or(0));
   return name;
 }
 
@@ -256,11 +256,11 @@ const char* RouteName(RgRoute route) {
 }
 
 int RowInUse(const Comparison& comparison, const AppState& state) {
-  const std::optional<AngularMethod> method = MethodNamed(state.fitMethod);
-  if (!method || *method == AngularMethod::OneAngle) return -1;
-  const RgRoute route = state.zeroConcRoute.inUse ? RgRoute::ZeroConc : RgRoute::PerConc;
+  if (!state.route || state.route->method == AngularMethod::OneAngle) return -1;
+  const AngularMethod method = state.route->method;
+  const RgRoute route = state.route->rgFrom;
   int order = 0;
-  if (*method != AngularMethod::Debye) {
+  if (method != AngularMethod::Debye) {
     // The solutions that reach c/R(q=0) against c, all fitted to the same order.
     order = -1;
     for (int c = 1; c < state.data.numConcs && c < kConcExtent; ++c) {
@@ -269,11 +269,12 @@ int RowInUse(const Comparison& comparison, const AppState& state) {
       order = state.angularOrder[c];
     }
     if (order < 1) return -1;
-    if (route == RgRoute::ZeroConc && state.zeroConcRoute.order != order) return -1;
+    const std::optional<ConcRange>& line = state.route->zeroConc.range;
+    if (route == RgRoute::ZeroConc && (!line || line->order != order)) return -1;
   }
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
-    const ComparisonRow& row = comparison.rows[i];
-    if (row.method == *method && row.route == route && row.order == order) {
+    const Route& row = comparison.rows[i].route;
+    if (row.method == method && row.rgFrom == route && row.order == order) {
       return static_cast<int>(i);
     }
   }
@@ -282,15 +283,11 @@ int RowInUse(const Comparison& comparison, const AppState& state) {
 
 BatchOptions RowOptions(const ComparisonRow& row, const CompareOptions& options) {
   BatchOptions o;
-  o.method = row.method;
-  if (row.method != AngularMethod::Debye && row.method != AngularMethod::OneAngle) {
-    o.guinierOrder = row.order;
-    o.autoRange = true;
-  }
+  o.route = row.route;
+  o.autoRange = FitsPolynomial(row.route.method);
   o.grid = options.grid;
   o.rgOrder = 1;
   o.cOverROrder = 1;
-  o.rgFrom = row.route;
   o.dnDc = options.dnDc;
   o.dnDcErr = options.dnDcErr;
   return o;
@@ -309,13 +306,13 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
   for (const RgRoute route : {RgRoute::PerConc, RgRoute::ZeroConc}) {
     for (const auto& kind : kinds) {
       ComparisonRow row;
-      row.method = kind.method;
-      row.order = kind.order;
-      row.route = route;
+      row.route.method = kind.method;
+      row.route.order = kind.order;
+      row.route.rgFrom = route;
       AppState run;
       run.data = state.data;
       BatchOptions o = RowOptions(row, options);
-      if (row.method == AngularMethod::Debye) {
+      if (row.route.method == AngularMethod::Debye) {
         // The grid within about a tenth of each solution's Berry radius holds the Debye best
         // point of a coil (the two agree within a few per cent); the scan goes over the whole
         // grid where the best point lies on that part's border. The line's likewise.
@@ -344,9 +341,9 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
     }
     if (oneAngle && route == RgRoute::PerConc) {
       ComparisonRow row;
-      row.method = AngularMethod::OneAngle;
-      row.order = 0;
-      row.route = route;
+      row.route.method = AngularMethod::OneAngle;
+      row.route.order = 0;
+      row.route.rgFrom = route;
       AppState run;
       run.data = state.data;
       const BatchOutcome outcome = RunBatchAnalysis(run, RowOptions(row, options));
@@ -363,17 +360,6 @@ Comparison CompareFormalisms(const AppState& state, const CompareOptions& option
   Recommend(out);
   out.curvature = CurvatureOf(out, state.data);
   return out;
-}
-
-DebyeGrid GridInUse(const AppState& s) {
-  DebyeGrid grid;
-  if (s.rgStep != 0 && s.largeRg != 0) {
-    grid.smallRg = s.smallRg;
-    grid.largeRg = s.largeRg;
-    grid.rgStep = s.rgStep;
-    grid.intBand = s.intBand;
-  }
-  return grid;
 }
 
 }  // namespace vorlane::fit

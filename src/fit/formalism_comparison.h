@@ -16,11 +16,11 @@
 namespace vorlane::fit {
 
 struct ComparisonRow {
-  AngularMethod method = AngularMethod::Guinier;
-  int16_t order = 1;  // 0 for the Debye grid fit
-  // Where Rg(c=0) comes from. Both routes take Mw and A2 from the zero-angle line (each
+  // The method, its order (0 for the Debye grid fit and the Debye plot at one angle) and where
+  // Rg(c=0) comes from, the zero-concentration line over the range chosen from the data with c/R
+  // straight in c. Both routes of Rg take Mw and A2 from the zero-angle line (each
   // concentration's fit to q = 0, then c/R(q=0) against c).
-  RgRoute route = RgRoute::PerConc;
+  Route route;
   // Per solution: the range fitted (first and last angle index; 0 without a fit).
   ConcInts firstAngle{};
   ConcInts lastAngle{};
@@ -82,11 +82,7 @@ const char* RouteName(RgRoute route);
 // The state is left as it was.
 Comparison CompareFormalisms(const AppState& state, const CompareOptions& options);
 
-// The Debye grid the comparison uses: the one set for the Debye window when there is one, else
-// the usual default.
-DebyeGrid GridInUse(const AppState& state);
-
-// The row of the formalism, order and route of Rg that gave the state's results: its fitMethod,
+// The row of the formalism, order and route of Rg that gave the state's results: its route,
 // the one order of every solution's fit to q = 0 (and of the zero-concentration line when that
 // gives Rg). -1 when no row is that route: the Debye plot at one angle, solutions fitted to
 // different orders, or an order the comparison does not run.

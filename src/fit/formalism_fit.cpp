@@ -181,44 +181,6 @@ FormalismFit FitPolynomial(const DataSet& d, int conc, Formalism f, int order, i
 
 }  // namespace
 
-const char* FormalismName(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return "Guinier";
-    case Formalism::Zimm:
-      return "Zimm";
-    case Formalism::Berry:
-      return "Berry";
-    case Formalism::Debye:
-      return "Debye";
-  }
-  return "";
-}
-
-const char* FormalismKey(Formalism formalism) {
-  switch (formalism) {
-    case Formalism::Guinier:
-      return "guinier";
-    case Formalism::Zimm:
-      return "zimm";
-    case Formalism::Berry:
-      return "berry";
-    case Formalism::Debye:
-      return "debye";
-  }
-  return "";
-}
-
-std::optional<Formalism> FormalismFromName(std::string_view name) {
-  std::string lower;
-  for (const char ch : name)
-    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  for (Formalism f : {Formalism::Guinier, Formalism::Zimm, Formalism::Berry, Formalism::Debye}) {
-    if (lower == FormalismKey(f)) return f;
-  }
-  return std::nullopt;
-}
-
 double QRgLimit(Formalism formalism, int order) {
   const bool second = order >= 2;
   switch (formalism) {

@@ -11,18 +11,23 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "state/route.h"
 
 namespace vorlane::fit {
 
-enum class Formalism { Guinier, Zimm, Berry, Debye };
-
-// "Guinier", "Zimm", "Berry", "Debye": as the windows, the report and the results file name it.
-const char* FormalismName(Formalism formalism);
-// "guinier", "zimm", "berry", "debye": as sessions, the batch tool's options and its JSON key it.
-const char* FormalismKey(Formalism formalism);
-// The formalism of a name or key in any case ("berry", "Berry"), std::nullopt for any other word:
-// the one reader of these words.
-std::optional<Formalism> FormalismFromName(std::string_view name);
+// The route's words and kinds, as the fits have always named them.
+using vorlane::AngularMethod;
+using vorlane::ConcRange;
+using vorlane::FitsPolynomial;
+using vorlane::Formalism;
+using vorlane::FormalismKey;
+using vorlane::FormalismName;
+using vorlane::FormalismOf;
+using vorlane::MethodKey;
+using vorlane::MethodName;
+using vorlane::MethodOf;
+using vorlane::RgRoute;
+using vorlane::Route;
 
 // The largest q Rg at which the formalism's Rg of a random coil is biased by less than 1 %
 // (noise-free Debye coils, 13 angles from 30 to 150 degrees): the automatic range keeps the

@@ -3,12 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/least_squares_errors.h"
 #include "fit/poly_fit.h"
-#include "fit/uncertainty.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
 namespace vorlane::fit {
+
+std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order) {
+  const LinearFit fit = PolyFitErrors(points.x, points.y, nPoints, static_cast<int16_t>(order + 1));
+  if (!fit.errorsEstimated) return std::nullopt;
+  // Rg = 1e8 sqrt(-3 b) with b the q^2 coefficient, so dRg = 1e8 * 3 / (2 sqrt(-3 b)) db.
+  const double b = fit.coef[1];
+  if (!(b < 0)) return std::nullopt;
+  const double err = 1e8 * 1.5 / std::sqrt(-3 * b) * fit.stdErr[1];
+  if (!std::isfinite(err)) return std::nullopt;
+  return err;
+}
 
 std::string SkippedMessage(int16_t conc) {
   return "Concentration #" + std::to_string(conc) + " apparently skipped earlier.";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ GuinierOutcome GuinierFit(const DataSet& data, int16_t conc, int16_t firstAngle,
                           int16_t order, float xMin, float xMax, FitPoints& points,
                           FitCoefficients& coef, FitMatrix& matrix, bool withCurve = true,
                           bool withError = true);
+
+// The standard error of the apparent Rg of a Guinier fit of order 1 to 3 whose points and
+// coefficients are given (ln R against q^2, points 1..nPoints); absent without an estimate.
+std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order);
 
 // The message for a concentration without a fit point.
 std::string SkippedMessage(int16_t conc);

@@ -192,7 +192,7 @@ std::string FailureReason(const BatchOutcome& outcome, bool rgFitted) {
 
 // The context shared by every draw of a run.
 struct Run {
-  const AppState& base;  // the analysis, without its history
+  const AppState& base;  // the data set the draws start from
   const BatchOptions& options;
   const ReadingModel& model;
   const McSettings& settings;
@@ -262,7 +262,7 @@ DrawOutcome Draw(const Run& run, int draw) {
     }
     const BatchOutcome outcome = RunBatchAnalysis(s, options);
     // The Debye plot at one angle measures no Rg; a draw of it needs none.
-    const bool noRg = options.method == AngularMethod::OneAngle;
+    const bool noRg = options.route.method == AngularMethod::OneAngle;
     const bool rg = noRg || (outcome.rgFitted && s.rgZero > 0 && std::isfinite(s.rgZero));
     const bool mw = !options.dnDc || (outcome.resultsComputed && s.mw != 0 && std::isfinite(s.mw));
     if (!rg || !mw) {
@@ -452,22 +452,25 @@ double Quantile(const std::vector<double>& sorted, double p) {
   return sorted[low] + (at - static_cast<double>(low)) * (sorted[high] - sorted[low]);
 }
 
+McAnalysisKey McAnalysisKeyOf(const AppState& s) {
+  McAnalysisKey key;
+  key.inputs = ResultInputsOf(s);
+  key.route = s.route;
+  key.low = s.guinierLow;
+  key.high = s.guinierHigh;
+  key.order = s.angularOrder;
+  key.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
+  key.dnDc = s.dnDc;
+  key.mw = s.mw;
+  key.a2 = s.a2;
+  key.dnDcErr = s.mw != 0 ? s.dnDcErr : 0;
+  return key;
+}
+
 BatchOptions RouteOptions(const AppState& s) {
-  const std::optional<AngularMethod> method = MethodNamed(s.fitMethod);
-  if (!method) throw BatchOptionError("There is no analysis to repeat: no route was taken.");
-  BatchOptions o;
-  o.method = *method;
-  o.perConc = true;
-  for (int c = 1; c <= LastSolution(s.data); ++c) {
-    if (s.rgApp[c] == 0 && s.rq0[c] == 0) continue;
-    ConcRange r;
-    r.first = s.guinierLow[c];
-    r.last = s.guinierHigh[c];
-    r.order = s.angularOrder[c] != 0 ? s.angularOrder[c] : int16_t{1};
-    o.concRange[c] = r;
-  }
-  if (*method == AngularMethod::Debye) {
-    o.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
+  if (!s.route) throw BatchOptionError("There is no analysis to repeat: no route was taken.");
+  BatchOptions o = OptionsOf(s, *s.route);
+  if (o.route.method == AngularMethod::Debye) {
     if (o.grid.rgStep == 0 || o.grid.largeRg == 0) o.grid = DebyeGrid{};
     // Each draw scans near its solution's radius first, and the whole grid only when the best
     // point lies on that part's border: the same answer, much sooner.
@@ -475,20 +478,10 @@ BatchOptions RouteOptions(const AppState& s) {
       if (s.rgApp[c] > 0)
         o.gridPart[c] = DebyeSubGrid(o.grid, 0.8f * s.rgApp[c], 1.25f * s.rgApp[c]);
     }
-  }
-  if (*method == AngularMethod::OneAngle && s.assumedRg > 0) o.assumedRg = s.assumedRg;
-  o.rgOrder = s.rgvsCOrder > 0 ? s.rgvsCOrder : int16_t{1};
-  o.cOverROrder = s.ivsCOrder > 0 ? s.ivsCOrder : int16_t{1};
-  if (s.zeroConcRoute.inUse) {
-    const ZeroConcRoute& z = s.zeroConcRoute;
-    o.rgFrom = RgRoute::ZeroConc;
-    o.zeroConcRange = ConcRange{z.firstAngle, z.lastAngle, z.order};
-    o.zeroConcOrder = z.concOrder;
-    if (*method == AngularMethod::Debye && s.rgZero > 0) {
+    if (o.route.rgFrom == RgRoute::ZeroConc && s.rgZero > 0) {
       o.zeroConcGridPart = DebyeSubGrid(o.grid, 0.8f * s.rgZero, 1.25f * s.rgZero);
     }
   }
-  if (s.dnDc != 0 && s.mw != 0) o.dnDc = s.dnDc;
   return o;
 }
 
@@ -496,18 +489,14 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
                        const McProgress& progress) {
   const BatchOptions options = RouteOptions(state);
   CheckBatchOptions(state.data, options);
-  // The draws start from the analysis without what they do not need: its history and the
-  // results kept for the summary.
+  // The draws start from the data set alone: the analysis each repeats, its route and grid
+  // included, is the options', and nothing else of the state (its history, the results kept for
+  // the summary) is theirs to copy.
   AppState base;
   base.data = state.data;
-  base.fitMethod = state.fitMethod;
-  base.smallRg = state.smallRg;
-  base.largeRg = state.largeRg;
-  base.rgStep = state.rgStep;
-  base.intBand = state.intBand;
 
   McResult result;
-  const ReadingModel model = ModelReadings(state, options.method);
+  const ReadingModel model = ModelReadings(state, options.route.method);
   result.readingsWithoutResiduals = model.withoutResiduals;
   result.readingRelSd = model.relSd;
   const auto index = [](McSource s) { return static_cast<int>(s); };
@@ -583,7 +572,7 @@ McResult RunMonteCarlo(const AppState& state, const McSettings& settings,
       ++result.failures[d.why];
       continue;
     }
-    if (options.method != AngularMethod::OneAngle) result.rgZero.values.push_back(d.rgZero);
+    if (options.route.method != AngularMethod::OneAngle) result.rgZero.values.push_back(d.rgZero);
     if (options.dnDc) {
       result.mw.values.push_back(d.mw);
       result.a2.values.push_back(d.a2);

@@ -147,15 +147,18 @@ void CorrectToZeroAngle(const DataSet& d, ConcFloats& rq0, const ConcInts& angle
 
 std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, double assumedRg) {
   std::vector<std::pair<int, std::string>> leftOut;
-  s.fitMethod = "Debye plot (one angle)";
-  s.assumedRg = static_cast<float>(assumedRg);
+  Route route;
+  route.method = AngularMethod::OneAngle;
+  route.order = 0;
+  route.assumedRg = static_cast<float>(assumedRg);
+  if (LastSolution(s.data) >= 1) route.oneAngle = angle;
+  SetRoute(s, route);
   s.rgApp = {};
   s.rgAppErr = {};
   s.rq0 = {};
   s.rgAppReason = {};
   s.rgZero = 0;
   s.rgvsCOrder = 0;
-  s.zeroConcRoute = {};
   for (int c = 1; c <= LastSolution(s.data); ++c) {
     s.guinierLow[c] = static_cast<int16_t>(angle);
     s.guinierHigh[c] = static_cast<int16_t>(angle);
@@ -170,10 +173,8 @@ std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& s, int angle, d
 }
 
 int OneAngleInForce(const AppState& s) {
-  for (int c = 1; c <= LastSolution(s.data); ++c) {
-    if (s.guinierLow[c] > 0) return s.guinierLow[c];
-  }
-  return 0;
+  if (!s.route || s.route->method != AngularMethod::OneAngle) return 0;
+  return s.route->oneAngle.value_or(0);
 }
 
 std::string OneAngleRouteText(const DataSet& d, int angle, double assumedRg) {

@@ -63,15 +63,16 @@ void CorrectToZeroAngle(const DataSet& data, ConcFloats& rq0, const ConcInts& an
                         double assumedRg, int16_t order);
 
 // The route taken in state as the batch analysis takes it, for the window that shows it: the
-// method's name in fitMethod, every solution's angle (guinierLow and guinierHigh), its rq0
-// (OneAngleRq0) and why it has no radius (kRgNotMeasured, or why it is left out), assumedRg; no
-// apparent radius, no Rg(c=0) and no Rg vs c or zero-concentration line in force. Returns the
-// solutions left out, with why, in order.
+// route (its angle and radius), every solution's angle (guinierLow and guinierHigh), its rq0
+// (OneAngleRq0) and why it has no radius (kRgNotMeasured, or why it is left out); no apparent
+// radius, no Rg(c=0) and no Rg vs c or zero-concentration line in force. Returns the solutions
+// left out, with why, in order.
 std::vector<std::pair<int, std::string>> ApplyOneAngle(AppState& state, int angle,
                                                        double assumedRg);
 
-// The angle the route took: the first solution's with an angle in state (guinierLow), so a
-// solution deleted or left out of a session does not hide it; 0 when none has one.
+// The angle the Debye plot at one angle took (the route's, the first solution's that had one, so
+// a solution deleted or left out of a session does not hide it); 0 on another route or when no
+// solution took one.
 int OneAngleInForce(const AppState& state);
 
 // The route's lines for a person: the angle, its q, and either the correction assumed or the

@@ -49,7 +49,8 @@ LinearFit ConcFitErrors(Fit fit, const DataSet& data, const ConcFloats& values, 
 TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, int16_t cOverROrder) {
   const float dnDcErr = s.dnDcErr;
   TwoStepUncertainties out;
-  if (s.zeroConcRoute.inUse) {
+  const bool debye = s.route && s.route->method == AngularMethod::Debye;
+  if (s.route && s.route->rgFrom == RgRoute::ZeroConc) {
     // Rg is the zero-concentration line's, with the error of its own fit (the Debye grid fit
     // gives none).
     const std::optional<ZeroConcSettings> z = ZeroConcSettingsInUse(s);
@@ -61,7 +62,7 @@ TwoStepUncertainties ComputeUncertainties(const AppState& s, int16_t rgOrder, in
     if (rg.errorsEstimated) out.rgZeroErr = Finite(rg.stdErr[0]);
     // The grid's radii are rounded to its step: radii that happen to lie on a line tell no more
     // than that rounding, so their scatter alone would claim an error of nothing.
-    if (out.rgZeroErr && FormalismFromName(s.fitMethod) == Formalism::Debye && s.rgStep != 0) {
+    if (out.rgZeroErr && debye && s.rgStep != 0) {
       const double step = std::fabs(double{s.rgStep});
       const std::optional<double> floor =
           Finite(step / std::sqrt(12.0) * std::sqrt(rg.inverseNormal[0][0]));
@@ -102,15 +103,6 @@ std::string GridFloorNote(const TwoStepUncertainties& u) {
              ? "the apparent radii lie closer to their line than the Debye grid's " + step +
                    " Angstrom steps can tell: the error is " + rounding
              : "the scatter of the apparent radii, no less than " + rounding;
-}
-
-std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order) {
-  const LinearFit fit = PolyFitErrors(points.x, points.y, nPoints, static_cast<int16_t>(order + 1));
-  if (!fit.errorsEstimated) return std::nullopt;
-  // Rg = 1e8 sqrt(-3 b) with b the q^2 coefficient, so dRg = 1e8 * 3 / (2 sqrt(-3 b)) db.
-  const double b = fit.coef[1];
-  if (!(b < 0)) return std::nullopt;
-  return Finite(1e8 * 1.5 / std::sqrt(-3 * b) * fit.stdErr[1]);
 }
 
 GlobalZimmFit FitGlobalZimm(const DataSet& data, double opticalK, float dnDc, float dnDcErr) {

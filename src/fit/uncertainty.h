@@ -39,10 +39,6 @@ std::string GridFloorNote(const TwoStepUncertainties& u);
 TwoStepUncertainties ComputeUncertainties(const AppState& state, int16_t rgOrder,
                                           int16_t cOverROrder);
 
-// The standard error of the apparent Rg of a Guinier fit of order 1 to 3 whose points and
-// coefficients are given (ln R against q^2, points 1..nPoints); absent without an estimate.
-std::optional<double> GuinierRgError(const FitPoints& points, int16_t nPoints, int16_t order);
-
 // One linear fit over every live solution reading: c/R = alpha + beta q^2 + gamma c.
 struct GlobalZimmFit {
   int nPoints = 0;

@@ -183,21 +183,34 @@ ZeroConcLine FitZeroConcLine(const DataSet& d, const ZeroConcSettings& s) {
   return out;
 }
 
-std::optional<ZeroConcSettings> ZeroConcSettingsInUse(const AppState& state) {
-  const ZeroConcRoute& route = state.zeroConcRoute;
-  const std::optional<Formalism> formalism = FormalismFromName(state.fitMethod);
-  if (!route.inUse || !formalism) return std::nullopt;
+ZeroConcSettings ZeroConcSettingsFor(const Route& route, const DebyeGrid& grid, bool autoRange,
+                                     int16_t firstAngle, int16_t lastAngle) {
   ZeroConcSettings s;
-  s.formalism = *formalism;
-  s.order = route.order;
-  s.concOrder = route.concOrder;
-  s.autoRange = false;
-  s.firstAngle = route.firstAngle;
-  s.lastAngle = route.lastAngle;
-  if (state.rgStep != 0 && state.largeRg != 0) {
-    s.grid = {state.smallRg, state.largeRg, state.rgStep, state.intBand};
+  s.formalism = FormalismOf(route);
+  s.concOrder = route.zeroConc.concOrder;
+  s.grid = grid;
+  if (const std::optional<ConcRange>& range = route.zeroConc.range) {
+    s.autoRange = false;
+    s.order = range->order;
+    s.firstAngle = static_cast<int16_t>(range->first);
+    s.lastAngle = static_cast<int16_t>(range->last);
+    return s;
   }
+  s.order = route.order.value_or(1);
+  s.autoRange = autoRange;
+  s.firstAngle = firstAngle;
+  s.lastAngle = lastAngle;
   return s;
+}
+
+std::optional<ZeroConcSettings> ZeroConcSettingsInUse(const AppState& state) {
+  const std::optional<Route>& route = state.route;
+  // A line taken keeps its range; the Debye plot at one angle has none.
+  if (!route || route->rgFrom != RgRoute::ZeroConc || !route->zeroConc.range ||
+      route->method == AngularMethod::OneAngle) {
+    return std::nullopt;
+  }
+  return ZeroConcSettingsFor(*route, GridInUse(state), false, 1, 0);
 }
 
 std::optional<ZeroConcLine> ZeroConcLineInUse(const AppState& state) {
@@ -207,17 +220,18 @@ std::optional<ZeroConcLine> ZeroConcLineInUse(const AppState& state) {
 }
 
 std::string FitMethodText(const AppState& state) {
-  const ZeroConcRoute& z = state.zeroConcRoute;
-  if (!z.inUse) return state.fitMethod;
-  std::string line = state.fitMethod;
-  if (FormalismFromName(state.fitMethod) != Formalism::Debye) {
-    line += " " + std::to_string(z.order);
-  }
-  line +=
-      ", angles " + std::to_string(z.firstAngle) + " to " + std::to_string(z.lastAngle) +
-      (z.concOrder == 1 ? ", c/R straight in c at each angle"
-                        : ", c/R of order " + std::to_string(z.concOrder) + " in c at each angle");
-  return state.fitMethod + "; Rg from the zero-concentration line (" + line + ")";
+  const std::optional<Route>& route = state.route;
+  if (!route) return "";
+  const std::string method = MethodName(route->method);
+  if (route->rgFrom != RgRoute::ZeroConc || !route->zeroConc.range) return method;
+  const ConcRange& range = *route->zeroConc.range;
+  const int16_t concOrder = route->zeroConc.concOrder;
+  std::string line = method;
+  if (route->method != AngularMethod::Debye) line += " " + std::to_string(range.order);
+  line += ", angles " + std::to_string(range.first) + " to " + std::to_string(range.last) +
+          (concOrder == 1 ? ", c/R straight in c at each angle"
+                          : ", c/R of order " + std::to_string(concOrder) + " in c at each angle");
+  return method + "; Rg from the zero-concentration line (" + line + ")";
 }
 
 bool ShowsTrend(const ZeroConcLine& line) {

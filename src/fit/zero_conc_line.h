@@ -68,6 +68,13 @@ struct ZeroConcLine {
 // covariance carried to Rg by the delta method), as each concentration's fit gives its own.
 ZeroConcLine FitZeroConcLine(const DataSet& data, const ZeroConcSettings& settings);
 
+// The line a route asks for: its formalism, c/R against c of its order in c, and the line's own
+// range and order where the route fixes them; else the route's order over the angles first..last
+// (last 0: the file's last) or, with autoRange, over the range chosen from the data. The grid is
+// the Debye grid fit's.
+ZeroConcSettings ZeroConcSettingsFor(const Route& route, const DebyeGrid& grid, bool autoRange,
+                                     int16_t firstAngle, int16_t lastAngle);
+
 // The line of the route in state (its formalism, range and orders), when Rg comes from one.
 std::optional<ZeroConcSettings> ZeroConcSettingsInUse(const AppState& state);
 std::optional<ZeroConcLine> ZeroConcLineInUse(const AppState& state);

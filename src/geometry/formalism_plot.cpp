@@ -26,22 +26,24 @@ std::optional<double> Ordinate(const DataSet& d, fit::AngularMethod method, int 
 // Beside the zero-concentration line, whose R is per unit concentration, the Guinier and Debye
 // ordinates of the solutions are taken per unit concentration too (R / (c vc), as c/R is formed).
 bool PerUnitConc(const fit::ComparisonRow& row) {
-  return row.route == fit::RgRoute::ZeroConc &&
-         (row.method == fit::AngularMethod::Guinier || row.method == fit::AngularMethod::Debye);
+  return row.route.rgFrom == fit::RgRoute::ZeroConc &&
+         (row.route.method == fit::AngularMethod::Guinier ||
+          row.route.method == fit::AngularMethod::Debye);
 }
 
 double Scaled(const DataSet& d, const fit::ComparisonRow& row, int c, double y) {
   if (!PerUnitConc(row) || c == 0) return y;
   const double cv = double{d.conc[c]} * double{d.volumeCorrection};
-  return row.method == fit::AngularMethod::Guinier ? y - std::log(cv) : y / cv;
+  return row.route.method == fit::AngularMethod::Guinier ? y - std::log(cv) : y / cv;
 }
 
 const char* Caption(const fit::ComparisonRow& row) {
   if (PerUnitConc(row)) {
-    return row.method == fit::AngularMethod::Guinier ? "ln(R/c / cm\u207b\u00b9 mL g\u207b\u00b9)"
-                                                     : "R/c / cm\u207b\u00b9 mL g\u207b\u00b9";
+    return row.route.method == fit::AngularMethod::Guinier
+               ? "ln(R/c / cm\u207b\u00b9 mL g\u207b\u00b9)"
+               : "R/c / cm\u207b\u00b9 mL g\u207b\u00b9";
   }
-  switch (row.method) {
+  switch (row.route.method) {
     case fit::AngularMethod::Guinier:
       return "ln(R / cm\u207b\u00b9)";
     case fit::AngularMethod::Zimm:
@@ -58,7 +60,7 @@ const char* Caption(const fit::ComparisonRow& row) {
 // The row's curve value at x = q^2 (cm^-2) for solution c.
 std::optional<double> CurveY(const fit::ComparisonRow& row, int c, const fit::FormalismFit& fit,
                              double x) {
-  if (row.method == fit::AngularMethod::Debye) {
+  if (row.route.method == fit::AngularMethod::Debye) {
     const double u = x * double{row.rgApp[c]} * double{row.rgApp[c]} * 1e-16;
     if (u == 0) return double{row.rq0[c]};
     try {
@@ -77,7 +79,7 @@ template <class Take>
 void AddLine(const DataSet& d, const fit::ComparisonRow& row, const fit::ZeroConcLine& line,
              FormalismPlot& plot, const Take& take) {
   const auto ordinate = [&row](double cOverR) -> double {
-    switch (row.method) {
+    switch (row.route.method) {
       case fit::AngularMethod::Guinier:
         return -std::log(cOverR);
       case fit::AngularMethod::Zimm:
@@ -105,7 +107,7 @@ void AddLine(const DataSet& d, const fit::ComparisonRow& row, const fit::ZeroCon
   for (int k = 0; k <= kCurveSteps; ++k) {
     const double x = xLast * k / kCurveSteps;
     double y = 0;
-    if (row.method == fit::AngularMethod::Debye) {
+    if (row.route.method == fit::AngularMethod::Debye) {
       const double u = x * 1e10 * double{line.rg} * double{line.rg} * 1e-16;
       try {
         y = (1 / line.intercept) * (u == 0 ? 1.0 : fit::DebyeP(u));
@@ -144,7 +146,7 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
     double xLast = 0;
     for (int a = 1; a <= lastAngle; ++a) {
       if (!(d.intensity[c][a] > 0) || d.excluded[c][a]) continue;
-      std::optional<double> y = Ordinate(d, row.method, c, a);
+      std::optional<double> y = Ordinate(d, row.route.method, c, a);
       if (!y || !std::isfinite(*y)) continue;
       y = Scaled(d, row, c, *y);
       const double x = double{static_cast<float>(d.q[a] * d.q[a])} / 1e10;
@@ -156,8 +158,8 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
     }
     if (first == 0 || !(row.rq0[c] != 0)) continue;
     fit::FormalismFit fit;
-    if (row.method != fit::AngularMethod::Debye) {
-      fit = fit::FitFormalism(d, c, fit::FormalismOf(row.method), orders[c], first, last);
+    if (row.route.method != fit::AngularMethod::Debye) {
+      fit = fit::FitFormalism(d, c, fit::FormalismOf(row.route.method), orders[c], first, last);
       if (!fit.fitted) continue;
     }
     FormalismPlot::Curve curve;
@@ -172,7 +174,8 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
     }
     plot.curves.push_back(std::move(curve));
   }
-  if (row.route == fit::RgRoute::ZeroConc && row.line) AddLine(d, row, *row.line, plot, take);
+  if (row.route.rgFrom == fit::RgRoute::ZeroConc && row.line)
+    AddLine(d, row, *row.line, plot, take);
   if (xTop > 0) plot.xMax = 1.05 * xTop;
   if (yLow <= yHigh) {
     const double pad =
@@ -187,23 +190,23 @@ FormalismPlot MakePlot(const DataSet& d, const fit::ComparisonRow& row, const Co
 
 FormalismPlot MakeFormalismPlot(const DataSet& d, const fit::ComparisonRow& row) {
   ConcInts orders{};
-  orders.fill(row.order);
+  orders.fill(row.route.order.value_or(0));
   return MakePlot(d, row, orders);
 }
 
 std::optional<FormalismPlot> MakeRoutePlot(const AppState& s) {
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
-  if (!method) return std::nullopt;
+  if (!s.route) return std::nullopt;
+  const AngularMethod method = s.route->method;
   const DataSet& d = s.data;
   fit::ComparisonRow row;
-  row.method = *method;
+  row.route.method = method;
   row.rgApp = s.rgApp;
   row.rq0 = s.rq0;
   const int lastSolution = LastSolution(d);
   for (int c = 1; c <= lastSolution; ++c) {
     if (!(s.rgApp[c] > 0)) continue;
     // The grid fit takes every live reading; the polynomial routes their chosen range.
-    if (*method == fit::AngularMethod::Debye) {
+    if (method == fit::AngularMethod::Debye) {
       row.firstAngle[c] = 1;
       row.lastAngle[c] = LastAngle(d);
     } else {
@@ -212,8 +215,8 @@ std::optional<FormalismPlot> MakeRoutePlot(const AppState& s) {
     }
   }
   // On the zero-concentration route the line that gives Rg is drawn with the solutions.
-  if (s.zeroConcRoute.inUse) {
-    row.route = fit::RgRoute::ZeroConc;
+  if (s.route->rgFrom == fit::RgRoute::ZeroConc) {
+    row.route.rgFrom = fit::RgRoute::ZeroConc;
     row.line = fit::ZeroConcLineInUse(s);
   }
   return MakePlot(d, row, s.angularOrder);

@@ -33,7 +33,7 @@ struct FormalismPlot {
 // of the row's Rg and R(q=0)).
 FormalismPlot MakeFormalismPlot(const DataSet& data, const fit::ComparisonRow& row);
 
-// The same for the route the analysis took (state.fitMethod), with each solution's own range and
+// The same for the route the analysis took (state.route), with each solution's own range and
 // order, and the zero-concentration line when Rg comes from it; std::nullopt before a route was
 // chosen.
 std::optional<FormalismPlot> MakeRoutePlot(const AppState& state);

@@ -41,10 +41,10 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line("   Data File Name:  " + d.dataFileName +
        (d.format == "gal" ? std::string() : " (" + FormatName(d.format) + ")"));
   // The Debye plot at one angle measures no radius: its Rg fields stay empty, never a 0.
-  const bool oneAngle = fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
-  const int angle = oneAngle ? fit::OneAngleInForce(s) : 0;
+  const bool oneAngle = s.route && s.route->method == AngularMethod::OneAngle;
   line("       Fit method:  " +
-       (oneAngle ? s.fitMethod + ", " + fit::OneAngleRouteText(d, angle, s.assumedRg)
+       (oneAngle ? s.fitMethod + ", " +
+                       fit::OneAngleRouteText(d, fit::OneAngleInForce(s), s.route->assumedRg)
                  : fit::FitMethodText(s)));
   line("  (dn/dc)/mL-g^-1:  " + DisplayForm(s.dnDc));
   line("Results:");

@@ -103,30 +103,14 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
   out.steps = s.screening.Steps();
 
   // The route of the results: the one in use, else the one the summary's results came from.
-  const std::string route = !s.fitMethod.empty() ? s.fitMethod : s.keptResults.fitMethod;
-  out.method = fit::MethodNamed(route);
-  if (out.method) {
-    for (int c = 1; c <= LastSolution(s.data); ++c) {
-      if (s.rgApp[c] == 0 && s.rq0[c] == 0) continue;
-      fit::ConcRange r;
-      r.first = s.guinierLow[c];
-      r.last = s.guinierHigh[c];
-      r.order = s.angularOrder[c] != 0 ? s.angularOrder[c] : int16_t{1};
-      out.ranges[c] = r;
-    }
-    if (*out.method == fit::AngularMethod::Debye) {
-      out.grid = {s.smallRg, s.largeRg, s.rgStep, s.intBand};
-    }
-    if (*out.method == fit::AngularMethod::OneAngle && s.assumedRg > 0) {
-      out.assumedRg = s.assumedRg;
-    }
+  if (const std::optional<Route>& route = s.route ? s.route : s.keptResults.route) {
+    const fit::BatchOptions options = fit::OptionsOf(s, *route);
+    out.route = options.route;
+    out.ranges = options.concRange;
+    // The grid as it was set, set or not.
+    if (route->method == AngularMethod::Debye) out.grid = options.grid;
   }
   out.rgOrder = s.rgvsCOrder;
-  if (out.method && s.zeroConcRoute.inUse) {
-    out.zeroConcLine = fit::ConcRange{s.zeroConcRoute.firstAngle, s.zeroConcRoute.lastAngle,
-                                      s.zeroConcRoute.order};
-    out.zeroConcOrder = s.zeroConcRoute.concOrder;
-  }
   out.cOverROrder = s.ivsCOrder;
   if (s.dnDc != 0) out.dnDc = s.dnDc;
   out.dnDcErr = out.dnDc ? s.dnDcErr : 0;
@@ -165,7 +149,8 @@ std::string SessionJson(const Session& s) {
   for (int c = 1; c < kConcExtent; ++c) {
     if (s.ranges[c] || s.results.rgApp[c] != 0 || s.results.rq0[c] != 0) solutions = c;
   }
-  if (s.method) {
+  if (s.route) {
+    const AngularMethod method = s.route->method;
     json concs = json::array();
     for (int c = 0; c <= solutions; ++c) {
       if (!s.ranges[c]) {
@@ -176,25 +161,27 @@ std::string SessionJson(const Session& s) {
                          {"order", s.ranges[c]->order}});
       }
     }
-    j["route"] = {{"method", fit::MethodKey(*s.method)}, {"concentrations", concs}};
-    if (*s.method == fit::AngularMethod::Debye) {
+    j["route"] = {{"method", MethodKey(method)}, {"concentrations", concs}};
+    if (method == AngularMethod::Debye) {
       j["route"]["grid"] = {{"smallRg", s.grid.smallRg},
                             {"largeRg", s.grid.largeRg},
                             {"rgStep", s.grid.rgStep},
                             {"intBand", s.grid.intBand}};
     }
-    if (*s.method == fit::AngularMethod::OneAngle) {
-      j["route"]["assumedRg"] = s.assumedRg ? json(*s.assumedRg) : json(nullptr);
+    if (method == AngularMethod::OneAngle) {
+      j["route"]["assumedRg"] = s.route->assumedRg > 0 ? json(s.route->assumedRg) : json(nullptr);
     }
   } else {
     j["route"] = nullptr;
   }
   j["rgVsC"] = {{"order", s.rgOrder}};
-  if (s.zeroConcLine) {
-    j["zeroConcLine"] = {{"first", s.zeroConcLine->first},
-                         {"last", s.zeroConcLine->last},
-                         {"order", s.zeroConcLine->order},
-                         {"concOrder", s.zeroConcOrder}};
+  const std::optional<ConcRange> line =
+      s.route && s.route->rgFrom == RgRoute::ZeroConc ? s.route->zeroConc.range : std::nullopt;
+  if (line) {
+    j["zeroConcLine"] = {{"first", line->first},
+                         {"last", line->last},
+                         {"order", line->order},
+                         {"concOrder", s.route->zeroConc.concOrder}};
   } else {
     j["zeroConcLine"] = nullptr;
   }
@@ -259,31 +246,35 @@ Session ParseSession(const std::string& text) {
   if (!j.contains("route")) Bad("it has no route.");
   const json& route = j["route"];
   if (!route.is_null()) {
-    s.method = fit::MethodNamed(TextItem(route, "method", "route's method"));
-    if (!s.method)
+    const std::optional<AngularMethod> method =
+        MethodNamed(TextItem(route, "method", "route's method"));
+    if (!method)
       Bad("its route's method \"" + route["method"].get<std::string>() + "\" is unknown.");
+    s.route = Route{};
+    s.route->method = *method;
     const json& concs =
         Item(route, "concentrations", json::value_t::array, "route's concentrations");
     if (concs.size() > static_cast<size_t>(kConcExtent))
       Bad("its route has too many concentrations.");
     for (size_t c = 0; c < concs.size(); ++c) {
       if (concs[c].is_null()) continue;
-      fit::ConcRange r;
+      ConcRange r;
       r.first = IntItem(concs[c], "first", "range's first angle");
       r.last = IntItem(concs[c], "last", "range's last angle");
       r.order = static_cast<int16_t>(IntItem(concs[c], "order", "range's order"));
       s.ranges[c] = r;
     }
-    if (*s.method == fit::AngularMethod::Debye) {
+    s.route->order = FitsPolynomial(*method) ? CommonOrder(s.ranges) : int16_t{0};
+    if (*method == AngularMethod::Debye) {
       const json& grid = Item(route, "grid", json::value_t::object, "Debye grid");
       s.grid = {FloatItem(grid, "smallRg", "grid's smallest Rg"),
                 FloatItem(grid, "largeRg", "grid's largest Rg"),
                 FloatItem(grid, "rgStep", "grid's Rg step"),
                 FloatItem(grid, "intBand", "grid's band")};
     }
-    if (*s.method == fit::AngularMethod::OneAngle && route.contains("assumedRg") &&
+    if (*method == AngularMethod::OneAngle && route.contains("assumedRg") &&
         !route["assumedRg"].is_null()) {
-      s.assumedRg = FloatItem(route, "assumedRg", "route's assumed Rg");
+      s.route->assumedRg = FloatItem(route, "assumedRg", "route's assumed Rg");
     }
   }
   s.rgOrder = static_cast<int16_t>(
@@ -294,13 +285,17 @@ Session ParseSession(const std::string& text) {
   // Sessions from before the zero-concentration line have none: Rg from the apparent radii.
   if (j.contains("zeroConcLine") && !j["zeroConcLine"].is_null()) {
     const json& line = Item(j, "zeroConcLine", json::value_t::object, "zero-concentration line");
-    fit::ConcRange r;
+    ConcRange r;
     r.first = IntItem(line, "first", "zero-concentration line's first angle");
     r.last = IntItem(line, "last", "zero-concentration line's last angle");
     r.order = static_cast<int16_t>(IntItem(line, "order", "zero-concentration line's order"));
-    s.zeroConcLine = r;
-    s.zeroConcOrder =
+    const auto concOrder =
         static_cast<int16_t>(IntItem(line, "concOrder", "zero-concentration line's order in c"));
+    // A line without a route has nothing to take Rg for.
+    if (s.route) {
+      s.route->rgFrom = RgRoute::ZeroConc;
+      s.route->zeroConc = {concOrder, r};
+    }
   }
   if (!j.contains("dnDc")) Bad("it has no dn/dc.");
   if (!j["dnDc"].is_null()) s.dnDc = FloatItem(j, "dnDc", "dn/dc");
@@ -348,18 +343,12 @@ std::optional<std::string> LocateDataFile(const Session& s, const std::string& s
 
 fit::BatchOptions ReplayOptions(const Session& s) {
   fit::BatchOptions o;
-  o.method = s.method.value_or(fit::AngularMethod::Guinier);
+  o.route = s.route.value_or(Route{});
   o.perConc = true;
   o.concRange = s.ranges;
   o.grid = s.grid;
-  if (o.method == fit::AngularMethod::OneAngle) o.assumedRg = s.assumedRg;
   o.rgOrder = s.rgOrder > 0 ? s.rgOrder : int16_t{1};
   o.cOverROrder = s.cOverROrder > 0 ? s.cOverROrder : int16_t{1};
-  if (s.zeroConcLine) {
-    o.rgFrom = fit::RgRoute::ZeroConc;
-    o.zeroConcRange = s.zeroConcLine;
-    o.zeroConcOrder = s.zeroConcOrder;
-  }
   o.dnDc = s.dnDc;
   o.dnDcErr = s.dnDcErr;
   return o;
@@ -377,7 +366,7 @@ AppState ReplaySession(const Session& s, const DataSet& data, fit::BatchOutcome*
     if (!misfit.empty()) throw SessionError("The session does not fit the data file: " + misfit);
     TakeStep(state, step);
   }
-  if (!s.method) return state;
+  if (!s.route) return state;
   const fit::BatchOptions options = ReplayOptions(s);
   fit::BatchOutcome run;
   try {
@@ -395,10 +384,13 @@ AppState ReplaySession(const Session& s, const DataSet& data, fit::BatchOutcome*
     *outcome = std::move(run);
   }
   // Steps the analysis had not reached when the session was saved are left undone.
-  if (s.rgOrder == 0) {
+  if (s.rgOrder == 0 && state.route) {
     state.rgZero = 0;
     state.rgvsCOrder = 0;
-    state.zeroConcRoute = {};
+    Route perConc = *state.route;
+    perConc.rgFrom = RgRoute::PerConc;
+    perConc.zeroConc = {};
+    SetRoute(state, perConc);
   }
   if (s.cOverROrder == 0) {
     state.cOverRZero = 0;

@@ -41,17 +41,13 @@ struct Session {
   std::string standardName;
   float standardRayleigh = 0;
   std::vector<ScreeningStep> steps;
-  // The angular route; std::nullopt when no concentration has been extrapolated.
-  std::optional<fit::AngularMethod> method;
-  std::array<std::optional<fit::ConcRange>, kConcExtent> ranges{};  // solutions analysed
+  // The route: its method, the radius assumed at one angle, and where Rg comes from with the
+  // zero-concentration line's range, order and order in c; its order is the one every range
+  // holds. std::nullopt when no concentration has been extrapolated.
+  std::optional<Route> route;
+  std::array<std::optional<ConcRange>, kConcExtent> ranges{};  // solutions analysed
   fit::DebyeGrid grid;
-  // The Debye plot at one angle: the radius assumed to correct c/R to q = 0 (none: no correction).
-  std::optional<float> assumedRg;
-  int16_t rgOrder = 0;  // 0: Rg vs c not fitted
-  // Rg from the zero-concentration line: its angular range and order, and the order of c/R
-  // against c at each angle; std::nullopt when Rg comes from the apparent radii.
-  std::optional<fit::ConcRange> zeroConcLine;
-  int16_t zeroConcOrder = 1;
+  int16_t rgOrder = 0;      // 0: Rg vs c not fitted
   int16_t cOverROrder = 0;  // 0: c/R(q=0) vs c not fitted
   std::optional<float> dnDc;
   float dnDcErr = 0;

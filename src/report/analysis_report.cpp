@@ -31,6 +31,7 @@
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
 #include "plot/plot_words.h"
+#include "plot/qt_text.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
 
@@ -42,9 +43,7 @@ using plot::FillStyle;
 using plot::PaletteColour;
 using plot::PlotSurface;
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
+using plot::Q;
 
 QString Esc(const std::string& s) {
   return Q(s).toHtmlEscaped();
@@ -164,7 +163,7 @@ QString ScreeningSection(const DataSet& d) {
 // from the apparent radii, with the recommended line beside them as a cross-check; and why the
 // two routes differ.
 QString ZeroConcPart(const AppState& s) {
-  const bool inUse = s.zeroConcRoute.inUse;
+  const bool inUse = s.route && s.route->rgFrom == RgRoute::ZeroConc;
   if (!inUse && s.rgvsCOrder < 1) return {};
   const std::optional<fit::ZeroConcLine> used = fit::ZeroConcLineInUse(s);
   const fit::ZeroConcLine line = used ? *used : fit::RecommendedZeroConcLine(s.data, 1);
@@ -205,13 +204,13 @@ QString ZeroConcPart(const AppState& s) {
 
 QString RouteSection(const AppState& s) {
   const DataSet& d = s.data;
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
-  const bool debye = method == fit::AngularMethod::Debye;
+  const std::optional<Route>& route = s.route;
+  const bool debye = route && route->method == fit::AngularMethod::Debye;
   QString rows =
       Row({QStringLiteral("c (g/mL)"), QStringLiteral("Angles fitted"), QStringLiteral("Order"),
            QStringLiteral("Rg,app (\u00c5)"), QStringLiteral("c/R(q=0)")},
           true);
-  const bool oneAngle = method == fit::AngularMethod::OneAngle;
+  const bool oneAngle = route && route->method == fit::AngularMethod::OneAngle;
   for (int c = 1; c <= LastSolution(d); ++c) {
     QString range = QStringLiteral("-");
     QString order = QStringLiteral("-");
@@ -241,18 +240,18 @@ QString RouteSection(const AppState& s) {
     rows += Row({Shown(d.conc[c]), range, order, rg,
                  cr ? Shown(static_cast<float>(*cr)) : QStringLiteral("-")});
   }
-  QString intro = method ? QStringLiteral(
-                               "<p>Extrapolation to q = 0 by the <b>%1</b> method; "
-                               "Rg,app against c of order %2, c/R(q=0) against c of "
-                               "order %3.</p>")
-                               .arg(Esc(fit::MethodName(*method)))
-                               .arg(s.rgvsCOrder)
-                               .arg(s.ivsCOrder)
-                         : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
+  QString intro = route ? QStringLiteral(
+                              "<p>Extrapolation to q = 0 by the <b>%1</b> method; "
+                              "Rg,app against c of order %2, c/R(q=0) against c of "
+                              "order %3.</p>")
+                              .arg(Esc(fit::MethodName(route->method)))
+                              .arg(s.rgvsCOrder)
+                              .arg(s.ivsCOrder)
+                        : QStringLiteral("<p>No extrapolation to q = 0 was made.</p>");
   if (oneAngle) {
     const int angle = fit::OneAngleInForce(s);
     intro = QStringLiteral("<p>The <b>Debye plot at one angle</b>: ") +
-            Esc(fit::OneAngleRouteText(d, angle, s.assumedRg)) +
+            Esc(fit::OneAngleRouteText(d, angle, s.route->assumedRg)) +
             QStringLiteral(". c/R(q=0) against c of order %1. ").arg(s.ivsCOrder) +
             Esc(fit::kRgNotMeasured) + QStringLiteral(".</p>");
   }
@@ -344,11 +343,11 @@ QString ComparisonSection(const fit::Comparison& comparison, const AppState& s) 
   std::optional<fit::RgRoute> group;
   for (size_t i = 0; i < comparison.rows.size(); ++i) {
     const fit::ComparisonRow& row = comparison.rows[i];
-    if (group != row.route) {
-      group = row.route;
+    if (group != row.route.rgFrom) {
+      group = row.route.rgFrom;
       rows += QStringLiteral("<tr><td colspan=\"%1\"><i>%2</i></td></tr>")
                   .arg(kColumns)
-                  .arg(row.route == fit::RgRoute::ZeroConc
+                  .arg(row.route.rgFrom == fit::RgRoute::ZeroConc
                            ? QStringLiteral("Rg from the zero-concentration line")
                            : QStringLiteral("Rg from the apparent radii against c"));
     }
@@ -606,13 +605,14 @@ std::unique_ptr<PlotSurface> IsinPlot(const DataSet& d) {
 std::unique_ptr<PlotSurface> RoutePlot(const AppState& s) {
   const std::optional<geometry::FormalismPlot> f = geometry::MakeRoutePlot(s);
   if (!f || f->points.empty()) return nullptr;
-  const std::optional<fit::AngularMethod> method = fit::MethodNamed(s.fitMethod);
+  // A plot is made only on a route.
+  const AngularMethod method = s.route->method;
   const char* name = method == fit::AngularMethod::Guinier ? "picGuinier"
                      : method == fit::AngularMethod::Debye ? "picDebye"
                                                            : "picRoute";
   auto p = NewPlot(name);
   if (p->Caption().isEmpty()) {
-    p->SetCaption(Q(std::string(fit::MethodName(*method)) + " extrapolation to q = 0"));
+    p->SetCaption(Q(std::string(fit::MethodName(method)) + " extrapolation to q = 0"));
     p->SetAxisCaptions(QStringLiteral("q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2"), Q(f->yCaption));
     p->SetShowsTicks(true);
   }

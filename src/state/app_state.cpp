@@ -4,6 +4,11 @@
 
 namespace vorlane {
 
+void SetRoute(AppState& state, std::optional<Route> route) {
+  state.fitMethod = route ? MethodName(route->method) : "";
+  state.route = std::move(route);
+}
+
 void LoadDataSet(AppState& state, DataSet data) {
   state.data = std::move(data);
   state.guinierLow = {};
@@ -40,8 +45,6 @@ void ClearForReset(AppState& state) {
   state.cOverRSlope = 0;
   state.ivsCOrder = 0;
   state.rgvsCOrder = 0;
-  state.zeroConcRoute = {};
-  state.assumedRg = 0;
   state.dnDcFromComparison = 0;
   state.dnDcErr = 0;
   state.comparisonOpened = false;
@@ -50,7 +53,7 @@ void ClearForReset(AppState& state) {
   state.rgStep = 0;
   state.intBand = 0;
   state.fitChi = 0;
-  state.fitMethod.clear();
+  SetRoute(state, std::nullopt);
   state.keptResults = {};
   state.screening = {};
 
@@ -84,13 +87,13 @@ ResultInputs ResultInputsOf(const AppState& state) {
   in.cOverRSlope = state.cOverRSlope;
   in.rgvsCOrder = state.rgvsCOrder;
   in.ivsCOrder = state.ivsCOrder;
-  in.zeroConcRoute = state.zeroConcRoute;
-  in.assumedRg = state.assumedRg;
   return in;
 }
 
 void AdoptAnalysis(AppState& s, const AppState& a) {
   s.data = a.data;
+  // The route the fits were made on: a session saved again keeps it, with or without results.
+  SetRoute(s, a.route);
   s.screening = a.screening;
   s.guinierLow = a.guinierLow;
   s.guinierHigh = a.guinierHigh;
@@ -108,8 +111,6 @@ void AdoptAnalysis(AppState& s, const AppState& a) {
   s.cOverRZero = a.cOverRZero;
   s.cOverRSlope = a.cOverRSlope;
   s.rgvsCOrder = a.rgvsCOrder;
-  s.zeroConcRoute = a.zeroConcRoute;
-  s.assumedRg = a.assumedRg;
   s.ivsCOrder = a.ivsCOrder;
   s.dnDcErr = a.dnDcErr;
   s.cauchyRows = a.cauchyRows;

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "state/route.h"
 
 namespace vorlane {
 
@@ -143,20 +146,8 @@ struct ScreeningHistory {
   std::vector<ScreeningStep> Steps() const;
 };
 
-// Rg(c=0) taken from the zero-concentration line rather than from the apparent radii against c:
-// the line's angular fit (in the route's formalism) and the order of c/R against c at each angle.
-struct ZeroConcRoute {
-  bool inUse = false;
-  int16_t order = 0;  // of the angular polynomial; 0 for the Debye grid fit
-  int16_t firstAngle = 0;
-  int16_t lastAngle = 0;
-  int16_t concOrder = 1;
-
-  bool operator==(const ZeroConcRoute&) const = default;
-};
-
-// What the summary's results are formed from besides dn/dc: the measurement with its screening
-// and the two extrapolations. Equal inputs give the same results bit for bit.
+// What the summary's results are formed from besides dn/dc and the route: the measurement with its
+// screening and the two extrapolations. Equal inputs give the same results bit for bit.
 struct ResultInputs {
   int16_t openCount = 0;
   std::string dataFilePath;
@@ -169,8 +160,6 @@ struct ResultInputs {
   float cOverRSlope = 0;
   int16_t rgvsCOrder = 0;
   int16_t ivsCOrder = 0;
-  ZeroConcRoute zeroConcRoute;
-  float assumedRg = 0;
 
   bool operator==(const ResultInputs&) const = default;
 };
@@ -185,9 +174,9 @@ struct KeptResults {
   // saved, or replayed from a session (with whether the replay gave the recorded results).
   std::string savedNote;
   ResultInputs inputs;
-  std::string fitMethod;  // the route that gave the apparent radii
-  float mw = 0;           // g/mol
-  std::string dnDcText;   // the dn/dc and its uncertainty as typed
+  std::optional<Route> route;  // the route they were formed on
+  float mw = 0;                // g/mol
+  std::string dnDcText;        // the dn/dc and its uncertainty as typed
   std::string dnDcErrText;
 };
 
@@ -195,11 +184,9 @@ struct KeptResults {
 // A new file leaves it: it says what suits the polymer and the angles measured.
 struct RecommendedRoute {
   bool present = false;
-  std::string method;  // as the summary names it ("Berry")
-  int16_t order = 1;   // of the polynomial; 0 for the Debye grid fit
+  Route route;  // its order 0 for the Debye grid fit
   bool autoRange = false;
-  std::string file;       // the data file it was recommended for
-  bool zeroConc = false;  // Rg from the zero-concentration line
+  std::string file;  // the data file it was recommended for
 };
 
 // The record every window reads and writes. Exactly one instance per run, made in main (or in a
@@ -228,7 +215,10 @@ struct AppState {
   float xMax = 0;
   float xMin = 0;
 
-  std::string fitMethod;  // "Guinier", "Debye" or empty
+  // The route in use (SetRoute), none before one is chosen and after its results are left; and
+  // its method's name for display ("Guinier", "Debye plot (one angle)"), empty without a route.
+  std::optional<Route> route;
+  std::string fitMethod;
 
   // The measurement.
   DataSet data;
@@ -275,12 +265,8 @@ struct AppState {
   float cOverRSlope = 0;
   int16_t ivsCOrder = 0;
   int16_t rgvsCOrder = 0;  // order of the last Rg vs c fit
-  // When in use, rgZero is the zero-concentration line's Rg and not the Rg vs c fit's.
-  ZeroConcRoute zeroConcRoute;
-  // The Debye plot at one angle (fitMethod "Debye plot (one angle)", the angle in guinierLow):
-  // the radius in Angstrom assumed to correct c/R to q = 0; 0 for none. That route measures no
-  // Rg: rgApp and rgZero stay 0, which is no radius.
-  float assumedRg = 0;
+  // On a route with RgRoute::ZeroConc rgZero is the zero-concentration line's Rg, not the Rg vs c
+  // fit's. The Debye plot at one angle measures no Rg: rgApp and rgZero stay 0, which is no radius.
 
   // Debye grid settings; 0 means not set.
   float smallRg = 0;
@@ -318,6 +304,9 @@ struct AppState {
   float dnDcFromComparison = 0;
 };
 
+// Takes a route (or none), with its method's name for display: the one writer of both.
+void SetRoute(AppState& state, std::optional<Route> route);
+
 // Puts a freshly read data set into the record and creates the arrays the reader owns afresh
 // (the Guinier ranges). Leaves everything else alone.
 void LoadDataSet(AppState& state, DataSet data);
@@ -331,7 +320,7 @@ void ClearForReset(AppState& state);
 ResultInputs ResultInputsOf(const AppState& state);
 
 // Takes the analysis another record holds (a session replayed on its own): the data set as
-// screened, every fit's range, order and result, the route, the Debye grid and the user's inputs
+// screened, the route, every fit's range, order and result, the Debye grid and the user's inputs
 // (dn/dc's uncertainty, the dn/dc window's pairs). The caller has reset the state before.
 void AdoptAnalysis(AppState& state, const AppState& analysed);
 

@@ -414,20 +414,20 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
   const std::vector<Case> cases = {
       {{"--method", "zimm", "--order", "2", "--angles", "3:11"},
        [](fit::BatchOptions& o) {
-         o.method = M::Zimm;
-         o.guinierOrder = 2;
+         o.route.method = M::Zimm;
+         o.route.order = 2;
          o.firstAngle = 3;
          o.lastAngle = 11;
        }},
       {{"--guinier-order", "3", "--angles", "2:12"},
        [](fit::BatchOptions& o) {
-         o.guinierOrder = 3;
+         o.route.order = 3;
          o.firstAngle = 2;
          o.lastAngle = 12;
        }},
       {{"--method", "debye", "--grid", "100:200:0.5:2"},
        [](fit::BatchOptions& o) {
-         o.method = M::Debye;
+         o.route.method = M::Debye;
          o.grid = {100, 200, 0.5f, 2};
        }},
       {{"--rg-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.rgOrder = 2; }},
@@ -439,10 +439,10 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
        }},
       {{"--method", "berry", "--auto-range", "--rg-from", "zero-conc", "--zero-conc-order", "2"},
        [](fit::BatchOptions& o) {
-         o.method = M::Berry;
+         o.route.method = M::Berry;
          o.autoRange = true;
-         o.rgFrom = fit::RgRoute::ZeroConc;
-         o.zeroConcOrder = 2;
+         o.route.rgFrom = fit::RgRoute::ZeroConc;
+         o.route.zeroConc.concOrder = 2;
        }},
       {{"--kill-conc", "1", "--kill-angle", "3", "--kill-point", "2:5", "--kill-point", "4:2"},
        [](fit::BatchOptions& o) {
@@ -476,11 +476,11 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
       EXPECT_EQ(j["mwErr"], orNull(u.mwErr));
       EXPECT_EQ(j["a2Err"], orNull(u.a2Err));
     }
-    EXPECT_EQ(j["method"], fit::MethodKey(options.method));
-    EXPECT_EQ(j["order"], options.method == M::Debye ? 0 : options.guinierOrder);
-    EXPECT_EQ(j["rgFrom"], options.rgFrom == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc");
-    if (options.rgFrom == fit::RgRoute::ZeroConc) {
-      EXPECT_EQ(j["zeroConcLine"]["concOrder"], options.zeroConcOrder);
+    EXPECT_EQ(j["method"], fit::MethodKey(options.route.method));
+    EXPECT_EQ(j["order"], options.route.method == M::Debye ? 0 : options.route.order);
+    EXPECT_EQ(j["rgFrom"], options.route.rgFrom == fit::RgRoute::ZeroConc ? "zeroConc" : "perConc");
+    if (options.route.rgFrom == fit::RgRoute::ZeroConc) {
+      EXPECT_EQ(j["zeroConcLine"]["concOrder"], options.route.zeroConc.concOrder);
     }
   }
 }
@@ -1044,8 +1044,8 @@ TEST_F(VorlaneAnalyze, ZimmBerryAndChosenRangesGiveTheBatchAnalysisAndShowTheirR
   for (const Case& k : cases) {
     SCOPED_TRACE(Joined(k.args));
     fit::BatchOptions options;
-    options.method = k.method;
-    options.guinierOrder = k.order;
+    options.route.method = k.method;
+    options.route.order = k.order;
     options.firstAngle = k.first;
     options.lastAngle = k.last;
     options.autoRange = !k.first;

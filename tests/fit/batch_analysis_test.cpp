@@ -104,7 +104,7 @@ TEST(BatchAnalysis, RecoversMwRgAndA2FromZimmData) {
     SCOPED_TRACE(k.method == AngularMethod::Guinier ? "Guinier" : "Debye");
     AppState s = Loaded(ZimmGal(p));
     BatchOptions o = WithDnDc(p);
-    o.method = k.method;
+    o.route.method = k.method;
     o.grid = FineGrid();
     const BatchOutcome out = RunBatchAnalysis(s, o);
 
@@ -167,7 +167,7 @@ TEST(BatchAnalysis, DebyeGridEdgesAreReportedPerConcentration) {
   const Polymer p;
   AppState s = Loaded(ZimmGal(p));
   BatchOptions o;
-  o.method = AngularMethod::Debye;
+  o.route.method = AngularMethod::Debye;
   o.grid = {50, 120, 1, 20};  // every radius lies above 120 A
   const BatchOutcome out = RunBatchAnalysis(s, o);
   for (int c = 1; c <= 5; ++c) {
@@ -197,7 +197,7 @@ TEST(BatchAnalysis, StoresTheSettingsTheWindowsWouldStore) {
 
   AppState d = Loaded(ZimmGal(p));
   o = {};
-  o.method = AngularMethod::Debye;
+  o.route.method = AngularMethod::Debye;
   o.grid = {60, 400, 4, 25};
   RunBatchAnalysis(d, o);
   EXPECT_EQ(d.fitMethod, "Debye");
@@ -223,7 +223,7 @@ TEST(BatchAnalysis, GuinierRangeAndOrderChangeTheResult) {
   RunBatchAnalysis(low, o);
   AppState quadratic = Loaded(ZimmGal(p));
   o = {};
-  o.guinierOrder = 2;
+  o.route.order = 2;
   RunBatchAnalysis(quadratic, o);
 
   const double allError = RelativeError(all.rgZero, p.rg);
@@ -315,22 +315,22 @@ TEST(BatchAnalysis, RefusesIndicesOutsideTheDataSetBeforeChangingAnything) {
          o.lastAngle = 4;
        }),
        "9:4"},
-      {"Guinier order 0", with([](BatchOptions& o) { o.guinierOrder = 0; }), "0"},
+      {"Guinier order 0", with([](BatchOptions& o) { o.route.order = 0; }), "0"},
       {"Rg order 6", with([](BatchOptions& o) { o.rgOrder = 6; }), "6"},
       {"c/R order -1", with([](BatchOptions& o) { o.cOverROrder = -1; }), "-1"},
       {"dn/dc 0", with([](BatchOptions& o) { o.dnDc = 0.0f; }), "0"},
       {"range with Debye", with([](BatchOptions& o) {
-         o.method = AngularMethod::Debye;
+         o.route.method = AngularMethod::Debye;
          o.firstAngle = 1;
        }),
        "Guinier"},
       {"zero step", with([](BatchOptions& o) {
-         o.method = AngularMethod::Debye;
+         o.route.method = AngularMethod::Debye;
          o.grid.rgStep = 0;
        }),
        kZeroRgStep},
       {"step too small to move", with([](BatchOptions& o) {
-         o.method = AngularMethod::Debye;
+         o.route.method = AngularMethod::Debye;
          o.grid = {1000, 2000, 1e-5f, 50};
        }),
        "1E-05"},
@@ -442,7 +442,7 @@ TEST(BatchAnalysis, DebyeSkipsADeletedSolutionWithItsMessage) {
   const Polymer p;
   AppState s = Loaded(ZimmGal(p));
   BatchOptions o = WithDnDc(p);
-  o.method = AngularMethod::Debye;
+  o.route.method = AngularMethod::Debye;
   o.grid = FineGrid();
   o.killConcs = {1};
   const BatchOutcome out = RunBatchAnalysis(s, o);
@@ -460,7 +460,7 @@ TEST(BatchAnalysis, DebyeFailureKeepsWhatTheScanStored) {
   const Polymer p;
   AppState s = Loaded(ZimmGal(p));
   BatchOptions o;
-  o.method = AngularMethod::Debye;
+  o.route.method = AngularMethod::Debye;
   o.grid = {0, 200, 5, 50};
   const BatchOutcome out = RunBatchAnalysis(s, o);
   ASSERT_EQ(out.messages.size(), 6u);

@@ -8,6 +8,7 @@
 #include "fit/formalism_comparison.h"
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
+#include "support/route_of.h"
 
 namespace vorlane::fit {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // do: c = 0.3 to 1.5 mg/mL, Rg,app = 250 down to 230 Angstrom.
 AppState RadiiOnALine(const char* method) {
   AppState s;
-  s.fitMethod = method;
+  testing::TakeRoute(s, *MethodNamed(method));
   s.data.numConcs = 6;
   s.data.numAngles = 1;
   for (int c = 1; c <= 5; ++c) {
@@ -57,7 +58,7 @@ TEST(DebyeRgError, ScatterBeyondTheGridAndOtherRoutesKeepTheirErrors) {
   scattered.rgApp[2] += 20;
   scattered.rgApp[4] -= 20;
   AppState guinierScattered = scattered;
-  guinierScattered.fitMethod = "Guinier";
+  testing::TakeRoute(guinierScattered, AngularMethod::Guinier);
   const TwoStepUncertainties d = ComputeUncertainties(scattered, 1, 0);
   const TwoStepUncertainties g = ComputeUncertainties(guinierScattered, 1, 0);
   ASSERT_TRUE(d.rgZeroErr && g.rgZeroErr);
@@ -81,7 +82,7 @@ TEST(DebyeRgError, TheSetSampleQuotesTheGridsRoundingInTheAnalysisAndTheComparis
   LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS400K-set/set.csv", {}));
   AppState debye = s;
   BatchOptions options;
-  options.method = AngularMethod::Debye;
+  options.route.method = AngularMethod::Debye;
   RunBatchAnalysis(debye, options);
   ASSERT_EQ(debye.rgZero, 255);
   const TwoStepUncertainties u = ComputeUncertainties(debye, debye.rgvsCOrder, debye.ivsCOrder);
@@ -91,7 +92,7 @@ TEST(DebyeRgError, TheSetSampleQuotesTheGridsRoundingInTheAnalysisAndTheComparis
   const Comparison c = CompareFormalisms(s, CompareOptions{});
   bool seen = false;
   for (const ComparisonRow& row : c.rows) {
-    if (row.method != AngularMethod::Debye || row.route != RgRoute::PerConc) continue;
+    if (row.route.method != AngularMethod::Debye || row.route.rgFrom != RgRoute::PerConc) continue;
     seen = true;
     ASSERT_TRUE(row.rgZeroErr);
     EXPECT_EQ(*row.rgZeroErr, *u.rgZeroErr);

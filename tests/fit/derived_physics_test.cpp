@@ -252,13 +252,13 @@ TEST(DerivedPhysics, ScalingEveryReadingAlikeLeavesMwA2AndRgAsTheyWere) {
   std::vector<Route> routes(4);
   routes[0].name = "guinier";
   routes[1].name = "berry, zero-conc";
-  routes[1].options.method = AngularMethod::Berry;
-  routes[1].options.rgFrom = RgRoute::ZeroConc;
+  routes[1].options.route.method = AngularMethod::Berry;
+  routes[1].options.route.rgFrom = RgRoute::ZeroConc;
   routes[2].name = "zimm, auto range";
-  routes[2].options.method = AngularMethod::Zimm;
+  routes[2].options.route.method = AngularMethod::Zimm;
   routes[2].options.autoRange = true;
   routes[3].name = "debye";
-  routes[3].options.method = AngularMethod::Debye;
+  routes[3].options.route.method = AngularMethod::Debye;
   routes[3].options.grid = {20, 1200, 5, 50};
   for (uint32_t seed = 61; seed <= 68; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));

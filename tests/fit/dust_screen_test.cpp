@@ -99,7 +99,7 @@ TEST(DustScreen, TheRangeARouteFitsKeepsWhatItsFitNeeds) {
   EXPECT_EQ(Places(FindDust(d, inRange)), (std::vector<std::pair<int, int>>{{2, 1}}));
 
   BatchOptions o;
-  o.method = AngularMethod::Guinier;
+  o.route.method = AngularMethod::Guinier;
   o.firstAngle = 1;
   o.lastAngle = 4;
   o.dust = DustMode::Delete;
@@ -220,7 +220,7 @@ TEST(DustScreen, DeletingInTheAnalysisIsKillingThoseReadings) {
   CoilSeries s = Noisy();
   s.raises = {{1, 1, 3.0}, {4, 3, 0.5}};
   BatchOptions find;
-  find.method = AngularMethod::Berry;
+  find.route.method = AngularMethod::Berry;
   find.dnDc = 0.11f;
   find.killPoints = {{5, 13}};
   find.dust = DustMode::Delete;

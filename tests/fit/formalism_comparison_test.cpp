@@ -46,8 +46,8 @@ TEST(FormalismComparison, TheRecommendedResultOfANoiseFreeCoilIsWithinTwoPercent
       ASSERT_EQ(r.comparison.rows.size(), 14u);
       ASSERT_GE(r.comparison.recommended, 0) << r.comparison.reason;
       const ComparisonRow& best = r.comparison.rows[static_cast<size_t>(r.comparison.recommended)];
-      EXPECT_EQ(best.route, RgRoute::ZeroConc);
-      EXPECT_EQ(best.method, AngularMethod::Berry);
+      EXPECT_EQ(best.route.rgFrom, RgRoute::ZeroConc);
+      EXPECT_EQ(best.route.method, AngularMethod::Berry);
       const double rg = testing::CoilRg(series);
       EXPECT_NEAR(best.rgZero, rg, 0.02 * rg) << RowName(best);
       EXPECT_NEAR(best.mw, series.mw, 0.01 * series.mw) << RowName(best);
@@ -61,9 +61,9 @@ TEST(FormalismComparison, StraightLinesThroughCurvedApparentRadiiReadRgLowAndSay
   const Compared r = Compare(series);
   const double rg = testing::CoilRg(series);
   for (const ComparisonRow& row : r.comparison.rows) {
-    if (row.method != AngularMethod::Berry || row.order != 1) continue;
-    SCOPED_TRACE(RouteName(row.route));
-    if (row.route == RgRoute::PerConc) {
+    if (row.route.method != AngularMethod::Berry || row.route.order != 1) continue;
+    SCOPED_TRACE(RouteName(row.route.rgFrom));
+    if (row.route.rgFrom == RgRoute::PerConc) {
       // Rg,app^2 = Rg^2 / (1 + 2 A2 Mw c): about 10 % low at 2 A2 Mw c = 2.
       EXPECT_LT(row.rgZero, 0.92 * rg);
     } else {
@@ -129,7 +129,7 @@ TEST(FormalismComparison, RowsFollowTheirFormalismsBiasAndTheStateIsLeftAlone) {
   const ComparisonRow guinier = row("Guinier 1"), zimm = row("Zimm 1"), berry = row("Berry 2");
   EXPECT_LT(guinier.rgZero, berry.rgZero);
   EXPECT_GT(zimm.rgZero, berry.rgZero);
-  EXPECT_EQ(row("Debye").order, 0);
+  EXPECT_EQ(row("Debye").route.order, 0);
   for (const ComparisonRow& x : r.comparison.rows) {
     SCOPED_TRACE(RowName(x));
     EXPECT_GT(x.qRgMax, 0);
@@ -188,9 +188,9 @@ TEST(FormalismComparison, TheRowInUseIsTheOneOfTheAnalysisRouteNotTheRecommended
                  RouteName(c.route));
     AppState analysed = r.state;
     BatchOptions options;
-    options.method = c.method;
-    options.guinierOrder = c.order;
-    options.rgFrom = c.route;
+    options.route.method = c.method;
+    options.route.order = c.order;
+    options.route.rgFrom = c.route;
     options.dnDc = static_cast<float>(series.dnDc);
     RunBatchAnalysis(analysed, options);
     const int used = RowInUse(r.comparison, analysed);
@@ -201,12 +201,12 @@ TEST(FormalismComparison, TheRowInUseIsTheOneOfTheAnalysisRouteNotTheRecommended
     ASSERT_GE(used, 0);
     const ComparisonRow& row = r.comparison.rows[static_cast<size_t>(used)];
     EXPECT_EQ(RowName(row), c.row);
-    EXPECT_EQ(row.route, c.route);
+    EXPECT_EQ(row.route.rgFrom, c.route);
   }
   // Solutions fitted to different orders follow no one row.
   AppState mixed = r.state;
   BatchOptions options;
-  options.method = AngularMethod::Guinier;
+  options.route.method = AngularMethod::Guinier;
   RunBatchAnalysis(mixed, options);
   mixed.angularOrder[2] = 2;
   EXPECT_EQ(RowInUse(r.comparison, mixed), -1);
@@ -241,7 +241,7 @@ TEST(DebyeSubGrid, AScanOverAPartGivesTheWholeGridsResultOrFallsBackToIt) {
   LoadDataSet(whole, testing::ReadCoilSeries(series));
   AppState parted = whole;
   BatchOptions options;
-  options.method = AngularMethod::Debye;
+  options.route.method = AngularMethod::Debye;
   RunBatchAnalysis(whole, options);
   const double rg = testing::CoilRg(series);
   // Parts around the radius, and parts that cut the best point off on either side.

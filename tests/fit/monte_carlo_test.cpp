@@ -306,22 +306,22 @@ TEST(MonteCarlo, OnTheZeroConcentrationRouteEachDrawTakesRgFromTheLine) {
   series.qRgMax = 1.0;
   series.a2 = 2.0 / (2 * series.mw * series.concs.back());  // 2 A2 Mw c = 2 at the highest c
   BatchOptions route;
-  route.method = AngularMethod::Berry;
+  route.route.method = AngularMethod::Berry;
   route.autoRange = true;
-  route.rgFrom = RgRoute::ZeroConc;
+  route.route.rgFrom = RgRoute::ZeroConc;
   const AppState line = Analysed(series, route);
-  ASSERT_TRUE(line.zeroConcRoute.inUse);
+  ASSERT_TRUE(line.route && line.route->rgFrom == RgRoute::ZeroConc);
   const BatchOptions again = RouteOptions(line);
-  EXPECT_EQ(again.rgFrom, RgRoute::ZeroConc);
-  ASSERT_TRUE(again.zeroConcRange.has_value());
-  EXPECT_EQ(again.zeroConcRange->first, line.zeroConcRoute.firstAngle);
-  EXPECT_EQ(again.zeroConcRange->last, line.zeroConcRoute.lastAngle);
+  EXPECT_EQ(again.route.rgFrom, RgRoute::ZeroConc);
+  ASSERT_TRUE(again.route.zeroConc.range.has_value());
+  EXPECT_EQ(again.route.zeroConc.range->first, line.route->zeroConc.range->first);
+  EXPECT_EQ(again.route.zeroConc.range->last, line.route->zeroConc.range->last);
   AppState repeated;
   LoadDataSet(repeated, line.data);
   RunBatchAnalysis(repeated, again);
   EXPECT_EQ(repeated.rgZero, line.rgZero);
 
-  route.rgFrom = RgRoute::PerConc;
+  route.route.rgFrom = RgRoute::PerConc;
   const AppState perConc = Analysed(series, route);
   McSettings settings;
   settings.draws = 200;

@@ -37,7 +37,7 @@ struct Analysed {
 Analysed Analyse(const DataSet& data, BatchOptions o, float dnDc) {
   Analysed a;
   a.state.data = data;
-  o.method = AngularMethod::OneAngle;
+  o.route.method = AngularMethod::OneAngle;
   o.dnDc = dnDc;
   a.outcome = RunBatchAnalysis(a.state, o);
   return a;
@@ -45,7 +45,7 @@ Analysed Analyse(const DataSet& data, BatchOptions o, float dnDc) {
 
 Analysed Analyse(const testing::CoilSeries& s, std::optional<float> assumedRg = std::nullopt) {
   BatchOptions o;
-  o.assumedRg = assumedRg;
+  o.route.assumedRg = assumedRg.value_or(0);
   return Analyse(testing::ReadCoilSeries(s), o, static_cast<float>(s.dnDc));
 }
 
@@ -105,12 +105,12 @@ TEST(OneAngle, TheTrueRadiusAssumedCorrectsMwAndLeavesA2) {
       BatchOptions o;
       o.cOverROrder = order;
       const Analysed plain = Analyse(testing::ReadCoilSeries(s), o, static_cast<float>(s.dnDc));
-      o.assumedRg = rg;
+      o.route.assumedRg = rg;
       const Analysed a = Analyse(testing::ReadCoilSeries(s), o, static_cast<float>(s.dnDc));
       EXPECT_LT(std::fabs(a.state.mw / s.mw - 1), 0.003);
       EXPECT_LT(std::fabs(a.state.a2 / s.a2 - 1), 0.002);
       EXPECT_NEAR(a.state.cOverRSlope / plain.state.cOverRSlope, 1, 1e-5);
-      EXPECT_EQ(a.state.assumedRg, rg);
+      EXPECT_EQ(a.state.route->assumedRg, rg);
       // The intercept is the measured one times P.
       const int angle = a.state.guinierLow[1];
       EXPECT_NEAR(a.state.cOverRZero / plain.state.cOverRZero,
@@ -178,7 +178,7 @@ TEST(OneAngle, TheDebyeGridGivesNoRadiusFromOneReading) {
   AppState two;
   two.data = d;
   BatchOptions o;
-  o.method = AngularMethod::Debye;
+  o.route.method = AngularMethod::Debye;
   RunBatchAnalysis(two, o);
   EXPECT_GT(two.rgApp[1], 0);
   DeleteAngle(d, 1);
@@ -204,27 +204,27 @@ TEST(OneAngle, OptionsThatDoNotFitTheRouteAreRefused) {
     BatchOptions options;
   };
   std::vector<Case> cases(6);
-  for (Case& c : cases) c.options.method = AngularMethod::OneAngle;
+  for (Case& c : cases) c.options.route.method = AngularMethod::OneAngle;
   cases[0].what = "an angle range";
   cases[0].options.firstAngle = 1;
   cases[1].what = "an automatic range";
   cases[1].options.autoRange = true;
   cases[2].what = "the zero-concentration line";
-  cases[2].options.rgFrom = RgRoute::ZeroConc;
+  cases[2].options.route.rgFrom = RgRoute::ZeroConc;
   cases[3].what = "an angle beyond the file's";
-  cases[3].options.oneAngle = 4;
+  cases[3].options.route.oneAngle = 4;
   cases[4].what = "a negative radius";
-  cases[4].options.assumedRg = -5;
+  cases[4].options.route.assumedRg = -5;
   cases[5].what = "an assumed radius on another route";
-  cases[5].options.method = AngularMethod::Guinier;
-  cases[5].options.assumedRg = 100;
+  cases[5].options.route.method = AngularMethod::Guinier;
+  cases[5].options.route.assumedRg = 100;
   for (const Case& c : cases) {
     EXPECT_THROW(CheckBatchOptions(d, c.options), BatchOptionError) << c.what;
   }
   BatchOptions fine;
-  fine.method = AngularMethod::OneAngle;
-  fine.oneAngle = 3;
-  fine.assumedRg = 0;
+  fine.route.method = AngularMethod::OneAngle;
+  fine.route.oneAngle = 3;
+  fine.route.assumedRg = 0;
   EXPECT_NO_THROW(CheckBatchOptions(d, fine));
 }
 

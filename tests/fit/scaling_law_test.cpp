@@ -129,8 +129,8 @@ TEST(ScalingLaws, ComeBackFromASyntheticSeries) {
     AppState s;
     LoadDataSet(s, testing::ReadCoilSeries(series));
     BatchOptions options;
-    options.method = AngularMethod::Berry;
-    options.guinierOrder = 2;
+    options.route.method = AngularMethod::Berry;
+    options.route.order = 2;
     options.autoRange = true;
     options.dnDc = static_cast<float>(series.dnDc);
     RunBatchAnalysis(s, options);

@@ -138,8 +138,8 @@ TEST(RgAppCurvature, PredictsTheBiasOfTheStraightLineThroughTheApparentRadii) {
     AppState state;
     LoadDataSet(state, testing::ReadCoilSeries(coil));
     BatchOptions o;
-    o.method = AngularMethod::Berry;
-    o.guinierOrder = 1;
+    o.route.method = AngularMethod::Berry;
+    o.route.order = 1;
     RunBatchAnalysis(state, o);
     const double actual = state.rgZero / testing::CoilRg(coil) - 1;
     const RgAppCurvature c = RgAppCurvatureOf(state);
@@ -174,21 +174,22 @@ TEST(ZeroConcRoute, TheBatchRunTakesRgFromTheLineAndItsErrorFromTheLinesFit) {
   AppState state;
   LoadDataSet(state, testing::ReadCoilSeries(coil));
   BatchOptions o;
-  o.method = AngularMethod::Berry;
+  o.route.method = AngularMethod::Berry;
   o.autoRange = true;
-  o.rgFrom = RgRoute::ZeroConc;
+  o.route.rgFrom = RgRoute::ZeroConc;
   o.dnDc = 0.110f;
   const BatchOutcome outcome = RunBatchAnalysis(state, o);
   ASSERT_TRUE(outcome.zeroConcLine.has_value());
   EXPECT_TRUE(outcome.rgFitted);
   EXPECT_EQ(state.rgZero, outcome.zeroConcLine->rg);
   EXPECT_NEAR(state.rgZero, testing::CoilRg(coil), 0.01 * testing::CoilRg(coil));
-  const ZeroConcRoute& route = state.zeroConcRoute;
-  EXPECT_TRUE(route.inUse);
-  EXPECT_EQ(route.order, 1);
+  ASSERT_TRUE(state.route && state.route->zeroConc.range);
+  const ZeroConcRoute& route = state.route->zeroConc;
+  EXPECT_TRUE(state.route->rgFrom == RgRoute::ZeroConc);
+  EXPECT_EQ(route.range->order, 1);
   EXPECT_EQ(route.concOrder, 1);
-  EXPECT_EQ(route.firstAngle, outcome.zeroConcLine->firstAngle);
-  EXPECT_EQ(route.lastAngle, outcome.zeroConcLine->lastAngle);
+  EXPECT_EQ(route.range->first, outcome.zeroConcLine->firstAngle);
+  EXPECT_EQ(route.range->last, outcome.zeroConcLine->lastAngle);
   // Refitted from the state, the line gives the same radius and error bit for bit.
   const std::optional<ZeroConcLine> again = ZeroConcLineInUse(state);
   ASSERT_TRUE(again.has_value());
@@ -196,19 +197,19 @@ TEST(ZeroConcRoute, TheBatchRunTakesRgFromTheLineAndItsErrorFromTheLinesFit) {
   const TwoStepUncertainties u = ComputeUncertainties(state, 1, 1);
   EXPECT_EQ(u.rgZeroErr, outcome.zeroConcLine->rgErr);
   EXPECT_EQ(FitMethodText(state), "Berry; Rg from the zero-concentration line (Berry 1, angles " +
-                                      std::to_string(route.firstAngle) + " to " +
-                                      std::to_string(route.lastAngle) +
+                                      std::to_string(route.range->first) + " to " +
+                                      std::to_string(route.range->last) +
                                       ", c/R straight in c at each angle)");
 
   // The same data by the apparent radii: Mw and A2 unchanged, Rg low, the route not in use.
   AppState perConc;
   LoadDataSet(perConc, testing::ReadCoilSeries(coil));
-  o.rgFrom = RgRoute::PerConc;
+  o.route.rgFrom = RgRoute::PerConc;
   RunBatchAnalysis(perConc, o);
   EXPECT_EQ(perConc.mw, state.mw);
   EXPECT_EQ(perConc.a2, state.a2);
   EXPECT_LT(perConc.rgZero, 0.95 * state.rgZero);
-  EXPECT_FALSE(perConc.zeroConcRoute.inUse);
+  EXPECT_FALSE(perConc.route->rgFrom == RgRoute::ZeroConc);
   EXPECT_EQ(FitMethodText(perConc), "Berry");
 }
 
@@ -220,18 +221,18 @@ TEST(ZeroConcRoute, OptionsTheLineCannotTakeAreRefused) {
   };
   std::vector<Case> cases;
   BatchOptions o;
-  o.rgFrom = RgRoute::ZeroConc;
-  o.zeroConcOrder = 3;
+  o.route.rgFrom = RgRoute::ZeroConc;
+  o.route.zeroConc.concOrder = 3;
   cases.push_back({o, "The order 3 of c/R against c at each angle is not 1 or 2."});
-  o.zeroConcOrder = 1;
-  o.guinierOrder = 3;
+  o.route.zeroConc.concOrder = 1;
+  o.route.order = 3;
   cases.push_back({o, "The zero-concentration line takes a Guinier fit of order 1 or 2, not 3."});
-  o.guinierOrder = 1;
-  o.zeroConcRange = ConcRange{4, 2, 1};
+  o.route.order = 1;
+  o.route.zeroConc.range = ConcRange{4, 2, 1};
   cases.push_back({o,
                    "The range 4:2 of the zero-concentration line does not fit the file; the "
                    "file has angles 1 to 13."});
-  o.zeroConcRange = ConcRange{1, 13, 3};
+  o.route.zeroConc.range = ConcRange{1, 13, 3};
   cases.push_back({o, "The order 3 of the zero-concentration line is not 1 or 2."});
   for (const Case& k : cases) {
     try {

@@ -8,6 +8,7 @@
 
 #include "fit/batch_analysis.h"
 #include "io/raw_data_reader.h"
+#include "support/route_of.h"
 
 namespace vorlane::geometry {
 namespace {
@@ -66,7 +67,7 @@ TEST(RoutePlot, NeedsARoute) {
   AppState s;
   LoadDataSet(s, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
   EXPECT_FALSE(MakeRoutePlot(s).has_value());
-  s.fitMethod = "Debye";
+  testing::TakeRoute(s, AngularMethod::Debye);
   s.rgApp[1] = 180;
   s.rq0[1] = 2e-5f;
   const std::optional<FormalismPlot> plot = MakeRoutePlot(s);

@@ -64,13 +64,13 @@ TEST(ZeroConcLinePlot, EachFormalismDrawsTheSolutionsAndTheLineInItsOwnOrdinate)
   const fit::Comparison comparison = fit::CompareFormalisms(s, {});
   int checked = 0;
   for (const fit::ComparisonRow& row : comparison.rows) {
-    if (row.route != fit::RgRoute::ZeroConc || !row.line) continue;
+    if (row.route.rgFrom != fit::RgRoute::ZeroConc || !row.line) continue;
     SCOPED_TRACE(fit::RowName(row));
     const FormalismPlot plot = MakeFormalismPlot(s.data, row);
     std::map<int, double> expected;  // angle: ordinate
     for (int a = 1; a <= s.data.numAngles; ++a) {
       if (const std::optional<double> i = InterceptAt(s.data, a); i && *i > 0) {
-        expected[a] = Ordinate(row.method, *i);
+        expected[a] = Ordinate(row.route.method, *i);
       }
     }
     int drawn = 0;
@@ -82,7 +82,7 @@ TEST(ZeroConcLinePlot, EachFormalismDrawsTheSolutionsAndTheLineInItsOwnOrdinate)
       }
       ASSERT_GT(angle, 0) << "a point at q^2 " << p.x;
       if (p.conc != 0) {
-        const double want = Ordinate(row.method, COverR(s.data, p.conc, angle));
+        const double want = Ordinate(row.route.method, COverR(s.data, p.conc, angle));
         EXPECT_NEAR(p.y, want, 1e-5 * std::fabs(want)) << "solution " << p.conc << " angle " << angle;
         continue;
       }

@@ -92,34 +92,35 @@ TEST(Session, AZeroConcentrationRouteIsReplayedBitForBit) {
   state.dataFilePath = file;
   TakeStep(state, {ScreeningStep::Kind::Point, 3, 2});
   fit::BatchOptions o;
-  o.method = fit::AngularMethod::Berry;
-  o.guinierOrder = 2;
+  o.route.method = fit::AngularMethod::Berry;
+  o.route.order = 2;
   o.autoRange = true;
-  o.rgFrom = fit::RgRoute::ZeroConc;
+  o.route.rgFrom = fit::RgRoute::ZeroConc;
   o.dnDc = 0.110f;
   fit::RunBatchAnalysis(state, o);
-  ASSERT_TRUE(state.zeroConcRoute.inUse);
+  ASSERT_TRUE(state.route && state.route->rgFrom == fit::RgRoute::ZeroConc);
   ASSERT_GT(state.rgZero, 0);
 
   const std::string text = SessionJson(SessionOf(state, Slurp(file), "x.vsession"));
   const Session read = ParseSession(text);
-  ASSERT_TRUE(read.zeroConcLine.has_value());
-  EXPECT_EQ(read.zeroConcLine->first, state.zeroConcRoute.firstAngle);
-  EXPECT_EQ(read.zeroConcLine->last, state.zeroConcRoute.lastAngle);
-  EXPECT_EQ(read.zeroConcLine->order, 2);
-  EXPECT_EQ(read.zeroConcOrder, 1);
+  ASSERT_TRUE(read.route && read.route->zeroConc.range.has_value());
+  EXPECT_EQ(read.route->zeroConc.range->first, state.route->zeroConc.range->first);
+  EXPECT_EQ(read.route->zeroConc.range->last, state.route->zeroConc.range->last);
+  EXPECT_EQ(read.route->zeroConc.range->order, 2);
+  EXPECT_EQ(read.route->zeroConc.concOrder, 1);
   const AppState replayed = ReplaySession(read, ReadRawDataFile(file, {}));
   EXPECT_TRUE(ResultDifferences(read.results, replayed).empty());
   EXPECT_EQ(replayed.rgZero, state.rgZero);
-  EXPECT_EQ(replayed.zeroConcRoute, state.zeroConcRoute);
+  EXPECT_TRUE(replayed.route->rgFrom == state.route->rgFrom);
+  EXPECT_EQ(replayed.route->zeroConc, state.route->zeroConc);
 
   // A session written before the line existed has no such key: Rg from the apparent radii.
   nlohmann::json older = nlohmann::json::parse(text);
   ASSERT_EQ(older.erase("zeroConcLine"), 1u);
   const Session old = ParseSession(older.dump(2));
-  EXPECT_FALSE(old.zeroConcLine.has_value());
+  EXPECT_FALSE(old.route->zeroConc.range.has_value());
   const AppState perConc = ReplaySession(old, ReadRawDataFile(file, {}));
-  EXPECT_FALSE(perConc.zeroConcRoute.inUse);
+  EXPECT_FALSE(perConc.route->rgFrom == fit::RgRoute::ZeroConc);
   EXPECT_EQ(ResultDifferences(old.results, perConc), std::vector<std::string>{"rgZero"});
 }
 

@@ -194,16 +194,17 @@ TEST(WriterRoundTrip, ASessionReadsBackWithEveryDecisionItHolds) {
        {fit::AngularMethod::Guinier, fit::AngularMethod::Debye, fit::AngularMethod::Zimm,
         fit::AngularMethod::Berry, fit::AngularMethod::OneAngle}) {
     SCOPED_TRACE(fit::MethodKey(method));
-    s.method = method;
+    s.route = Route{};
+    s.route->method = method;
     s.ranges = {};
     s.ranges[1] = fit::ConcRange{2, 12, 2};
     s.ranges[2] = fit::ConcRange{1, 13, 1};
     s.ranges[4] = fit::ConcRange{3, 9, 3};
     s.grid = {80, 1200.5f, -2.5f, 35};
-    s.assumedRg = 212.5f;
+    s.route->assumedRg = 212.5f;
     s.rgOrder = 2;
-    s.zeroConcLine = fit::ConcRange{1, 10, 2};
-    s.zeroConcOrder = 2;
+    s.route->rgFrom = fit::RgRoute::ZeroConc;
+    s.route->zeroConc = {2, fit::ConcRange{1, 10, 2}};
     s.cOverROrder = 3;
     s.dnDc = 0.1085f;
     s.dnDcErr = 0.0021f;
@@ -226,7 +227,7 @@ TEST(WriterRoundTrip, ASessionReadsBackWithEveryDecisionItHolds) {
     EXPECT_EQ(back.standardName, s.standardName);
     EXPECT_EQ(back.standardRayleigh, s.standardRayleigh);
     EXPECT_EQ(back.steps, s.steps);
-    EXPECT_TRUE(back.method == s.method);
+    EXPECT_TRUE(back.route->method == s.route->method);
     for (int c = 0; c < kConcExtent; ++c) {
       ASSERT_EQ(back.ranges[c].has_value(), s.ranges[c].has_value()) << c;
       if (!s.ranges[c]) continue;
@@ -241,14 +242,14 @@ TEST(WriterRoundTrip, ASessionReadsBackWithEveryDecisionItHolds) {
       EXPECT_EQ(back.grid.intBand, s.grid.intBand);
     }
     if (method == fit::AngularMethod::OneAngle) {
-      EXPECT_TRUE(back.assumedRg == s.assumedRg);
+      EXPECT_TRUE(back.route->assumedRg == s.route->assumedRg);
     }
     EXPECT_EQ(back.rgOrder, s.rgOrder);
-    ASSERT_TRUE(back.zeroConcLine);
-    EXPECT_EQ(back.zeroConcLine->first, s.zeroConcLine->first);
-    EXPECT_EQ(back.zeroConcLine->last, s.zeroConcLine->last);
-    EXPECT_EQ(back.zeroConcLine->order, s.zeroConcLine->order);
-    EXPECT_EQ(back.zeroConcOrder, s.zeroConcOrder);
+    ASSERT_TRUE(back.route->zeroConc.range);
+    EXPECT_EQ(back.route->zeroConc.range->first, s.route->zeroConc.range->first);
+    EXPECT_EQ(back.route->zeroConc.range->last, s.route->zeroConc.range->last);
+    EXPECT_EQ(back.route->zeroConc.range->order, s.route->zeroConc.range->order);
+    EXPECT_EQ(back.route->zeroConc.concOrder, s.route->zeroConc.concOrder);
     EXPECT_EQ(back.cOverROrder, s.cOverROrder);
     EXPECT_TRUE(back.dnDc == s.dnDc);
     EXPECT_EQ(back.dnDcErr, s.dnDcErr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "state/app_state.h"
+#include "support/route_of.h"
 
 namespace vorlane::testing {
 
@@ -48,7 +49,7 @@ inline AppState WriterState() {
   s.rgZero = 150.25f;
   s.a2 = 9.197352e-05f;
   s.dnDc = 0.1f;
-  s.fitMethod = "Guinier";
+  testing::TakeRoute(s, AngularMethod::Guinier);
   s.resultsFilePath = "/home/lab/ps.txt";
   return s;
 }

@@ -145,14 +145,14 @@ TEST(ReportComparison, TheTableFitsThePageWithEveryValueWholeAndEveryRowOnOnePag
 // what each means.
 TEST(ReportComparison, TheArrowMarksTheRowOfTheResultsAndALegendSaysSo) {
   fit::BatchOptions guinier;
-  guinier.method = fit::AngularMethod::Guinier;
-  guinier.guinierOrder = 1;
+  guinier.route.method = fit::AngularMethod::Guinier;
+  guinier.route.order = 1;
   guinier.autoRange = true;
   guinier.dnDc = 0.185f;
   const Analysed a = AnalyseSet(guinier);
   const fit::ComparisonRow& best = a.comparison.rows[static_cast<size_t>(a.comparison.recommended)];
-  ASSERT_FALSE(best.method == fit::AngularMethod::Guinier && best.order == 1 &&
-               best.route == fit::RgRoute::PerConc)
+  ASSERT_FALSE(best.route.method == fit::AngularMethod::Guinier && best.route.order == 1 &&
+               best.route.rgFrom == fit::RgRoute::PerConc)
       << "the sample's recommendation is another route";
   const Laid laid = LayOut(InputOf(a));
   const QTextTable* table = ComparisonTable(*laid.doc);

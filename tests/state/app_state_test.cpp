@@ -1,4 +1,5 @@
 #include "state/app_state.h"
+#include "support/route_of.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(AppState, ResetClearsScalarsAndKeepsArraysCountsOfOpensAndFlags) {
   s.appPath = "/x";
   s.originPattern = "*.DAT";
   s.mw = 1e5f;
-  s.fitMethod = "Guinier";
+  testing::TakeRoute(s, AngularMethod::Guinier);
   s.smallRg = 50;
   s.fitChi = 2;
   s.data.numAngles = 5;
@@ -128,11 +129,14 @@ TEST(AppState, ResetClearsEveryNumberAndTextItOwns) {
       number("dnDcFromComparison", &AppState::dnDcFromComparison),
       {"comparisonOpened", [](AppState& s) { s.comparisonOpened = true; },
        [](const AppState& s) { return !s.comparisonOpened; }},
-      {"zeroConcRoute",
+      {"route",
        [](AppState& s) {
-         s.zeroConcRoute = {true, 2, 3, 9, 2};
+         Route line;
+         line.rgFrom = RgRoute::ZeroConc;
+         line.zeroConc = {2, ConcRange{3, 9, 2}};
+         SetRoute(s, line);
        },
-       [](const AppState& s) { return s.zeroConcRoute == ZeroConcRoute{}; }},
+       [](const AppState& s) { return !s.route; }},
       {"keptResults",
        [](AppState& s) {
          s.keptResults.present = true;

@@ -21,9 +21,9 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/common/fit_order_text.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/fit_order_field.h"
+#include "ui/widgets/fit_order_text.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 
@@ -229,7 +229,7 @@ void ConcExtrapolationWindow::OrderTyped(int16_t order) {
 
 void ConcExtrapolationWindow::SetUpAxes(const fit::AxisLimits& limits, const std::string& note) {
   plot_->Clear();
-  lblFitMethod_->setText(Q(FitMethodCaption(state_.fitMethod)));
+  lblFitMethod_->setText(Q(FitMethodCaption(state_.route)));
   state_.xMax = limits.xMax;
   state_.xMin = limits.xMin;
   yMax_ = limits.yMax;

@@ -119,12 +119,6 @@ Cauchy::Cauchy(WindowContext context, QWidget* parent)
   Load();
 }
 
-QLabel* Cauchy::MakeLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Building the window.
 
@@ -150,18 +144,18 @@ void Cauchy::BuildControls() {
 QWidget* Cauchy::BuildEntryPanel() {
   auto* panel = new QWidget(this);
 
-  lblInfo_ = MakeLabel(QStringLiteral("lblInfo"), InfoText(), panel);
+  lblInfo_ = MakeLabel(InfoText(), QStringLiteral("lblInfo"), panel);
   lblInfo_->setWordWrap(true);
   lblInfo_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   lblInfo_->setMargin(8);
   lblInfo_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   // The column heads: the wavelength in vacuo in Angstroms, and dn/dc.
-  auto* lblLambda = MakeLabel(QStringLiteral("lblLambda"), LambdaNought(), panel);
+  auto* lblLambda = MakeLabel(LambdaNought(), QStringLiteral("lblLambda"), panel);
   lblLambda->setTextFormat(Qt::RichText);
   auto* lblAngstrom =
-      MakeLabel(QStringLiteral("lblAngstrom"), QStringLiteral("(Angstroms)"), panel);
-  auto* lbldndc = MakeLabel(QStringLiteral("lbldndc"), QStringLiteral("dn/dc (mL/g)"), panel);
+      MakeLabel(QStringLiteral("(Angstroms)"), QStringLiteral("lblAngstrom"), panel);
+  auto* lbldndc = MakeLabel(QStringLiteral("dn/dc (mL/g)"), QStringLiteral("lbldndc"), panel);
   QFont headFont = lbldndc->font();
   headFont.setBold(true);
   for (QLabel* head : {lblLambda, lblAngstrom, lbldndc}) head->setFont(headFont);
@@ -191,7 +185,7 @@ QWidget* Cauchy::BuildEntryPanel() {
   grid->addWidget(line2, 0, 2, kRows + 2, 1);
   for (int i = 1; i <= kRows; ++i) {
     // The row numbers are the ones a message about a skipped row names.
-    auto* number = MakeLabel(Indexed("lblRow", i), QString::number(i), panel);
+    auto* number = MakeLabel(QString::number(i), Indexed("lblRow", i), panel);
     number->setForegroundRole(QPalette::PlaceholderText);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtlam_[i] = new QLineEdit(QStringLiteral("lamval"), panel);
@@ -211,10 +205,10 @@ QWidget* Cauchy::BuildEntryPanel() {
   grid->setColumnStretch(3, 1);
 
   // The desired wavelength, then the commands, then the answer.
-  auto* label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("Desired"), panel);
-  auto* label2 = MakeLabel(QStringLiteral("Label2"), LambdaNought(), panel);
+  auto* label5 = MakeLabel(QStringLiteral("Desired"), QStringLiteral("Label5"), panel);
+  auto* label2 = MakeLabel(LambdaNought(), QStringLiteral("Label2"), panel);
   label2->setTextFormat(Qt::RichText);
-  auto* label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("(Angstroms)"), panel);
+  auto* label4 = MakeLabel(QStringLiteral("(Angstroms)"), QStringLiteral("Label4"), panel);
   txtDesiredLam_ = new QLineEdit(QStringLiteral("Enter It"), panel);
   txtDesiredLam_->setObjectName(QStringLiteral("txtDesiredLam"));
   WatchNumberBox(txtDesiredLam_, "dn/dc cannot be computed for it");
@@ -243,8 +237,8 @@ QWidget* Cauchy::BuildEntryPanel() {
   commands->addWidget(cmdCompute_);
   commands->addWidget(cmdClear_);
 
-  auto* label11 = MakeLabel(QStringLiteral("Label11"), QStringLiteral("dn/dc at Desired "), panel);
-  auto* label13 = MakeLabel(QStringLiteral("Label13"), LambdaNought(), panel);
+  auto* label11 = MakeLabel(QStringLiteral("dn/dc at Desired "), QStringLiteral("Label11"), panel);
+  auto* label13 = MakeLabel(LambdaNought(), QStringLiteral("Label13"), panel);
   label13->setTextFormat(Qt::RichText);
   txtDesireddndc_ = new QLineEdit(QStringLiteral("Not Ready"), panel);
   txtDesireddndc_->setObjectName(QStringLiteral("txtDesireddndc"));
@@ -304,17 +298,17 @@ QWidget* Cauchy::BuildPlotArea() {
   top->addWidget(txtMaxDnDc_);
   top->addWidget(spnDnDcYMax_);
 
-  auto* label10 = MakeLabel(QStringLiteral("Label10"), QStringLiteral("dn/dc (mL/g)"), area);
+  auto* label10 = MakeLabel(QStringLiteral("dn/dc (mL/g)"), QStringLiteral("Label10"), area);
   label10->setAlignment(Qt::AlignCenter);
-  auto* lblYzero = MakeLabel(QStringLiteral("lblYzero"), QStringLiteral("0"), area);
+  auto* lblYzero = MakeLabel(QStringLiteral("0"), QStringLiteral("lblYzero"), area);
 
   // The x axis: lambda-o to the power -2, in Angstroms to the power -2; longer wavelengths to
   // the left.
   auto* label6 =
-      MakeLabel(QStringLiteral("Label6"), QStringLiteral("\u03bb<sub>o</sub><sup>-2</sup>"), area);
+      MakeLabel(QStringLiteral("\u03bb<sub>o</sub><sup>-2</sup>"), QStringLiteral("Label6"), area);
   label6->setTextFormat(Qt::RichText);
   auto* label8 =
-      MakeLabel(QStringLiteral("Label8"), QStringLiteral("/ Angstroms<sup>-2</sup>"), area);
+      MakeLabel(QStringLiteral("/ Angstroms<sup>-2</sup>"), QStringLiteral("Label8"), area);
   label8->setTextFormat(Qt::RichText);
   axisCaptions_ = {label10, label6, label8};
   auto* xCaption = new QHBoxLayout;

@@ -101,8 +101,6 @@ class Cauchy : public AnalysisWindow, public InputsView {
   void ShowYMax();
   void Rescale();
 
-  QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);
-
   double yMax_ = 0.25;
   // The rows that were complete when Plot or Compute last counted them; a change of the y-axis
   // maximum draws these again.

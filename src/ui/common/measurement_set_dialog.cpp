@@ -16,6 +16,7 @@
 #include "io/text_file.h"
 #include "state/errors.h"
 #include "text/number_text.h"
+#include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
 
@@ -24,10 +25,6 @@ namespace {
 constexpr const char* kTitle = "Open Measurement Set";
 const char* const kRoles[] = {"solution", "solvent", "standard", io::kStandardAndSolvent,
                               MeasurementSetDialog::kLeaveOut};
-
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 // A group's angles as the list shows them: all of a few, or the first and last of many.
 std::string AnglesText(const std::vector<double>& angles) {

@@ -10,26 +10,9 @@
 
 namespace vorlane::ui {
 
-// What a run of draws answers for: the summary's results and everything they were formed from,
-// the route that is repeated, dn/dc and its uncertainty. A run stands for the analysis only while
-// this is unchanged.
-struct McAnalysisKey {
-  ResultInputs inputs;
-  std::string fitMethod;
-  ConcInts low{};
-  ConcInts high{};
-  ConcInts order{};
-  std::array<float, 4> grid{};  // the Debye grid: smallest and largest Rg, step, band
-  float dnDc = 0;
-  float mw = 0;
-  float a2 = 0;
-  float dnDcErr = 0;  // 0 without an Mw: there is no dn/dc to draw it about
-
-  bool operator==(const McAnalysisKey&) const = default;
-};
-
-// The key of the analysis in the state, with its dn/dc uncertainty.
-McAnalysisKey McAnalysisKeyOf(const AppState& state);
+// What a run of draws answers for (the core's key of the analysis).
+using fit::McAnalysisKey;
+using fit::McAnalysisKeyOf;
 
 // A completed run: what it was made from, how, and what it gave.
 struct McRun {

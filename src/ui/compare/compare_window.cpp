@@ -156,8 +156,8 @@ void CompareWindow::BuildControls() {
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A click on a radius chooses its route; anywhere else on a line keeps the route chosen.
   connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-    fit::RgRoute route =
-        chosen_ >= 0 ? comparison_.rows[static_cast<size_t>(chosen_)].route : fit::RgRoute::PerConc;
+    fit::RgRoute route = chosen_ >= 0 ? comparison_.rows[static_cast<size_t>(chosen_)].route.rgFrom
+                                      : fit::RgRoute::PerConc;
     if (column == kRg) route = fit::RgRoute::PerConc;
     if (column == kRgLine) route = fit::RgRoute::ZeroConc;
     Choose(IndexOf(row, route));
@@ -224,13 +224,7 @@ void CompareWindow::Compare() {
   if (comparison_.recommended >= 0) {
     const fit::BatchOptions route =
         fit::RowOptions(comparison_.rows[static_cast<size_t>(comparison_.recommended)], options_);
-    state_.recommendedRoute = {
-        true,
-        fit::MethodName(route.method),
-        route.method == fit::AngularMethod::Debye ? int16_t{0} : route.guinierOrder,
-        route.autoRange,
-        state_.dataFilePath,
-        route.rgFrom == fit::RgRoute::ZeroConc};
+    state_.recommendedRoute = {true, route.route, route.autoRange, state_.dataFilePath};
   }
   FillTable();
   ChooseRow(comparison_.recommended >= 0 ? comparison_.recommended : 0);
@@ -247,7 +241,8 @@ int CompareWindow::IndexOf(int line, fit::RgRoute route) const {
 
 void CompareWindow::ChooseRow(int index) {
   if (index < 0 || index >= static_cast<int>(comparison_.rows.size())) return;
-  const bool line = comparison_.rows[static_cast<size_t>(index)].route == fit::RgRoute::ZeroConc;
+  const bool line =
+      comparison_.rows[static_cast<size_t>(index)].route.rgFrom == fit::RgRoute::ZeroConc;
   {
     const QSignalBlocker quiet(table_);
     table_->setCurrentCell(index % Formalisms(), line ? kRgLine : kRg);
@@ -276,7 +271,7 @@ void CompareWindow::FillTable() {
         RangeText(row, solutions),
         row.qRgMax > 0 ? QString::number(row.qRgMax, 'f', 2) : QStringLiteral("-"),
         QString::number(row.nPoints),
-        row.method == fit::AngularMethod::Debye
+        row.route.method == fit::AngularMethod::Debye
             ? QStringLiteral("-")
             : QStringLiteral("%1 of %2").arg(row.trendConcs).arg(row.testedConcs),
         radius(row),
@@ -333,7 +328,7 @@ void CompareWindow::Choose(int row) {
   const fit::ComparisonRow& r = comparison_.rows[static_cast<size_t>(row)];
   cmdUse_->setEnabled(r.nConcs > 0);
   cmdUse_->setText(Q("&Use " + fit::RowName(r) +
-                     (r.route == fit::RgRoute::ZeroConc ? ", zero-conc. line" : "")));
+                     (r.route.rgFrom == fit::RgRoute::ZeroConc ? ", zero-conc. line" : "")));
   DrawChosen();
 }
 
@@ -345,7 +340,7 @@ void CompareWindow::DrawChosen() {
       Q(fit::RowName(row)) + QStringLiteral(":  ") + Q(p.yCaption) +
       QStringLiteral(" against q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2;  filled points were "
                      "fitted, open ones were not") +
-      (row.route == fit::RgRoute::ZeroConc
+      (row.route.rgFrom == fit::RgRoute::ZeroConc
            ? QStringLiteral(";  black: the zero-concentration line, whose fit gives Rg")
            : QString()));
   plot_->SetAxisCaptions(QStringLiteral("q\u00b2 / 10\u00b9\u2070 cm\u207b\u00b2"), Q(p.yCaption));
@@ -386,25 +381,31 @@ void CompareWindow::UseThis() {
     s.rgAppErr[c] = row.rgAppErr[c];
     s.rq0[c] = row.rq0[c];
     s.rgAppReason[c] = row.rgAppReason[c];
-    if (row.method != fit::AngularMethod::Debye) {
+    if (row.route.method != fit::AngularMethod::Debye) {
       s.guinierLow[c] = row.firstAngle[c];
       s.guinierHigh[c] = row.lastAngle[c];
-      s.angularOrder[c] = row.order;
+      s.angularOrder[c] = row.route.order.value_or(0);
     }
   }
-  s.fitMethod = fit::MethodName(row.method);
   s.dnDcFromComparison = options_.dnDc.value_or(0);
-  // The zero-concentration route keeps its line's range and orders, so that the summary, the
-  // session and the budget take Rg from the same line.
-  s.zeroConcRoute = {};
-  if (row.route == fit::RgRoute::ZeroConc && row.line) {
-    s.zeroConcRoute.inUse = true;
-    s.zeroConcRoute.order = row.method == fit::AngularMethod::Debye ? int16_t{0} : row.order;
-    s.zeroConcRoute.firstAngle = row.line->firstAngle;
-    s.zeroConcRoute.lastAngle = row.line->lastAngle;
-    s.zeroConcRoute.concOrder = row.line->settings.concOrder;
+  // The route of the row. The zero-concentration route keeps its line's range and orders, so
+  // that the summary, the session and the budget take Rg from the same line.
+  Route route = row.route;
+  route.rgFrom = fit::RgRoute::PerConc;
+  if (row.route.rgFrom == fit::RgRoute::ZeroConc && row.line) {
+    route.rgFrom = fit::RgRoute::ZeroConc;
+    const int16_t order =
+        row.route.method == fit::AngularMethod::Debye ? int16_t{0} : row.route.order.value_or(0);
+    route.zeroConc = {row.line->settings.concOrder,
+                      ConcRange{row.line->firstAngle, row.line->lastAngle, order}};
   }
-  if (row.method == fit::AngularMethod::Debye) {
+  if (row.route.method == fit::AngularMethod::OneAngle) {
+    for (int c = 1; c <= solutions && !route.oneAngle; ++c) {
+      if (row.firstAngle[c] > 0) route.oneAngle = row.firstAngle[c];
+    }
+  }
+  SetRoute(s, route);
+  if (row.route.method == fit::AngularMethod::Debye) {
     s.smallRg = options_.grid.smallRg;
     s.largeRg = options_.grid.largeRg;
     s.rgStep = options_.grid.rgStep;

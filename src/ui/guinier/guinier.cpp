@@ -22,10 +22,10 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "text/number_text.h"
-#include "ui/common/fit_order_text.h"
 #include "ui/common/rg_box_mark.h"
 #include "ui/widgets/entry_box.h"
 #include "ui/widgets/fit_order_field.h"
+#include "ui/widgets/fit_order_text.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 

@@ -27,16 +27,15 @@ double RingRadius(const DataSet& d, geometry::PreviewPlot which) {
   return kRingScale * (which == geometry::PreviewPlot::AngDep ? 0.01 : double{d.maxConc} / 100);
 }
 
-// Berry's ordinate unless the comparison recommended a route for this very file.
-fit::DustSettings SettingsFor(const AppState& state) {
-  fit::DustSettings settings;
+// The screen as the batch analysis takes it, on the route the comparison recommended for this
+// very file, else on Berry's ordinate.
+fit::BatchOptions ScreenFor(const AppState& state) {
+  fit::BatchOptions screen;
   const RecommendedRoute& r = state.recommendedRoute;
-  if (!r.present || r.file != state.dataFilePath) return settings;
-  if (const std::optional<fit::AngularMethod> method = fit::MethodNamed(r.method)) {
-    settings.formalism = fit::FormalismOf(*method);
-    settings.order = r.order > 0 ? r.order : 1;
-  }
-  return settings;
+  screen.route.method = AngularMethod::Berry;
+  if (r.present && r.file == state.dataFilePath) screen.route = r.route;
+  screen.dust = fit::DustMode::Suggest;
+  return screen;
 }
 
 }  // namespace
@@ -51,7 +50,8 @@ const std::vector<fit::DustSuggestion>& SLSMain::CurrentDust() {
 
 void SLSMain::FindDust() {
   if (state_.data.numAngles == 0) return;
-  dust_ = fit::FindDust(state_.data, SettingsFor(state_));
+  dustScreen_ = ScreenFor(state_);
+  dust_ = fit::TakeScreening(state_, dustScreen_);
   dustFor_ = state_.data.intensity;
   dustOpenCount_ = state_.openCount;
   GiveRingsRoom(picAngDep_, angDepYmax_, angDepYmin_, geometry::PreviewPlot::AngDep);
@@ -71,16 +71,17 @@ void SLSMain::DeleteSuggested() {
   // The deletion disables this button; the focus would pass on to the next box in the chain with
   // its text selected, for the next key to replace a limit. Find Dust takes it instead.
   if (cmdDeleteSuggested_->hasFocus()) cmdFindDust_->setFocus(Qt::OtherFocusReason);
-  std::vector<ScreeningStep> steps;
-  for (const fit::DustSuggestion& d : dust) {
-    steps.push_back({ScreeningStep::Kind::Point, d.conc, d.angle});
-  }
-  TakeSteps(state_, steps);
+  // Deleted as one step by the screen that ringed them, on the same readings: the same readings.
+  fit::BatchOptions screen = dustScreen_;
+  screen.dust = fit::DustMode::Delete;
+  const std::vector<fit::DustSuggestion> deleted = fit::TakeScreening(state_, screen);
   std::string places;
-  for (const fit::DustSuggestion& d : dust) places += (places.empty() ? "" : ", ") + DustPlace(d);
-  ScreeningChanged("Deleted " + std::to_string(dust.size()) +
-                   (dust.size() == 1 ? " reading" : " readings") + " that looked like dust: " +
-                   places + ". Undo takes " + (dust.size() == 1 ? "it" : "them") + " back.");
+  for (const fit::DustSuggestion& d : deleted) {
+    places += (places.empty() ? "" : ", ") + DustPlace(d);
+  }
+  ScreeningChanged("Deleted " + std::to_string(deleted.size()) +
+                   (deleted.size() == 1 ? " reading" : " readings") + " that looked like dust: " +
+                   places + ". Undo takes " + (deleted.size() == 1 ? "it" : "them") + " back.");
 }
 
 void SLSMain::RingDust(plot::PlotSurface* plot, geometry::PreviewPlot which) {

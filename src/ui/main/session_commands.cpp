@@ -241,9 +241,11 @@ void SLSMain::OpenSessionFile(const std::string& path) {
   const size_t steps = session.steps.size();
   std::string info = "Session " + *chosen + " replayed: " + std::to_string(steps) +
                      (steps == 1 ? " screening step" : " screening steps");
-  if (session.method) {
-    info += ", the " + std::string(fit::MethodName(*session.method)) + " route";
-    if (session.zeroConcLine) info += " with Rg from the zero-concentration line";
+  if (session.route) {
+    info += ", the " + std::string(MethodName(session.route->method)) + " route";
+    if (session.route->rgFrom == RgRoute::ZeroConc) {
+      info += " with Rg from the zero-concentration line";
+    }
   }
   std::string differing;
   for (const std::string& d : differ) differing += (differing.empty() ? "" : ", ") + d;
@@ -269,7 +271,7 @@ void SLSMain::OpenSessionFile(const std::string& path) {
     kept.savedTo = *chosen;
     kept.savedNote = info;  // the replay's verdict, where the summary shows it
     kept.inputs = ResultInputsOf(state_);
-    kept.fitMethod = fit::MethodName(*session.method);
+    kept.route = replayed.route;
     kept.mw = replayed.mw;
     kept.dnDcText = text::DisplayForm(*session.dnDc);
     kept.dnDcErrText = text::DisplayForm(session.dnDcErr);

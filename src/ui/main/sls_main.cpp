@@ -322,8 +322,9 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   connect(cmdFindDust_, &QPushButton::clicked, this, &SLSMain::FindDust);
   connect(cmdDeleteSuggested_, &QPushButton::clicked, this, &SLSMain::DeleteSuggested);
   connect(cmdGuinier_, &QPushButton::clicked, this,
-          [this] { OpenRoute("Guinier", WindowId::Guinier); });
-  connect(cmdDebye_, &QPushButton::clicked, this, [this] { OpenRoute("Debye", WindowId::Debye); });
+          [this] { OpenRoute(AngularMethod::Guinier, WindowId::Guinier); });
+  connect(cmdDebye_, &QPushButton::clicked, this,
+          [this] { OpenRoute(AngularMethod::Debye, WindowId::Debye); });
   connect(cmdOneAngle_, &QPushButton::clicked, this, &SLSMain::OpenOneAngle);
   connect(cmdOrigin_, &QPushButton::clicked, this, &SLSMain::MakeOriginWorksheet);
   connect(cmdResults_, &QPushButton::clicked, this, &SLSMain::ShowKeptResults);
@@ -633,11 +634,14 @@ void SLSMain::ViewData() {
   windows_.Show(WindowId::VuData);
 }
 
-void SLSMain::OpenRoute(const std::string& method, WindowId id) {
-  state_.fitMethod = method;
-  // The Guinier and Debye windows take Rg from the apparent radii against c, and a dn/dc typed in
-  // the comparison belongs to the route it handed on.
-  state_.zeroConcRoute = {};
+void SLSMain::OpenRoute(AngularMethod method, WindowId id) {
+  // The Guinier and Debye windows take Rg from the apparent radii against c, each solution at
+  // the order its window gives it (the grid fit at none), and a dn/dc typed in the comparison
+  // belongs to the route it handed on.
+  Route route;
+  route.method = method;
+  route.order = method == AngularMethod::Debye ? std::optional<int16_t>(0) : std::nullopt;
+  SetRoute(state_, route);
   state_.dnDcFromComparison = 0;
   hide();
   DrawRoutePreview(windows_.Show(id));
@@ -650,7 +654,7 @@ void SLSMain::OpenOneAngle() {
     dialogs_.Message(fit::kNoAngleWithReadings);
     return;
   }
-  state_.zeroConcRoute = {};
+  // The window takes its route as it loads; a dn/dc typed in the comparison belongs to another.
   state_.dnDcFromComparison = 0;
   if (windows_.Find(WindowId::OneAngle) != nullptr) windows_.Unload(WindowId::OneAngle);
   hide();
@@ -709,7 +713,7 @@ void SLSMain::ShowKeptResults() {
   UpdateResultsCommand();
   if (!cmdResults_->isEnabled()) return;
   const KeptResults kept = state_.keptResults;
-  state_.fitMethod = kept.fitMethod;
+  SetRoute(state_, kept.route);
   hide();
   if (auto* summary = dynamic_cast<DnDcReceiver*>(windows_.Show(WindowId::Summary))) {
     summary->RestoreResults(Q(kept.dnDcText), Q(kept.dnDcErrText));

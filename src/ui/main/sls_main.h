@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "fit/batch_analysis.h"
 #include "fit/dust_screen.h"
 #include "geometry/preview_math.h"
 #include "io/measurement.h"
@@ -137,7 +138,7 @@ class SLSMain : public QWidget {
 
   // Other commands.
   void ViewData();
-  void OpenRoute(const std::string& method, WindowId id);
+  void OpenRoute(AngularMethod method, WindowId id);
   // The Debye plot at one angle, loaded afresh for the data as they are screened now.
   void OpenOneAngle();
   void DrawRoutePreview(QWidget* route);
@@ -211,6 +212,7 @@ class SLSMain : public QWidget {
 
   // The last Find Dust: its suggestions and the readings and file they were found on.
   std::vector<fit::DustSuggestion> dust_;
+  fit::BatchOptions dustScreen_;  // the screen that found them
   PointFloats dustFor_{};
   int16_t dustOpenCount_ = -1;
 };

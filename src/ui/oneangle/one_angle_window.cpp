@@ -20,6 +20,7 @@
 #include "text/number_text.h"
 #include "ui/widgets/axis_caption.h"
 #include "ui/widgets/fit_order_field.h"
+#include "ui/widgets/number_field.h"
 #include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
@@ -54,6 +55,22 @@ QWidget* YCaptionColumn() {
   return column;
 }
 
+// A radius to assume: empty for none, else a number of 0 or more within the float range.
+NumberField::Check RadiusCheck() {
+  const NumberField::Check notNegative = NumberField::NotNegative(
+      "the correction stays as it was (give a radius in Angstrom, or nothing for none)",
+      "a radius cannot be negative; the correction stays as it was");
+  return [notNegative](const std::string& text) -> std::optional<std::string> {
+    if (text.empty()) return std::nullopt;
+    if (std::optional<std::string> why = notNegative(text)) return why;
+    if (!text::ToFloat(*text::StrictNumber(text))) {
+      return "\"" + text.substr(0, 20) +
+             "\" is beyond the range of numbers: the correction stays as it was";
+    }
+    return std::nullopt;
+  };
+}
+
 }  // namespace
 
 OneAngle::OneAngle(WindowContext context, QWidget* parent)
@@ -79,7 +96,7 @@ QWidget* OneAngle::BuildRoutePanel() {
   for (int a = 1; a <= LastAngle(d); ++a) {
     cboAngle_->addItem(Q(text::DisplayForm(d.angleDeg[a]) + "\u00b0"), a);
   }
-  txtAssumedRg_ = new QLineEdit(panel);
+  txtAssumedRg_ = new NumberField({}, RadiusCheck(), panel);
   txtAssumedRg_->setObjectName(QStringLiteral("txtAssumedRg"));
   txtAssumedRg_->setPlaceholderText(QStringLiteral("none"));
   txtAssumedRg_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
@@ -146,20 +163,13 @@ void OneAngle::ShowYCaption() {
 }
 
 void OneAngle::RadiusEntered() {
-  const std::string typed = txtAssumedRg_->text().trimmed().toStdString();
-  float rg = 0;
-  if (!typed.empty()) {
-    const std::optional<double> value = text::StrictNumber(typed);
-    const std::optional<float> asFloat = value ? text::ToFloat(*value) : std::nullopt;
-    if (!asFloat || *asFloat < 0) {
-      txtAssumedRg_->setToolTip(
-          Q("\"" + typed.substr(0, 20) + "\" is not a radius: the correction stays as it was."));
-      context_.dialogs.Beep();
-      txtAssumedRg_->setText(assumedRg_ > 0 ? Q(text::DisplayForm(assumedRg_)) : QString());
-      return;
-    }
-    rg = *asFloat;
+  // A text that is no radius stays marked in its box; the radius in force is kept.
+  if (!txtAssumedRg_->Verify()) {
+    context_.dialogs.Beep();
+    return;
   }
+  const std::optional<double> typed = txtAssumedRg_->Number();
+  const float rg = typed ? text::ToFloat(*typed).value_or(0) : 0;
   if (rg == assumedRg_) return;
   assumedRg_ = rg;
   TakeRoute();

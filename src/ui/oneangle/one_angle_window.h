@@ -10,11 +10,11 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 
 namespace vorlane::ui {
 
 class AxisCaption;
+class NumberField;
 
 // Loading the window (constructing it) takes the angle nearest 90 degrees without a correction,
 // sets up the plot from the c/R(q=0) so formed and fits them with the order in its box. Changing
@@ -50,7 +50,7 @@ class OneAngle : public ConcExtrapolationWindow {
   int Angle() const;
 
   QComboBox* cboAngle_ = nullptr;
-  QLineEdit* txtAssumedRg_ = nullptr;
+  NumberField* txtAssumedRg_ = nullptr;
   QLabel* lblRoute_ = nullptr;
   AxisCaption* yCaption_ = nullptr;
   QLabel* yNote_ = nullptr;  // under the caption: corrected to q = 0 or not

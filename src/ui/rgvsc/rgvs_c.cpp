@@ -94,6 +94,10 @@ std::string RgvsC::LeftOutNote() const {
   return note.empty() ? note : note + ".";
 }
 
+bool RgvsC::LineInUse() const {
+  return state_.route && state_.route->rgFrom == RgRoute::ZeroConc;
+}
+
 void RgvsC::FitAndDraw(int16_t order) {
   state_.rgvsCOrder = order;
   RetireCurves();
@@ -102,7 +106,7 @@ void RgvsC::FitAndDraw(int16_t order) {
     state_.rgZero = 0;
     ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", why);
     // The zero-concentration line does not need the apparent radii's fit.
-    if (state_.zeroConcRoute.inUse) TakeZeroConcLine(0);
+    if (LineInUse()) TakeZeroConcLine(0);
   };
   fit::ConcFitOutcome outcome;
   try {
@@ -112,7 +116,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   } catch (const ArithmeticError& e) {
     state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
     noFit(e.what());
-    if (!state_.zeroConcRoute.inUse) context_.dialogs.Message(e.what());
+    if (!LineInUse()) context_.dialogs.Message(e.what());
     return;
   }
   state_.curConc = std::max<int16_t>(state_.data.numConcs, 1);
@@ -121,7 +125,7 @@ void RgvsC::FitAndDraw(int16_t order) {
     case fit::ConcFitOutcome::Status::NoPoints:
     case fit::ConcFitOutcome::Status::Overdetermined:
       // On the zero-concentration route Rg does not need this fit: the note says why it is missing.
-      if (!state_.zeroConcRoute.inUse) context_.dialogs.Message(outcome.message);
+      if (!LineInUse()) context_.dialogs.Message(outcome.message);
       noFit(outcome.message);
       return;
     case fit::ConcFitOutcome::Status::Fitted:
@@ -129,7 +133,7 @@ void RgvsC::FitAndDraw(int16_t order) {
   }
   ShowResult("Rg(c=0) = " + text::DisplayForm(state_.rgZero) + " Ang.", {});
   DrawCurve(outcome.curve);
-  if (state_.zeroConcRoute.inUse) TakeZeroConcLine(state_.rgZero);
+  if (LineInUse()) TakeZeroConcLine(state_.rgZero);
 }
 
 void RgvsC::TakeZeroConcLine(float throughRgApp) {

@@ -34,6 +34,8 @@ class RgvsC : public ConcExtrapolationWindow {
   void DrawShownPoints() override { DrawPoints(0); }
   int16_t OrderInForce() const override { return state_.rgvsCOrder; }
   void FitTypedOrder(int16_t order) override { FitAndDraw(order); }
+  // Rg from the zero-concentration line on the route in use.
+  bool LineInUse() const;
   // On the zero-concentration route Rg(c=0) is that line's: stored, shown, marked at c = 0 and
   // explained beside the fit through Rg,app (which gave throughRgApp, or 0).
   void TakeZeroConcLine(float throughRgApp);

@@ -190,28 +190,29 @@ SeriesRow SeriesRowOf(const batch::FileRun& run) {
   row.replayed = !run.sessionPath.empty();
   row.numbers = run.numbers;
   row.warnings = run.warnings;
-  if (run.analysed && run.numbers.method) {
-    const fit::AngularMethod method = *run.numbers.method;
-    row.method = fit::MethodName(method);
-    if (method != fit::AngularMethod::Debye && method != fit::AngularMethod::OneAngle &&
-        run.numbers.order) {
-      row.method += " " + std::to_string(*run.numbers.order);
+  if (run.analysed && run.numbers.route) {
+    const Route& route = *run.numbers.route;
+    row.method = MethodName(route.method);
+    if (FitsPolynomial(route.method) && route.order) {
+      row.method += " " + std::to_string(*route.order);
     }
-    if (run.numbers.rgFrom == fit::RgRoute::ZeroConc) row.method += ", zero-conc. line";
+    if (route.rgFrom == RgRoute::ZeroConc) row.method += ", zero-conc. line";
   }
   return row;
 }
 
 std::vector<std::string> ToolArguments(const SeriesSettings& s) {
-  std::vector<std::string> args = {"--method", fit::MethodKey(s.method)};
-  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
-  if (s.method != fit::AngularMethod::Debye && !oneAngle) {
-    if (s.order != 1) args.insert(args.end(), {"--order", std::to_string(s.order)});
+  const Route& route = s.route;
+  std::vector<std::string> args = {"--method", MethodKey(route.method)};
+  const bool oneAngle = route.method == AngularMethod::OneAngle;
+  if (FitsPolynomial(route.method)) {
+    const int order = route.order.value_or(1);
+    if (order != 1) args.insert(args.end(), {"--order", std::to_string(order)});
     if (s.autoRange) args.push_back("--auto-range");
   }
   if (oneAngle) {
     // One angle measures no Rg: no route to it, no order.
-  } else if (s.zeroConc) {
+  } else if (route.rgFrom == RgRoute::ZeroConc) {
     args.insert(args.end(), {"--rg-from", batch::RgRouteOption(fit::RgRoute::ZeroConc)});
   } else if (s.rgOrder != 1) {
     args.insert(args.end(), {"--rg-order", std::to_string(s.rgOrder)});
@@ -607,25 +608,25 @@ void SeriesWindow::FitTableToRows() {
 
 void SeriesWindow::ApplyDefaultRoute() {
   const RecommendedRoute& r = context_.state.recommendedRoute;
-  const std::optional<fit::AngularMethod> named =
-      r.present ? fit::MethodNamed(r.method) : std::nullopt;
-  const bool recommended = named.has_value();
-  const fit::AngularMethod chosen = named.value_or(fit::AngularMethod::Guinier);
+  const bool recommended = r.present;
+  const AngularMethod chosen = recommended ? r.route.method : AngularMethod::Guinier;
+  const int order = r.route.order.value_or(0);
+  const bool zeroConc = r.route.rgFrom == RgRoute::ZeroConc;
   {
     const QSignalBlocker a(cboMethod_), b(spnOrder_), c(chkAutoRange_), d(cboRgFrom_);
     const auto* at = std::find(std::begin(kMethods), std::end(kMethods), chosen);
     cboMethod_->setCurrentIndex(static_cast<int>(at - std::begin(kMethods)));
-    spnOrder_->setValue(recommended && r.order > 0 ? r.order : 1);
+    spnOrder_->setValue(recommended && order > 0 ? order : 1);
     chkAutoRange_->setChecked(recommended && r.autoRange);
-    cboRgFrom_->setCurrentIndex(recommended && r.zeroConc ? 1 : 0);
+    cboRgFrom_->setCurrentIndex(recommended && zeroConc ? 1 : 0);
   }
   if (recommended) {
-    const std::string route = std::string(fit::MethodName(chosen)) +
-                              (chosen == fit::AngularMethod::Debye
+    const std::string route = std::string(MethodName(chosen)) +
+                              (chosen == AngularMethod::Debye
                                    ? std::string(" grid fit")
-                                   : " " + std::to_string(r.order) +
+                                   : " " + std::to_string(order) +
                                          (r.autoRange ? " over ranges chosen from the data" : "")) +
-                              (r.zeroConc ? ", Rg from the zero-concentration line" : "");
+                              (zeroConc ? ", Rg from the zero-concentration line" : "");
     lblRoute_->setText(Q("The comparison of formalisms recommended for " +
                          std::filesystem::path(r.file).filename().string() + ": " + route +
                          ", which is the default here. Any method may be chosen; every file gets "
@@ -648,11 +649,18 @@ void SeriesWindow::ApplyDefaultRoute() {
 
 SeriesSettings SeriesWindow::Settings() const {
   SeriesSettings s;
-  s.method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
-                                 static_cast<int>(std::size(kMethods)) - 1)];
-  s.order = spnOrder_->value();
-  s.autoRange = chkAutoRange_->isChecked();
-  s.zeroConc = cboRgFrom_->currentIndex() == 1;
+  const AngularMethod method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
+                                                   static_cast<int>(std::size(kMethods)) - 1)];
+  s.route.method = method;
+  // The boxes a method does not use stand aside: one angle has no route to Rg, and only the
+  // polynomial formalisms have an order and a range.
+  if (FitsPolynomial(method)) {
+    s.route.order = static_cast<int16_t>(spnOrder_->value());
+    s.autoRange = chkAutoRange_->isChecked();
+  }
+  if (method != AngularMethod::OneAngle && cboRgFrom_->currentIndex() == 1) {
+    s.route.rgFrom = RgRoute::ZeroConc;
+  }
   s.rgOrder = spnRgOrder_->value();
   s.cOverROrder = spnCrOrder_->value();
   s.dnDc = txtDnDc_->text().trimmed().toStdString();
@@ -666,18 +674,17 @@ SeriesSettings SeriesWindow::Settings() const {
 
 void SeriesWindow::UpdateOrderLimits() {
   const SeriesSettings s = Settings();
-  const bool debye = s.method == fit::AngularMethod::Debye;
+  const AngularMethod method = s.route.method;
   // Only a Guinier fit over given angles goes beyond the second order.
   const QSignalBlocker quiet(spnOrder_);
-  spnOrder_->setMaximum(s.method == fit::AngularMethod::Guinier && !s.autoRange
-                            ? fit::kMaxBatchOrder
-                            : fit::kMaxFormalismOrder);
-  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
-  spnOrder_->setEnabled(!debye && !oneAngle);
-  chkAutoRange_->setEnabled(!debye && !oneAngle);
+  spnOrder_->setMaximum(method == AngularMethod::Guinier && !s.autoRange ? fit::kMaxBatchOrder
+                                                                         : fit::kMaxFormalismOrder);
+  const bool oneAngle = method == AngularMethod::OneAngle;
+  spnOrder_->setEnabled(FitsPolynomial(method));
+  chkAutoRange_->setEnabled(FitsPolynomial(method));
   cboRgFrom_->setEnabled(!oneAngle);
   // The zero-concentration line takes the place of Rg vs c; one angle has neither.
-  spnRgOrder_->setEnabled(!s.zeroConc && !oneAngle);
+  spnRgOrder_->setEnabled(s.route.rgFrom != RgRoute::ZeroConc && !oneAngle);
   spnDustSigmas_->setEnabled(s.dust != fit::DustMode::Off);
 }
 
@@ -702,14 +709,12 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   task.rayleighHint = "Give the standard's Rayleigh ratio in the box for it.";
   task.useSessions = s.useSessions;
   fit::BatchOptions& o = task.options;
-  o.method = s.method;
-  const bool oneAngle = s.method == fit::AngularMethod::OneAngle;
-  if (s.method != fit::AngularMethod::Debye && !oneAngle) {
-    o.guinierOrder = static_cast<int16_t>(s.order);
-    o.autoRange = s.autoRange;
-  }
-  o.rgOrder = static_cast<int16_t>(s.zeroConc || oneAngle ? 1 : s.rgOrder);
-  o.rgFrom = s.zeroConc && !oneAngle ? fit::RgRoute::ZeroConc : fit::RgRoute::PerConc;
+  o.route = s.route;
+  o.autoRange = s.autoRange;
+  // The zero-concentration line takes the place of Rg vs c; one angle has neither.
+  const bool rgVsC =
+      s.route.method != AngularMethod::OneAngle && s.route.rgFrom != RgRoute::ZeroConc;
+  o.rgOrder = static_cast<int16_t>(rgVsC ? s.rgOrder : 1);
   o.cOverROrder = static_cast<int16_t>(s.cOverROrder);
   o.dust = s.dust;
   o.dustSigmas = s.dustSigmas;

@@ -52,12 +52,13 @@ struct SeriesRow {
 // The row of a finished file.
 SeriesRow SeriesRowOf(const batch::FileRun& run);
 
-// The settings of the window's analysis, as the boxes hold them.
+// The settings of the window's analysis, as the boxes hold them; a box the method does not use
+// (disabled) leaves its setting as a route starts.
 struct SeriesSettings {
-  fit::AngularMethod method = fit::AngularMethod::Guinier;
-  int order = 1;
+  // The method, its order and where Rg comes from (the zero-concentration line: no Rg vs c
+  // order then).
+  Route route;
   bool autoRange = false;
-  bool zeroConc = false;  // Rg from the zero-concentration line (no Rg vs c order then)
   int rgOrder = 1;
   int cOverROrder = 1;
   std::string dnDc;  // as typed; empty: no Mw and A2

@@ -33,10 +33,10 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
-#include "ui/common/fit_order_text.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/window_font_scaler.h"
 #include "ui/widgets/entry_box.h"
+#include "ui/widgets/fit_order_text.h"
 #include "ui/widgets/widget_factory.h"
 
 namespace vorlane::ui {
@@ -49,7 +49,12 @@ constexpr const char* kMwNotComputed = "Mw cannot be computed: c/R(q=0) at c = 0
 
 // The Debye plot at one angle gave these results: there is no radius to show.
 bool OneAngleRoute(const AppState& s) {
-  return fit::MethodNamed(s.fitMethod) == fit::AngularMethod::OneAngle;
+  return s.route && s.route->method == AngularMethod::OneAngle;
+}
+
+// Rg from the zero-concentration line.
+bool LineRoute(const AppState& s) {
+  return s.route && s.route->rgFrom == RgRoute::ZeroConc;
 }
 
 QString Shown(float value) {
@@ -95,12 +100,6 @@ Summary::~Summary() {
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (child->isWindow()) delete child;
   }
-}
-
-QLabel* Summary::MakeLabel(const QString& name, const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
 }
 
 void Summary::BuildControls() {
@@ -170,7 +169,7 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   auto* frame = new QGroupBox(QStringLiteral("General Information"), this);
   frame->setObjectName(QStringLiteral("fraGenInfo"));
 
-  lblFileInfo_ = MakeLabel(QStringLiteral("lblFileInfo"), QStringLiteral("Data File:  "), frame);
+  lblFileInfo_ = MakeLabel(QStringLiteral("Data File:  "), QStringLiteral("lblFileInfo"), frame);
   lblFileInfo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   txtLabel_ = new QPlainTextEdit(QStringLiteral("Text1"), frame);
@@ -181,14 +180,14 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   centred.setAlignment(Qt::AlignHCenter);
   txtLabel_->document()->setDefaultTextOption(centred);
 
-  lblDate_ = MakeLabel(QStringLiteral("lblDate"), {}, frame);
-  lblOper_ = MakeLabel(QStringLiteral("lblOper"), {}, frame);
-  lblFitMethod_ = MakeLabel(QStringLiteral("lblFitMethod"), {}, frame);
-  lblRayStd_ = MakeLabel(QStringLiteral("lblRayStd"), {}, frame);
-  lblRIExp_ = MakeLabel(QStringLiteral("lblRIExp"), {}, frame);
-  lblLam_ = MakeLabel(QStringLiteral("lblLam"), {}, frame);
-  lblStdRI_ = MakeLabel(QStringLiteral("lblStdRI"), {}, frame);
-  lblSolvRI_ = MakeLabel(QStringLiteral("lblSolvRI"), {}, frame);
+  lblDate_ = MakeLabel({}, QStringLiteral("lblDate"), frame);
+  lblOper_ = MakeLabel({}, QStringLiteral("lblOper"), frame);
+  lblFitMethod_ = MakeLabel({}, QStringLiteral("lblFitMethod"), frame);
+  lblRayStd_ = MakeLabel({}, QStringLiteral("lblRayStd"), frame);
+  lblRIExp_ = MakeLabel({}, QStringLiteral("lblRIExp"), frame);
+  lblLam_ = MakeLabel({}, QStringLiteral("lblLam"), frame);
+  lblStdRI_ = MakeLabel({}, QStringLiteral("lblStdRI"), frame);
+  lblSolvRI_ = MakeLabel({}, QStringLiteral("lblSolvRI"), frame);
 
   for (QLabel* label : {lblFileInfo_, lblDate_, lblOper_, lblRayStd_}) WrapWithinWindow(label);
 
@@ -198,7 +197,7 @@ QGroupBox* Summary::BuildGenInfoFrame() {
 
   // The date, the standard's name and the wavelength come without words of their own.
   const auto caption = [this, frame](const char* name, const char* text) {
-    return MakeLabel(QLatin1String(name), QLatin1String(text), frame);
+    return MakeLabel(QLatin1String(text), QLatin1String(name), frame);
   };
 
   auto* grid = new QGridLayout(frame);
@@ -235,9 +234,9 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   txtDnDcErr_ = new EntryBox(QStringLiteral("0"), frame);
   txtDnDcErr_->setObjectName(QStringLiteral("txtDnDcErr"));
 
-  lblMw_ = MakeLabel(QStringLiteral("lblMw"), QStringLiteral("0"), frame);
-  lblA2_ = MakeLabel(QStringLiteral("lblA2"), QStringLiteral("0"), frame);
-  lblRg_ = MakeLabel(QStringLiteral("lblRg"), QStringLiteral("0"), frame);
+  lblMw_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblMw"), frame);
+  lblA2_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblA2"), frame);
+  lblRg_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblRg"), frame);
   QFont resultFont = lblMw_->font();
   resultFont.setBold(true);
   for (QLabel* result : {lblMw_, lblA2_, lblRg_}) {
@@ -253,12 +252,12 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
     QWidget* error;
     QLabel* quoted;
   };
-  lblMwErr_ = MakeLabel(QStringLiteral("lblMwErr"), QStringLiteral("0"), frame);
-  lblA2Err_ = MakeLabel(QStringLiteral("lblA2Err"), QStringLiteral("0"), frame);
-  lblRgErr_ = MakeLabel(QStringLiteral("lblRgErr"), QStringLiteral("0"), frame);
-  lblMwQuoted_ = MakeLabel(QStringLiteral("lblMwQuoted"), {}, frame);
-  lblA2Quoted_ = MakeLabel(QStringLiteral("lblA2Quoted"), {}, frame);
-  lblRgQuoted_ = MakeLabel(QStringLiteral("lblRgQuoted"), {}, frame);
+  lblMwErr_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblMwErr"), frame);
+  lblA2Err_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblA2Err"), frame);
+  lblRgErr_ = MakeLabel(QStringLiteral("0"), QStringLiteral("lblRgErr"), frame);
+  lblMwQuoted_ = MakeLabel({}, QStringLiteral("lblMwQuoted"), frame);
+  lblA2Quoted_ = MakeLabel({}, QStringLiteral("lblA2Quoted"), frame);
+  lblRgQuoted_ = MakeLabel({}, QStringLiteral("lblRgQuoted"), frame);
   for (QLabel* quoted : {lblMwQuoted_, lblA2Quoted_, lblRgQuoted_}) {
     quoted->setTextInteractionFlags(Qt::TextSelectableByMouse);
     quoted->setToolTip(QStringLiteral(
@@ -280,10 +279,10 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   grid->setVerticalSpacing(8);
   int r = 0;
   for (const Row& row : rows) {
-    grid->addWidget(MakeLabel(QLatin1String(row.headingName), QLatin1String(row.heading), frame), r,
+    grid->addWidget(MakeLabel(QLatin1String(row.heading), QLatin1String(row.headingName), frame), r,
                     0);
     grid->addWidget(row.value, r, 1);
-    grid->addWidget(MakeLabel(QLatin1String(row.plusMinusName), QStringLiteral("+/-"), frame), r,
+    grid->addWidget(MakeLabel(QStringLiteral("+/-"), QLatin1String(row.plusMinusName), frame), r,
                     2);
     grid->addWidget(row.error, r, 3);
     if (row.quoted != nullptr) grid->addWidget(row.quoted, r, 4);
@@ -291,7 +290,7 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   }
   grid->addWidget(cmdFigure_, 0, 4);
   // How the Rg above was obtained.
-  lblRgRoute_ = MakeLabel(QStringLiteral("lblRgRoute"), {}, frame);
+  lblRgRoute_ = MakeLabel({}, QStringLiteral("lblRgRoute"), frame);
   WrapWithinWindow(lblRgRoute_);
   lblRgRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lblRgRoute_, r, 1, 1, 5);
@@ -315,9 +314,9 @@ QGroupBox* Summary::BuildResByConFrame() {
   auto* grid = new QGridLayout(frame);
   tableGrid_ = grid;
   grid->setHorizontalSpacing(20);
-  QLabel* heads[] = {MakeLabel(QStringLiteral("Label1"), QStringLiteral("c(g/mL)"), frame),
-                     MakeLabel(QStringLiteral("Label2"), QStringLiteral("Rg,app(A)"), frame),
-                     MakeLabel(QStringLiteral("lblCovR"), QStringLiteral("c/R(q=0)"), frame)};
+  QLabel* heads[] = {MakeLabel(QStringLiteral("c(g/mL)"), QStringLiteral("Label1"), frame),
+                     MakeLabel(QStringLiteral("Rg,app(A)"), QStringLiteral("Label2"), frame),
+                     MakeLabel(QStringLiteral("c/R(q=0)"), QStringLiteral("lblCovR"), frame)};
   for (int col = 0; col < 3; ++col) {
     QFont bold = heads[col]->font();
     bold.setBold(true);
@@ -327,9 +326,9 @@ QGroupBox* Summary::BuildResByConFrame() {
   }
 
   for (int c = 1; c <= kTableRows; ++c) {
-    lblConc_[c] = MakeLabel(Indexed("lblConc", c), QLatin1String(kNoRowValue), frame);
-    lblRgapp_[c] = MakeLabel(Indexed("lblRgapp", c), QLatin1String(kNoRowValue), frame);
-    lblCovR0C_[c] = MakeLabel(Indexed("lblCovR0C", c), QLatin1String(kNoRowValue), frame);
+    lblConc_[c] = MakeLabel(QLatin1String(kNoRowValue), Indexed("lblConc", c), frame);
+    lblRgapp_[c] = MakeLabel(QLatin1String(kNoRowValue), Indexed("lblRgapp", c), frame);
+    lblCovR0C_[c] = MakeLabel(QLatin1String(kNoRowValue), Indexed("lblCovR0C", c), frame);
     grid->addWidget(lblConc_[c], c, 0);
     grid->addWidget(lblRgapp_[c], c, 1);
     grid->addWidget(lblCovR0C_[c], c, 2);
@@ -341,19 +340,19 @@ QGroupBox* Summary::BuildResByConFrame() {
   const int ruleRow = kTableRows + 1;
   grid->addWidget(rule, ruleRow, 0, 1, 3);
 
-  lblRgTrue0_ = MakeLabel(Indexed("lblRgTrue", 0), {}, frame);
-  lblCovR00_ = MakeLabel(Indexed("lblCovR00", 0), {}, frame);
-  QLabel* zero = MakeLabel(QStringLiteral("lblCzeroIndicator"), QStringLiteral("c=0"), frame);
+  lblRgTrue0_ = MakeLabel({}, Indexed("lblRgTrue", 0), frame);
+  lblCovR00_ = MakeLabel({}, Indexed("lblCovR00", 0), frame);
+  QLabel* zero = MakeLabel(QStringLiteral("c=0"), QStringLiteral("lblCzeroIndicator"), frame);
   QFont bold = zero->font();
   bold.setBold(true);
   for (QLabel* label : {zero, lblRgTrue0_, lblCovR00_}) label->setFont(bold);
   grid->addWidget(zero, ruleRow + 1, 0);
   grid->addWidget(lblRgTrue0_, ruleRow + 1, 1);
   grid->addWidget(lblCovR00_, ruleRow + 1, 2);
-  grid->addWidget(MakeLabel(QStringLiteral("lblPlusMinus"), QStringLiteral("+/-"), frame),
+  grid->addWidget(MakeLabel(QStringLiteral("+/-"), QStringLiteral("lblPlusMinus"), frame),
                   ruleRow + 2, 0);
-  lblRgTrueErr1_ = MakeLabel(Indexed("lblRgTrueErr", 1), {}, frame);
-  lblR001_ = MakeLabel(Indexed("lblR00", 1), {}, frame);
+  lblRgTrueErr1_ = MakeLabel({}, Indexed("lblRgTrueErr", 1), frame);
+  lblR001_ = MakeLabel({}, Indexed("lblR00", 1), frame);
   grid->addWidget(lblRgTrueErr1_, ruleRow + 2, 1);
   grid->addWidget(lblR001_, ruleRow + 2, 2);
 
@@ -372,9 +371,9 @@ QGroupBox* Summary::BuildZeroConcFrame() {
       "is not small; this line does not."));
   auto* grid = new QGridLayout(frame);
   grid->setHorizontalSpacing(12);
-  lblLineRg_ = MakeLabel(QStringLiteral("lblLineRg"), QStringLiteral("-"), frame);
+  lblLineRg_ = MakeLabel(QStringLiteral("-"), QStringLiteral("lblLineRg"), frame);
   lblLineRg_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblLineNote_ = MakeLabel(QStringLiteral("lblLineNote"), {}, frame);
+  lblLineNote_ = MakeLabel({}, QStringLiteral("lblLineNote"), frame);
   WrapWithinWindow(lblLineNote_);
   lblLineNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(new QLabel(QStringLiteral("Rg(A)"), frame), 0, 0);
@@ -400,7 +399,7 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
   if (OneAngleRoute(s)) {
     const int angle = fit::OneAngleInForce(s);
     lblRgRoute_->setText(Q(std::string(fit::kRgNotMeasured) + ". Mw and A2 from the Debye plot, " +
-                           fit::OneAngleRouteText(s.data, angle, s.assumedRg) + "."));
+                           fit::OneAngleRouteText(s.data, angle, s.route->assumedRg) + "."));
     if (s.data.numAngles < 2) {
       lblLineRg_->setText(QStringLiteral("-"));
       lblLineNote_->setText(QStringLiteral("One angle: no line against q\u00b2."));
@@ -414,7 +413,7 @@ void Summary::ShowZeroConcLine(const std::optional<double>& rgErr) {
         join({fit::LineDescription(line) + ".", line.fitted ? "" : line.message}));
     return;
   }
-  if (s.zeroConcRoute.inUse) {
+  if (LineRoute(s)) {
     const std::optional<fit::ZeroConcLine> line = fit::ZeroConcLineInUse(s);
     lblRgRoute_->setText(
         line ? Q("Rg from the zero-concentration line: " + fit::LineDescription(*line) + ".")
@@ -454,10 +453,10 @@ QGroupBox* Summary::BuildGlobalZimmFrame() {
       "A2 = K g / 2. It assumes the linear Zimm model over the whole angle range."));
   auto* grid = new QGridLayout(frame);
   grid->setHorizontalSpacing(12);
-  lblGlobalMw_ = MakeLabel(QStringLiteral("lblGlobalMw"), QStringLiteral("-"), frame);
-  lblGlobalA2_ = MakeLabel(QStringLiteral("lblGlobalA2"), QStringLiteral("-"), frame);
-  lblGlobalRg_ = MakeLabel(QStringLiteral("lblGlobalRg"), QStringLiteral("-"), frame);
-  lblGlobalNote_ = MakeLabel(QStringLiteral("lblGlobalNote"), {}, frame);
+  lblGlobalMw_ = MakeLabel(QStringLiteral("-"), QStringLiteral("lblGlobalMw"), frame);
+  lblGlobalA2_ = MakeLabel(QStringLiteral("-"), QStringLiteral("lblGlobalA2"), frame);
+  lblGlobalRg_ = MakeLabel(QStringLiteral("-"), QStringLiteral("lblGlobalRg"), frame);
+  lblGlobalNote_ = MakeLabel({}, QStringLiteral("lblGlobalNote"), frame);
   WrapWithinWindow(lblGlobalNote_);
   const std::pair<const char*, QLabel*> rows[] = {
       {"Mw (g/mol)", lblGlobalMw_}, {"A2(mL-mol/g2)", lblGlobalA2_}, {"Rg(A)", lblGlobalRg_}};
@@ -533,7 +532,7 @@ void Summary::ShowUncertainties() {
                 "Standard error of the intercept of the Rg vs c fit of the Debye grid's apparent "
                 "radii: %1.")
                 .arg(Q(gridNote))
-      : s.zeroConcRoute.inUse
+      : LineRoute(s)
           ? QStringLiteral(
                 "Standard error of Rg from the zero-concentration line's fit, from the scatter "
                 "of the values at c = 0 about it (unweighted least squares, by the delta "
@@ -600,7 +599,7 @@ QLayout* Summary::BuildCommandRow() {
   connect(cmdReturn_, &QPushButton::clicked, this, &Summary::ReturnToMain);
 
   // Where the last Save to Disk put the results, under the commands.
-  lblSaved_ = MakeLabel(QStringLiteral("lblSaved"), {}, this);
+  lblSaved_ = MakeLabel({}, QStringLiteral("lblSaved"), this);
   lblSaved_->setAlignment(Qt::AlignCenter);
   // It names the session or results file with its whole path.
   WrapWithinWindow(lblSaved_);
@@ -674,7 +673,7 @@ void Summary::LoadSummary() {
   lblOper_->setText(Q("Operator:  " + d.operatorName));
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
-  lblFitMethod_->setText(Q(FitMethodCaption(s.fitMethod)));
+  lblFitMethod_->setText(Q(FitMethodCaption(s.route)));
   ShowUncertainties();
   // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;
   // failing that, the one the file gives.
@@ -735,14 +734,14 @@ void Summary::KeepResults() {
   KeptResults now;
   now.present = true;
   now.inputs = ResultInputsOf(s);
-  now.fitMethod = s.fitMethod;
+  now.route = s.route;
   now.mw = s.mw;
   now.dnDcText = txtDnDc_->text().toStdString();
   now.dnDcErrText = txtDnDcErr_->text().toStdString();
   KeptResults& kept = s.keptResults;
   // The same results formed again (Enter pressed twice, the summary shown again) are as saved
   // as they were.
-  const bool same = kept.present && kept.inputs == now.inputs && kept.fitMethod == now.fitMethod &&
+  const bool same = kept.present && kept.inputs == now.inputs && kept.route == now.route &&
                     kept.dnDcText == now.dnDcText && kept.dnDcErrText == now.dnDcErrText;
   if (same) return;
   kept = std::move(now);
@@ -972,7 +971,8 @@ void Summary::ReturnToMain() {
   // returns.
   AppState& s = context_.state;
   context_.windows.Unload(WindowId::Summary);
-  s.fitMethod.clear();
+  // Its results are kept with their route; none is in use any more.
+  SetRoute(s, std::nullopt);
   context_.dialogs.LetEventsRun();
   s.summaryLoaded = false;
   context_.windows.ShowMain();

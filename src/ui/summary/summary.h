@@ -124,8 +124,6 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   void ShowZimmWindow();
   void ShowCauchyWindow();
 
-  QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent);
-
   // The name the save dialog last returned here, preset when the data file gives none.
   std::string lastSaveName_;
   bool returned_ = false;

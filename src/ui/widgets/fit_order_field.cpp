@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 
 #include "text/number_text.h"
-#include "ui/common/fit_order_text.h"
+#include "ui/widgets/fit_order_text.h"
 #include "ui/widgets/spin_button.h"
 #include "ui/widgets/widget_factory.h"
 

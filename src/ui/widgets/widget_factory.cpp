@@ -12,13 +12,9 @@
 
 namespace vorlane::ui {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
+QLabel* MakeLabel(const QString& text, const QString& name, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setObjectName(QLatin1String(name));
+  label->setObjectName(name);
   return label;
 }
 

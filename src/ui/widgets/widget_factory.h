@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "plot/qt_text.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,9 +19,9 @@ namespace vorlane::ui {
 class SpinButton;
 
 // Text from the core (UTF-8) as Qt text.
-QString Q(const std::string& text);
+using plot::Q;
 
-QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent);
+QLabel* MakeLabel(const QString& text, const QString& name, QWidget* parent);
 
 // A box that shows a value and takes no typing; it takes the focus only when clicked.
 QLineEdit* MakeReadout(const char* name, int width, QWidget* parent);

@@ -629,7 +629,7 @@ void Zimm::ReturnToMain() {
   WindowRegistry& windows = context_.windows;
   windows.Unload(WindowId::Zimm);
   windows.Unload(WindowId::Summary);
-  s.fitMethod.clear();
+  SetRoute(s, std::nullopt);
   context_.dialogs.LetEventsRun();
   s.summaryLoaded = false;
   windows.ShowMain();

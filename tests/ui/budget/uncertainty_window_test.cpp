@@ -26,6 +26,7 @@
 #include "io/raw_data_reader.h"
 #include "plot/plot_surface.h"
 #include "report/analysis_report.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
@@ -502,7 +503,7 @@ TEST_F(UncertaintyWindowTest, TheReportCarriesTheRunOfTheAnalysisAsItStands) {
 // The command needs results to repeat; the window hides with the summary and goes with it.
 TEST_F(UncertaintyWindowTest, TheCommandNeedsResultsAndTheWindowGoesWithTheSummary) {
   AppState empty;
-  empty.fitMethod = "Guinier";
+  testing::TakeRoute(empty, AngularMethod::Guinier);
   std::swap(state, empty);
   summary = qobject_cast<Summary*>(windows.Show(WindowId::Summary));
   EXPECT_FALSE(summary->findChild<QPushButton*>(QStringLiteral("cmdBudget"))->isEnabled());

@@ -19,6 +19,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/plot_ops.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
@@ -50,7 +51,7 @@ constexpr double kRight = 1.0 / (3500.0 * 3500.0);
 AppState ExampleState() {
   AppState s;
   s.dataFilePath = "/data/run/PS200K.GAL";
-  s.fitMethod = "Guinier";
+  testing::TakeRoute(s, AngularMethod::Guinier);
   s.data.wavelength = 6328;
   s.data.solventRI = 1.5f;
   s.data.standardRI = 1.496f;

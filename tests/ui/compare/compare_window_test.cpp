@@ -76,7 +76,7 @@ TEST_F(CompareWindowTest, LoadShowsEveryFormalismAndChoosesTheRecommendedOne) {
   ASSERT_GE(c.recommended, 0);
   EXPECT_EQ(w->ChosenRow(), c.recommended);
   const fit::ComparisonRow& best = c.rows[static_cast<size_t>(c.recommended)];
-  EXPECT_EQ(best.route, fit::RgRoute::ZeroConc);
+  EXPECT_EQ(best.route.rgFrom, fit::RgRoute::ZeroConc);
   auto* table = In<QTableWidget>(w, "tblCompare");
   ASSERT_EQ(table->rowCount(), 7);
   const int line = c.recommended % 7;
@@ -100,10 +100,10 @@ TEST_F(CompareWindowTest, LoadShowsEveryFormalismAndChoosesTheRecommendedOne) {
   // The recommendation is kept for the series window's default.
   const RecommendedRoute& kept = state.recommendedRoute;
   EXPECT_TRUE(kept.present);
-  EXPECT_EQ(kept.method, fit::MethodName(best.method));
-  EXPECT_EQ(kept.order, best.order);
-  EXPECT_EQ(kept.autoRange, best.method != fit::AngularMethod::Debye);
-  EXPECT_TRUE(kept.zeroConc);
+  EXPECT_TRUE(kept.route.method == best.route.method);
+  EXPECT_EQ(kept.route.order, best.route.order);
+  EXPECT_EQ(kept.autoRange, best.route.method != fit::AngularMethod::Debye);
+  EXPECT_TRUE(kept.route.rgFrom == fit::RgRoute::ZeroConc);
   EXPECT_EQ(kept.file, state.dataFilePath);
 }
 
@@ -113,7 +113,7 @@ TEST_F(CompareWindowTest, AClickOnARadiusChoosesItsRouteAndElsewhereKeepsTheRout
   const fit::Comparison& c = w->Shown();
   table->setCurrentCell(2, 5);  // Zimm 1, Rg from Rg,app vs c
   ASSERT_EQ(w->ChosenRow(), 2);
-  EXPECT_EQ(c.rows[2].route, fit::RgRoute::PerConc);
+  EXPECT_EQ(c.rows[2].route.rgFrom, fit::RgRoute::PerConc);
   EXPECT_EQ(In<QPushButton>(w, "cmdUse")->text(), QStringLiteral("&Use Zimm 1"));
   table->setCurrentCell(3, 0);  // the next formalism, by the same route
   EXPECT_EQ(w->ChosenRow(), 3);
@@ -121,7 +121,7 @@ TEST_F(CompareWindowTest, AClickOnARadiusChoosesItsRouteAndElsewhereKeepsTheRout
   EXPECT_EQ(w->ChosenRow(), 3 + 7);
   table->setCurrentCell(5, 1);
   EXPECT_EQ(w->ChosenRow(), 5 + 7);
-  EXPECT_EQ(c.rows[12].route, fit::RgRoute::ZeroConc);
+  EXPECT_EQ(c.rows[12].route.rgFrom, fit::RgRoute::ZeroConc);
   EXPECT_EQ(fit::RowName(c.rows[12]), "Berry 2");
 }
 
@@ -184,7 +184,7 @@ TEST_F(CompareWindowTest, TheChosenRowIsDrawnWithItsFittedPointsFilledAndACurveP
     w->ChooseRow(r);
     ASSERT_EQ(w->ChosenRow(), r);
     const fit::ComparisonRow& row = c.rows[static_cast<size_t>(r)];
-    const bool line = row.route == fit::RgRoute::ZeroConc;
+    const bool line = row.route.rgFrom == fit::RgRoute::ZeroConc;
     SCOPED_TRACE(fit::RowName(row) + (line ? ", line" : ""));
     int filled = 0, open = 0, black = 0;
     for (const PlotOp& op : OpsOf(plot, PlotOp::Kind::Circle)) {
@@ -211,20 +211,21 @@ TEST_F(CompareWindowTest, TheChosenRowIsDrawnWithItsFittedPointsFilledAndACurveP
 TEST_F(CompareWindowTest, UseThisStoresTheRowsRadiiAndGoesOnToRgVsC) {
   ui::CompareWindow* w = Load();
   const fit::ComparisonRow row = w->Shown().rows[static_cast<size_t>(w->ChosenRow())];
-  ASSERT_EQ(row.route, fit::RgRoute::ZeroConc);
+  ASSERT_EQ(row.route.rgFrom, fit::RgRoute::ZeroConc);
   In<QPushButton>(w, "cmdUse")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(state.compareLoaded);
   EXPECT_EQ(state.rgApp, row.rgApp);
   EXPECT_EQ(state.rq0, row.rq0);
-  EXPECT_EQ(state.fitMethod, fit::MethodName(row.method));
+  EXPECT_EQ(state.fitMethod, fit::MethodName(row.route.method));
   for (int c = 1; c <= 5; ++c) EXPECT_EQ(state.guinierHigh[c], row.lastAngle[c]) << c;
   // The line's route is kept for Rg vs c, the summary, the session and the budget.
   ASSERT_TRUE(row.line.has_value());
-  EXPECT_TRUE(state.zeroConcRoute.inUse);
-  EXPECT_EQ(state.zeroConcRoute.firstAngle, row.line->firstAngle);
-  EXPECT_EQ(state.zeroConcRoute.lastAngle, row.line->lastAngle);
-  EXPECT_EQ(state.zeroConcRoute.order, row.order);
+  ASSERT_TRUE(state.route && state.route->zeroConc.range);
+  EXPECT_TRUE(state.route->rgFrom == fit::RgRoute::ZeroConc);
+  EXPECT_EQ(state.route->zeroConc.range->first, row.line->firstAngle);
+  EXPECT_EQ(state.route->zeroConc.range->last, row.line->lastAngle);
+  EXPECT_EQ(state.route->zeroConc.range->order, row.route.order);
   ASSERT_NE(windows.Find(WindowId::RgvsC), nullptr);
   EXPECT_TRUE(windows.Find(WindowId::RgvsC)->isVisible());
 }
@@ -233,11 +234,13 @@ TEST_F(CompareWindowTest, UsingARadiusOfTheApparentRadiiLeavesTheLineOut) {
   ui::CompareWindow* w = Load();
   w->ChooseRow(4);  // Berry 1, Rg from Rg,app vs c
   const fit::ComparisonRow row = w->Shown().rows[4];
-  ASSERT_EQ(row.route, fit::RgRoute::PerConc);
-  state.zeroConcRoute.inUse = true;  // from an earlier Use
+  ASSERT_EQ(row.route.rgFrom, fit::RgRoute::PerConc);
+  Route earlier;  // from an earlier Use
+  earlier.rgFrom = fit::RgRoute::ZeroConc;
+  SetRoute(state, earlier);
   In<QPushButton>(w, "cmdUse")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(state.zeroConcRoute.inUse);
+  EXPECT_FALSE(state.route->rgFrom == fit::RgRoute::ZeroConc);
   EXPECT_EQ(state.rgApp, row.rgApp);
 }
 

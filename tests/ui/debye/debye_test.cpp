@@ -22,6 +22,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/gal_builder.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
@@ -109,7 +110,7 @@ class DebyeTest : public ::testing::Test {
 
   // What the main window's Debye command does.
   void OpenDebye() {
-    state.fitMethod = "Debye";
+    testing::TakeRoute(state, AngularMethod::Debye);
     mainWindow.hide();
     window = qobject_cast<ui::Debye*>(windows.Show(WindowId::Debye));
     ASSERT_NE(window, nullptr);

@@ -28,6 +28,7 @@
 #include "state/errors.h"
 #include "support/gal_builder.h"
 #include "support/plot_ops.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
@@ -177,7 +178,7 @@ class GuinierTest : public ::testing::Test {
 
   // What the main window's Guinier command does.
   void OpenGuinier() {
-    state.fitMethod = "Guinier";
+    testing::TakeRoute(state, AngularMethod::Guinier);
     mainWindow.hide();
     window = qobject_cast<ui::Guinier*>(windows.Show(WindowId::Guinier));
     ASSERT_NE(window, nullptr);

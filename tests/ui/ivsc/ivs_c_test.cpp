@@ -19,6 +19,7 @@
 #include "fit/concentration_fit.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
@@ -44,7 +45,7 @@ class IvsCTest : public ::testing::Test {
     });
     mainWindow.setObjectName(QStringLiteral("SLSMain"));
     windows.SetMainWindow(&mainWindow);
-    state.fitMethod = "Debye";
+    testing::TakeRoute(state, AngularMethod::Debye);
   }
 
   ~IvsCTest() override {

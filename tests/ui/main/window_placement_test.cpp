@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/route_of.h"
 #include "ui/common/window_registry.h"
 #include "ui/main/main_window_support.h"
 
@@ -34,7 +35,7 @@ class ProgramWindowTest : public MainWindowTest {
   void SetUp() override {
     Open(Fixture("ZIMM.GAL"));
     ASSERT_GT(state.data.numConcs, 1);
-    state.fitMethod = "Guinier";
+    testing::TakeRoute(state, AngularMethod::Guinier);
   }
 
   QWidget* Load(WindowId id) {

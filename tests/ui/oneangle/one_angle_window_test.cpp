@@ -109,7 +109,7 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   radius->setFocus();
   radius->setText(QStringLiteral("30"));
   QTest::keyClick(radius, Qt::Key_Return);
-  EXPECT_EQ(state.assumedRg, 30.0f);
+  EXPECT_EQ(state.route->assumedRg, 30.0f);
   EXPECT_NE(LabelText(route, "lblOneAngleRoute").toStdString().find("assume that radius"),
             std::string::npos);
 
@@ -127,8 +127,8 @@ TEST_F(OneAngleWindowTest, AOneAngleFileWalksToTheSummaryWithTheBatchToolsNumber
   AppState batch;
   LoadDataSet(batch, io::ReadRawDataFile(file_, {}));
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::OneAngle;
-  options.assumedRg = 30;
+  options.route.method = fit::AngularMethod::OneAngle;
+  options.route.assumedRg = 30;
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
@@ -237,7 +237,7 @@ TEST_F(OneAngleWindowTest, OneAnglePlotNumbersItsAxesAndSaysWhetherCOverRIsCorre
   radius->setFocus();
   radius->setText(QStringLiteral("180"));
   QTest::keyClick(radius, Qt::Key_Return);
-  ASSERT_EQ(state.assumedRg, 180.0f);
+  ASSERT_EQ(state.route->assumedRg, 180.0f);
   EXPECT_EQ(LabelText(route, "lblIzero"), QStringLiteral("c/R(q=0)"));
   EXPECT_EQ(LabelText(route, "lblIzeroNote"), QStringLiteral("corrected with Rg = 180 \u00c5"));
   EXPECT_TRUE(plot->YCaption().contains(QStringLiteral("corrected with Rg = 180")))
@@ -279,8 +279,8 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   AppState batch;
   LoadDataSet(batch, io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL", {}));
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::OneAngle;
-  options.oneAngle = 1;
+  options.route.method = fit::AngularMethod::OneAngle;
+  options.route.oneAngle = 1;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
   EXPECT_EQ(state.cOverRZero, batch.cOverRZero);
@@ -298,7 +298,7 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   order->setText(QStringLiteral("2"));
   QTest::keyClick(order, Qt::Key_Return);
   ASSERT_EQ(state.ivsCOrder, 2);
-  options.assumedRg = 180;
+  options.route.assumedRg = 180;
   options.cOverROrder = 2;
   fit::RunBatchAnalysis(batch, options);
   EXPECT_EQ(state.rq0, batch.rq0);
@@ -316,6 +316,52 @@ TEST_F(OneAngleWindowTest, OnAMultiAngleFileTheAngleCanBeChosen) {
   EXPECT_TRUE(LabelText(summary, "lblLineRg").endsWith(QStringLiteral("(cross-check)")))
       << LabelText(summary, "lblLineRg").toStdString();
   EXPECT_EQ(LabelText(summary, "lblRg"), QStringLiteral("not measured"));
+  EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// A radius that is no radius is marked in its box, which keeps the text to correct; the route
+// keeps the radius in force, and a text that can be used again takes it.
+TEST_F(OneAngleWindowTest, ATextThatIsNoRadiusIsMarkedAndTheRadiusInForceStays) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  dialogs.QueueFile(file_);
+  main.OpenGal();
+  testing::Click(&main, "cmdOneAngle");
+  QWidget* route = Window("OneAngle");
+  ASSERT_NE(route, nullptr);
+  auto* radius = route->findChild<QLineEdit*>(QStringLiteral("txtAssumedRg"));
+  ASSERT_NE(radius, nullptr);
+  const auto type = [radius](const char* text) {
+    radius->setFocus();
+    radius->setText(QLatin1String(text));
+    QTest::keyClick(radius, Qt::Key_Return);
+  };
+  type("30");
+  ASSERT_EQ(state.route->assumedRg, 30.0f);
+  const ConcFloats corrected = state.rq0;
+
+  const struct {
+    const char* text;
+    const char* why;
+  } refused[] = {{"abc", "is not a number"}, {"-5", "cannot be negative"}, {"1e60", "beyond"}};
+  for (const auto& r : refused) {
+    const size_t beeps = dialogs.shown.size();
+    type(r.text);
+    EXPECT_EQ(state.route->assumedRg, 30.0f) << r.text;
+    EXPECT_EQ(state.rq0, corrected) << r.text;
+    EXPECT_EQ(radius->text(), QLatin1String(r.text));
+    EXPECT_TRUE(radius->toolTip().contains(QLatin1String(r.why)))
+        << radius->toolTip().toStdString();
+    ASSERT_EQ(dialogs.shown.size(), beeps + 1) << r.text;
+    EXPECT_EQ(dialogs.shown.back().kind, testing::ScriptedDialogs::Shown::Kind::Beep);
+  }
+  // Emptied, the box takes no radius: c/R at the angle as measured.
+  type("");
+  EXPECT_EQ(state.route->assumedRg, 0.0f);
+  EXPECT_TRUE(radius->toolTip().isEmpty());
+  EXPECT_NE(state.rq0, corrected);
   EXPECT_TRUE(dialogs.AllAnswered());
 }
 

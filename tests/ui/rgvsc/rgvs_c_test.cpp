@@ -21,6 +21,7 @@
 #include "plot/plot_surface.h"
 #include "state/errors.h"
 #include "support/plot_ops.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "text/number_text.h"
 #include "ui/common/window_registry.h"
@@ -44,7 +45,7 @@ class RgvsCTest : public ::testing::Test {
     windows.Register(WindowId::IvsC, &state.ivsCLoaded, [this] { return new ui::IvsC(context); });
     mainWindow.setObjectName(QStringLiteral("SLSMain"));
     windows.SetMainWindow(&mainWindow);
-    state.fitMethod = "Guinier";
+    testing::TakeRoute(state, AngularMethod::Guinier);
   }
 
   ~RgvsCTest() override {

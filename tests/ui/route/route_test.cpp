@@ -171,7 +171,7 @@ TEST(DebyeRoute, WalkToTheSummaryMatchesTheBatchAnalysisBitForBit) {
   ASSERT_NE(WalkToSummary(main, state, "cmdDebye", "Debye", QStringLiteral("0.111")), nullptr);
 
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::Debye;
+  options.route.method = fit::AngularMethod::Debye;
   options.dnDc = 0.111f;
   const AppState batch = Batch(file, options);
 
@@ -421,7 +421,7 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     const std::vector<plot::PlotOp> marks = testing::OpsOf(rgPlot, plot::PlotOp::Kind::Circle);
     EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
                             [](const plot::PlotOp& op) { return op.x1 == 0; }),
-              shown.rows[static_cast<size_t>(row)].route == fit::RgRoute::ZeroConc ? 1 : 0);
+              shown.rows[static_cast<size_t>(row)].route.rgFrom == fit::RgRoute::ZeroConc ? 1 : 0);
     for (const plot::PlotOp& op : marks) EXPECT_TRUE(testing::DrawnWhole(rgPlot, op)) << op.x1;
     QWidget* summary = ForwardToSummary(QStringLiteral("0.110"));
     ASSERT_NE(summary, nullptr);
@@ -431,13 +431,13 @@ TEST(CompareRoute, EachChosenFormalismWalksToTheSummaryAsTheBatchAnalysisCompute
     const AppState batch = Batch(file, fit::RowOptions(chosen, options));
     ExpectSameResults(state, batch);
     EXPECT_EQ(state.rgZero, chosen.rgZero);
-    EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.method));
+    EXPECT_EQ(state.fitMethod, fit::MethodName(chosen.route.method));
     EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("lblFitMethod"))->text().toStdString(),
-              std::string(fit::MethodName(chosen.method)) + " Method");
+              std::string(fit::MethodName(chosen.route.method)) + " Method");
     // The summary names the route of its Rg; the line is beside it as a cross-check otherwise.
     const QString route = summary->findChild<QLabel*>(QStringLiteral("lblRgRoute"))->text();
     const QString line = summary->findChild<QLabel*>(QStringLiteral("lblLineRg"))->text();
-    if (chosen.route == fit::RgRoute::ZeroConc) {
+    if (chosen.route.rgFrom == fit::RgRoute::ZeroConc) {
       EXPECT_TRUE(
           route.startsWith(QStringLiteral("Rg from the zero-concentration line: c/R "
                                           "straight in c at each angle, then ")))
@@ -724,8 +724,8 @@ TEST(SessionRoute, ASessionOfTheBatchAnalysisOpensInTheWindowToItsResults) {
   batch.dataFilePath = file;
   TakeStep(batch, {ScreeningStep::Kind::Conc, 3, 0});
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::Berry;
-  options.guinierOrder = 2;
+  options.route.method = fit::AngularMethod::Berry;
+  options.route.order = 2;
   options.autoRange = true;
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
@@ -785,25 +785,25 @@ TEST(KeptResults, ANewDnDcOrUncertaintyAfterSavingIsUnsavedAgain) {
 TEST(SessionRoute, ASessionOpenedAndSavedAgainInTheWindowIsTheSameFile) {
   const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PMMA500K.GAL";
   fit::BatchOptions oneAngle;
-  oneAngle.method = fit::AngularMethod::OneAngle;
-  oneAngle.oneAngle = 4;
-  oneAngle.assumedRg = 250.0f;
+  oneAngle.route.method = fit::AngularMethod::OneAngle;
+  oneAngle.route.oneAngle = 4;
+  oneAngle.route.assumedRg = 250.0f;
   oneAngle.cOverROrder = 2;
   fit::BatchOptions line;
-  line.method = fit::AngularMethod::Berry;
-  line.guinierOrder = 2;
+  line.route.method = fit::AngularMethod::Berry;
+  line.route.order = 2;
   line.autoRange = true;
-  line.rgFrom = fit::RgRoute::ZeroConc;
-  line.zeroConcOrder = 2;
+  line.route.rgFrom = fit::RgRoute::ZeroConc;
+  line.route.zeroConc.concOrder = 2;
   fit::BatchOptions debye;
-  debye.method = fit::AngularMethod::Debye;
+  debye.route.method = fit::AngularMethod::Debye;
   debye.grid = fit::DebyeGrid{100, 600, 2, 30};
   debye.rgOrder = 2;
   fit::BatchOptions guinier;
-  guinier.method = fit::AngularMethod::Guinier;
+  guinier.route.method = fit::AngularMethod::Guinier;
   guinier.firstAngle = 2;
   guinier.lastAngle = 10;
-  guinier.guinierOrder = 2;
+  guinier.route.order = 2;
   const std::pair<const char*, fit::BatchOptions> routes[] = {
       {"one angle", oneAngle}, {"zero-concentration line", line}, {"Debye", debye},
       {"Guinier", guinier}};
@@ -831,6 +831,41 @@ TEST(SessionRoute, ASessionOpenedAndSavedAgainInTheWindowIsTheSameFile) {
     fs::remove(first);
     fs::remove(again);
   }
+}
+
+// A session without dn/dc has no results to show, but its route is the analysis's: saved again from
+// the window, the session keeps the route and each solution's range, and replays the same numbers.
+TEST(SessionRoute, ASessionWithoutDnDcSavedAgainKeepsItsRoute) {
+  const std::string file = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const fs::path first = fs::temp_directory_path() / "vorlane_no_dndc.vsession";
+  const fs::path again = fs::temp_directory_path() / "vorlane_no_dndc_again.vsession";
+  AppState batch;
+  LoadDataSet(batch, io::ReadRawDataFile(file, {}));
+  batch.dataFilePath = file;
+  fit::BatchOptions options;
+  options.route.method = fit::AngularMethod::Zimm;
+  options.route.order = 2;
+  options.autoRange = true;
+  options.route.rgFrom = fit::RgRoute::ZeroConc;
+  fit::RunBatchAnalysis(batch, options);
+  const io::Session written = io::SessionOf(batch, Slurp(file), first.string());
+  io::WriteSessionFile(first.string(), written);
+
+  Program program(file);
+  program.main.OpenFile(QString::fromStdString(first.string()));
+  QApplication::processEvents();
+  ExpectSameResults(program.state, batch);
+  program.dialogs.QueueFile(again.string());
+  program.main.findChild<QAction*>(QStringLiteral("actSaveSession"))->trigger();
+  const io::Session saved = io::ReadSessionFile(again.string());
+  ASSERT_TRUE(saved.route.has_value());
+  EXPECT_EQ(*saved.route, *written.route);
+  for (int c = 0; c < kConcExtent; ++c) EXPECT_EQ(saved.ranges[c], written.ranges[c]) << c;
+  const AppState replayed = io::ReplaySession(saved, io::ReadRawDataFile(file, {}));
+  EXPECT_TRUE(io::ResultDifferences(written.results, replayed).empty());
+  EXPECT_TRUE(program.dialogs.AllAnswered());
+  fs::remove(first);
+  fs::remove(again);
 }
 
 // Results are not lost by one click: Return keeps them reachable from the main window while

@@ -482,7 +482,11 @@ TEST_F(SeriesWindowTest, CancelStopsALongRun) {
 // The comparison's recommendation is the default route, and the window says where it came from.
 TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
   EXPECT_EQ(Find<QComboBox>("cboMethod")->currentText(), QStringLiteral("Guinier"));
-  state_.recommendedRoute = {true, "Zimm", 2, true, "/data/PS900K.GAL", true};
+  Route zimm;
+  zimm.method = AngularMethod::Zimm;
+  zimm.order = 2;
+  zimm.rgFrom = RgRoute::ZeroConc;
+  state_.recommendedRoute = {true, zimm, true, "/data/PS900K.GAL"};
   SeriesWindow recommended(WindowContext{state_, dialogs_, windows_}, {});
   const auto* method = recommended.findChild<QComboBox*>(QStringLiteral("cboMethod"));
   EXPECT_EQ(method->currentText(), QStringLiteral("Zimm"));

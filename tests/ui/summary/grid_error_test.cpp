@@ -23,7 +23,7 @@ TEST(SummaryGridError, AQuantisedDebyeRadiusClaimsNoFinerError) {
   LoadDataSet(state,
               io::ReadRawDataFile(std::string(VORLANE_SAMPLES_DIR) + "/PS400K-set/set.csv", {}));
   fit::BatchOptions options;
-  options.method = fit::AngularMethod::Debye;
+  options.route.method = fit::AngularMethod::Debye;
   options.dnDc = 0.185f;
   fit::RunBatchAnalysis(state, options);
   testing::ScriptedDialogs dialogs;

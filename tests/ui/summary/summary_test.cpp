@@ -23,6 +23,7 @@
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
 #include "io/results_file.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "text/number_text.h"
@@ -43,7 +44,7 @@ constexpr const char* kDashes = "-------------";
 AppState ExampleState() {
   AppState s;
   s.dataFilePath = "/data/run/PS200K.GAL";
-  s.fitMethod = "Guinier";
+  testing::TakeRoute(s, AngularMethod::Guinier);
   DataSet& d = s.data;
   d.dataFileName = "PS200K.GAL";
   d.startTime = "10:15:00";
@@ -739,7 +740,7 @@ TEST_F(SummaryTest, ReturnToMainUnloadsAndClearsTheFitMethod) {
   EXPECT_TRUE(summary.isNull());
 
   // The next Compute Mw loads it afresh.
-  state.fitMethod = "Debye";
+  testing::TakeRoute(state, AngularMethod::Debye);
   Open();
   EXPECT_EQ(Text("lblFitMethod"), "Debye Method");
   EXPECT_TRUE(state.summaryLoaded);

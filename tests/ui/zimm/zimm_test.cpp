@@ -22,6 +22,7 @@
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "support/plot_ops.h"
+#include "support/route_of.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "ui/common/plot_export_menu.h"
@@ -56,7 +57,7 @@ constexpr size_t kLineOps = 101;
 AppState ZimmState() {
   AppState s;
   s.dataFilePath = "/data/run/PS200K.GAL";
-  s.fitMethod = "Guinier";
+  testing::TakeRoute(s, AngularMethod::Guinier);
   DataSet& d = s.data;
   d.numConcs = 4;
   d.numAngles = 4;

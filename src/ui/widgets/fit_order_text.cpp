@@ -1,14 +1,13 @@
-#include "ui/common/fit_order_text.h"
+#include "ui/widgets/fit_order_text.h"
 
-#include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "text/number_text.h"
 
 namespace vorlane::ui {
 
-std::string FitMethodCaption(const std::string& fitMethod) {
-  if (fit::MethodNamed(fitMethod) == fit::AngularMethod::OneAngle) return "Debye Plot at One Angle";
-  return fitMethod + " Method";
+std::string FitMethodCaption(const std::optional<Route>& route) {
+  if (route && route->method == AngularMethod::OneAngle) return "Debye Plot at One Angle";
+  return (route ? std::string(MethodName(route->method)) : std::string()) + " Method";
 }
 
 std::string OrderLabel(int order) {

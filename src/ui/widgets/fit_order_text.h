@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "state/route.h"
 
 namespace vorlane::ui {
 
 // The caption that names the route's method over its results: "Guinier Method", and for the
 // Debye plot at one angle, which is no method of extrapolation in q, "Debye Plot at One Angle".
-std::string FitMethodCaption(const std::string& fitMethod);
+std::string FitMethodCaption(const std::optional<Route>& route);
 
 // "Constant" for order 0, "Linear" .. "Pentaic" for 1..5, empty otherwise.
 std::string OrderLabel(int order);
