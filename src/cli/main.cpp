@@ -28,7 +28,7 @@
 
 #include "batch/file_run.h"
 #include "batch/option_values.h"
-#include "cli/report.h"
+#include "cli/printing.h"
 #include "cli/report_module.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/report.h"
+#include "cli/printing.h"
 #include "fit/batch_analysis.h"
 #include "io/raw_data_reader.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/report.h"
+#include "cli/printing.h"
 #include "cli/tool_run.h"
 #include "fit/dust_screen.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/report.h"
+#include "cli/printing.h"
 #include "fit/scaling_law.h"
 
 namespace vorlane::cli {

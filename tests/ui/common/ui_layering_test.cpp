@@ -65,7 +65,7 @@ TEST(UiLayering, TheBatchToolsFolderHoldsItsEntryAndItsPrintingOnly) {
     names.insert(entry.path().filename().string());
   }
   const std::set<std::string> expected = {
-      "CMakeLists.txt",    "main.cpp",          "report.cpp",     "report.h",
+      "CMakeLists.txt",    "main.cpp",          "printing.cpp",   "printing.h",
       "report_loader.cpp", "report_module.cpp", "report_module.h"};
   EXPECT_EQ(names, expected);
 }

@@ -1,4 +1,4 @@
-#include "cli/report.h"
+#include "cli/printing.h"
 
 #include <algorithm>
 #include <cctype>
