@@ -251,33 +251,39 @@ class Run {
     }
   }
 
-  void RgVsC() {
-    const AxisLimits lim = RgVsCLimits(d_, s_.rgApp);
+  // One fit against c (of Rg,app or of c/R(q=0)): its limits become the shared ones, and its
+  // outcome is stored, or what it would have given is cleared and the reason said. True when it
+  // was fitted.
+  template <class Fit, class Store, class Clear>
+  bool FitAgainstC(Step step, const AxisLimits& lim, const Fit& fit, const Store& store,
+                   const Clear& clear) {
     s_.xMin = lim.xMin;
     s_.xMax = lim.xMax;
-    s_.rgvsCOrder = o_.rgOrder;
     try {
-      const ConcFitOutcome r = RgVsCFit(d_, s_.rgApp, o_.rgOrder, s_.xMin, s_.xMax,
-                                        s_.fitData.rgPoints, s_.fitCoef, s_.fitMatrix);
-      using S = ConcFitOutcome::Status;
-      switch (r.status) {
-        case S::Fitted:
-          StoreRgVsCFit(s_);
-          out_.rgFitted = true;
-          break;
-        case S::Overdetermined:
-          s_.rgZero = 0;
-          Say(Step::RgVsC, 0, r.message);
-          break;
-        case S::NoPoints:
-          s_.rgZero = 0;
-          Say(Step::RgVsC, 0, r.message);
-          break;
+      const ConcFitOutcome r = fit();
+      if (r.status == ConcFitOutcome::Status::Fitted) {
+        store();
+        return true;
       }
+      clear();
+      Say(step, 0, r.message);
     } catch (const ArithmeticError& e) {
-      s_.rgZero = 0;
-      Say(Step::RgVsC, 0, e.what());
+      // No fit of these points: nothing of an earlier one may reach the results.
+      clear();
+      Say(step, 0, e.what());
     }
+    return false;
+  }
+
+  void RgVsC() {
+    s_.rgvsCOrder = o_.rgOrder;
+    out_.rgFitted = FitAgainstC(
+        Step::RgVsC, RgVsCLimits(d_, s_.rgApp),
+        [&] {
+          return RgVsCFit(d_, s_.rgApp, o_.rgOrder, s_.xMin, s_.xMax, s_.fitData.rgPoints,
+                          s_.fitCoef, s_.fitMatrix);
+        },
+        [&] { StoreRgVsCFit(s_); }, [&] { s_.rgZero = 0; });
   }
 
   // Rg(c=0) from the zero-concentration line in place of the fit of Rg,app against c.
@@ -304,27 +310,18 @@ class Run {
   }
 
   void COverRVsC() {
-    const AxisLimits lim = COverRVsCLimits(d_, s_.rq0);
-    s_.xMin = lim.xMin;
-    s_.xMax = lim.xMax;
     s_.ivsCOrder = o_.cOverROrder;
-    try {
-      const ConcFitOutcome r = COverRVsCFit(d_, s_.rq0, o_.cOverROrder, s_.xMin, s_.xMax,
-                                            s_.fitData.cOverRPoints, s_.fitCoef, s_.fitMatrix);
-      if (r.status == ConcFitOutcome::Status::Fitted) {
-        StoreCOverRVsCFit(s_);
-        out_.cOverRFitted = true;
-      } else {
-        s_.cOverRZero = 0;
-        s_.cOverRSlope = 0;
-        Say(Step::COverRVsC, 0, r.message);
-      }
-    } catch (const ArithmeticError& e) {
-      // No fit of these points: nothing of an earlier one may reach Mw.
-      s_.cOverRZero = 0;
-      s_.cOverRSlope = 0;
-      Say(Step::COverRVsC, 0, e.what());
-    }
+    out_.cOverRFitted = FitAgainstC(
+        Step::COverRVsC, COverRVsCLimits(d_, s_.rq0),
+        [&] {
+          return COverRVsCFit(d_, s_.rq0, o_.cOverROrder, s_.xMin, s_.xMax,
+                              s_.fitData.cOverRPoints, s_.fitCoef, s_.fitMatrix);
+        },
+        [&] { StoreCOverRVsCFit(s_); },
+        [&] {
+          s_.cOverRZero = 0;
+          s_.cOverRSlope = 0;
+        });
   }
 
   void Results() {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/number_text.h"
 
 namespace vorlane::io {
 
@@ -23,6 +26,16 @@ inline std::string_view TrimItem(std::string_view s) {
 inline std::string QuotedItem(std::string s) {
   std::replace(s.begin(), s.end(), '"', '\'');
   return "\"" + s + "\"";
+}
+
+// A header key's value as a number a float can hold; std::nullopt otherwise, with why set to the
+// sentence that says so.
+inline std::optional<double> KeyNumber(const std::string& key, const std::string& value,
+                                       std::string& why) {
+  const std::optional<double> v = text::StrictNumber(value);
+  if (v && text::ToFloat(*v)) return v;
+  why = "\"" + key + "\" is \"" + value.substr(0, 40) + "\", not a number.";
+  return std::nullopt;
 }
 
 // An item as a message shows it: quoted, cut after 40 characters, and with control characters

@@ -183,11 +183,9 @@ class Parser {
   }
 
   double NumberOf(const std::string& key) {
-    const std::string value = Required(key);
-    const std::optional<double> v = text::StrictNumber(value);
-    if (!v || !text::ToFloat(*v)) {
-      Fail(keys_[key].second, "\"" + key + "\" is \"" + value.substr(0, 40) + "\", not a number.");
-    }
+    std::string why;
+    const std::optional<double> v = KeyNumber(key, Required(key), why);
+    if (!v) Fail(keys_[key].second, why);
     return *v;
   }
 

@@ -124,25 +124,10 @@ QWidget* ConcExtrapolationWindow::BuildPlotArea(const ConcWindowNames& names, QW
   xCaption->Attach(QStringLiteral("-1"), "lblMinusOne", 6, AxisCaption::Place::High);
   xCaption->setFont(captionFont);
 
-  auto* xRow = new QHBoxLayout;
-  xRow->setContentsMargins(0, 0, 0, 0);
-  xRow->addWidget(txtXmin_, 0, Qt::AlignTop);
-  xRow->addStretch(1);
-  xRow->addWidget(xCaption, 0, Qt::AlignTop);
-  xRow->addStretch(1);
-  xRow->addWidget(txtXmax_, 0, Qt::AlignTop);
+  QHBoxLayout* xRow = XLimitsRow(txtXmin_, xCaption, txtXmax_);
 
-  auto* grid = new QGridLayout(area);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(4);
-  grid->addWidget(txtYmax_, 0, 0, Qt::AlignTop | Qt::AlignRight);
-  grid->addWidget(yCaption, 1, 0, Qt::AlignCenter);
-  grid->addWidget(txtYmin_, 2, 0, Qt::AlignBottom | Qt::AlignRight);
-  grid->addWidget(border, 0, 1, 3, 1);
-  grid->addLayout(xRow, 3, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(1, 1);
+  QGridLayout* grid =
+      PlotWithCorners(area, txtYmax_, nullptr, yCaption, txtYmin_, border, xRow);
   grid->setColumnMinimumWidth(0, std::max(limitWidth, yCaption->sizeHint().width()));
   return area;
 }
@@ -303,6 +288,13 @@ void ConcExtrapolationWindow::FitCOverRVsC(int16_t order) {
   }
   ShowResult("c/R(q=0,c=0) = " + text::DisplayForm(state_.cOverRZero) + " cgs units", {});
   DrawCurve(outcome.curve);
+}
+
+void ConcExtrapolationWindow::GoOnToSummary(WindowId self) {
+  WindowRegistry& windows = context_.windows;
+  windows.Unload(self);
+  if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);
+  windows.Show(WindowId::Summary);
 }
 
 void ConcExtrapolationWindow::ReturnToMain() {

@@ -87,6 +87,9 @@ class ConcExtrapolationWindow : public AnalysisWindow {
 
   // Return to Main Menu: hides this window (it stays loaded) and shows the main window.
   void ReturnToMain();
+  // Compute Mw: unloads this window (the registry deletes it once the handler has returned) and
+  // shows the summary loaded afresh, so that it shows these fits and nothing older.
+  void GoOnToSummary(WindowId self);
   void Return() override { ReturnToMain(); }
 
   // A window kept (hidden) from an earlier visit sets itself up again for the values stored now

@@ -318,17 +318,7 @@ QWidget* Cauchy::BuildPlotArea() {
   xCaption->addWidget(label8);
   xCaption->addStretch(1);
 
-  auto* grid = new QGridLayout(area);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(4);
-  grid->addLayout(top, 0, 0, Qt::AlignTop | Qt::AlignRight);
-  grid->addWidget(label10, 1, 0, Qt::AlignCenter);
-  grid->addWidget(lblYzero, 2, 0, Qt::AlignBottom | Qt::AlignRight);
-  grid->addWidget(border, 0, 1, 3, 1);
-  grid->addLayout(xCaption, 3, 1);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(1, 1);
+  PlotWithCorners(area, nullptr, top, label10, lblYzero, border, xCaption);
   return area;
 }
 

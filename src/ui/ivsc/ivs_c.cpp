@@ -88,12 +88,7 @@ void IvsC::FitTypedOrder(int16_t order) {
 }
 
 void IvsC::ComputeMw() {
-  // The registry hides this window and deletes it later, once this handler has returned.
-  WindowRegistry& windows = context_.windows;
-  windows.Unload(WindowId::IvsC);
-  // The summary is always loaded afresh, so that it shows these fits and nothing older.
-  if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);
-  windows.Show(WindowId::Summary);
+  GoOnToSummary(WindowId::IvsC);
 }
 
 }  // namespace vorlane::ui

@@ -209,11 +209,7 @@ void OneAngle::FitOrder(int16_t order) {
 }
 
 void OneAngle::ComputeMw() {
-  WindowRegistry& windows = context_.windows;
-  windows.Unload(WindowId::OneAngle);
-  // The summary is always loaded afresh, so that it shows these fits and nothing older.
-  if (windows.Find(WindowId::Summary) != nullptr) windows.Unload(WindowId::Summary);
-  windows.Show(WindowId::Summary);
+  GoOnToSummary(WindowId::OneAngle);
 }
 
 }  // namespace vorlane::ui

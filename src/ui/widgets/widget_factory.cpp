@@ -1,5 +1,8 @@
 #include "ui/widgets/widget_factory.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -59,6 +62,34 @@ QWidget* Bordered(QWidget* inner, QWidget* parent) {
   layout->setContentsMargins(1, 1, 1, 1);
   layout->addWidget(inner);
   return border;
+}
+
+QHBoxLayout* XLimitsRow(QWidget* xMin, QWidget* caption, QWidget* xMax) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(xMin, 0, Qt::AlignTop);
+  row->addStretch(1);
+  row->addWidget(caption, 0, Qt::AlignTop);
+  row->addStretch(1);
+  row->addWidget(xMax, 0, Qt::AlignTop);
+  return row;
+}
+
+QGridLayout* PlotWithCorners(QWidget* owner, QWidget* topWidget, QLayout* topLayout,
+                             QWidget* yCaption, QWidget* bottom, QWidget* plot, QLayout* xRow) {
+  auto* grid = owner != nullptr ? new QGridLayout(owner) : new QGridLayout;
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(8);
+  grid->setVerticalSpacing(4);
+  if (topWidget != nullptr) grid->addWidget(topWidget, 0, 0, Qt::AlignTop | Qt::AlignRight);
+  if (topLayout != nullptr) grid->addLayout(topLayout, 0, 0, Qt::AlignTop | Qt::AlignRight);
+  grid->addWidget(yCaption, 1, 0, Qt::AlignCenter);
+  grid->addWidget(bottom, 2, 0, Qt::AlignBottom | Qt::AlignRight);
+  grid->addWidget(plot, 0, 1, 3, 1);
+  grid->addLayout(xRow, 3, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+  return grid;
 }
 
 void KeepPlaceWhenHidden(QWidget* widget) {

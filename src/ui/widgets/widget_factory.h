@@ -9,7 +9,10 @@
 
 #include "plot/qt_text.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -37,6 +40,15 @@ QFont Scaled(QFont font, double factor, bool bold = false);
 
 // A frame with a thin border round inner, so that a white plot stands out from its window.
 QWidget* Bordered(QWidget* inner, QWidget* parent);
+
+// The plot with its y limits (or what stands in their place) at its top and bottom left, the y
+// caption between them and under it, spanning the plot's column, the row of x limits and the x
+// caption. The plot's row and column take the room. Either corner is a widget or a layout.
+QGridLayout* PlotWithCorners(QWidget* owner, QWidget* topWidget, QLayout* topLayout,
+                             QWidget* yCaption, QWidget* bottom, QWidget* plot, QLayout* xRow);
+
+// The row under a plot: the x limits at its two ends, the caption centred between them.
+QHBoxLayout* XLimitsRow(QWidget* xMin, QWidget* caption, QWidget* xMax);
 
 // A control that comes and goes keeps its place, so that nothing else moves when it does.
 void KeepPlaceWhenHidden(QWidget* widget);

@@ -185,24 +185,8 @@ void Zimm::BuildControls() {
   QWidget* xRow = BuildXCaptionRow();
 
   // The y limits at the plot's top and bottom left, the x limits under its corners.
-  auto* plotArea = new QGridLayout;
-  plotArea->setContentsMargins(0, 0, 0, 0);
-  plotArea->setHorizontalSpacing(8);
-  plotArea->setVerticalSpacing(4);
-  plotArea->addWidget(txtYmax_, 0, 0, Qt::AlignTop | Qt::AlignRight);
-  plotArea->addWidget(left, 1, 0, Qt::AlignCenter);
-  plotArea->addWidget(txtYmin_, 2, 0, Qt::AlignBottom | Qt::AlignRight);
-  plotArea->addWidget(border, 0, 1, 3, 1);
-  auto* xLimits = new QHBoxLayout;
-  xLimits->setContentsMargins(0, 0, 0, 0);
-  xLimits->addWidget(txtXmin_, 0, Qt::AlignTop);
-  xLimits->addStretch(1);
-  xLimits->addWidget(xRow, 0, Qt::AlignTop);
-  xLimits->addStretch(1);
-  xLimits->addWidget(txtXmax_, 0, Qt::AlignTop);
-  plotArea->addLayout(xLimits, 3, 1);
-  plotArea->setColumnStretch(1, 1);
-  plotArea->setRowStretch(1, 1);
+  QGridLayout* plotArea = PlotWithCorners(nullptr, txtYmax_, nullptr, left, txtYmin_, border,
+                                          XLimitsRow(txtXmin_, xRow, txtXmax_));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(10, 8, 10, 8);
