@@ -10,7 +10,9 @@
 
 namespace vorlane::optics {
 
-// With a laboratory's standards file, its rows follow the library's toluene.
+// With a laboratory's standards file, its rows follow the library's toluene. Names and sources
+// from that file are passed on as written, so they need not be UTF-8: dump the JSON with
+// error_handler_t::replace.
 std::string LibraryListingText(const StandardsTable* laboratory = nullptr);
 nlohmann::json LibraryListingJson(const StandardsTable* laboratory = nullptr);
 
