@@ -246,6 +246,12 @@ StandardsTable ReadStandardsFile(const std::string& path) {
 
 RatioLookup LookupStandardRatio(const StandardsTable& laboratory, std::string_view name,
                                 double wavelengthNm, double temperatureC, Geometry geometry) {
+  if (!std::isfinite(wavelengthNm) || wavelengthNm <= 0 || !std::isfinite(temperatureC)) {
+    throw std::invalid_argument(
+        "a standard's Rayleigh ratio needs a positive wavelength and a "
+        "temperature (given " +
+        Short(wavelengthNm, 3) + " nm, " + Short(temperatureC, 3) + " \u00b0C)");
+  }
   const std::string key = StandardKey(name);
   const std::string standard = FindSolvent(name) ? key : Trim(name);
   const std::string asked = standard + " " + std::string(GeometryName(geometry)) + " at " +

@@ -85,6 +85,8 @@ struct RatioLookup {
 
 // The laboratory's value where a row matches; otherwise the library's for toluene; otherwise
 // none. The account says which, and for a miss the laboratory's nearest row of that standard.
+// A wavelength that is not positive or a temperature that is not finite throws
+// std::invalid_argument, as TolueneRayleighRatio does.
 RatioLookup LookupStandardRatio(const StandardsTable& laboratory, std::string_view name,
                                 double wavelengthNm, double temperatureC, Geometry geometry);
 

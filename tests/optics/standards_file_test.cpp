@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,8 @@ TEST(StandardsFile, LookupPrefersTheLaboratory) {
   // The laboratory's uncertainty travels with its value.
   EXPECT_EQ(LookupStandardRatio(lab, "toluene", 532, 25, Geometry::VU).ratio->relativeUncertainty,
             0.03);
+  // A request without a wavelength is refused whoever would answer it.
+  EXPECT_THROW(LookupStandardRatio(lab, "ludox tm 50", 0, 25, Geometry::VV), std::invalid_argument);
   // Without a laboratory file, the library's toluene.
   const RatioLookup none = LookupStandardRatio({}, "toluene", 532, 25, Geometry::VU);
   EXPECT_EQ(none.ratio->origin, Origin::Library);
