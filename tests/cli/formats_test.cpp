@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,39 @@ TEST_F(FormatsTool, TheExportsDnDcStandsInForAMissingOption) {
   const json none = Json({"--method", "zimm", file});
   EXPECT_TRUE(none["dnDcFrom"].is_null());
   EXPECT_TRUE(none["mw"].is_null());
+}
+
+// The export's dn/dc stands in for a missing --dndc on every kind of run, not on the plain one
+// only: the comparison, the Monte Carlo run, a table of several files.
+TEST_F(FormatsTool, TheExportsDnDcReachesEveryKindOfRun) {
+  const std::string exported = Temp("t-intensities.csv").string();
+  WriteAll(exported, BuildGoniometerExport(gal_, 1.402e-5, 0.135));
+  const json compared = Json({"--compare", exported});
+  const json comparedGiven = Json({"--compare", "--dndc", "0.135", exported});
+  ASSERT_FALSE(compared["compare"].empty());
+  for (size_t i = 0; i < compared["compare"].size(); ++i) {
+    EXPECT_FALSE(compared["compare"][i]["mw"].is_null()) << i;
+    EXPECT_EQ(compared["compare"][i]["mw"], comparedGiven["compare"][i]["mw"]) << i;
+  }
+  const json drawn = Json({"--method", "zimm", "--monte-carlo", "12", "--threads", "1", exported});
+  EXPECT_FALSE(drawn["monteCarlo"]["mw"].is_null()) << drawn["monteCarlo"].dump();
+  const std::string table = Temp("table.csv").string();
+  const ToolRun run = Analyze({"--method", "zimm", "--table", table, exported, exported});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json alone = Json({"--method", "zimm", exported});
+  std::istringstream rows(ReadAll(table));
+  std::string line;
+  std::getline(rows, line);  // the header
+  int files = 0;
+  while (std::getline(rows, line)) {
+    std::vector<std::string> fields;
+    std::istringstream items(line);
+    for (std::string f; std::getline(items, f, ',');) fields.push_back(f);
+    ASSERT_GE(fields.size(), 6u) << line;
+    EXPECT_EQ(std::stod(fields[5]), alone["mw"].get<double>()) << line;  // the mw column
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
 }
 
 }  // namespace

@@ -56,3 +56,28 @@ TEST(AxisTicks, TinyAndHugeValuesShareAPowerOfTenAndEmptyRangesHaveNone) {
 
 }  // namespace
 }  // namespace vorlane::geometry
+
+namespace vorlane::geometry {
+namespace {
+
+// Limits that are whole steps get their ticks at both ends, even where the quotient of a limit
+// by the step comes out a hair below or above a whole number in floating point (0.3 / 0.1,
+// 0.7 / 0.1, 0.6 / 0.2).
+TEST(AxisTicks, LimitsOnAWholeStepHaveTheirTicksAtBothEnds) {
+  const struct {
+    double low, high;
+    int wanted;
+  } cases[] = {{0, 0.3, 3},     {0.1, 0.7, 6},  {0, 0.6, 3},   {0.3, 0.9, 6},
+               {-0.7, -0.1, 6}, {0.6, 2.2, 8},  {0.03, 0.09, 6}, {1.1, 1.7, 6}};
+  for (const auto& c : cases) {
+    const AxisTicks t = NiceTicks(c.low, c.high, c.wanted);
+    ASSERT_GE(t.values.size(), 2u) << c.low << " .. " << c.high;
+    EXPECT_NEAR(t.values.front(), c.low, 1e-12 * std::max(1.0, std::fabs(c.low)))
+        << c.low << " .. " << c.high << " in steps of " << t.step;
+    EXPECT_NEAR(t.values.back(), c.high, 1e-12 * std::max(1.0, std::fabs(c.high)))
+        << c.low << " .. " << c.high << " in steps of " << t.step;
+  }
+}
+
+}  // namespace
+}  // namespace vorlane::geometry

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -408,6 +409,25 @@ TEST(ShortestFloatText, UsesTheFewestDigitsThatReadBackAsTheSameFloat) {
     EXPECT_EQ(ShortestFloatText(value), text);
     EXPECT_EQ(std::strtof(ShortestFloatText(value).c_str(), nullptr), value) << text;
   }
+}
+
+// Every finite float comes back from its text, those that need all nine significant digits
+// included: the writers of raw data files and open tables rely on it.
+TEST(ShortestFloatText, EveryFloatReadsBackFromItsText) {
+  std::mt19937 draw(20270105);
+  int nineDigits = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(draw());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = ShortestFloatText(value);
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+    char eight[40];
+    std::snprintf(eight, sizeof eight, "%.8g", double{value});
+    if (std::strtof(eight, nullptr) != value) ++nineDigits;
+  }
+  EXPECT_GT(nineDigits, 100);  // the draw held many floats that eight digits cannot give
 }
 
 }  // namespace

@@ -646,5 +646,48 @@ TEST_F(SeriesWindowTest, FindDustDeletesWhatTheToolDeletes) {
   }
 }
 
+// The K of the dust screen set in the window is the one its run uses, as its command line says:
+// at two thresholds the window's rows are the tool's, and the thresholds find different readings.
+TEST_F(SeriesWindowTest, TheDustThresholdSetIsTheOneTheRunUses) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 2; ++i) {
+    testing::CoilSeries s;
+    s.mw = 3e5 * (i + 1);
+    s.qRgMax = 1.0 + 0.5 * i;
+    s.noise = 0.01;
+    s.seed = 70 + static_cast<uint32_t>(i);
+    s.raises = {{2, 1, 0.25}, {3, 3 + i, 0.12}};
+    files.push_back(Temp("K" + std::to_string(i) + ".GAL").string());
+    testing::WriteAll(files.back(), testing::CoilSeriesGal(s));
+  }
+  Add(files);
+  ChooseBerry();
+  Find<QComboBox>("cboDust")->setCurrentText(QStringLiteral("delete"));
+  std::vector<QString> live;
+  for (double k : {2.5, 9.0}) {
+    SCOPED_TRACE(k);
+    Find<QDoubleSpinBox>("spnDustSigmas")->setValue(k);
+    RunToTheEnd();
+    std::vector<std::string> args = ToolArguments(window_->Settings());
+    args.push_back("--json");
+    args.insert(args.end(), files.begin(), files.end());
+    const testing::ToolRun tool = Analyze(args);
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const json j = json::parse(tool.out);
+    QString rows;
+    for (size_t i = 0; i < files.size(); ++i) {
+      const int row = RowOf(files[i]);
+      const json& f = j["files"][i];
+      EXPECT_EQ(Cell(row, kLive), QString::number(65 - static_cast<int>(f["dust"].size())))
+          << files[i];
+      EXPECT_EQ(Cell(row, kMw).toStdString(),
+                text::ValueWithError(f["mw"].get<double>(), Number(f["mwErr"])));
+      rows += Cell(row, kLive) + QLatin1Char(' ');
+    }
+    live.push_back(rows);
+  }
+  EXPECT_NE(live[0], live[1]) << "the two thresholds should find different readings";
+}
+
 }  // namespace
 }  // namespace vorlane::ui
