@@ -174,7 +174,8 @@ TEST_F(SeriesTool, OutputFollowsTheOrderGivenWhateverTheJobs) {
                                           kSamples + "/PS50K.GAL",
                                           kSamples + "/PMMA500K.GAL",
                                           kSamples + "/PS200K.GAL"};
-  const std::vector<std::string> options = {"--dndc", kDnDc, "--auto-range"};
+  // Without --method: each file's own recommended route, as a run on it alone takes it.
+  const std::vector<std::string> options = {"--dndc", kDnDc};
   std::string expected;
   for (size_t i = 0; i < files.size(); ++i) {
     const ToolRun alone = Analyze(With(options, {files[i]}));
@@ -308,7 +309,7 @@ TEST_F(SeriesTool, TableHoldsEachFilesNumbersAsItsJsonGivesThem) {
 
   // One file, no dn/dc and a range that does not give q Rg: Mw, A2 and q Rg are empty, and the
   // output is that of the run without the table.
-  const std::vector<std::string> one = {"--angles", "2:12", kFixture};
+  const std::vector<std::string> one = {"--method", "guinier", "--angles", "2:12", kFixture};
   const ToolRun plain = Analyze(one);
   const ToolRun tabled = Analyze(With({"--table", table.string()}, one));
   EXPECT_EQ(tabled.status, 0) << tabled.err;

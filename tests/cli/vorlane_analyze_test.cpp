@@ -24,6 +24,7 @@
 #include "cli/tool_run.h"
 #include "fit/batch_analysis.h"
 #include "fit/guinier_fit.h"
+#include "fit/recommended_route.h"
 #include "fit/uncertainty.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
@@ -145,8 +146,8 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   options.killConcs = {4};
   const AppState s = Analysed(kFixture, options);
   const DataSet& d = s.data;
-  const json j =
-      AnalyzeJson({"--dndc", kDnDc, "--kill-point", "2:3", "--kill-conc", "4", kFixture});
+  const json j = AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, "--kill-point", "2:3",
+                              "--kill-conc", "4", kFixture});
 
   std::set<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.insert(key);
@@ -246,7 +247,7 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   EXPECT_EQ(j["angles"], json::array({nullptr, all, all, all, nullptr, all}));
 
   // Without dn/dc the results are null, and only they.
-  const json bare = AnalyzeJson({kFixture});
+  const json bare = AnalyzeJson({"--method", "guinier", kFixture});
   for (const char* key : {"opticalK", "mw", "a2", "mwErr", "a2Err"}) {
     EXPECT_TRUE(bare[key].is_null()) << key;
   }
@@ -321,24 +322,26 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
       {{Temp("BENZENE.GAL").string()}, "--standard-rayleigh"},
       {{"--method", "kratky", kFixture}, "kratky"},
       {{"--method", "zimm", "--order", "3", kFixture}, "--order"},
-      {{"--auto-range", "--guinier-order", "3", kFixture}, "--guinier-order"},
-      {{"--auto-range", "--angles", "1:5", kFixture}, "--auto-range"},
+      {{"--method", "guinier", "--auto-range", "--guinier-order", "3", kFixture},
+       "--guinier-order"},
+      {{"--method", "guinier", "--auto-range", "--angles", "1:5", kFixture}, "--auto-range"},
       {{"--method", "debye", "--auto-range", kFixture}, "--auto-range"},
       {{"--method", "debye", "--order", "2", kFixture}, "--order"},
       {{"--method", "berry", "--guinier-order", "2", kFixture}, "--guinier-order"},
-      {{"--order", "2", "--guinier-order", "2", kFixture}, "--guinier-order"},
+      {{"--method", "guinier", "--order", "2", "--guinier-order", "2", kFixture},
+       "--guinier-order"},
       {{"--method", "zimm", "--grid", "50:2000:5:50", kFixture}, "--grid"},
       {{"--method", "berry", "--angles", "1:14", kFixture}, "14"},
-      {{"--angles", "3", kFixture}, "--angles"},
-      {{"--angles", "1:14", kFixture}, "14"},
-      {{"--angles", "1:x", kFixture}, "1:x"},
-      {{"--guinier-order", "6", kFixture}, "--guinier-order"},
-      {{"--rg-order", "1.5", kFixture}, "1.5"},
+      {{"--method", "guinier", "--angles", "3", kFixture}, "--angles"},
+      {{"--method", "guinier", "--angles", "1:14", kFixture}, "14"},
+      {{"--method", "guinier", "--angles", "1:x", kFixture}, "1:x"},
+      {{"--method", "guinier", "--guinier-order", "6", kFixture}, "--guinier-order"},
+      {{"--method", "guinier", "--rg-order", "1.5", kFixture}, "1.5"},
       {{"--cr-order", "0", kFixture}, "--cr-order"},
       {{"--method", "debye", "--grid", "50:2000:0:50", kFixture},
        "The Rg step of the Debye grid must not be 0."},
       {{"--method", "debye", "--grid", "50:2000:5", kFixture}, "SMALL:LARGE:STEP:BAND"},
-      {{"--grid", "50:2000:5:50", kFixture}, "--grid"},
+      {{"--method", "guinier", "--grid", "50:2000:5:50", kFixture}, "--grid applies"},
       {{"--method", "debye", "--angles", "1:5", kFixture}, "--angles"},
       {{"--dndc", "abc", kFixture}, "abc"},
       {{"--dndc", "1e40", kFixture}, "1e40"},
@@ -352,11 +355,23 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
       {{"--frobnicate", kFixture}, "frobnicate"},
       {{"--json"}, "FILE"},
       {{"--origin-conc", Temp("angle.txt").string(), kFixture}, "same file"},
-      {{"--rg-from", "sideways", kFixture}, "is not zero-conc or per-conc"},
-      {{"--rg-from", "zero-conc", "--rg-order", "2", kFixture}, "--rg-order"},
-      {{"--rg-from", "zero-conc", "--zero-conc-order", "3", kFixture}, "--zero-conc-order"},
-      {{"--rg-from", "zero-conc", "--order", "3", kFixture}, "order 1 or 2"},
+      {{"--method", "guinier", "--rg-from", "sideways", kFixture}, "is not zero-conc or per-conc"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--rg-order", "2", kFixture},
+       "--rg-order"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--zero-conc-order", "3", kFixture},
+       "--zero-conc-order"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--order", "3", kFixture}, "order 1 or 2"},
       {{"--compare", "--rg-from", "zero-conc", kFixture}, "both routes"},
+      // Without --method the route is the recommended one, which chooses its own ranges and
+      // orders: the options that shape a route given are refused, not passed over.
+      {{"--order", "2", kFixture}, "--order needs --method"},
+      {{"--guinier-order", "2", kFixture}, "--guinier-order needs --method"},
+      {{"--angles", "2:12", kFixture}, "--angles needs --method"},
+      {{"--auto-range", kFixture}, "--auto-range needs --method"},
+      {{"--grid", "50:2000:5:50", kFixture}, "--grid needs --method"},
+      {{"--rg-order", "2", kFixture}, "--rg-order needs --method"},
+      {{"--rg-from", "per-conc", kFixture}, "--rg-from needs --method"},
+      {{"--zero-conc-order", "2", kFixture}, "--zero-conc-order needs --method"},
   };
   const fs::path results = Temp("results.txt");
   const fs::path byAngle = Temp("angle.txt");
@@ -419,7 +434,7 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
          o.firstAngle = 3;
          o.lastAngle = 11;
        }},
-      {{"--guinier-order", "3", "--angles", "2:12"},
+      {{"--method", "guinier", "--guinier-order", "3", "--angles", "2:12"},
        [](fit::BatchOptions& o) {
          o.route.order = 3;
          o.firstAngle = 2;
@@ -430,7 +445,8 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
          o.route.method = M::Debye;
          o.grid = {100, 200, 0.5f, 2};
        }},
-      {{"--rg-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.rgOrder = 2; }},
+      {{"--method", "guinier", "--rg-order", "2", "--dndc", kDnDc},
+       [](fit::BatchOptions& o) { o.rgOrder = 2; }},
       {{"--cr-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.cOverROrder = 2; }},
       {{"--dndc", "0.105", "--dndc-err", "0.004"},
        [](fit::BatchOptions& o) {
@@ -455,7 +471,16 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
     SCOPED_TRACE(Joined(k.args));
     fit::BatchOptions options;
     k.set(options);
-    const AppState s = Analysed(kFixture, options);
+    // Without --method the options go to the recommended route, which the run takes as it is.
+    const bool given = std::find(k.args.begin(), k.args.end(), "--method") != k.args.end();
+    AppState s;
+    if (given) {
+      s = Analysed(kFixture, options);
+    } else {
+      LoadDataSet(s, io::ReadRawDataFile(kFixture, io::FixedRayleighAnswers(std::nullopt)));
+      options = fit::RunRecommendedAnalysis(s, options).options;
+      EXPECT_EQ(options.route.rgFrom, fit::RgRoute::ZeroConc);
+    }
     std::vector<std::string> args = k.args;
     args.push_back(kFixture);
     const json j = AnalyzeJson(args);
@@ -515,7 +540,10 @@ TEST_F(VorlaneAnalyze, ResultsFileGetsOneBlockPerRunAndKeepsTheEarlierOnes) {
 
   // The block is that of the analysed state.
   EXPECT_EQ(one.find(std::string(64, '*') + "\r\nName of this File:  " + results.string()), 0u);
-  EXPECT_NE(one.find("       Fit method:  Guinier\r\n"), std::string::npos);
+  // The route recommended for the fixture's coil, as the run says in its Method line.
+  EXPECT_NE(one.find("       Fit method:  Berry; Rg from the zero-concentration line (Berry 2, "),
+            std::string::npos)
+      << one;
   EXPECT_NE(one.find("  (dn/dc)/mL-g^-1:  0.11\r\n"), std::string::npos);
   EXPECT_NE(one.find("Molecular Wt:  " + text::PrintForm(j["mw"].get<float>()) + "\r\n"),
             std::string::npos);
@@ -567,8 +595,11 @@ TEST_F(VorlaneAnalyze, AFileThatCannotBeWrittenGivesStatusOneNamingThePath) {
 // The readable form: a row per solution, the extrapolated row, Rg, and Mw and A2 only with
 // dn/dc, every number in the display form.
 TEST_F(VorlaneAnalyze, ReadableSummaryShowsTheAnalysisInDisplayForm) {
-  const json j = AnalyzeJson({"--dndc", kDnDc, "--kill-conc", "3", kFixture});
-  const ToolRun r = Analyze({"--dndc", kDnDc, "--kill-conc", "3", kFixture});
+  // The Guinier route, whose messages are checked below.
+  const std::vector<std::string> args = {"--method",    "guinier", "--dndc", kDnDc,
+                                         "--kill-conc", "3",       kFixture};
+  const json j = AnalyzeJson(args);
+  const ToolRun r = Analyze(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Rg = " + text::DisplayForm(j["rgZero"].get<float>()) + " Angstrom\n"),
             std::string::npos)
@@ -731,8 +762,9 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
     json screening;
   };
   const std::vector<Case> cases = {
-      {{"--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4", "--angles", "1:12",
-        "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture},
+      {{"--method", "guinier", "--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4",
+        "--angles", "1:12", "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022",
+        kFixture},
        json::array(
            {{{"kill", "conc"}, {"conc", 4}}, {{"kill", "angle"}, {"angle", 13}}, reading23})},
       {{"--method", "berry", "--order", "2", "--auto-range", "--kill-point", "2:1", "--dndc",
@@ -950,7 +982,8 @@ TEST_F(VorlaneAnalyze, JsonCarriesTheStandardErrorsAndTheGlobalZimmFitOfTheCore)
   options.dnDc = 0.110f;
   options.dnDcErr = 0.0022f;
   const AppState s = Analysed(kFixture, options);
-  const json j = AnalyzeJson({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
+  const json j =
+      AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
   EXPECT_EQ(s.dnDcErr, 0.0022f) << "the analysis keeps its dn/dc uncertainty";
   const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, 1, 1);
   ASSERT_TRUE(u.rgZeroErr && u.mwErr && u.a2Err && u.cOverRZeroErr && u.cOverRSlopeErr);
@@ -1028,13 +1061,13 @@ TEST_F(VorlaneAnalyze, ZimmBerryAndChosenRangesGiveTheBatchAnalysisAndShowTheirR
        {},
        {},
        "Method:  Berry, order 2, angles chosen from the data"},
-      {{"--guinier-order", "2", "--auto-range"},
+      {{"--method", "guinier", "--guinier-order", "2", "--auto-range"},
        M::Guinier,
        2,
        {},
        {},
        "Method:  Guinier, order 2, angles chosen from the data"},
-      {{"--order", "3", "--angles", "1:12"},
+      {{"--method", "guinier", "--order", "3", "--angles", "1:12"},
        M::Guinier,
        3,
        1,
