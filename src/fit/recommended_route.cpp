@@ -111,8 +111,8 @@ RecommendedAnalysis RunRecommendedAnalysis(AppState& state, const BatchOptions& 
     r.choice = RouteChoice::Fallback;
     r.reason =
         "The comparison of formalisms recommends no route for this file: " + comparison.reason +
-        " The route taken is Guinier, first order, over every angle, with Rg from the "
-        "apparent radii, which asks least of the data.";
+        " So the route is the plain one: Guinier, first order, over every angle, with Rg from "
+        "the apparent radii; its messages say what the file lacks.";
   }
   r.outcome = RunScreenedAnalysis(state, r.options);
   r.outcome.dust = std::move(dust);

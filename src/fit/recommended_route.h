@@ -31,8 +31,8 @@ struct RecommendedAnalysis {
 };
 
 // The route where the comparison recommends none: Guinier, first order, every angle, Rg from the
-// apparent radii. It asks least of the data (two live readings a concentration), so its messages
-// say what the file lacks.
+// apparent radii, the plainest route (and the batch tool's own before it recommended one); its
+// messages say what the file lacks.
 Route FallbackRoute();
 
 // Checks the options (throwing BatchOptionError before anything changes) and takes their

@@ -28,6 +28,7 @@
 #include "fit/uncertainty.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
+#include "support/coil_series.h"
 #include "support/gal_builder.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
@@ -84,6 +85,21 @@ std::vector<std::string> Lines(const std::string& text) {
 
 double RelativeError(double value, double truth) {
   return std::fabs(value / truth - 1);
+}
+
+// A coil with the character of the real PS900K series: its apparent radii fall by about a fifth
+// over the concentrations (2 A2 Mw c reaches 0.94), so a straight line through them reads Rg low;
+// a little noise on every reading, and with dust, two readings raised as dust raises them.
+testing::CoilSeries FallingRadii(bool dust = false) {
+  testing::CoilSeries s;
+  s.mw = 9e5;
+  s.qRgMax = 1.2;
+  s.concs = {0.00036, 0.00045, 0.00073, 0.00091, 0.00114, 0.00136};
+  s.a2 = 0.94 / (2 * s.mw * s.concs.back());
+  s.noise = 0.003;
+  s.seed = 11;
+  if (dust) s.raises = {{2, 1, 0.8}, {5, 3, 0.5}};
+  return s;
 }
 
 // Tolerances from the methods' own limits on the fixture's exact data (see
@@ -307,6 +323,89 @@ TEST_F(VorlaneAnalyze, RgFromTheZeroConcentrationLineIsTheLinesInEveryOutput) {
   EXPECT_EQ(perConc["zeroConcLine"]["use"], "crossCheck");
   EXPECT_NE(perConc["rgZero"], perConc["zeroConcLine"]["rg"]);
   EXPECT_TRUE(perConc["rgAppCurvature"]["virial"].is_number());
+}
+
+// Without --method the run takes the route the comparison recommends for the file: on falling
+// apparent radii, Rg from the zero-concentration line, where the per-concentration Guinier route
+// reads it low. The numbers are the recommended row's and those of the route named explicitly;
+// both forms say how the route was chosen, and only they differ from the explicit run.
+TEST_F(VorlaneAnalyze, WithoutAMethodTheRouteIsTheOneTheComparisonRecommends) {
+  const testing::CoilSeries coil = FallingRadii();
+  const std::string file = Temp("FALL.GAL").string();
+  WriteAll(file, testing::CoilSeriesGal(coil));
+  const json j = AnalyzeJson({"--dndc", kDnDc, file});
+  EXPECT_EQ(j["routeChosen"], "recommended");
+  EXPECT_EQ(
+      j["routeReason"].get<std::string>().rfind("Rg from the zero-concentration line, Berry ", 0),
+      0u)
+      << j["routeReason"];
+  EXPECT_EQ(j["rgFrom"], "zeroConc");
+  EXPECT_EQ(j["zeroConcLine"]["use"], "rgZero");
+  EXPECT_EQ(j["rgZero"], j["zeroConcLine"]["rg"]);
+  const double rg = testing::CoilRg(coil);
+  EXPECT_LT(RelativeError(j["rgZero"].get<double>(), rg), 0.02) << j["rgZero"];
+  EXPECT_LT(RelativeError(j["mw"].get<double>(), coil.mw), 0.01) << j["mw"];
+  const json guinier = AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, file});
+  EXPECT_LT(guinier["rgZero"].get<double>(), 0.95 * rg) << guinier["rgZero"];
+
+  const json compared = AnalyzeJson({"--compare", "--dndc", kDnDc, file});
+  const json& recommendation = compared["recommendation"];
+  ASSERT_TRUE(recommendation.is_object()) << compared;
+  EXPECT_EQ(j["routeReason"], recommendation["reason"]);
+  EXPECT_EQ(j["method"], recommendation["method"]);
+  EXPECT_EQ(j["order"], recommendation["order"]);
+  for (const json& row : compared["compare"]) {
+    if (!row["recommended"].get<bool>()) continue;
+    EXPECT_EQ(row["route"], "zeroConc");
+    for (const char* key : {"rgZero", "rgZeroErr", "mw", "mwErr", "a2", "a2Err"}) {
+      EXPECT_EQ(j[key], row[key]) << key;
+    }
+  }
+  const json given = AnalyzeJson({"--method", recommendation["method"].get<std::string>(),
+                                  "--order", std::to_string(recommendation["order"].get<int>()),
+                                  "--auto-range", "--rg-from", "zero-conc", "--dndc", kDnDc, file});
+  EXPECT_FALSE(given.contains("routeChosen"));
+  json withoutChoice = j;
+  withoutChoice.erase("routeChosen");
+  withoutChoice.erase("routeReason");
+  EXPECT_EQ(withoutChoice, given);
+
+  const ToolRun r = Analyze({"--dndc", kDnDc, file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("Method:  Berry, order ", 0), 0u) << lines[1];
+  const std::string said =
+      "; Rg from the zero-concentration line \u2014 recommended by the comparison of formalisms "
+      "(no "
+      "--method given)";
+  EXPECT_EQ(lines[1].substr(lines[1].size() - said.size()), said) << lines[1];
+  EXPECT_EQ(lines[2], "         " + j["routeReason"].get<std::string>());
+}
+
+// Where the comparison recommends nothing (NO90.GAL: three angles, too few for any range the
+// comparison fits), the run takes the plain Guinier route and says why; its numbers are that
+// route's.
+TEST_F(VorlaneAnalyze, WithoutAMethodAFileWithNoRecommendationTakesAStatedRoute) {
+  const std::string file = std::string(VORLANE_FIXTURES_DIR) + "/NO90.GAL";
+  const ToolRun r = Analyze({"--dndc", kDnDc, "--json", file});
+  const ToolRun guinier = Analyze({"--method", "guinier", "--dndc", kDnDc, "--json", file});
+  EXPECT_EQ(r.status, guinier.status);
+  EXPECT_EQ(r.err, guinier.err);
+  json j = json::parse(r.out);
+  EXPECT_EQ(j["routeChosen"], "fallback");
+  const std::string reason = j["routeReason"];
+  EXPECT_EQ(reason.rfind("The comparison of formalisms recommends no route for this file: ", 0), 0u)
+      << reason;
+  EXPECT_NE(reason.find("Guinier, first order, over every angle"), std::string::npos) << reason;
+  j.erase("routeChosen");
+  j.erase("routeReason");
+  EXPECT_EQ(j, json::parse(guinier.out));
+  const ToolRun readable = Analyze({"--dndc", kDnDc, file});
+  EXPECT_NE(readable.out.find("Method:  Guinier, order 1, angles 1 to 3 \u2014 the comparison of "
+                              "formalisms recommends none for this file (no --method given)\n"),
+            std::string::npos)
+      << readable.out;
 }
 
 TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
@@ -756,7 +855,12 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
   benzene.standardName = "BENZENE";
   WriteAll(Temp("BENZENE.GAL"), testing::BuildGal(benzene));
   const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const std::string dusty = Temp("DUSTY.GAL").string();
+  WriteAll(dusty, testing::CoilSeriesGal(FallingRadii(true)));
   const json reading23 = {{"kill", "reading"}, {"conc", 2}, {"angle", 3}};
+  const auto reading = [](int conc, int angle) {
+    return json{{"kill", "reading"}, {"conc", conc}, {"angle", angle}};
+  };
   struct Case {
     std::vector<std::string> args;  // the data file last
     json screening;
@@ -775,6 +879,9 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
        json::array({reading23})},
       {{"--standard-rayleigh", "3.5e-5", "--dndc", "0.11", Temp("BENZENE.GAL").string()},
        json::array()},
+      // No method: the recommended route, after a deletion and the dust screen it judges by.
+      {{"--kill-point", "4:6", "--find-dust", "--dndc", kDnDc, dusty},
+       json::array({reading(4, 6), reading(2, 1), reading(5, 3)})},
   };
   const std::string session = Temp("run.vsession").string();
   for (const Case& k : cases) {
