@@ -44,10 +44,11 @@ class MonteCarloTool : public testing::ToolTest {
   }
 };
 
-AppState Analysed(const std::string& path, const fit::BatchOptions& options) {
+// The analysis the tool makes of the file without --method: the route recommended for it.
+AppState Recommended(const std::string& path, const fit::BatchOptions& options) {
   AppState s;
   LoadDataSet(s, io::ReadRawDataFile(path, io::FixedRayleighAnswers(std::nullopt)));
-  fit::RunBatchAnalysis(s, options);
+  fit::RunRecommendedAnalysis(s, options);
   return s;
 }
 
@@ -84,9 +85,7 @@ TEST_F(MonteCarloTool, JsonIsTheCoresRunOnTheSameAnalysis) {
   fit::BatchOptions options;
   options.dnDc = 0.110f;
   options.dnDcErr = 0.0022f;
-  AppState s;
-  LoadDataSet(s, io::ReadRawDataFile(kFixture, io::FixedRayleighAnswers(std::nullopt)));
-  fit::RunRecommendedAnalysis(s, options);
+  const AppState s = Recommended(kFixture, options);
   ASSERT_TRUE(s.route && s.route->rgFrom == fit::RgRoute::ZeroConc);
   fit::McSettings settings;
   settings.draws = 300;
