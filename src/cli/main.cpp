@@ -867,7 +867,7 @@ int Analyze(int argc, char** argv) {
   app.add_option("--report", t.report,
                  "Write a PDF report of the analysis: the file, its screening, the route, every "
                  "plot, the results with their standard errors (and the comparison with "
-                 "--compare)")
+                 "--compare, or without --method, the route having been recommended by it)")
       ->type_name("FILE.pdf");
   app.add_option("--convert-to", t.convertTo,
                  "Write the file, in any format Vorlane reads, as a raw data file (OUT.GAL) or an "
