@@ -17,6 +17,7 @@
 
 #include "batch/option_values.h"
 #include "fit/one_angle.h"
+#include "fit/recommended_route.h"
 #include "io/file_source.h"
 #include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
@@ -90,8 +91,16 @@ void Analyse(FileRun& run, const FileTask& task) {
   // A file that gives its dn/dc stands in for --dndc.
   const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
   if (dnDcFromFile) options.dnDc = state.data.fileDnDc;
-  if (task.oneAngleWhenSingle && state.data.numAngles == 1) {
-    options.route.method = AngularMethod::OneAngle;
+  if (task.recommendRoute) {
+    fit::RecommendedAnalysis chosen = fit::RunRecommendedAnalysis(state, options);
+    std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
+    RunDescription description{run.path, std::move(chosen.options), std::nullopt, std::move(drawn),
+                               dnDcFromFile};
+    description.routeChoice = chosen.choice;
+    description.routeReason = std::move(chosen.reason);
+    description.comparison = std::move(chosen.comparison);
+    Finish(run, std::move(state), std::move(chosen.outcome), std::move(description), task);
+    return;
   }
   if (options.route.method == AngularMethod::OneAngle && task.oneAngleDeg) {
     options.route.oneAngle = fit::AngleAtDegrees(state.data, *task.oneAngleDeg);

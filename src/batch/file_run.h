@@ -51,8 +51,10 @@ struct FileTask {
   // The Debye plot at one angle: the angle in degrees (std::nullopt = the one nearest 90); a file
   // without that angle is refused, naming the nearest.
   std::optional<double> oneAngleDeg;
-  // No method was chosen: a file with one angle takes the Debye plot at one angle.
-  bool oneAngleWhenSingle = false;
+  // No route was chosen: each file takes the route the comparison of formalisms recommends for
+  // it (fit::RunRecommendedAnalysis; a file of one angle, the Debye plot at one angle), and the
+  // route options are not read.
+  bool recommendRoute = false;
   bool useSessions = false;  // replay the session beside a file instead, where there is one
   bool ignoreChangedData = false;
   // Keep each file's analysis (the state and outcome) for outputs written from it; a caller

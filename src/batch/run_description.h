@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "fit/batch_analysis.h"
+#include "fit/formalism_comparison.h"
 #include "fit/monte_carlo.h"
+#include "fit/recommended_route.h"
 #include "state/app_state.h"
 
 namespace vorlane::batch {
@@ -36,6 +38,11 @@ struct RunDescription {
   std::optional<MonteCarloRun> monteCarlo;
   // dn/dc was not given and the file's own was used.
   bool dnDcFromFile = false;
+  // How the route came about; with a route not given, why it was taken and the comparison of
+  // formalisms it was recommended from (none for a file of one angle).
+  fit::RouteChoice routeChoice = fit::RouteChoice::Given;
+  std::string routeReason{};
+  std::optional<fit::Comparison> comparison{};
 };
 
 // Rg, Mw and A2 with their standard errors: Mw, A2 and their errors only with dn/dc, an error

@@ -310,10 +310,36 @@ void DustOptions(const Texts& t, const CLI::App& app, fit::BatchOptions& o) {
   o.dustSigmas = *value;
 }
 
+// No route asked for: neither a method nor the angle or radius that choose the Debye plot at one
+// angle. Each file then takes the route the comparison of formalisms recommends for it.
+bool RouteRecommended(const CLI::App& app) {
+  return app.count("--method") == 0 && app.count("--angle") == 0 && app.count("--assume-rg") == 0;
+}
+
+// The options that shape a route given are refused without one: the recommended route chooses
+// its own, and an option passed over would leave a number the user did not ask for.
+void CheckRouteOptionsNeedMethod(const CLI::App& app) {
+  for (const auto& [name, what] :
+       {std::pair{"--angles", "angle ranges"}, std::pair{"--order", "order"},
+        std::pair{"--guinier-order", "order"}, std::pair{"--auto-range", "angle ranges"},
+        std::pair{"--grid", "method (the Debye grid is --method debye's)"},
+        std::pair{"--rg-order", "route to Rg"}, std::pair{"--rg-from", "route to Rg"},
+        std::pair{"--zero-conc-order", "route to Rg"}}) {
+    if (app.count(name) > 0) {
+      throw batch::OptionError(
+          std::string(name) +
+          " needs --method: without --method each file takes the route the comparison of "
+          "formalisms recommends for it (see --compare), which chooses its own " +
+          what + "; give the method with it (--method guinier for the route taken before)");
+    }
+  }
+}
+
 fit::BatchOptions ToOptions(const Texts& t, const CLI::App& app) {
   fit::BatchOptions o;
   Route& route = o.route;
   if (t.compare) CheckCompareOptions(app);
+  if (!t.compare && RouteRecommended(app)) CheckRouteOptionsNeedMethod(app);
   route.method = batch::MethodValue(t.method, "--method");
   const bool oneAngleAsked = app.count("--angle") > 0 || app.count("--assume-rg") > 0;
   // The angle or the radius of the Debye plot at one angle choose that route when no other is.
@@ -551,8 +577,9 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   for (const std::string& warning : run.warnings) {
     std::cerr << "vorlane-analyze: " << warning << "\n";
   }
-  bool written = WriteOutputs(run.state, t, session ? &*session : nullptr, std::nullopt,
-                              run.description.monteCarlo);
+  // A route recommended has its comparison in the report, as the reason it was taken.
+  bool written = WriteOutputs(run.state, t, session ? &*session : nullptr,
+                              run.description.comparison, run.description.monteCarlo);
   if (!t.table.empty()) written = WriteTable(t.table, {run}) && written;
   if (t.json) {
     std::cout << cli::JsonText(PrintedObject(run, t)) << "\n";
@@ -753,8 +780,11 @@ int Analyze(int argc, char** argv) {
       ->type_name("PATH");
   app.add_option("--method", t.method,
                  "Angular extrapolation: guinier, zimm, berry, debye, or one-angle, the Debye "
-                 "plot of c/R against c at one angle, which gives Mw and A2 but no Rg (default "
-                 "guinier; one-angle for a file with one angle)")
+                 "plot of c/R against c at one angle, which gives Mw and A2 but no Rg. Without "
+                 "it each file takes the route --compare recommends for it (Rg from the "
+                 "zero-concentration line, Mw and A2 from the same formalism's zero-angle line), "
+                 "and one-angle for a file with one angle; --angles, --order, --auto-range, "
+                 "--grid, --rg-order, --rg-from and --zero-conc-order need it")
       ->type_name("METHOD");
   app.add_option("--angle", t.angle,
                  "One-angle: the angle in degrees, one the file holds (default the one nearest "
@@ -786,7 +816,8 @@ int Analyze(int argc, char** argv) {
   app.add_option("--cr-order", t.crOrder, "Order of the c/R(q=0) vs c fit, 1 to 5 (default 1)")
       ->type_name("N");
   app.add_option("--rg-from", t.rgFrom,
-                 "Where Rg(c=0) comes from: per-conc, the apparent radii against c (default), or "
+                 "With --method, where Rg(c=0) comes from: per-conc, the apparent radii against "
+                 "c (default), or "
                  "zero-conc, the zero-concentration line (c/R to c = 0 at each angle, then the "
                  "method's fit against q^2 over the same kind of range)")
       ->type_name("ROUTE");
@@ -836,7 +867,7 @@ int Analyze(int argc, char** argv) {
   app.add_option("--report", t.report,
                  "Write a PDF report of the analysis: the file, its screening, the route, every "
                  "plot, the results with their standard errors (and the comparison with "
-                 "--compare)")
+                 "--compare, or without --method, the route having been recommended by it)")
       ->type_name("FILE.pdf");
   app.add_option("--convert-to", t.convertTo,
                  "Write the file, in any format Vorlane reads, as a raw data file (OUT.GAL) or an "
@@ -954,7 +985,7 @@ int Analyze(int argc, char** argv) {
 
   try {
     task.options = ToOptions(t, app);
-    task.oneAngleWhenSingle = app.count("--method") == 0;
+    task.recommendRoute = RouteRecommended(app);
     if (!t.angle.empty()) task.oneAngleDeg = batch::FloatValue(t.angle, "--angle");
     if (!t.standardRayleigh.empty()) {
       task.standardRayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");

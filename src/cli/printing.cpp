@@ -84,6 +84,20 @@ bool OneAngle(const fit::BatchOptions& o) {
   return o.route.method == fit::AngularMethod::OneAngle;
 }
 
+// What the Method line adds where no route was given: how it was chosen.
+std::string ChoiceWords(fit::RouteChoice choice) {
+  switch (choice) {
+    case fit::RouteChoice::Given:
+      return {};
+    case fit::RouteChoice::Recommended:
+      return " \u2014 recommended by the comparison of formalisms (no --method given)";
+    case fit::RouteChoice::Fallback:
+      return " \u2014 the comparison of formalisms recommends none for this file (no --method "
+             "given)";
+  }
+  return {};
+}
+
 // The angle of the Debye plot at one angle: the one the route took, else the one it asked for.
 int OneAngleOf(const AppState& s, const fit::BatchOptions& o) {
   if (const int taken = fit::OneAngleInForce(s); taken > 0) return taken;
@@ -554,7 +568,8 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   auto line = [&out](const std::string& text) { out += text + "\n"; };
 
   line(FileLine(d, run.filePath));
-  line("Method:  " + MethodLine(s, run.options));
+  line("Method:  " + MethodLine(s, run.options) + ChoiceWords(run.routeChoice));
+  if (run.routeChoice != fit::RouteChoice::Given) line("         " + OneLine(run.routeReason));
   if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
     line("         " + setAside);
   }
@@ -676,6 +691,11 @@ nlohmann::json JsonReportObject(const AppState& s, const fit::BatchOutcome& outc
   const std::optional<std::string> method =
       asked ? std::optional<std::string>(MethodKey(asked->method)) : std::nullopt;
   j["method"] = method ? nlohmann::json(*method) : nlohmann::json();
+  // Only a route not given says how it was chosen; a run with a method is as before.
+  if (run.routeChoice != fit::RouteChoice::Given) {
+    j["routeChosen"] = fit::RouteChoiceKey(run.routeChoice);
+    j["routeReason"] = run.routeReason;
+  }
   if (!method || OneAngle(run.options)) {
     j["order"] = nullptr;
   } else if (run.options.route.method == fit::AngularMethod::Debye) {

@@ -209,9 +209,7 @@ void Recommend(Comparison& c) {
     const ComparisonRow& row = c.rows[static_cast<size_t>(oneAngle)];
     const bool carried = row.cOverRFitted && row.cOverRZero > 0;
     c.recommended = carried ? oneAngle : -1;
-    c.reason = carried ? "The file has one angle: no formalism can be fitted against q^2, and the "
-                         "Debye plot at that angle gives Mw and A2 (Rg is not measured at one "
-                         "angle)."
+    c.reason = carried ? kOneAngleRecommendation
                        : "The file has one angle, and the Debye plot at that angle could not be "
                          "carried to c/R(q=0) at c = 0.";
     return;

@@ -71,6 +71,11 @@ struct CompareOptions {
   DebyeGrid grid;
 };
 
+// Why a file of one angle takes the Debye plot at that angle, as the recommendation says it.
+inline constexpr const char* kOneAngleRecommendation =
+    "The file has one angle: no formalism can be fitted against q^2, and the Debye plot at that "
+    "angle gives Mw and A2 (Rg is not measured at one angle).";
+
 // Each formalism's name with its order as the table shows it ("Berry 2", "Debye").
 std::string RowName(const ComparisonRow& row);
 // "per concentration", "zero-concentration line".

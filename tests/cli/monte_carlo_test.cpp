@@ -18,6 +18,7 @@
 #include "cli/tool_run.h"
 #include "fit/batch_analysis.h"
 #include "fit/monte_carlo.h"
+#include "fit/recommended_route.h"
 #include "io/raw_data_reader.h"
 #include "text/value_with_error.h"
 
@@ -43,10 +44,11 @@ class MonteCarloTool : public testing::ToolTest {
   }
 };
 
-AppState Analysed(const std::string& path, const fit::BatchOptions& options) {
+// The analysis the tool makes of the file without --method: the route recommended for it.
+AppState Recommended(const std::string& path, const fit::BatchOptions& options) {
   AppState s;
   LoadDataSet(s, io::ReadRawDataFile(path, io::FixedRayleighAnswers(std::nullopt)));
-  fit::RunBatchAnalysis(s, options);
+  fit::RunRecommendedAnalysis(s, options);
   return s;
 }
 
@@ -77,12 +79,14 @@ void ExpectQuantity(const json& j, const fit::McQuantity& q, const std::string& 
 
 // Every number of the monteCarlo object is the core's run on the same analysis and settings,
 // made here on one thread; every source the options give an uncertainty is drawn, so each
-// budget is a list of several.
+// budget is a list of several. Without --method the analysis repeated is the recommended
+// route's.
 TEST_F(MonteCarloTool, JsonIsTheCoresRunOnTheSameAnalysis) {
   fit::BatchOptions options;
   options.dnDc = 0.110f;
   options.dnDcErr = 0.0022f;
-  const AppState s = Analysed(kFixture, options);
+  const AppState s = Recommended(kFixture, options);
+  ASSERT_TRUE(s.route && s.route->rgFrom == fit::RgRoute::ZeroConc);
   fit::McSettings settings;
   settings.draws = 300;
   settings.seed = 5;
@@ -169,8 +173,9 @@ TEST_F(MonteCarloTool, TheSeedAloneFixesTheNumbersOnAnyNumberOfThreads) {
 // variance); 20 % is over five times that spread. Rg does not depend on a common factor of the
 // Rayleigh ratios, so the Rayleigh ratio's share of its variance is float rounding only.
 TEST_F(MonteCarloTool, TheRayleighRatioOfTheStandardDominatesMw) {
-  const json j =
-      AnalyzeJson({"--dndc", kDnDc, "--monte-carlo", "400", "--rayleigh-rel", "0.03", kFixture});
+  // The Guinier route, whose ln R against q^2 a common factor only shifts.
+  const json j = AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, "--monte-carlo", "400",
+                              "--rayleigh-rel", "0.03", kFixture});
   const json& mc = j["monteCarlo"];
   EXPECT_EQ(mc["failed"], 0);
   const std::string rayleigh = fit::McSourceName(fit::McSource::RayleighRatio);

@@ -11,6 +11,7 @@
 #include "batch/file_run.h"
 #include "cli/tool_run.h"
 #include "fit/debye_grid_fit.h"
+#include "fit/formalism_comparison.h"
 #include "fit/one_angle.h"
 #include "support/coil_series.h"
 
@@ -59,6 +60,9 @@ class OneAngleTool : public testing::ToolTest {
 TEST_F(OneAngleTool, AFileOfOneAngleGoesStraightToTheDebyePlot) {
   const json j = Json({"--dndc", "0.11", file_});
   EXPECT_EQ(j["method"], "one-angle");
+  // The route the comparison recommends for a file of one angle, and the run says so.
+  EXPECT_EQ(j["routeChosen"], "recommended");
+  EXPECT_EQ(j["routeReason"], fit::kOneAngleRecommendation);
   EXPECT_EQ(j["rgZero"], nullptr);
   for (const json& rg : j["rgApp"]) EXPECT_EQ(rg, nullptr);
   EXPECT_FALSE(j.contains("status"));
@@ -74,6 +78,11 @@ TEST_F(OneAngleTool, AFileOfOneAngleGoesStraightToTheDebyePlot) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("Method:  Debye plot (one angle), c/R at 90 degrees (angle 1)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" \u2014 recommended by the comparison of formalisms (no --method given)\n"
+                       "         " +
+                       std::string(fit::kOneAngleRecommendation) + "\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\nRg: not measured at one angle\n"), std::string::npos) << r.out;

@@ -65,7 +65,8 @@ class ReportTest : public testing::ToolTest {
 // errors exactly as the JSON of the same analysis gives them, the global fit, the version and
 // the date; the footer's page count is the file's.
 TEST_F(ReportTest, WritesARenderableRecordOfTheAnalysis) {
-  const std::vector<std::string> analysis = {"--dndc", "0.110", "--kill-point", "2:3", kFixture};
+  const std::vector<std::string> analysis = {"--method",     "guinier", "--dndc", "0.110",
+                                             "--kill-point", "2:3",     kFixture};
   std::vector<std::string> jsonArgs = analysis;
   jsonArgs.push_back("--json");
   const ToolRun plain = Analyze(jsonArgs);
@@ -126,14 +127,21 @@ TEST_F(ReportTest, WritesARenderableRecordOfTheAnalysis) {
   EXPECT_NE(text.find(today), std::string::npos);
 }
 
-// Without dn/dc there is no Mw and no Zimm plot; with --compare the comparison is in the report.
+// Without dn/dc there is no Mw and no Zimm plot; with --compare the comparison is in the report,
+// and without --method too, as the reason for the route; with a method given it is not.
 TEST_F(ReportTest, FollowsWhatTheAnalysisHas) {
   const fs::path bare = Temp("bare.pdf");
-  ASSERT_EQ(Analyze({"--report", bare.string(), kFixture}).status, 0);
+  ASSERT_EQ(Analyze({"--report", bare.string(), "--method", "guinier", kFixture}).status, 0);
   const std::string bareText = Text(bare);
   EXPECT_EQ(bareText.find("Zimm plot"), std::string::npos);
   EXPECT_NE(bareText.find("Mw and A2 need dn/dc"), std::string::npos) << bareText;
   EXPECT_EQ(bareText.find("Comparison of formalisms"), std::string::npos);
+
+  const fs::path recommended = Temp("recommended.pdf");
+  ASSERT_EQ(Analyze({"--report", recommended.string(), "--dndc", "0.110", kFixture}).status, 0);
+  const std::string recommendedText = Text(recommended);
+  EXPECT_NE(recommendedText.find("Comparison of formalisms"), std::string::npos);
+  EXPECT_NE(recommendedText.find("by the Berry method"), std::string::npos) << recommendedText;
 
   const fs::path compared = Temp("compared.pdf");
   const ToolRun r =

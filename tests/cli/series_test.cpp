@@ -174,7 +174,8 @@ TEST_F(SeriesTool, OutputFollowsTheOrderGivenWhateverTheJobs) {
                                           kSamples + "/PS50K.GAL",
                                           kSamples + "/PMMA500K.GAL",
                                           kSamples + "/PS200K.GAL"};
-  const std::vector<std::string> options = {"--dndc", kDnDc, "--auto-range"};
+  // Without --method: each file's own recommended route, as a run on it alone takes it.
+  const std::vector<std::string> options = {"--dndc", kDnDc};
   std::string expected;
   for (size_t i = 0; i < files.size(); ++i) {
     const ToolRun alone = Analyze(With(options, {files[i]}));
@@ -308,7 +309,7 @@ TEST_F(SeriesTool, TableHoldsEachFilesNumbersAsItsJsonGivesThem) {
 
   // One file, no dn/dc and a range that does not give q Rg: Mw, A2 and q Rg are empty, and the
   // output is that of the run without the table.
-  const std::vector<std::string> one = {"--angles", "2:12", kFixture};
+  const std::vector<std::string> one = {"--method", "guinier", "--angles", "2:12", kFixture};
   const ToolRun plain = Analyze(one);
   const ToolRun tabled = Analyze(With({"--table", table.string()}, one));
   EXPECT_EQ(tabled.status, 0) << tabled.err;
@@ -516,6 +517,49 @@ TEST_F(ScalingTool, TheZeroConcentrationLineGivesTheExponentsOfTheSeries) {
     EXPECT_LT(std::fabs(law["nu"].get<double>() - kNu), 3 * law["nuErr"].get<double>()) << law;
     EXPECT_LT(std::fabs(law["gamma"].get<double>() - kGamma), 3 * law["gammaErr"].get<double>())
         << law;
+  }
+}
+
+// Without --method each file takes the route the comparison recommends for it, as it would alone:
+// on the noise-free series of samples/series (the line, Berry 2 everywhere) the exponents come
+// back within 0.001, where the per-concentration Guinier route reads nu 0.011 low; with 1 % noise
+// (three seeds, Berry 1 on most files) within three of their standard errors.
+TEST_F(ScalingTool, WithoutAMethodEachFileTakesItsRecommendedRoute) {
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSamples + "/series")) {
+    if (entry.path().extension() == ".GAL") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 8u);
+  const json j = Json(With({"--dndc", kDnDc, "--scaling"}, files));
+  const json& law = j["scaling"];
+  EXPECT_EQ(law["n"], 8);
+  EXPECT_NEAR(law["nu"].get<double>(), kNu, 0.001) << law;
+  EXPECT_NEAR(law["gamma"].get<double>(), kGamma, 0.001) << law;
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    const json& entry = j["files"][i];
+    EXPECT_EQ(entry["routeChosen"], "recommended");
+    EXPECT_EQ(entry["rgFrom"], "zeroConc");
+    EXPECT_EQ(WithoutListKeys(entry), Json({"--dndc", kDnDc, files[i]}));
+  }
+  const json guinier = Json(With({"--method", "guinier", "--dndc", kDnDc, "--scaling"}, files));
+  EXPECT_LT(guinier["scaling"]["nu"].get<double>(), kNu - 0.01) << guinier["scaling"];
+
+  for (uint32_t seed : {100u, 200u, 300u}) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> noisy;
+    for (const testing::CoilSeries& s : testing::PowerLawSeries(0.01, seed)) {
+      noisy.push_back(Temp("NOISY" + std::to_string(noisy.size()) + ".GAL").string());
+      WriteAll(noisy.back(), testing::CoilSeriesGal(s));
+    }
+    const json drawn = SeriesJson(With({"--dndc", kDnDc, "--scaling"}, noisy))["scaling"];
+    ASSERT_FALSE(drawn["nu"].is_null()) << drawn["reason"];
+    EXPECT_EQ(drawn["n"], 8);
+    EXPECT_LT(std::fabs(drawn["nu"].get<double>() - kNu), 3 * drawn["nuErr"].get<double>())
+        << drawn;
+    EXPECT_LT(std::fabs(drawn["gamma"].get<double>() - kGamma), 3 * drawn["gammaErr"].get<double>())
+        << drawn;
   }
 }
 

@@ -24,9 +24,11 @@
 #include "cli/tool_run.h"
 #include "fit/batch_analysis.h"
 #include "fit/guinier_fit.h"
+#include "fit/recommended_route.h"
 #include "fit/uncertainty.h"
 #include "io/origin_worksheet.h"
 #include "io/raw_data_reader.h"
+#include "support/coil_series.h"
 #include "support/gal_builder.h"
 #include "text/number_text.h"
 #include "text/value_with_error.h"
@@ -83,6 +85,21 @@ std::vector<std::string> Lines(const std::string& text) {
 
 double RelativeError(double value, double truth) {
   return std::fabs(value / truth - 1);
+}
+
+// A coil with the character of the real PS900K series: its apparent radii fall by about a fifth
+// over the concentrations (2 A2 Mw c reaches 0.94), so a straight line through them reads Rg low;
+// a little noise on every reading, and with dust, two readings raised as dust raises them.
+testing::CoilSeries FallingRadii(bool dust = false) {
+  testing::CoilSeries s;
+  s.mw = 9e5;
+  s.qRgMax = 1.2;
+  s.concs = {0.00036, 0.00045, 0.00073, 0.00091, 0.00114, 0.00136};
+  s.a2 = 0.94 / (2 * s.mw * s.concs.back());
+  s.noise = 0.003;
+  s.seed = 11;
+  if (dust) s.raises = {{2, 1, 0.8}, {5, 3, 0.5}};
+  return s;
 }
 
 // Tolerances from the methods' own limits on the fixture's exact data (see
@@ -145,8 +162,8 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   options.killConcs = {4};
   const AppState s = Analysed(kFixture, options);
   const DataSet& d = s.data;
-  const json j =
-      AnalyzeJson({"--dndc", kDnDc, "--kill-point", "2:3", "--kill-conc", "4", kFixture});
+  const json j = AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, "--kill-point", "2:3",
+                              "--kill-conc", "4", kFixture});
 
   std::set<std::string> keys;
   for (const auto& [key, value] : j.items()) keys.insert(key);
@@ -246,7 +263,7 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
   EXPECT_EQ(j["angles"], json::array({nullptr, all, all, all, nullptr, all}));
 
   // Without dn/dc the results are null, and only they.
-  const json bare = AnalyzeJson({kFixture});
+  const json bare = AnalyzeJson({"--method", "guinier", kFixture});
   for (const char* key : {"opticalK", "mw", "a2", "mwErr", "a2Err"}) {
     EXPECT_TRUE(bare[key].is_null()) << key;
   }
@@ -308,6 +325,89 @@ TEST_F(VorlaneAnalyze, RgFromTheZeroConcentrationLineIsTheLinesInEveryOutput) {
   EXPECT_TRUE(perConc["rgAppCurvature"]["virial"].is_number());
 }
 
+// Without --method the run takes the route the comparison recommends for the file: on falling
+// apparent radii, Rg from the zero-concentration line, where the per-concentration Guinier route
+// reads it low. The numbers are the recommended row's and those of the route named explicitly;
+// both forms say how the route was chosen, and only they differ from the explicit run.
+TEST_F(VorlaneAnalyze, WithoutAMethodTheRouteIsTheOneTheComparisonRecommends) {
+  const testing::CoilSeries coil = FallingRadii();
+  const std::string file = Temp("FALL.GAL").string();
+  WriteAll(file, testing::CoilSeriesGal(coil));
+  const json j = AnalyzeJson({"--dndc", kDnDc, file});
+  EXPECT_EQ(j["routeChosen"], "recommended");
+  EXPECT_EQ(
+      j["routeReason"].get<std::string>().rfind("Rg from the zero-concentration line, Berry ", 0),
+      0u)
+      << j["routeReason"];
+  EXPECT_EQ(j["rgFrom"], "zeroConc");
+  EXPECT_EQ(j["zeroConcLine"]["use"], "rgZero");
+  EXPECT_EQ(j["rgZero"], j["zeroConcLine"]["rg"]);
+  const double rg = testing::CoilRg(coil);
+  EXPECT_LT(RelativeError(j["rgZero"].get<double>(), rg), 0.02) << j["rgZero"];
+  EXPECT_LT(RelativeError(j["mw"].get<double>(), coil.mw), 0.01) << j["mw"];
+  const json guinier = AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, file});
+  EXPECT_LT(guinier["rgZero"].get<double>(), 0.95 * rg) << guinier["rgZero"];
+
+  const json compared = AnalyzeJson({"--compare", "--dndc", kDnDc, file});
+  const json& recommendation = compared["recommendation"];
+  ASSERT_TRUE(recommendation.is_object()) << compared;
+  EXPECT_EQ(j["routeReason"], recommendation["reason"]);
+  EXPECT_EQ(j["method"], recommendation["method"]);
+  EXPECT_EQ(j["order"], recommendation["order"]);
+  for (const json& row : compared["compare"]) {
+    if (!row["recommended"].get<bool>()) continue;
+    EXPECT_EQ(row["route"], "zeroConc");
+    for (const char* key : {"rgZero", "rgZeroErr", "mw", "mwErr", "a2", "a2Err"}) {
+      EXPECT_EQ(j[key], row[key]) << key;
+    }
+  }
+  const json given = AnalyzeJson({"--method", recommendation["method"].get<std::string>(),
+                                  "--order", std::to_string(recommendation["order"].get<int>()),
+                                  "--auto-range", "--rg-from", "zero-conc", "--dndc", kDnDc, file});
+  EXPECT_FALSE(given.contains("routeChosen"));
+  json withoutChoice = j;
+  withoutChoice.erase("routeChosen");
+  withoutChoice.erase("routeReason");
+  EXPECT_EQ(withoutChoice, given);
+
+  const ToolRun r = Analyze({"--dndc", kDnDc, file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("Method:  Berry, order ", 0), 0u) << lines[1];
+  const std::string said =
+      "; Rg from the zero-concentration line \u2014 recommended by the comparison of formalisms "
+      "(no "
+      "--method given)";
+  EXPECT_EQ(lines[1].substr(lines[1].size() - said.size()), said) << lines[1];
+  EXPECT_EQ(lines[2], "         " + j["routeReason"].get<std::string>());
+}
+
+// Where the comparison recommends nothing (NO90.GAL: three angles, too few for any range the
+// comparison fits), the run takes the plain Guinier route and says why; its numbers are that
+// route's.
+TEST_F(VorlaneAnalyze, WithoutAMethodAFileWithNoRecommendationTakesAStatedRoute) {
+  const std::string file = std::string(VORLANE_FIXTURES_DIR) + "/NO90.GAL";
+  const ToolRun r = Analyze({"--dndc", kDnDc, "--json", file});
+  const ToolRun guinier = Analyze({"--method", "guinier", "--dndc", kDnDc, "--json", file});
+  EXPECT_EQ(r.status, guinier.status);
+  EXPECT_EQ(r.err, guinier.err);
+  json j = json::parse(r.out);
+  EXPECT_EQ(j["routeChosen"], "fallback");
+  const std::string reason = j["routeReason"];
+  EXPECT_EQ(reason.rfind("The comparison of formalisms recommends no route for this file: ", 0), 0u)
+      << reason;
+  EXPECT_NE(reason.find("Guinier, first order, over every angle"), std::string::npos) << reason;
+  j.erase("routeChosen");
+  j.erase("routeReason");
+  EXPECT_EQ(j, json::parse(guinier.out));
+  const ToolRun readable = Analyze({"--dndc", kDnDc, file});
+  EXPECT_NE(readable.out.find("Method:  Guinier, order 1, angles 1 to 3 \u2014 the comparison of "
+                              "formalisms recommends none for this file (no --method given)\n"),
+            std::string::npos)
+      << readable.out;
+}
+
 TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
   testing::GalParams benzene = testing::SmallGal();
   benzene.standardName = "BENZENE";
@@ -321,24 +421,26 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
       {{Temp("BENZENE.GAL").string()}, "--standard-rayleigh"},
       {{"--method", "kratky", kFixture}, "kratky"},
       {{"--method", "zimm", "--order", "3", kFixture}, "--order"},
-      {{"--auto-range", "--guinier-order", "3", kFixture}, "--guinier-order"},
-      {{"--auto-range", "--angles", "1:5", kFixture}, "--auto-range"},
+      {{"--method", "guinier", "--auto-range", "--guinier-order", "3", kFixture},
+       "--guinier-order"},
+      {{"--method", "guinier", "--auto-range", "--angles", "1:5", kFixture}, "--auto-range"},
       {{"--method", "debye", "--auto-range", kFixture}, "--auto-range"},
       {{"--method", "debye", "--order", "2", kFixture}, "--order"},
       {{"--method", "berry", "--guinier-order", "2", kFixture}, "--guinier-order"},
-      {{"--order", "2", "--guinier-order", "2", kFixture}, "--guinier-order"},
+      {{"--method", "guinier", "--order", "2", "--guinier-order", "2", kFixture},
+       "--guinier-order"},
       {{"--method", "zimm", "--grid", "50:2000:5:50", kFixture}, "--grid"},
       {{"--method", "berry", "--angles", "1:14", kFixture}, "14"},
-      {{"--angles", "3", kFixture}, "--angles"},
-      {{"--angles", "1:14", kFixture}, "14"},
-      {{"--angles", "1:x", kFixture}, "1:x"},
-      {{"--guinier-order", "6", kFixture}, "--guinier-order"},
-      {{"--rg-order", "1.5", kFixture}, "1.5"},
+      {{"--method", "guinier", "--angles", "3", kFixture}, "--angles"},
+      {{"--method", "guinier", "--angles", "1:14", kFixture}, "14"},
+      {{"--method", "guinier", "--angles", "1:x", kFixture}, "1:x"},
+      {{"--method", "guinier", "--guinier-order", "6", kFixture}, "--guinier-order"},
+      {{"--method", "guinier", "--rg-order", "1.5", kFixture}, "1.5"},
       {{"--cr-order", "0", kFixture}, "--cr-order"},
       {{"--method", "debye", "--grid", "50:2000:0:50", kFixture},
        "The Rg step of the Debye grid must not be 0."},
       {{"--method", "debye", "--grid", "50:2000:5", kFixture}, "SMALL:LARGE:STEP:BAND"},
-      {{"--grid", "50:2000:5:50", kFixture}, "--grid"},
+      {{"--method", "guinier", "--grid", "50:2000:5:50", kFixture}, "--grid applies"},
       {{"--method", "debye", "--angles", "1:5", kFixture}, "--angles"},
       {{"--dndc", "abc", kFixture}, "abc"},
       {{"--dndc", "1e40", kFixture}, "1e40"},
@@ -352,11 +454,23 @@ TEST_F(VorlaneAnalyze, RefusesABadFileOrOptionWithOneLineAndWritesNothing) {
       {{"--frobnicate", kFixture}, "frobnicate"},
       {{"--json"}, "FILE"},
       {{"--origin-conc", Temp("angle.txt").string(), kFixture}, "same file"},
-      {{"--rg-from", "sideways", kFixture}, "is not zero-conc or per-conc"},
-      {{"--rg-from", "zero-conc", "--rg-order", "2", kFixture}, "--rg-order"},
-      {{"--rg-from", "zero-conc", "--zero-conc-order", "3", kFixture}, "--zero-conc-order"},
-      {{"--rg-from", "zero-conc", "--order", "3", kFixture}, "order 1 or 2"},
+      {{"--method", "guinier", "--rg-from", "sideways", kFixture}, "is not zero-conc or per-conc"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--rg-order", "2", kFixture},
+       "--rg-order"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--zero-conc-order", "3", kFixture},
+       "--zero-conc-order"},
+      {{"--method", "guinier", "--rg-from", "zero-conc", "--order", "3", kFixture}, "order 1 or 2"},
       {{"--compare", "--rg-from", "zero-conc", kFixture}, "both routes"},
+      // Without --method the route is the recommended one, which chooses its own ranges and
+      // orders: the options that shape a route given are refused, not passed over.
+      {{"--order", "2", kFixture}, "--order needs --method"},
+      {{"--guinier-order", "2", kFixture}, "--guinier-order needs --method"},
+      {{"--angles", "2:12", kFixture}, "--angles needs --method"},
+      {{"--auto-range", kFixture}, "--auto-range needs --method"},
+      {{"--grid", "50:2000:5:50", kFixture}, "--grid needs --method"},
+      {{"--rg-order", "2", kFixture}, "--rg-order needs --method"},
+      {{"--rg-from", "per-conc", kFixture}, "--rg-from needs --method"},
+      {{"--zero-conc-order", "2", kFixture}, "--zero-conc-order needs --method"},
   };
   const fs::path results = Temp("results.txt");
   const fs::path byAngle = Temp("angle.txt");
@@ -419,7 +533,7 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
          o.firstAngle = 3;
          o.lastAngle = 11;
        }},
-      {{"--guinier-order", "3", "--angles", "2:12"},
+      {{"--method", "guinier", "--guinier-order", "3", "--angles", "2:12"},
        [](fit::BatchOptions& o) {
          o.route.order = 3;
          o.firstAngle = 2;
@@ -430,7 +544,8 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
          o.route.method = M::Debye;
          o.grid = {100, 200, 0.5f, 2};
        }},
-      {{"--rg-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.rgOrder = 2; }},
+      {{"--method", "guinier", "--rg-order", "2", "--dndc", kDnDc},
+       [](fit::BatchOptions& o) { o.rgOrder = 2; }},
       {{"--cr-order", "2", "--dndc", kDnDc}, [](fit::BatchOptions& o) { o.cOverROrder = 2; }},
       {{"--dndc", "0.105", "--dndc-err", "0.004"},
        [](fit::BatchOptions& o) {
@@ -455,7 +570,16 @@ TEST_F(VorlaneAnalyze, EachAnalysisOptionReachesTheRunWithItsOwnValue) {
     SCOPED_TRACE(Joined(k.args));
     fit::BatchOptions options;
     k.set(options);
-    const AppState s = Analysed(kFixture, options);
+    // Without --method the options go to the recommended route, which the run takes as it is.
+    const bool given = std::find(k.args.begin(), k.args.end(), "--method") != k.args.end();
+    AppState s;
+    if (given) {
+      s = Analysed(kFixture, options);
+    } else {
+      LoadDataSet(s, io::ReadRawDataFile(kFixture, io::FixedRayleighAnswers(std::nullopt)));
+      options = fit::RunRecommendedAnalysis(s, options).options;
+      EXPECT_EQ(options.route.rgFrom, fit::RgRoute::ZeroConc);
+    }
     std::vector<std::string> args = k.args;
     args.push_back(kFixture);
     const json j = AnalyzeJson(args);
@@ -515,7 +639,10 @@ TEST_F(VorlaneAnalyze, ResultsFileGetsOneBlockPerRunAndKeepsTheEarlierOnes) {
 
   // The block is that of the analysed state.
   EXPECT_EQ(one.find(std::string(64, '*') + "\r\nName of this File:  " + results.string()), 0u);
-  EXPECT_NE(one.find("       Fit method:  Guinier\r\n"), std::string::npos);
+  // The route recommended for the fixture's coil, as the run says in its Method line.
+  EXPECT_NE(one.find("       Fit method:  Berry; Rg from the zero-concentration line (Berry 2, "),
+            std::string::npos)
+      << one;
   EXPECT_NE(one.find("  (dn/dc)/mL-g^-1:  0.11\r\n"), std::string::npos);
   EXPECT_NE(one.find("Molecular Wt:  " + text::PrintForm(j["mw"].get<float>()) + "\r\n"),
             std::string::npos);
@@ -567,8 +694,11 @@ TEST_F(VorlaneAnalyze, AFileThatCannotBeWrittenGivesStatusOneNamingThePath) {
 // The readable form: a row per solution, the extrapolated row, Rg, and Mw and A2 only with
 // dn/dc, every number in the display form.
 TEST_F(VorlaneAnalyze, ReadableSummaryShowsTheAnalysisInDisplayForm) {
-  const json j = AnalyzeJson({"--dndc", kDnDc, "--kill-conc", "3", kFixture});
-  const ToolRun r = Analyze({"--dndc", kDnDc, "--kill-conc", "3", kFixture});
+  // The Guinier route, whose messages are checked below.
+  const std::vector<std::string> args = {"--method",    "guinier", "--dndc", kDnDc,
+                                         "--kill-conc", "3",       kFixture};
+  const json j = AnalyzeJson(args);
+  const ToolRun r = Analyze(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Rg = " + text::DisplayForm(j["rgZero"].get<float>()) + " Angstrom\n"),
             std::string::npos)
@@ -725,14 +855,20 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
   benzene.standardName = "BENZENE";
   WriteAll(Temp("BENZENE.GAL"), testing::BuildGal(benzene));
   const std::string sample = std::string(VORLANE_SAMPLES_DIR) + "/PS200K.GAL";
+  const std::string dusty = Temp("DUSTY.GAL").string();
+  WriteAll(dusty, testing::CoilSeriesGal(FallingRadii(true)));
   const json reading23 = {{"kill", "reading"}, {"conc", 2}, {"angle", 3}};
+  const auto reading = [](int conc, int angle) {
+    return json{{"kill", "reading"}, {"conc", conc}, {"angle", angle}};
+  };
   struct Case {
     std::vector<std::string> args;  // the data file last
     json screening;
   };
   const std::vector<Case> cases = {
-      {{"--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4", "--angles", "1:12",
-        "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture},
+      {{"--method", "guinier", "--kill-point", "2:3", "--kill-angle", "13", "--kill-conc", "4",
+        "--angles", "1:12", "--guinier-order", "2", "--dndc", kDnDc, "--dndc-err", "0.0022",
+        kFixture},
        json::array(
            {{{"kill", "conc"}, {"conc", 4}}, {{"kill", "angle"}, {"angle", 13}}, reading23})},
       {{"--method", "berry", "--order", "2", "--auto-range", "--kill-point", "2:1", "--dndc",
@@ -743,6 +879,9 @@ TEST_F(VorlaneAnalyze, ASavedSessionReplaysToTheSameResultsBitForBit) {
        json::array({reading23})},
       {{"--standard-rayleigh", "3.5e-5", "--dndc", "0.11", Temp("BENZENE.GAL").string()},
        json::array()},
+      // No method: the recommended route, after a deletion and the dust screen it judges by.
+      {{"--kill-point", "4:6", "--find-dust", "--dndc", kDnDc, dusty},
+       json::array({reading(4, 6), reading(2, 1), reading(5, 3)})},
   };
   const std::string session = Temp("run.vsession").string();
   for (const Case& k : cases) {
@@ -950,7 +1089,8 @@ TEST_F(VorlaneAnalyze, JsonCarriesTheStandardErrorsAndTheGlobalZimmFitOfTheCore)
   options.dnDc = 0.110f;
   options.dnDcErr = 0.0022f;
   const AppState s = Analysed(kFixture, options);
-  const json j = AnalyzeJson({"--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
+  const json j =
+      AnalyzeJson({"--method", "guinier", "--dndc", kDnDc, "--dndc-err", "0.0022", kFixture});
   EXPECT_EQ(s.dnDcErr, 0.0022f) << "the analysis keeps its dn/dc uncertainty";
   const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, 1, 1);
   ASSERT_TRUE(u.rgZeroErr && u.mwErr && u.a2Err && u.cOverRZeroErr && u.cOverRSlopeErr);
@@ -1028,13 +1168,13 @@ TEST_F(VorlaneAnalyze, ZimmBerryAndChosenRangesGiveTheBatchAnalysisAndShowTheirR
        {},
        {},
        "Method:  Berry, order 2, angles chosen from the data"},
-      {{"--guinier-order", "2", "--auto-range"},
+      {{"--method", "guinier", "--guinier-order", "2", "--auto-range"},
        M::Guinier,
        2,
        {},
        {},
        "Method:  Guinier, order 2, angles chosen from the data"},
-      {{"--order", "3", "--angles", "1:12"},
+      {{"--method", "guinier", "--order", "3", "--angles", "1:12"},
        M::Guinier,
        3,
        1,

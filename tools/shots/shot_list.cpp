@@ -277,9 +277,8 @@ QWidget* BudgetShot(ShotSession& s) {
   return budget;
 }
 
-// The series window on the synthetic coils of samples/series: the comparison run on one of them
-// gives the default route (Rg from the zero-concentration line); dn/dc typed, every file
-// analysed.
+// The series window on the synthetic coils of samples/series after the comparison ran on one of
+// them: each file on the route recommended for it, the default; dn/dc typed, every file analysed.
 QWidget* SeriesShot(ShotSession& s) {
   QWidget* compare = CompareShot(s, "series/COIL0519K.GAL");
   if (compare == nullptr || !s.Click(compare, "cmdReturn")) return nullptr;

@@ -61,9 +61,13 @@ NumberField::Check AsTheToolReads(float (*read)(std::string_view, std::string_vi
 
 enum Column { kFile, kStatus, kMethod, kConcs, kLive, kQRg, kMw, kRg, kA2, kColumns };
 
+// The methods after the first entry of the method box, which is each file's recommended route.
 constexpr fit::AngularMethod kMethods[] = {fit::AngularMethod::Guinier, fit::AngularMethod::Zimm,
                                            fit::AngularMethod::Berry, fit::AngularMethod::Debye,
                                            fit::AngularMethod::OneAngle};
+
+// The method box's first entry.
+constexpr const char* kRecommendedItem = "Recommended for each file";
 
 // The largest factor the window's font grows by on a large screen.
 constexpr double kFontScale = 1.3;
@@ -203,14 +207,19 @@ SeriesRow SeriesRowOf(const batch::FileRun& run) {
 
 std::vector<std::string> ToolArguments(const SeriesSettings& s) {
   const Route& route = s.route;
-  std::vector<std::string> args = {"--method", MethodKey(route.method)};
+  // The recommended route is the tool's own without --method, and chooses its own order, ranges
+  // and route to Rg.
+  std::vector<std::string> args;
+  if (!s.recommended) args = {"--method", MethodKey(route.method)};
   const bool oneAngle = route.method == AngularMethod::OneAngle;
-  if (FitsPolynomial(route.method)) {
+  if (s.recommended) {
+    // Nothing of the route.
+  } else if (FitsPolynomial(route.method)) {
     const int order = route.order.value_or(1);
     if (order != 1) args.insert(args.end(), {"--order", std::to_string(order)});
     if (s.autoRange) args.push_back("--auto-range");
   }
-  if (oneAngle) {
+  if (oneAngle || s.recommended) {
     // One angle measures no Rg: no route to it, no order.
   } else if (route.rgFrom == RgRoute::ZeroConc) {
     args.insert(args.end(), {"--rg-from", batch::RgRouteOption(fit::RgRoute::ZeroConc)});
@@ -249,7 +258,7 @@ SeriesWindow::SeriesWindow(WindowContext context, OpenFile openFile, QWidget* pa
   setAcceptDrops(true);
   BuildControls();
   resize(1200, 800);
-  ApplyDefaultRoute();
+  ApplyDefaults();
   ForgetResults();
   // The plots export as every plot does, named after the series' folder.
   ConnectPlotExport(this, context_.dialogs, [this]() -> std::string {
@@ -363,7 +372,13 @@ QWidget* SeriesWindow::BuildSettings() {
   };
   cboMethod_ = new QComboBox(frame);
   cboMethod_->setObjectName(QStringLiteral("cboMethod"));
+  cboMethod_->addItem(QString::fromLatin1(kRecommendedItem));
   for (fit::AngularMethod method : kMethods) cboMethod_->addItem(fit::MethodName(method));
+  cboMethod_->setToolTip(
+      QStringLiteral("%1: each file takes the route the comparison of formalisms recommends for "
+                     "it, as vorlane-analyze does without --method. A method gives every file the "
+                     "same route.")
+          .arg(QString::fromLatin1(kRecommendedItem)));
   spnOrder_ = spin("spnOrder", fit::kMaxBatchOrder);
   chkAutoRange_ = new QCheckBox(QStringLiteral("Angle range chosen from the data"), frame);
   chkAutoRange_->setObjectName(QStringLiteral("chkAutoRange"));
@@ -606,37 +621,9 @@ void SeriesWindow::FitTableToRows() {
 // ---------------------------------------------------------------------------------------------
 // The settings.
 
-void SeriesWindow::ApplyDefaultRoute() {
-  const RecommendedRoute& r = context_.state.recommendedRoute;
-  const bool recommended = r.present;
-  const AngularMethod chosen = recommended ? r.route.method : AngularMethod::Guinier;
-  const int order = r.route.order.value_or(0);
-  const bool zeroConc = r.route.rgFrom == RgRoute::ZeroConc;
-  {
-    const QSignalBlocker a(cboMethod_), b(spnOrder_), c(chkAutoRange_), d(cboRgFrom_);
-    const auto* at = std::find(std::begin(kMethods), std::end(kMethods), chosen);
-    cboMethod_->setCurrentIndex(static_cast<int>(at - std::begin(kMethods)));
-    spnOrder_->setValue(recommended && order > 0 ? order : 1);
-    chkAutoRange_->setChecked(recommended && r.autoRange);
-    cboRgFrom_->setCurrentIndex(recommended && zeroConc ? 1 : 0);
-  }
-  if (recommended) {
-    const std::string route = std::string(MethodName(chosen)) +
-                              (chosen == AngularMethod::Debye
-                                   ? std::string(" grid fit")
-                                   : " " + std::to_string(order) +
-                                         (r.autoRange ? " over ranges chosen from the data" : "")) +
-                              (zeroConc ? ", Rg from the zero-concentration line" : "");
-    lblRoute_->setText(Q("The comparison of formalisms recommended for " +
-                         std::filesystem::path(r.file).filename().string() + ": " + route +
-                         ", which is the default here. Any method may be chosen; every file gets "
-                         "the same."));
-  } else {
-    lblRoute_->setText(QStringLiteral(
-        "The default is the batch tool's (Guinier, first order, every angle). Once the "
-        "comparison of formalisms (Special) has run on a file, its recommendation is the "
-        "default."));
-  }
+void SeriesWindow::ApplyDefaults() {
+  // The route is the batch tool's default: each file's recommended one (the method box's first
+  // entry, as built). The dn/dc the analysis in the main window has is the likely one here too.
   if (context_.state.dnDc != 0) {
     txtDnDc_->setText(Q(text::DisplayForm(context_.state.dnDc)));
   } else if (context_.state.keptResults.present) {
@@ -649,16 +636,21 @@ void SeriesWindow::ApplyDefaultRoute() {
 
 SeriesSettings SeriesWindow::Settings() const {
   SeriesSettings s;
-  const AngularMethod method = kMethods[std::clamp(cboMethod_->currentIndex(), 0,
-                                                   static_cast<int>(std::size(kMethods)) - 1)];
+  const int index = cboMethod_->currentIndex();
+  s.recommended = index <= 0;
+  const AngularMethod method =
+      s.recommended ? AngularMethod::Guinier
+                    : kMethods[std::clamp(index - 1, 0, static_cast<int>(std::size(kMethods)) - 1)];
   s.route.method = method;
   // The boxes a method does not use stand aside: one angle has no route to Rg, and only the
-  // polynomial formalisms have an order and a range.
-  if (FitsPolynomial(method)) {
+  // polynomial formalisms have an order and a range; the recommended route chooses its own.
+  if (s.recommended) {
+    // As a route starts.
+  } else if (FitsPolynomial(method)) {
     s.route.order = static_cast<int16_t>(spnOrder_->value());
     s.autoRange = chkAutoRange_->isChecked();
   }
-  if (method != AngularMethod::OneAngle && cboRgFrom_->currentIndex() == 1) {
+  if (!s.recommended && method != AngularMethod::OneAngle && cboRgFrom_->currentIndex() == 1) {
     s.route.rgFrom = RgRoute::ZeroConc;
   }
   s.rgOrder = spnRgOrder_->value();
@@ -680,12 +672,23 @@ void SeriesWindow::UpdateOrderLimits() {
   spnOrder_->setMaximum(method == AngularMethod::Guinier && !s.autoRange ? fit::kMaxBatchOrder
                                                                          : fit::kMaxFormalismOrder);
   const bool oneAngle = method == AngularMethod::OneAngle;
-  spnOrder_->setEnabled(FitsPolynomial(method));
-  chkAutoRange_->setEnabled(FitsPolynomial(method));
-  cboRgFrom_->setEnabled(!oneAngle);
+  const bool given = !s.recommended;
+  spnOrder_->setEnabled(given && FitsPolynomial(method));
+  chkAutoRange_->setEnabled(given && FitsPolynomial(method));
+  cboRgFrom_->setEnabled(given && !oneAngle);
   // The zero-concentration line takes the place of Rg vs c; one angle has neither.
-  spnRgOrder_->setEnabled(s.route.rgFrom != RgRoute::ZeroConc && !oneAngle);
+  spnRgOrder_->setEnabled(given && s.route.rgFrom != RgRoute::ZeroConc && !oneAngle);
   spnDustSigmas_->setEnabled(s.dust != fit::DustMode::Off);
+  lblRoute_->setText(
+      s.recommended
+          ? QStringLiteral(
+                "Each file takes the route the comparison of formalisms (Special) recommends for "
+                "it, as vorlane-analyze does without --method: Rg from the zero-concentration "
+                "line with Berry over angles chosen from the data, Mw and A2 from the same "
+                "formalism's zero-angle line (a file of one angle: the Debye plot at one angle). "
+                "The Method column names each file's route; choose a method to give every file "
+                "the same.")
+          : QStringLiteral("Every file is analysed with the method set here."));
 }
 
 void SeriesWindow::SettingsChanged() {
@@ -708,6 +711,7 @@ std::optional<batch::FileTask> SeriesWindow::Task() {
   task.keepAnalysis = false;
   task.rayleighHint = "Give the standard's Rayleigh ratio in the box for it.";
   task.useSessions = s.useSessions;
+  task.recommendRoute = s.recommended;
   fit::BatchOptions& o = task.options;
   o.route = s.route;
   o.autoRange = s.autoRange;

@@ -55,6 +55,9 @@ SeriesRow SeriesRowOf(const batch::FileRun& run);
 // The settings of the window's analysis, as the boxes hold them; a box the method does not use
 // (disabled) leaves its setting as a route starts.
 struct SeriesSettings {
+  // Each file takes the route the comparison of formalisms recommends for it, as the batch tool
+  // does without --method; route, autoRange and rgOrder are not read then.
+  bool recommended = false;
   // The method, its order and where Rg comes from (the zero-concentration line: no Rg vs c
   // order then).
   Route route;
@@ -125,7 +128,7 @@ class SeriesWindow : public QWidget {
   QWidget* BuildSettings();
   QWidget* BuildRunRow();
   QWidget* BuildPlots();
-  void ApplyDefaultRoute();
+  void ApplyDefaults();
   void SettingsChanged();
   void UpdateOrderLimits();
   void UpdateCommands();

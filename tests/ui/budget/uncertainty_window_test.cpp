@@ -290,9 +290,10 @@ TEST_F(UncertaintyWindowTest, TheIntervalsAreQuotedAsTheBatchToolQuotesThem) {
   Run(200, QStringLiteral("3"));
   const std::string out =
       (QDir::tempPath() + QStringLiteral("/vorlane_budget_tool.txt")).toStdString();
-  const std::string command = std::string("'") + VORLANE_ANALYZE +
-                              "' --monte-carlo 200 --rayleigh-rel 0.03 --dndc 0.110 '" +
-                              state.dataFilePath + "' > '" + out + "' 2>&1";
+  const std::string command =
+      std::string("'") + VORLANE_ANALYZE +
+      "' --method guinier --monte-carlo 200 --rayleigh-rel 0.03 --dndc 0.110 '" +
+      state.dataFilePath + "' > '" + out + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   QFile file(QString::fromStdString(out));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -479,32 +479,66 @@ TEST_F(SeriesWindowTest, CancelStopsALongRun) {
   EXPECT_TRUE(Find<QPushButton>("cmdAddFiles")->isEnabled());
 }
 
-// The comparison's recommendation is the default route, and the window says where it came from.
-TEST_F(SeriesWindowTest, DefaultsToTheComparisonsRecommendation) {
-  EXPECT_EQ(Find<QComboBox>("cboMethod")->currentText(), QStringLiteral("Guinier"));
+// The default is the batch tool's without --method: each file the route the comparison
+// recommends for it (a file of one angle, the Debye plot), whatever another file's comparison in
+// the main window recommended. The boxes of a route given stand aside, the command line names no
+// method, and the table and the laws are the tool's on that command line.
+TEST_F(SeriesWindowTest, TheDefaultIsTheToolsRecommendedRouteForEachFile) {
   Route zimm;
   zimm.method = AngularMethod::Zimm;
   zimm.order = 2;
   zimm.rgFrom = RgRoute::ZeroConc;
   state_.recommendedRoute = {true, zimm, true, "/data/PS900K.GAL"};
-  SeriesWindow recommended(WindowContext{state_, dialogs_, windows_}, {});
-  const auto* method = recommended.findChild<QComboBox*>(QStringLiteral("cboMethod"));
-  EXPECT_EQ(method->currentText(), QStringLiteral("Zimm"));
-  EXPECT_EQ(recommended.findChild<QSpinBox*>(QStringLiteral("spnOrder"))->value(), 2);
-  EXPECT_TRUE(recommended.findChild<QCheckBox*>(QStringLiteral("chkAutoRange"))->isChecked());
-  EXPECT_NE(recommended.findChild<QLabel*>(QStringLiteral("lblRoute"))
-                ->text()
-                .indexOf(QStringLiteral("recommended for PS900K.GAL")),
-            -1);
-  EXPECT_EQ(recommended.findChild<QComboBox*>(QStringLiteral("cboRgFrom"))->currentIndex(), 1);
-  EXPECT_FALSE(recommended.findChild<QSpinBox*>(QStringLiteral("spnRgOrder"))->isEnabled());
-  EXPECT_NE(recommended.findChild<QLabel*>(QStringLiteral("lblRoute"))
-                ->text()
-                .indexOf(QStringLiteral("Rg from the zero-concentration line")),
-            -1);
-  EXPECT_EQ(ToolArguments(recommended.Settings()),
-            (std::vector<std::string>{"--method", "zimm", "--order", "2", "--auto-range",
-                                      "--rg-from", "zero-conc", "--scaling"}));
+  window_ = std::make_unique<SeriesWindow>(WindowContext{state_, dialogs_, windows_},
+                                           [](const std::string&) {});
+  window_->show();
+  EXPECT_EQ(Find<QComboBox>("cboMethod")->currentText(),
+            QStringLiteral("Recommended for each file"));
+  EXPECT_TRUE(window_->Settings().recommended);
+  for (const char* box : {"spnOrder", "chkAutoRange", "cboRgFrom", "spnRgOrder"}) {
+    EXPECT_FALSE(Find<QWidget>(box)->isEnabled()) << box;
+  }
+  EXPECT_TRUE(Find<QWidget>("spnCrOrder")->isEnabled());
+  EXPECT_TRUE(Find<QLabel>("lblRoute")
+                  ->text()
+                  .contains(QStringLiteral("as vorlane-analyze does without --method")))
+      << Find<QLabel>("lblRoute")->text().toStdString();
+  QTest::keyClicks(Find<QLineEdit>("txtDnDc"), QStringLiteral("0.110"));
+  EXPECT_EQ(Find<QLineEdit>("txtCommand")->text(),
+            QStringLiteral("vorlane-analyze --dndc 0.110 --scaling FILE..."));
+
+  std::vector<std::string> files = WriteCoils();
+  testing::CoilSeries single;
+  single.angles = {90};
+  files.push_back(Temp("ONE.GAL").string());
+  testing::WriteAll(files.back(), testing::CoilSeriesGal(single));
+  Add(files);
+  RunToTheEnd();
+  for (size_t i = 0; i + 1 < files.size(); ++i) {
+    EXPECT_EQ(Cell(RowOf(files[i]), kMethod), QStringLiteral("Berry 2, zero-conc. line")) << i;
+  }
+  EXPECT_EQ(Cell(RowOf(files.back()), kMethod), QStringLiteral("Debye plot (one angle)"));
+
+  std::vector<std::string> args = ToolArguments(window_->Settings());
+  EXPECT_EQ(args, (std::vector<std::string>{"--dndc", "0.110", "--scaling"}));
+  const std::string csv = Temp("tool.csv").string();
+  args.insert(args.end(), {"--json", "--table", csv});
+  args.insert(args.end(), files.begin(), files.end());
+  const testing::ToolRun tool = Analyze(args);
+  ASSERT_EQ(tool.status, 0) << tool.err;
+  EXPECT_EQ(window_->TableCsv(), testing::ReadAll(csv));
+  const json law = json::parse(tool.out)["scaling"];
+  EXPECT_EQ(window_->Laws().rg.exponent, law["nu"].get<double>());
+  EXPECT_EQ(window_->Laws().Gamma(), law["gamma"].get<double>());
+  EXPECT_NEAR(window_->Laws().rg.exponent, testing::kSeriesNu, 0.001);
+
+  // A method chosen gives every file that route, and the boxes of its route come back.
+  Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Berry"));
+  EXPECT_FALSE(window_->Settings().recommended);
+  EXPECT_TRUE(Find<QWidget>("spnOrder")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("txtCommand")
+                  ->text()
+                  .startsWith(QStringLiteral("vorlane-analyze --method berry ")));
 }
 
 // A file whose standard the program does not know says, in its status tooltip, where its Rayleigh
@@ -574,6 +608,7 @@ TEST_F(SeriesWindowTest, AFileThatGivesNoRgOrMwSaysSoAndTheDebyePlotGivesMw) {
   QLineEdit* dnDc = Find<QLineEdit>("txtDnDc");
   dnDc->clear();
   QTest::keyClicks(dnDc, QStringLiteral("0.110"));
+  Find<QComboBox>("cboMethod")->setCurrentText(QStringLiteral("Guinier"));
   RunToTheEnd();
   const int row = RowOf(path);
   EXPECT_EQ(Cell(row, kStatus), QStringLiteral("Analysed; Rg, Mw not computed"));
