@@ -747,8 +747,8 @@ int ReadOnly(const Texts& t) {
           std::pair{"--standards-file", &t.standardsFile}}) {
       if (text->empty()) continue;
       return Refuse(std::string(name) + ": " + t.file +
-                    " is one correlator measurement, shown as it is; no standard takes part in "
-                    "it (give it for the measurement set it belongs to)");
+                    " is one correlator measurement, shown as it is; no standard's Rayleigh "
+                    "ratio takes part in it (give it for the measurement set it belongs to)");
     }
     try {
       const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);

@@ -347,16 +347,24 @@ std::optional<optics::Solvent> LibrarySolvent(std::string_view name) {
 }
 
 SolventRecord CheckSolvent(const DataSet& values, const StatedStandard& stated) {
+  return CheckSolventIndex(
+      stated.solventName,
+      stated.solventIndexFromLibrary ? std::nullopt : std::optional<double>(values.solventRI),
+      double{values.wavelength} / 10, stated.solventTemperatureC, stated.solventTemperatureFrom);
+}
+
+SolventRecord CheckSolventIndex(const std::string& name, std::optional<double> fileIndex,
+                                double wavelengthNm, std::optional<double> temperatureC,
+                                const std::string& temperatureFrom) {
   SolventRecord r;
-  if (stated.solventName.find_first_not_of(" \t") == std::string::npos) return r;
-  r.name = stated.solventName;
-  r.wavelengthNm = double{values.wavelength} / 10;
-  r.temperatureC = stated.solventTemperatureC.value_or(kConventionC);
-  r.temperatureFrom = stated.solventTemperatureC
-                          ? stated.solventTemperatureFrom
-                          : "25 \u00b0C assumed: the file gives no temperature";
-  r.indexFromLibrary = stated.solventIndexFromLibrary;
-  if (!stated.solventIndexFromLibrary) r.fileIndex = double{values.solventRI};
+  if (name.find_first_not_of(" \t") == std::string::npos) return r;
+  r.name = name;
+  r.wavelengthNm = wavelengthNm;
+  r.temperatureC = temperatureC.value_or(kConventionC);
+  r.temperatureFrom =
+      temperatureC ? temperatureFrom : "25 \u00b0C assumed: the file gives no temperature";
+  r.indexFromLibrary = !fileIndex;
+  r.fileIndex = fileIndex;
   const std::optional<optics::Solvent> solvent = LibrarySolvent(r.name);
   if (!solvent) {
     r.sentence = "The library does not know the solvent \"" + r.name +

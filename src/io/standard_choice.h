@@ -123,6 +123,12 @@ StandardRecord AnsweredRecord(const std::string& name, float answer,
 // library's for the solvent the format names; an empty record where it names none.
 SolventRecord CheckSolvent(const DataSet& values, const StatedStandard& stated);
 
+// The same for a solvent named name whose file gives fileIndex (none: the library's is used) at
+// the wavelength (nm) and temperature (none: 25 °C, said so).
+SolventRecord CheckSolventIndex(const std::string& name, std::optional<double> fileIndex,
+                                double wavelengthNm, std::optional<double> temperatureC,
+                                const std::string& temperatureFrom);
+
 // The library's solvent a file's name stands for: the whole name, else the first of its words
 // the library knows ("THF solvent", "PS in Toluene").
 std::optional<optics::Solvent> LibrarySolvent(std::string_view name);

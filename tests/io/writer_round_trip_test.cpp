@@ -174,7 +174,15 @@ TEST(WriterRoundTrip, TheRawDataFileOfAMeasurementSetReadsBackAsTheSameDataSet) 
                                     FixedRayleighAnswers({}));
   fs::remove_all(dir);
   const DataSet again = ReadText(RawDataText(d));
-  EXPECT_EQ(NumberDifferences(d, again), std::vector<std::string>{});
+  // The set's standard is the library's toluene, the raw data file's at a tabled wavelength the
+  // table's: the file is written with the standard's reading scaled to the same calibration, and
+  // every other number is the set's.
+  ASSERT_EQ(d.standard.origin, StandardOrigin::Library);
+  const std::vector<std::string> differ = NumberDifferences(d, again);
+  ASSERT_EQ(differ.size(), 2u) << ::testing::PrintToString(differ);
+  EXPECT_EQ(differ[0].rfind("standardIntensity:", 0), 0u);
+  EXPECT_EQ(differ[1].rfind("standardRayleigh:", 0), 0u);
+  EXPECT_EQ(again.calibration, d.calibration);
 }
 
 // A session holds the decisions, and reading it gives each of them back.

@@ -109,6 +109,7 @@ class UncertaintyWindow : public QWidget, public BudgetView {
 
   QLabel* lblInfo_ = nullptr;
   NumberField* txtRayleighErr_ = nullptr;
+  bool rayleighTyped_ = false;  // the user typed the standard's uncertainty
   NumberField* txtConcErr_ = nullptr;
   NumberField* txtConcEachErr_ = nullptr;
   QLineEdit* txtStdReadingErr_ = nullptr;
