@@ -46,8 +46,7 @@ TEST_F(SetTool, ASetIsAnalysedInspectedAndConvertedLikeAnyFile) {
   EXPECT_EQ(s["format"], "set");
   EXPECT_EQ(s["standard"]["origin"], "library");
   EXPECT_EQ(g["standard"]["origin"], "table");
-  const double standard =
-      s["standardRayleigh"].get<double>() / g["standardRayleigh"].get<double>();
+  const double standard = s["standardRayleigh"].get<double>() / g["standardRayleigh"].get<double>();
   EXPECT_NEAR(standard, 0.9676, 1e-4);  // the library's VU at 632.8 nm, 25 °C, over the table's
   EXPECT_NEAR(s["rgZero"].get<double>() / g["rgZero"].get<double>(), 1, 1e-5);
   EXPECT_NEAR(s["mw"].get<double>() / g["mw"].get<double>(), standard, 1e-5);
