@@ -318,6 +318,9 @@ StandardRecord AnsweredRecord(const std::string& name, float answer,
   if (offer && answer == offer->value) {
     StandardRecord r = offer->record;
     r.name = name;
+    const std::string taken =
+        "The question for a ratio the table does not give offered it, and it was taken.";
+    r.note = r.note.empty() ? taken : r.note + " " + taken;
     return r;
   }
   const Conditions c = ConditionsOf(values, stated, settings, rule);
