@@ -301,11 +301,14 @@ QGroupBox* UncertaintyWindow::BuildInputsFrame() {
   layout->addLayout(runRow);
   layout->addWidget(lblStatus_);
 
+  // Once changed from what the standard's record gives, the standard's uncertainty is the
+  // user's, whatever the record says (connected first: the notes follow from it).
+  connect(txtRayleighErr_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text != rayleighFromRecord_) rayleighTyped_ = true;
+  });
   for (NumberField* b : Boxes()) {
     connect(b, &QLineEdit::textChanged, this, [this] { ShowInputNotes(); });
   }
-  // Once typed in, the standard's uncertainty is the user's, whatever the standard's record says.
-  connect(txtRayleighErr_, &QLineEdit::textEdited, this, [this] { rayleighTyped_ = true; });
   connect(cmdRun_, &QPushButton::clicked, this, &UncertaintyWindow::Run);
   connect(cmdCancel_, &QPushButton::clicked, this, &UncertaintyWindow::CancelRun);
   return frame;
@@ -475,15 +478,16 @@ void UncertaintyWindow::ShowInputNotes() {
   // library's for a ratio from the library or the table.
   if (!rayleighTyped_) {
     const fit::McSettings standard = batch::WithStandardUncertainty({}, state_.data, false);
-    const QString shown = Q(text::DisplayForm(standard.rayleighRel * 100));
-    if (txtRayleighErr_->text() != shown) txtRayleighErr_->setText(shown);
+    rayleighFromRecord_ = Q(text::DisplayForm(standard.rayleighRel * 100));
+    if (txtRayleighErr_->text() != rayleighFromRecord_)
+      txtRayleighErr_->setText(rayleighFromRecord_);
   }
   zeroNote(txtRayleighErr_, lblRayleighNote_);
   if (!rayleighTyped_) {
     const fit::McSettings standard = batch::WithStandardUncertainty({}, state_.data, false);
     const bool laboratory = state_.data.standard.origin == StandardOrigin::Laboratory;
     lblRayleighNote_->setText(standard.rayleighRel == 0 ? QStringLiteral("not included: none known")
-                              : laboratory ? QStringLiteral("the laboratory's")
+                              : laboratory              ? QStringLiteral("the laboratory's")
                                            : QStringLiteral("the library's, for toluene"));
     lblRayleighNote_->setToolTip(Q(standard.rayleighRelSource));
   } else {

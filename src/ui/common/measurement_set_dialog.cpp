@@ -198,7 +198,8 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   // Wide enough for long sample names, whatever the screen.
   const QSize screen =
       this->screen() != nullptr ? this->screen()->availableSize() : QSize(1280, 800);
-  resize(std::max(720, screen.width() * 11 / 20), std::max(400, screen.height() / 2));
+  // Tall enough for the seven rows of a usual set above the standard's boxes.
+  resize(std::max(720, screen.width() * 11 / 20), std::max(520, screen.height() / 2));
 }
 
 void MeasurementSetDialog::RoleChanged(int row) {
