@@ -354,6 +354,21 @@ FileRun RunFile(const std::string& path, const FileTask& task) {
                 text::DisplayForm(*task.standardRayleigh) + " cm^-1) cannot be used in it.");
           }
         }
+        // So do the geometry, the incident light and the standard's temperature given: one the
+        // session's record does not hold would be passed over.
+        if (task.standards.AnyMeasurementSetting()) {
+          const io::Session session = io::ReadSessionFile(beside);
+          const std::optional<StandardRecord>& r = session.standard;
+          const io::StandardSettings& given = task.standards;
+          const bool held = r && (!given.geometry || *given.geometry == r->geometry) &&
+                            (!given.incidence || *given.incidence == r->incidence) &&
+                            (!given.temperatureC || given.temperatureC == r->temperatureC);
+          if (!held) {
+            throw FileRefused("The session " + beside + " replays " + path +
+                              " with the standard it was saved with; the geometry, incident "
+                              "light or standard's temperature given cannot be used in it.");
+          }
+        }
         Replay(run, beside, path, task, {});
         return;
       }

@@ -229,7 +229,7 @@ StandardChoice ChooseStandard(const DataSet& values, const StatedStandard& state
     const std::string asTable =
         " Written as an open table, whose standard_rayleigh line gives the ratio, the same data "
         "can take it.";
-    if (settings.AnyPolarisation()) {
+    if (settings.AnyMeasurementSetting()) {
       throw RawDataError(RawDataError::Kind::RayleighFixed,
                          head +
                              ", which stands for vertically polarised incident light with no "

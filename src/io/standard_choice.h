@@ -42,7 +42,7 @@ struct StandardSettings {
   // A session's record: its ratio, polarisation and account, whatever the file would give now.
   std::optional<StandardRecord> recorded;
 
-  bool AnyPolarisation() const { return geometry || incidence || temperatureC; }
+  bool AnyMeasurementSetting() const { return geometry || incidence || temperatureC; }
 };
 
 // What a format states of its standard and solvent beyond the raw data file's items.

@@ -230,5 +230,21 @@ TEST_F(StandardInUse, ASessionReplaysWithTheStandardItRecorded) {
   EXPECT_EQ(older["standard"]["origin"], "given");
 }
 
+// A session beside a file replays with its standard: --use-sessions with a geometry that record
+// does not hold refuses the file rather than passing the option over.
+TEST_F(StandardInUse, ASessionBesideAFileRefusesAStandardSettingItDoesNotHold) {
+  const std::string set = WriteMeasurementSet(Temp(""), SmallGal()).string();
+  const ToolRun saved = Analyze({"--method", "zimm", "--dndc", "0.11", "--geometry", "VV",
+                                 "--save-session", Temp("set.vsession").string(), set});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(Analyze({"--use-sessions", "--geometry", "VV", set}).status, 0);
+  const ToolRun other = Analyze({"--use-sessions", "--geometry", "VU", set});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("with the standard it was saved with; the geometry, incident light or "
+                           "standard's temperature given cannot be used in it"),
+            std::string::npos)
+      << other.err;
+}
+
 }  // namespace
 }  // namespace vorlane::testing
