@@ -344,6 +344,12 @@ DataSet Settled(const RawReadings& read, const std::string& label, const InputCa
     throw NotRawDataWhenSo(e, sign, label);
   }
   if (recorded) {
+    // A raw data file at a tabled wavelength takes the table's ratio, whatever a session says.
+    if (ownFile) {
+      ChooseStandard(checked, read.stated, {},
+                     GivenStandard{std::nullopt, settings.recorded->ratio, StandardOrigin::Given},
+                     rule, label);
+    }
     Calibration c = Recorded(*settings.recorded);
     c.solvent = solvent;
     return Derivation(read, label, false).Derive(c);

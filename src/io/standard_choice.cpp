@@ -70,8 +70,11 @@ bool IsToluene(std::string_view name) {
 // not positive).
 std::optional<SourcedValue> Library(const Conditions& c, Geometry geometry) {
   try {
-    return optics::TolueneStandardRatio(c.nm, c.temperatureC, geometry, c.incidence,
-                                        c.standardAngle);
+    SourcedValue v =
+        optics::TolueneStandardRatio(c.nm, c.temperatureC, geometry, c.incidence, c.standardAngle);
+    // A temperature far beyond any liquid's gives no ratio a data set can hold.
+    if (!(v.value > 0) || !text::ToFloat(v.value)) return std::nullopt;
+    return v;
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }

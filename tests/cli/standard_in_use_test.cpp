@@ -230,6 +230,24 @@ TEST_F(StandardInUse, ASessionReplaysWithTheStandardItRecorded) {
   EXPECT_EQ(older["standard"]["origin"], "given");
 }
 
+// A session's record does not overrule the table: a raw data file at a tabled wavelength whose
+// session holds another ratio is refused, as the option is.
+TEST_F(StandardInUse, ASessionsRecordCannotChangeTheTablesRatio) {
+  const std::string file = Gal(SmallGal());
+  const std::string session = Temp("T.vsession").string();
+  ASSERT_EQ(Analyze({"--dndc", "0.11", "--save-session", session, file}).status, 0);
+  json edited = json::parse(ReadAll(session));
+  EXPECT_EQ(edited["standard"]["origin"], "table");
+  edited["standard"]["rayleigh"] = 1.3e-5;
+  WriteAll(session, edited.dump(2));
+  const ToolRun r = Analyze({"--session", session});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("takes the built-in table's Rayleigh ratio, 1.402E-05 cm^-1, so the ratio "
+                       "given (1.3E-05 cm^-1) cannot be used"),
+            std::string::npos)
+      << r.err;
+}
+
 // A session beside a file replays with its standard: --use-sessions with a geometry that record
 // does not hold refuses the file rather than passing the option over.
 TEST_F(StandardInUse, ASessionBesideAFileRefusesAStandardSettingItDoesNotHold) {
