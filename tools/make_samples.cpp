@@ -95,8 +95,8 @@ double TolueneRayleighRatio(int wavelength_a) {
 // (Sivokhin & Kazantsev 2021, Wu 2010, as quoted), times 1 + rho_v with rho_v the parabola
 // through 0.364, 0.346 and 0.310 at 10, 25 and 50 degrees C.
 double LibraryTolueneVu(double wavelength_nm, double celsius) {
-  const double vv = 8.456e-6 * std::pow(660.0 / wavelength_nm, 4.17) *
-                    (1.0 + 0.00421 * (celsius - 25.0));
+  const double vv =
+      8.456e-6 * std::pow(660.0 / wavelength_nm, 4.17) * (1.0 + 0.00421 * (celsius - 25.0));
   const double t = celsius;
   const double rho = 0.364 * (t - 25) * (t - 50) / ((10.0 - 25) * (10.0 - 50)) +
                      0.346 * (t - 10) * (t - 50) / ((25.0 - 10) * (25.0 - 50)) +
