@@ -90,6 +90,20 @@ double TolueneRayleighRatio(int wavelength_a) {
   }
 }
 
+// Toluene's Rayleigh ratio (cm^-1) with no analyser (VU), as the program's optics library gives
+// it and a measurement set takes it: R_VV = 8.456e-6 (660 nm / lambda)^4.17 [1 + 0.00421 (T - 25)]
+// (Sivokhin & Kazantsev 2021, Wu 2010, as quoted), times 1 + rho_v with rho_v the parabola
+// through 0.364, 0.346 and 0.310 at 10, 25 and 50 degrees C.
+double LibraryTolueneVu(double wavelength_nm, double celsius) {
+  const double vv =
+      8.456e-6 * std::pow(660.0 / wavelength_nm, 4.17) * (1.0 + 0.00421 * (celsius - 25.0));
+  const double t = celsius;
+  const double rho = 0.364 * (t - 25) * (t - 50) / ((10.0 - 25) * (10.0 - 50)) +
+                     0.346 * (t - 10) * (t - 50) / ((25.0 - 10) * (25.0 - 50)) +
+                     0.310 * (t - 10) * (t - 25) / ((50.0 - 10) * (50.0 - 25));
+  return vv * (1.0 + rho);
+}
+
 double DegToRad(double deg) {
   return deg * kPi / 180.0;
 }
@@ -518,7 +532,8 @@ std::string CorrelatorText(const SetSample& s, const std::string& sample, double
 }
 
 bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool with_noise) {
-  const double r_standard = TolueneRayleighRatio(s.wavelength_a);
+  // A set states its geometry and takes the library's toluene at its standard files' temperature.
+  const double r_standard = LibraryTolueneVu(s.wavelength_a / 10.0, s.temperature_k - 273.15);
   const std::filesystem::path dir = out / s.folder;
   if (r_standard <= 0 || !SetFolder(dir)) return false;
   Noise noise(s.seed, s.noise, with_noise);
@@ -549,7 +564,7 @@ bool WriteSetSample(const SetSample& s, const std::filesystem::path& out, bool w
                        s.solution_name + " " + mg + " mg/mL", "solution", s.n_solvent, c});
     }
   }
-  std::string set = "file,role,concentration\r\n";
+  std::string set = "file,role,concentration\r\n# geometry: VU\r\n# incident: vertical\r\n";
   std::string last_pattern;
   for (std::size_t k = 0; k < files.size(); ++k) {
     const File& f = files[k];

@@ -38,10 +38,10 @@ using text::OneLine;
 // The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
 std::optional<MonteCarloRun> MonteCarloOf(const AppState& state,
                                           const std::optional<fit::McSettings>& settings,
-                                          float dnDcErr) {
+                                          float dnDcErr, bool rayleighRelGiven) {
   if (!settings) return std::nullopt;
   MonteCarloRun run;
-  run.settings = *settings;
+  run.settings = WithStandardUncertainty(*settings, state.data, rayleighRelGiven);
   run.settings.dnDcErr = dnDcErr;
   run.result = fit::RunMonteCarlo(state, run.settings);
   return run;
@@ -85,7 +85,7 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
 }
 
 void Analyse(FileRun& run, const FileTask& task) {
-  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint);
+  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards);
   state.dataFilePath = run.path;
   fit::BatchOptions options = task.options;
   // A file that gives its dn/dc stands in for --dndc.
@@ -112,7 +112,8 @@ void Analyse(FileRun& run, const FileTask& task) {
   }
   // The deletions and the dust screen are taken as screening steps, which a saved session records.
   fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, options);
-  std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
+  std::optional<MonteCarloRun> drawn =
+      MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
 }
@@ -150,7 +151,8 @@ void Replay(FileRun& run, const std::string& sessionPath,
   };
   std::optional<SessionReplay> replayed = ReplaySessionFile(sessionPath, dataPath, questions);
   SessionReplay& r = *replayed;  // no question of these says no
-  std::optional<MonteCarloRun> drawn = MonteCarloOf(r.state, task.monteCarlo, r.state.dnDcErr);
+  std::optional<MonteCarloRun> drawn =
+      MonteCarloOf(r.state, task.monteCarlo, r.state.dnDcErr, task.rayleighRelGiven);
   if (r.dataChanged) {
     run.warnings.push_back("warning: the " + OneLine(ChangedText(r.dataPath)) +
                            "; the session is replayed on it as it is now.");
@@ -226,16 +228,19 @@ std::string SessionBeside(const std::string& dataPath) {
 
 io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<std::string>& bytes,
                                   std::optional<float> standardRayleigh,
-                                  const std::string& rayleighHint) {
+                                  const std::string& rayleighHint,
+                                  const io::StandardSettings& standards) {
   try {
     // A ratio given is the one used, whatever the file's own or the table's would be.
     const std::optional<io::GivenStandard> given =
         standardRayleigh ? std::optional<io::GivenStandard>({std::nullopt, *standardRayleigh})
                          : std::nullopt;
+    // Asked nothing, a file the table does not cover takes the laboratory's or the library's
+    // value its question offers.
     const io::InputCallback answers = io::FixedRayleighAnswers(standardRayleigh);
-    if (!bytes) return io::ReadMeasurementFile(path, answers, given);
+    if (!bytes) return io::ReadMeasurementFile(path, answers, given, &standards);
     std::istringstream in(*bytes);
-    return io::ReadMeasurement(in, path, answers, given);
+    return io::ReadMeasurement(in, path, answers, given, nullptr, &standards);
   } catch (const RawDataError& e) {
     if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
       throw FileRefused(std::string(e.what()) + " " + rayleighHint);
@@ -245,8 +250,9 @@ io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<s
 }
 
 AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
-                      const std::string& rayleighHint) {
-  io::Measurement read = ReadMeasurementOf(path, std::nullopt, standardRayleigh, rayleighHint);
+                      const std::string& rayleighHint, const io::StandardSettings& standards) {
+  io::Measurement read =
+      ReadMeasurementOf(path, std::nullopt, standardRayleigh, rayleighHint, standards);
   AppState state;
   state.dataSha256 = read.sha256;
   try {
@@ -298,13 +304,43 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   // Read with the standard the session was saved with, even where the file or the table would
   // give another ratio (one the user gave then).
   const io::GivenStandard recorded{r.session.standardName, r.session.standardRayleigh};
+  // A session that recorded the whole standard replays with it: its polarisation and account
+  // too. An older one has its name and ratio alone.
+  io::StandardSettings standard;
+  standard.recorded = r.session.standard;
   r.state = io::ReplaySession(
-      r.session, io::TakeDataSet(io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside)),
+      r.session,
+      io::TakeDataSet(io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard)),
       &r.outcome);
   r.state.dataFilePath = r.dataPath;
   r.state.dataSha256 = hash;
   r.differences = io::ResultDifferences(r.session.results, r.state);
   return r;
+}
+
+fit::McSettings WithStandardUncertainty(fit::McSettings settings, const DataSet& data,
+                                        bool rayleighRelGiven) {
+  if (rayleighRelGiven) return settings;
+  const StandardRecord& r = data.standard;
+  const bool known = r.origin == StandardOrigin::Library || r.origin == StandardOrigin::Table ||
+                     r.origin == StandardOrigin::Laboratory;
+  if (known && r.relativeUncertainty) {
+    settings.rayleighRel = *r.relativeUncertainty;
+    const std::string whose = r.origin == StandardOrigin::Laboratory
+                                  ? "the laboratory's standards file's"
+                                  : "the library's for toluene";
+    settings.rayleighRelSource =
+        whose + (r.origin == StandardOrigin::Table ? ", which the table's values behave as" : "") +
+        (r.uncertaintyBasis.empty() ? std::string() : " (" + r.uncertaintyBasis + ")");
+  } else {
+    settings.rayleighRel = 0;
+    settings.rayleighRelSource =
+        r.origin == StandardOrigin::File    ? "none: the file's own ratio carries none"
+        : r.origin == StandardOrigin::Given ? "none: a ratio given carries none"
+        : r.origin == StandardOrigin::None  ? "none: the standard is not recorded"
+                                            : "none: its source states none";
+  }
+  return settings;
 }
 
 FileRun RunFile(const std::string& path, const FileTask& task) {
@@ -325,6 +361,21 @@ FileRun RunFile(const std::string& path, const FileTask& task) {
                 " with the standard's Rayleigh ratio it was saved with, " +
                 text::DisplayForm(session.standardRayleigh) + " cm^-1; the ratio given (" +
                 text::DisplayForm(*task.standardRayleigh) + " cm^-1) cannot be used in it.");
+          }
+        }
+        // So do the geometry, the incident light and the standard's temperature given: one the
+        // session's record does not hold would be passed over.
+        if (task.standards.AnyMeasurementSetting()) {
+          const io::Session session = io::ReadSessionFile(beside);
+          const std::optional<StandardRecord>& r = session.standard;
+          const io::StandardSettings& given = task.standards;
+          const bool held = r && (!given.geometry || *given.geometry == r->geometry) &&
+                            (!given.incidence || *given.incidence == r->incidence) &&
+                            (!given.temperatureC || given.temperatureC == r->temperatureC);
+          if (!held) {
+            throw FileRefused("The session " + beside + " replays " + path +
+                              " with the standard it was saved with; the geometry, incident "
+                              "light or standard's temperature given cannot be used in it.");
           }
         }
         Replay(run, beside, path, task, {});

@@ -47,7 +47,13 @@ struct FileTask {
   fit::BatchOptions options;              // checked against each file's data set as it is read
   std::optional<float> standardRayleigh;  // for a standard the built-in table does not give
   std::string rayleighHint = kRayleighOptionHint;  // where that ratio is given
+  // The standard's geometry, incident light and temperature given, and the laboratory's
+  // standards (--geometry, --incident, --standard-temperature, --standards-file).
+  io::StandardSettings standards;
+  // Without rayleighRelGiven the draws take the standard's relative uncertainty from its record
+  // (the library's, for a ratio from the library or the table), saying so.
   std::optional<fit::McSettings> monteCarlo;
+  bool rayleighRelGiven = false;
   // The Debye plot at one angle: the angle in degrees (std::nullopt = the one nearest 90); a file
   // without that angle is refused, naming the nearest.
   std::optional<double> oneAngleDeg;
@@ -95,13 +101,21 @@ std::string SessionBeside(const std::string& dataPath);
 // The file read as the analysis takes it; FileRefused when it cannot be (with the hint when the
 // standard's Rayleigh ratio is needed and not given).
 AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
-                      const std::string& rayleighHint = kRayleighOptionHint);
+                      const std::string& rayleighHint = kRayleighOptionHint,
+                      const io::StandardSettings& standards = {});
 
 // The file read as the format it is in, from its bytes where they have been read already; the
 // measurement may hold no data set (one correlator measurement). FileRefused as above.
 io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<std::string>& bytes,
                                   std::optional<float> standardRayleigh,
-                                  const std::string& rayleighHint = kRayleighOptionHint);
+                                  const std::string& rayleighHint = kRayleighOptionHint,
+                                  const io::StandardSettings& standards = {});
+
+// The Monte Carlo settings a run takes: without an uncertainty given for the standard's ratio,
+// the one its record gives where the ratio came from the library, the table or the laboratory's
+// file (rayleighRelSource says which); otherwise none, and rayleighRelSource says why.
+fit::McSettings WithStandardUncertainty(fit::McSettings settings, const DataSet& data,
+                                        bool rayleighRelGiven);
 
 // The bytes of a file, for its hash; std::nullopt with the reason in why when it cannot be read.
 std::optional<std::string> FileBytes(const std::string& path, std::string& why);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@
 #include "io/results_file.h"
 #include "io/session.h"
 #include "io/text_file.h"
+#include "optics/polarisation.h"
+#include "optics/standards_file.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -74,6 +77,10 @@ struct Texts {
   std::string dnDc;
   std::string dnDcErr;
   std::string standardRayleigh;
+  std::string geometry;             // the standard's analyser, VV or VU
+  std::string incident;             // vertical or unpolarised
+  std::string standardTemperature;  // degrees Celsius
+  std::string standardsFile;        // a laboratory's standards
   std::vector<std::string> killConc;
   std::vector<std::string> killAngle;
   std::vector<std::string> killPoint;
@@ -222,6 +229,10 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--find-dust", "the session gives the deletions"},
                   {"--suggest-dust", "the session gives the deletions"},
                   {"--standard-rayleigh", "the session gives the standard's Rayleigh ratio"},
+                  {"--geometry", "the session gives the standard it was saved with"},
+                  {"--incident", "the session gives the standard it was saved with"},
+                  {"--standard-temperature", "the session gives the standard it was saved with"},
+                  {"--standards-file", "the session gives the standard it was saved with"},
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
                   {"--use-sessions", "the session given is the one replayed"},
@@ -253,6 +264,45 @@ double RelativeValue(const std::string& text, const char* option) {
     throw batch::OptionError(std::string(option) + ": an uncertainty cannot be negative");
   }
   return *value;
+}
+
+// --geometry, --incident, --standard-temperature and --standards-file: what the reading is told
+// about the standard beyond the file.
+io::StandardSettings StandardOptions(const Texts& t) {
+  io::StandardSettings s;
+  if (!t.geometry.empty()) {
+    const std::optional<optics::Geometry> g = optics::ParseGeometry(t.geometry);
+    if (!g || *g == optics::Geometry::VH) {
+      throw batch::OptionError("--geometry: \"" + t.geometry +
+                               "\" is not VV (a vertical analyser before the detector) or VU "
+                               "(none)");
+    }
+    s.geometry = *g;
+  }
+  if (!t.incident.empty()) {
+    const std::optional<optics::Incidence> i = optics::ParseIncidence(t.incident);
+    if (!i) {
+      throw batch::OptionError("--incident: \"" + t.incident + "\" is not vertical or unpolarised");
+    }
+    s.incidence = *i;
+  }
+  if (!t.standardTemperature.empty()) {
+    const std::optional<double> c = text::StrictNumber(t.standardTemperature);
+    if (!c || !std::isfinite(*c) || *c < -50 || *c > 150) {
+      throw batch::OptionError("--standard-temperature: \"" + t.standardTemperature +
+                               "\" is not a temperature in degrees Celsius from -50 to 150");
+    }
+    s.temperatureC = *c;
+  }
+  if (!t.standardsFile.empty()) {
+    try {
+      s.laboratory = std::make_shared<const optics::StandardsTable>(
+          optics::ReadStandardsFile(t.standardsFile));
+    } catch (const optics::StandardsFileError& e) {
+      throw batch::OptionError(std::string("--standards-file: ") + e.what());
+    }
+  }
+  return s;
 }
 
 // Every draw of the run and of each source's own run is held until the end, and every thread is
@@ -717,8 +767,13 @@ int ReadOnly(const Texts& t) {
   const std::optional<std::string> bytes = batch::FileBytes(t.file, why);
   // A correlator measurement is shown as it is: it is one part of a data set, not one.
   if (bytes && io::LooksLikeCorrelatorFile(*bytes) && t.convertTo.empty()) {
-    if (!t.standardRayleigh.empty()) {
-      return Refuse("--standard-rayleigh: " + t.file +
+    for (const auto& [name, text] :
+         {std::pair{"--standard-rayleigh", &t.standardRayleigh},
+          std::pair{"--geometry", &t.geometry}, std::pair{"--incident", &t.incident},
+          std::pair{"--standard-temperature", &t.standardTemperature},
+          std::pair{"--standards-file", &t.standardsFile}}) {
+      if (text->empty()) continue;
+      return Refuse(std::string(name) + ": " + t.file +
                     " is one correlator measurement, shown as it is; no standard's Rayleigh "
                     "ratio takes part in it (give it for the measurement set it belongs to)");
     }
@@ -737,7 +792,8 @@ int ReadOnly(const Texts& t) {
     if (!t.standardRayleigh.empty()) {
       rayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }
-    read = batch::ReadMeasurementOf(t.file, bytes, rayleigh);
+    read = batch::ReadMeasurementOf(t.file, bytes, rayleigh, batch::kRayleighOptionHint,
+                                    StandardOptions(t));
     // One correlator measurement to convert is refused, as for an analysis.
     if (!read.data) io::TakeDataSet(std::move(read));
   } catch (const batch::OptionError& e) {
@@ -831,11 +887,31 @@ int Analyze(int argc, char** argv) {
                  "Standard error of dn/dc in mL/g, added to the uncertainties of Mw and A2")
       ->type_name("NUMBER");
   app.add_option("--standard-rayleigh", t.standardRayleigh,
-                 "Rayleigh ratio (cm^-1) of the standard, used in place of the built-in table's "
-                 "and of the file's own (an export's, an open table's, a set file's); refused "
-                 "for a raw data file that names toluene at a tabled wavelength, whose ratio the "
-                 "table fixes")
+                 "Rayleigh ratio (cm^-1) of the standard, used in place of the built-in table's, "
+                 "the library's and the file's own (an export's, an open table's, a set file's); "
+                 "refused for a raw data file that names toluene at a tabled wavelength, whose "
+                 "ratio the table fixes")
       ->type_name("X");
+  app.add_option("--geometry", t.geometry,
+                 "The standard's geometry: VV (a vertical analyser before the detector) or VU "
+                 "(none, the default and the table's convention); overrides what the file states "
+                 "and picks the library's ratio for toluene. Refused for a raw data file at a "
+                 "tabled wavelength")
+      ->type_name("VV|VU");
+  app.add_option("--incident", t.incident,
+                 "The incident light: vertical (the default) or unpolarised, whose excess ratios "
+                 "are divided by (1 + cos^2 theta)/2 (1/2 behind a vertical analyser) and whose "
+                 "standard takes its unpolarised ratio; overrides what the file states")
+      ->type_name("vertical|unpolarised");
+  app.add_option("--standard-temperature", t.standardTemperature,
+                 "The standard's temperature in degrees Celsius for the library's ratio "
+                 "(default: the file's, else 25); overrides what the file states")
+      ->type_name("C");
+  app.add_option("--standards-file", t.standardsFile,
+                 "A laboratory's standards, CSV: name,wavelength_nm,temperature_c,geometry,"
+                 "ratio_cm-1,source[,relative_uncertainty]; a row within 1 nm and 1 degree C of "
+                 "the measurement, of its geometry, is preferred to the library's")
+      ->type_name("PATH");
   // One value per occurrence, so that a list never swallows the file name; repeats add up.
   for (auto [name, target, help] :
        {std::tuple{"--kill-conc", &t.killConc, "Delete these concentrations: N[,N...]"},
@@ -902,7 +978,8 @@ int Analyze(int argc, char** argv) {
       ->type_name("S");
   app.add_option("--rayleigh-rel", t.rayleighRel,
                  "With --monte-carlo: relative standard uncertainty of the standard's Rayleigh "
-                 "ratio, 0.03 for 3 % (default 0)")
+                 "ratio, 0.03 for 3 % (default: the library's, 4 %, for a ratio from the library "
+                 "or the built-in table; the laboratory's where its file gives one; else 0)")
       ->type_name("X");
   app.add_option("--conc-rel", t.concRel,
                  "With --monte-carlo: relative standard uncertainty common to every "
@@ -968,6 +1045,7 @@ int Analyze(int argc, char** argv) {
     CheckSeveralFiles(t, app);
     CheckSessionOptions(t, app);
     task.monteCarlo = MonteCarloSettings(t, app);
+    task.rayleighRelGiven = !t.rayleighRel.empty();
     const unsigned cores = std::thread::hardware_concurrency();
     jobs = t.jobs.empty()
                ? static_cast<int>(std::clamp<unsigned>(cores, 1, kMaxThreads))
@@ -990,6 +1068,7 @@ int Analyze(int argc, char** argv) {
     if (!t.standardRayleigh.empty()) {
       task.standardRayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
     }
+    task.standards = StandardOptions(t);
     for (const std::string& file : t.files) {
       const std::string beside = batch::SessionBeside(file);
       std::error_code ec;
@@ -1004,7 +1083,8 @@ int Analyze(int argc, char** argv) {
   if (t.compare) {
     AppState state;
     try {
-      state = batch::ReadDataFile(t.file, task.standardRayleigh);
+      state = batch::ReadDataFile(t.file, task.standardRayleigh, batch::kRayleighOptionHint,
+                                  task.standards);
     } catch (const batch::FileRefused& e) {
       return Refuse(e.what());
     }

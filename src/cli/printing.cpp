@@ -15,6 +15,7 @@
 #include "fit/results.h"
 #include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
+#include "io/standard_text.h"
 #include "text/number_text.h"
 #include "text/one_line.h"
 #include "text/value_with_error.h"
@@ -195,6 +196,8 @@ nlohmann::json DataSetJson(const DataSet& d) {
   j["numConcs"] = d.numConcs;
   j["standardName"] = d.standardName;
   j["standardRayleigh"] = d.standardRayleigh;
+  j["standard"] = io::StandardJson(d.standard);
+  j["solvent"] = io::SolventJson(d.solvent);
   j["conc"] = Row(d.conc, 0, numConcs - 1);
   j["angleDeg"] = Row(d.angleDeg, 1, numAngles);
   j["q"] = Row(d.q, 1, numAngles);
@@ -349,6 +352,22 @@ std::string FileLine(const DataSet& d, const std::string& path) {
          (d.format == "gal" ? std::string() : "; " + io::FormatName(d.format)) + ")";
 }
 
+// The standard the ratios are calibrated with and the solvent's index check, as the summary's
+// head shows them.
+std::string StandardLines(const DataSet& d) {
+  std::string out;
+  const std::string standard = io::StandardLine(d.standard);
+  if (!standard.empty()) {
+    out += "Standard: " + standard + "\n";
+    for (const std::string& detail : io::StandardDetails(d.standard)) {
+      out += "          " + OneLine(detail) + "\n";
+    }
+  }
+  const std::string solvent = io::SolventLine(d.solvent);
+  if (!solvent.empty()) out += "Solvent:  " + OneLine(solvent) + "\n";
+  return out;
+}
+
 // Columns padded to their widest cell and two blanks; the last column is not padded.
 std::string Table(const std::vector<std::vector<std::string>>& rows, const std::string& indent) {
   std::vector<size_t> widths;
@@ -479,6 +498,15 @@ std::string MonteCarloLines(const AppState& s, const MonteCarloRun& mc, bool wit
     }
   }
   line("  Drawn: " + (drawn.empty() ? std::string("nothing") : drawn));
+  // Where the standard's uncertainty came from when none was given.
+  if (!mc.settings.rayleighRelSource.empty()) {
+    line(
+        "  The standard's Rayleigh ratio: " +
+        (mc.settings.rayleighRel > 0
+             ? fit::McSourceUncertainty(fit::McSource::RayleighRatio, s.data, mc.settings, r) + ", "
+             : std::string()) +
+        OneLine(mc.settings.rayleighRelSource));
+  }
   if (!notDrawn.empty()) line("  Not drawn (no uncertainty): " + notDrawn);
   if (!r.readingsWithoutResiduals.empty()) {
     const bool one = r.readingsWithoutResiduals.size() == 1;
@@ -527,6 +555,10 @@ nlohmann::json MonteCarloJson(const MonteCarloRun& mc) {
                    {"concRel", settings.concRel},
                    {"concRelEach", settings.concRelEach},
                    {"dnDcErr", static_cast<float>(settings.dnDcErr)}};
+  // Only a figure not given says where it came from: a run that gives it is as it was.
+  if (!settings.rayleighRelSource.empty()) {
+    j["settings"]["rayleighRelSource"] = settings.rayleighRelSource;
+  }
   j["mw"] = McQuantityJson(r.mw);
   j["rgZero"] = McQuantityJson(r.rgZero);
   j["a2"] = McQuantityJson(r.a2);
@@ -573,6 +605,7 @@ std::string ReadableReport(const AppState& s, const fit::BatchOutcome& outcome,
   if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
     line("         " + setAside);
   }
+  out += StandardLines(d);
   line("");
   const batch::NotComputed failed = batch::NotComputedOf(s, outcome, run);
   const size_t tableStart = out.size();
@@ -828,6 +861,7 @@ std::string ReadableComparison(const AppState& s, const fit::Comparison& compari
   if (const std::string setAside = io::ExcludedReadingsText(d); !setAside.empty()) {
     line("         " + setAside);
   }
+  out += StandardLines(d);
   line("");
   std::vector<std::vector<std::string>> table = {{"", "Method", "Rg from", "Rg (Angstrom)",
                                                   "Mw (g/mol)", "A2 (mL mol g^-2)", "q Rg max",
@@ -1045,6 +1079,7 @@ std::string InspectText(const DataSet& d, const std::string& path) {
          " cm^-1, reading " + DisplayForm(d.standardIntensity) + " at " +
          DisplayForm(d.standardAngle) + " deg; dark count " + DisplayForm(d.darkCount) + "\n";
   if (d.fileDnDc > 0) out += "dn/dc      " + DisplayForm(d.fileDnDc) + " mL/g (the file's)\n";
+  out += StandardLines(d);
   std::string angles, concs;
   for (int a = 1; a <= d.numAngles; ++a) angles += (a > 1 ? ", " : "") + DisplayForm(d.angleDeg[a]);
   for (int c = 1; c < d.numConcs; ++c) concs += (c > 1 ? ", " : "") + DisplayForm(d.conc[c]);
@@ -1068,6 +1103,8 @@ nlohmann::json InspectJson(const DataSet& d) {
           {"standardAngle", d.standardAngle},
           {"darkCount", d.darkCount},
           {"dnDc", d.fileDnDc > 0 ? nlohmann::json(d.fileDnDc) : nlohmann::json()},
+          {"standard", io::StandardJson(d.standard)},
+          {"solvent", io::SolventJson(d.solvent)},
           {"angles", angles},
           {"concentrations", concs}};
 }

@@ -36,7 +36,10 @@ std::string McShareText(double share);
 struct McSettings {
   int draws = 2000;
   uint64_t seed = 1;
-  double rayleighRel = 0;       // relative standard uncertainty of the standard's Rayleigh ratio
+  double rayleighRel = 0;  // relative standard uncertainty of the standard's Rayleigh ratio
+  // Where rayleighRel came from when the user did not give it (the standard's record); empty
+  // when it was given.
+  std::string rayleighRelSource;
   double concRel = 0;           // relative, common to all concentrations
   double concRelEach = 0;       // relative, independent for each concentration
   double dnDcErr = 0;           // mL/g

@@ -1,6 +1,7 @@
 #include "io/goniometer_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -9,6 +10,7 @@
 #include "io/concentration_check.h"
 #include "io/csv_items.h"
 #include "io/format_reads.h"
+#include "optics/polarisation.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -39,6 +41,11 @@ struct Entry {
   int line = 0;
   ItemValue reading;  // a reading line's number, as written
 };
+
+std::string Lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
 
 // A whole number of one to four digits and nothing else.
 std::optional<int> SmallWhole(std::string_view s) {
@@ -80,6 +87,15 @@ class Parser {
       if (value > 0) out.dnDc = static_cast<float>(value);
     }
     out.sampleId = Optional("Sample ID");
+    v.stated.solventName = Optional("Sample Liquid");
+    // "Polarization Analyzer,No": nothing before the detector, VU; a vertical one is VV.
+    const std::string analyser = Lower(Optional("Polarization Analyzer"));
+    const std::string position = Lower(Optional("Polarization Analyzer Position"));
+    if (analyser == "no") {
+      v.stated.geometry = optics::Geometry::VU;
+    } else if (analyser == "yes" && (position == "vertical" || position == "v")) {
+      v.stated.geometry = optics::Geometry::VV;
+    }
 
     for (int a = 1; a <= angles; ++a) {
       v.angles.push_back(Token("Angle " + std::to_string(a) + " (degrees)"));
@@ -273,10 +289,11 @@ Measurement ReadGoniometerExport(std::string_view text, const ReadRequest& reque
   // The export's own Rayleigh ratio, not the table's: its calibration constant was formed with
   // it.
   const GivenStandard standard =
-      request.given ? *request.given : GivenStandard{std::nullopt, header.rayleighRatio};
+      request.given ? *request.given
+                    : GivenStandard{std::nullopt, header.rayleighRatio, StandardOrigin::File};
   Measurement m{"goniometer-export", request.label, std::nullopt, {}, {}};
   m.data = DeriveDataSet(ReadingsOf(values, request.label), request.label, request.ask, standard,
-                         StandardRule::Given);
+                         StandardRule::Given, request.settings);
   m.carried = std::move(header);
   return m;
 }

@@ -49,7 +49,8 @@ const FormatReader& FormatOf(std::string_view text) {
 }
 
 Measurement ReadMeasurement(std::istream& in, const std::string& label, const InputCallback& ask,
-                            const std::optional<GivenStandard>& given, const FileSource* folder) {
+                            const std::optional<GivenStandard>& given, const FileSource* folder,
+                            const StandardSettings* settings) {
   std::string text;
   errno = 0;
   try {
@@ -64,14 +65,17 @@ Measurement ReadMeasurement(std::istream& in, const std::string& label, const In
   if (in.bad()) throw RawDataError(Kind::CannotOpen, label + ": the file could not be read.");
   // The files a set names stand beside it; a set read from a stream looks beside its label.
   const FolderSource beside(std::filesystem::path(label).parent_path());
-  const ReadRequest request{label, ask, given, folder != nullptr ? *folder : beside};
+  const StandardSettings none;
+  const ReadRequest request{label, ask, given, folder != nullptr ? *folder : beside,
+                            settings != nullptr ? *settings : none};
   Measurement m = FormatOf(text).read(text, request);
   if (m.sha256.empty()) m.sha256 = Sha256Hex(text);
   return m;
 }
 
 Measurement ReadMeasurementFile(const std::string& path, const InputCallback& ask,
-                                const std::optional<GivenStandard>& given) {
+                                const std::optional<GivenStandard>& given,
+                                const StandardSettings* settings) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     throw RawDataError(Kind::CannotOpen, path + ": this is a folder, not a raw data file.");
@@ -82,7 +86,7 @@ Measurement ReadMeasurementFile(const std::string& path, const InputCallback& as
     throw RawDataError(Kind::CannotOpen,
                        path + ": the file cannot be opened (" + std::strerror(err) + ").");
   }
-  return ReadMeasurement(in, path, ask, given);
+  return ReadMeasurement(in, path, ask, given, nullptr, settings);
 }
 
 DataSet TakeDataSet(Measurement&& m) {

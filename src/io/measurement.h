@@ -39,6 +39,7 @@ struct ReadRequest {
   const InputCallback& ask;
   const std::optional<GivenStandard>& given;
   const FileSource& folder;  // the files beside it (a set's members)
+  const StandardSettings& settings;
 };
 
 // One format: its name (a data set's format), what the program's texts call it, the test that
@@ -58,14 +59,17 @@ std::span<const FormatReader> FormatReaders();
 const FormatReader& FormatOf(std::string_view text);
 
 // Reads the whole stream as the format it is in. A set's files are read from folder, or where
-// none is given from the folder of its label. Never returns a partly read measurement.
+// none is given from the folder of its label; the standard is settled with settings (none:
+// what the file states). Never returns a partly read measurement.
 Measurement ReadMeasurement(std::istream& in, const std::string& label, const InputCallback& ask,
                             const std::optional<GivenStandard>& given = std::nullopt,
-                            const FileSource* folder = nullptr);
+                            const FileSource* folder = nullptr,
+                            const StandardSettings* settings = nullptr);
 
 // The same for a file on disk; a missing, unreadable or directory path throws RawDataError.
 Measurement ReadMeasurementFile(const std::string& path, const InputCallback& ask,
-                                const std::optional<GivenStandard>& given = std::nullopt);
+                                const std::optional<GivenStandard>& given = std::nullopt,
+                                const StandardSettings* settings = nullptr);
 
 // The measurement's data set; for one that has none (a correlator measurement), RawDataError
 // saying what the file is instead.

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "io/csv_items.h"
 #include "io/format_reads.h"
 #include "io/sha256.h"
+#include "optics/solvents.h"
+#include "optics/toluene_rayleigh.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -207,9 +210,32 @@ void SetKeyLine(std::string_view body, int line, const std::string& label, SetFi
   if (colon == std::string_view::npos) return;
   const std::string key(TrimItem(body.substr(0, colon)));
   const std::string value(TrimItem(body.substr(colon + 1)));
-  if (key != "standard_rayleigh" && key != "concentrations_confirmed") return;
+  if (key != "standard_rayleigh" && key != "concentrations_confirmed" && key != "geometry" &&
+      key != "incident") {
+    return;
+  }
   if (!seen.insert(key).second)
     Refuse(Kind::BadCount, label, "\"" + key + "\" is given twice.", line);
+  if (key == "geometry") {
+    const std::optional<optics::Geometry> g = optics::ParseGeometry(value);
+    if (!g || *g == optics::Geometry::VH) {
+      Refuse(Kind::BadNumber, label,
+             "the geometry " + ShownItem(value) +
+                 " is not VV (a vertical analyser before the detector) or VU (none).",
+             line);
+    }
+    out.geometry = *g;
+    return;
+  }
+  if (key == "incident") {
+    const std::optional<optics::Incidence> i = optics::ParseIncidence(value);
+    if (!i) {
+      Refuse(Kind::BadNumber, label,
+             "the incident light " + ShownItem(value) + " is not vertical or unpolarised.", line);
+    }
+    out.incidence = *i;
+    return;
+  }
   if (key == "standard_rayleigh") {
     const std::optional<double> v = text::StrictNumber(value);
     if (!v || !(*v > 0) || !std::isfinite(*v) || !text::ToFloat(*v)) {
@@ -430,7 +456,10 @@ struct Common {
   double wavelengthNm = 0;
   double solventIndex = 0;
   double standardIndex = 0;
-  bool standardIndexGiven = false;  // else toluene's from its dispersion
+  bool standardIndexGiven = false;       // else toluene's from its dispersion
+  bool solventIndexFromLibrary = false;  // no file gives it: the library's for the solvent named
+  std::string solventName;               // the solvent files' Samplename
+  std::optional<double> solventTemperatureC;
   double meanMonitor = 0;
   int copies = 0;  // files counted once as another's copy
 };
@@ -464,11 +493,50 @@ Common CheckMembers(MeasurementSet& set, const std::string& label) {
                  DisplayForm(*m.measurement.wavelengthNm) + " nm.");
     }
   }
+  // The solvent as its files name it, and their temperature.
+  double solventKelvin = 0;
+  int solventTemperatures = 0;
+  for (const SetMember& m : set.members) {
+    if (m.role != Role::Solvent) continue;
+    if (common.solventName.empty()) common.solventName = m.measurement.sample;
+    if (m.measurement.temperatureK) {
+      solventKelvin += *m.measurement.temperatureK;
+      ++solventTemperatures;
+    }
+  }
+  if (solventTemperatures > 0)
+    common.solventTemperatureC = solventKelvin / solventTemperatures - 273.15;
+  // No file gives the solvent's index: the library's for the solvent the files name, where it
+  // has one.
+  const bool noIndex = std::none_of(set.members.begin(), set.members.end(), [](const SetMember& m) {
+    return m.role != Role::Standard && m.measurement.refractiveIndex &&
+           *m.measurement.refractiveIndex > 0;
+  });
+  if (noIndex) {
+    const std::optional<optics::Solvent> solvent = LibrarySolvent(common.solventName);
+    std::optional<optics::SourcedValue> n;
+    if (solvent) {
+      try {
+        n = optics::RefractiveIndex(*solvent, common.wavelengthNm,
+                                    common.solventTemperatureC.value_or(25));
+      } catch (const std::invalid_argument&) {
+        n.reset();
+      }
+    }
+    if (n) {
+      common.solventIndex = n->value;
+      common.solventIndexFromLibrary = true;
+    }
+  }
   std::string indexFile;
   for (const SetMember& m : set.members) {
-    if (m.role == Role::Standard) continue;
+    if (m.role == Role::Standard || common.solventIndexFromLibrary) continue;
     if (!m.measurement.refractiveIndex || !(*m.measurement.refractiveIndex > 0)) {
-      Refuse(Kind::BadCalibration, label, m.file + " gives no refractive index of its solvent.");
+      Refuse(Kind::BadCalibration, label,
+             m.file + " gives no refractive index of its solvent" +
+                 (noIndex ? ", nor does any other file, and the library has none for \"" +
+                                common.solventName + "\"."
+                          : "."));
     }
     if (indexFile.empty()) {
       common.solventIndex = *m.measurement.refractiveIndex;
@@ -540,7 +608,9 @@ struct Grouped {
   std::map<Key, Readings> groups;
   bool darkSubtracted = false;
   double lowT = 1e300, highT = -1e300;  // K, over the files counted
-  std::vector<double> unmatched;        // solution angles without the solvent's, left out
+  double standardKelvin = 0;            // the standard files' temperatures, summed
+  int standardTemperatures = 0;
+  std::vector<double> unmatched;  // solution angles without the solvent's, left out
 
   const Readings* At(Role role, double conc, double angle) const {
     const auto found = groups.find(Key{role, conc, AngleKey(angle)});
@@ -558,6 +628,10 @@ Grouped GroupReadings(MeasurementSet& set, const Common& common, const std::stri
     if (m.measurement.temperatureK) {
       g.lowT = std::min(g.lowT, *m.measurement.temperatureK);
       g.highT = std::max(g.highT, *m.measurement.temperatureK);
+      if (m.role == Role::Standard) {
+        g.standardKelvin += *m.measurement.temperatureK;
+        ++g.standardTemperatures;
+      }
     }
     for (const CorrelatorDetector& d : m.measurement.detectors) {
       if (!(d.angle > 0 && d.angle < 180)) {
@@ -639,7 +713,19 @@ struct Referral {
   std::vector<double> scale;  // per angle of the set
 };
 
-Referral ReferToStandard(MeasurementSet& set, const Grouped& g) {
+// The polarisation the readings are referred to the standard with.
+struct Polarisation {
+  optics::Geometry analyser = optics::Geometry::VU;
+  optics::Incidence incidence = optics::Incidence::Vertical;
+  double standardC = 25;
+
+  // R_std(θ)/R_std(90°): 1 but with unpolarised light and no analyser.
+  double StandardShape(double angle) const {
+    return optics::TolueneStandardAngularFactor(standardC, analyser, incidence, angle);
+  }
+};
+
+Referral ReferToStandard(MeasurementSet& set, const Grouped& g, const Polarisation& p) {
   Referral out;
   // The standard nearest 90 degrees refers the angles it was not measured at.
   const Readings* reference = nullptr;
@@ -656,7 +742,9 @@ Referral ReferToStandard(MeasurementSet& set, const Grouped& g) {
   // angle; only the scattering volume changes).
   out.standard = Average(reference->values);
   if (reference->angle != 90) {
-    const double sine = ReaderSine(reference->angle);
+    // Unpolarised light without an analyser scatters from the standard by the angle too: the
+    // reading is put back to what it would be at 90.
+    const double sine = ReaderSine(reference->angle) / p.StandardShape(reference->angle);
     out.standard.mean *= sine;
     out.standard.spread *= sine;
   }
@@ -666,8 +754,10 @@ Referral ReferToStandard(MeasurementSet& set, const Grouped& g) {
   std::vector<std::string> own, fallback;
   for (double angle : set.angles) {
     if (const Readings* s = g.At(Role::Standard, 0, angle)) {
+      // The standard at this angle stands for R_std(θ), which is R_std(90°) times its shape.
       const double standard = Average(s->values).mean;
-      out.scale.push_back(out.standard.mean / (standard * ReaderSine(angle)));
+      out.scale.push_back(out.standard.mean * p.StandardShape(angle) /
+                          (standard * ReaderSine(angle)));
       own.push_back(DisplayForm(angle));
     } else {
       out.scale.push_back(1);
@@ -686,6 +776,14 @@ Referral ReferToStandard(MeasurementSet& set, const Grouped& g) {
                    " degrees to the standard at " + DisplayForm(reference->angle) +
                    " degrees with sin(theta)";
   }
+  const bool shaped = p.incidence == optics::Incidence::Unpolarised &&
+                      p.analyser == optics::Geometry::VU &&
+                      (!own.empty() || reference->angle != 90);
+  if (shaped) {
+    set.referral +=
+        ", with the standard's own angular dependence under unpolarised light, R_std(theta)/"
+        "R_std(90)";
+  }
   return out;
 }
 
@@ -694,6 +792,16 @@ StandInValues StandInOf(const MeasurementSet& set, const Common& common, const G
                         const Referral& referral, const std::string& label) {
   StandInValues v;
   v.format = "set";
+  v.stated.geometry = set.geometry;
+  v.stated.incidence = set.incidence;
+  if (g.standardTemperatures > 0) {
+    v.stated.temperatureC = g.standardKelvin / g.standardTemperatures - 273.15;
+    v.stated.temperatureFrom = "the standard files' Temperature [K]";
+  }
+  v.stated.solventName = common.solventName;
+  v.stated.solventTemperatureC = common.solventTemperatureC;
+  v.stated.solventTemperatureFrom = "the solvent files' Temperature [K]";
+  v.stated.solventIndexFromLibrary = common.solventIndexFromLibrary;
   v.dataFileName = label.substr(label.find_last_of("/\\") + 1);
   std::string samples;
   for (const SetMember& m : set.members) {
@@ -714,6 +822,7 @@ StandInValues StandInOf(const MeasurementSet& set, const Common& common, const G
                  " degrees times sin(theta), as at 90"
            : std::string()) +
       (common.standardIndexGiven ? "" : "; toluene's n from its dispersion") +
+      (common.solventIndexFromLibrary ? "; the solvent's n from the library" : "") +
       (copies == 0
            ? std::string()
            : "; " + std::to_string(copies) + (copies == 1 ? " file holds" : " files hold") +
@@ -753,13 +862,25 @@ StandInValues StandInOf(const MeasurementSet& set, const Common& common, const G
 
 // The set read through to the values of the raw data file it stands for.
 MeasurementSet ReadSet(const SetFile& file, const std::string& label, const FileSource& folder,
-                       StandInValues* values) {
+                       const StandardSettings& settings, StandInValues* values) {
   MeasurementSet set;
   set.standardRayleigh = file.standardRayleigh;
+  set.geometry = file.geometry;
+  set.incidence = file.incidence;
   set.members = ReadMembers(file.rows, label, folder);
   const Common common = CheckMembers(set, label);
   const Grouped grouped = GroupReadings(set, common, label);
-  const Referral referral = ReferToStandard(set, grouped);
+  StatedStandard stated;
+  stated.geometry = file.geometry;
+  stated.incidence = file.incidence;
+  Polarisation p;
+  p.analyser = AnalyserOf(stated, settings);
+  p.incidence = IncidenceOf(stated, settings);
+  p.standardC = settings.temperatureC ? *settings.temperatureC
+                : grouped.standardTemperatures > 0
+                    ? grouped.standardKelvin / grouped.standardTemperatures - 273.15
+                    : 25;
+  const Referral referral = ReferToStandard(set, grouped, p);
   if (values != nullptr) *values = StandInOf(set, common, grouped, referral, label);
   return set;
 }
@@ -769,7 +890,7 @@ MeasurementSet ReadSet(const SetFile& file, const std::string& label, const File
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
                                   const FileSource& folder) {
   const CachedSource once(folder);
-  return ReadSet(ParseSetFile(text, label), label, once, nullptr);
+  return ReadSet(ParseSetFile(text, label), label, once, {}, nullptr);
 }
 
 MeasurementSet ReadMeasurementSet(std::string_view text, const std::string& label,
@@ -782,15 +903,16 @@ Measurement ReadMeasurementSetFormat(std::string_view text, const ReadRequest& r
   const CachedSource once(request.folder);
   const SetFile file = ParseSetFile(text, request.label);
   StandInValues values;
-  MeasurementSet set = ReadSet(file, request.label, once, &values);
-  // The set file's own ratio, where it gives one, stands for the user's.
+  MeasurementSet set = ReadSet(file, request.label, once, request.settings, &values);
+  // The set file's own ratio, where it gives one, stands in for the library's.
   std::optional<GivenStandard> use = request.given;
   if (!use && set.standardRayleigh) {
-    use = GivenStandard{std::nullopt, static_cast<float>(*set.standardRayleigh)};
+    use = GivenStandard{std::nullopt, static_cast<float>(*set.standardRayleigh),
+                        StandardOrigin::File};
   }
   Measurement m{"set", request.label, std::nullopt, {}, {}};
   m.data = DeriveDataSet(ReadingsOf(values, request.label), request.label, request.ask, use,
-                         StandardRule::StandsFor);
+                         StandardRule::StandsFor, request.settings);
   m.sha256 = DataFileSha256(text, request.label, once);
   m.carried = std::move(set);
   return m;
@@ -860,6 +982,8 @@ std::vector<MeasurementGroup> GroupFolder(const FileSource& folder) {
       group = groups.end() - 1;
     }
     if (!group->refractiveIndex) group->refractiveIndex = f.refractiveIndex;
+    if (!group->wavelengthNm) group->wavelengthNm = f.wavelengthNm;
+    if (!group->temperatureK) group->temperatureK = f.temperatureK;
     group->files.push_back(name);
     for (const CorrelatorDetector& d : f.detectors) {
       if (std::find(group->angles.begin(), group->angles.end(), d.angle) == group->angles.end()) {
@@ -923,7 +1047,8 @@ std::string DataFileSha256(std::string_view bytes, const std::string& path) {
 }
 
 std::string MeasurementSetText(const std::vector<SetRow>& rows) {
-  return MeasurementSetText(SetFile{rows, ConcentrationUnit::GramPerMl, std::nullopt, false});
+  return MeasurementSetText(
+      SetFile{rows, ConcentrationUnit::GramPerMl, std::nullopt, false, std::nullopt, std::nullopt});
 }
 
 std::string MeasurementSetText(const SetFile& set) {
@@ -933,6 +1058,10 @@ std::string MeasurementSetText(const SetFile& set) {
   if (set.standardRayleigh)
     out += "# standard_rayleigh: " + text::NineDigits(*set.standardRayleigh) + "\n";
   if (set.concentrationsConfirmed) out += "# concentrations_confirmed: yes\n";
+  if (set.geometry) out += "# geometry: " + std::string(optics::GeometryName(*set.geometry)) + "\n";
+  if (set.incidence) {
+    out += "# incident: " + std::string(optics::IncidenceName(*set.incidence)) + "\n";
+  }
   for (const SetRow& row : set.rows) {
     const bool quote = row.file.find_first_of(",\"") != std::string::npos;
     std::string file = row.file;

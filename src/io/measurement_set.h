@@ -11,6 +11,8 @@
 #include "io/concentration_check.h"
 #include "io/correlator_file.h"
 #include "io/file_source.h"
+#include "io/standard_choice.h"
+#include "optics/polarisation.h"
 
 namespace vorlane::io {
 
@@ -45,9 +47,13 @@ struct SetRow {
 struct SetFile {
   std::vector<SetRow> rows;
   ConcentrationUnit unit = ConcentrationUnit::GramPerMl;
-  std::optional<double> standardRayleigh;  // cm^-1: read with it in place of the table's
+  std::optional<double> standardRayleigh;  // cm^-1: read with it in place of the library's
   // The solutions' concentrations are as meant, however far out of line with each other.
   bool concentrationsConfirmed = false;
+  // How the measurement was polarised ("# geometry: VV", "# incident: unpolarised"); none: not
+  // stated (VU and vertical incidence are then taken, and said to be).
+  std::optional<optics::Geometry> geometry;
+  std::optional<optics::Incidence> incidence;
 };
 
 // A correlator file the set names, with what it was read as.
@@ -62,12 +68,14 @@ struct SetMember {
 };
 
 struct MeasurementSet {
-  std::vector<SetMember> members;          // in the set file's order, a pattern's matches sorted
-  std::vector<double> angles;              // degrees, the solvent's, ascending
-  std::vector<double> concentrations;      // g/mL, the solutions', ascending
-  bool monitorUsed = false;                // every file gives a monitor diode reading
-  std::string referral;                    // how the angles were referred to the standard
-  std::optional<double> standardRayleigh;  // cm^-1, where the set file gives it
+  std::vector<SetMember> members;            // in the set file's order, a pattern's matches sorted
+  std::vector<double> angles;                // degrees, the solvent's, ascending
+  std::vector<double> concentrations;        // g/mL, the solutions', ascending
+  bool monitorUsed = false;                  // every file gives a monitor diode reading
+  std::string referral;                      // how the angles were referred to the standard
+  std::optional<double> standardRayleigh;    // cm^-1, where the set file gives it
+  std::optional<optics::Geometry> geometry;  // as the set file states them
+  std::optional<optics::Incidence> incidence;
 };
 
 // True when the first line (after a byte-order mark) is the set file's column header, or starts
@@ -84,7 +92,12 @@ SetFile ParseSetFile(std::string_view text, const std::string& label);
 std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label);
 
 // Reads the set's files, each named relative to the set file's folder, as far as the readings the
-// data set is made of (the reader table reads the data set too: io/measurement.h). The reading of a
+// data set is made of (the reader table reads the data set too: io/measurement.h; its standard is
+// the library's toluene at the set's wavelength, the standard files' temperature and the
+// geometry the set states, unless a ratio is given). With unpolarised incident light an angle
+// referred to the standard measured at it takes the standard's own angular dependence into
+// account (optics::TolueneStandardAngularFactor). A set whose files give no refractive index of
+// the solvent takes the library's for the solvent its Samplename names. The reading of a
 // measurement is the mean count rate of the channels in use, less the file's dark count, over the
 // monitor diode reading (times the set's mean one, to keep the count-rate scale) when every file
 // gives one; repeats are averaged (their sample standard deviation is the reading's second value);
@@ -109,6 +122,8 @@ struct MeasurementGroup {
   std::string role;
   std::optional<double> concentration;    // g/mL, guessed from the names
   std::optional<double> refractiveIndex;  // the first file's
+  std::optional<double> wavelengthNm;     // the first file's
+  std::optional<double> temperatureK;     // the first file's
 };
 
 // The correlator files directly in the folder, grouped by Samplename (by SampleFromFileName

@@ -12,6 +12,7 @@
 #include "io/concentration_check.h"
 #include "io/csv_items.h"
 #include "io/format_reads.h"
+#include "optics/polarisation.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -119,6 +120,32 @@ class Parser {
         keys_.count("standard_reading_err") ? NotNegative("standard_reading_err") : 0;
     const int exponent = keys_.count("volume_exponent") ? WholeNumber("volume_exponent") : 2;
     const std::string freeText = keys_.count("text") ? keys_["text"].first : std::string();
+    if (keys_.count("geometry")) {
+      const std::optional<optics::Geometry> g = optics::ParseGeometry(keys_["geometry"].first);
+      if (!g || *g == optics::Geometry::VH) {
+        Fail(keys_["geometry"].second,
+             "\"geometry\" is VV (a vertical analyser before the detector) or VU (none).");
+      }
+      v.stated.geometry = *g;
+    }
+    if (keys_.count("incident")) {
+      const std::optional<optics::Incidence> i = optics::ParseIncidence(keys_["incident"].first);
+      if (!i) Fail(keys_["incident"].second, "\"incident\" is \"vertical\" or \"unpolarised\".");
+      v.stated.incidence = *i;
+    }
+    if (keys_.count("standard_temperature_c")) {
+      const double t = NumberOf("standard_temperature_c");
+      if (t < -50 || t > 150) {
+        Fail(keys_["standard_temperature_c"].second,
+             "\"standard_temperature_c\" is the standard's temperature in degrees Celsius, "
+             "between -50 and 150.");
+      }
+      v.stated.temperatureC = t;
+      v.stated.temperatureFrom = "the table's standard_temperature_c";
+      v.stated.solventTemperatureC = t;
+      v.stated.solventTemperatureFrom = "the table's standard_temperature_c";
+    }
+    if (keys_.count("solvent")) v.stated.solventName = keys_["solvent"].first;
 
     v.dataFileName = label_.substr(label_.find_last_of("/\\") + 1);
     v.headerLine1 = freeText;
@@ -254,13 +281,25 @@ Measurement ReadOpenTable(std::string_view text, const ReadRequest& request) {
   // The table's own ratio, where it gives one and none is given, is the one it is read with.
   const bool own = !request.given && table.standardRayleigh;
   Measurement m{"open-table", request.label, std::nullopt, {}, {}};
-  m.data = DeriveDataSet(
-      ReadingsOf(values, request.label), request.label, request.ask,
-      own ? std::optional<GivenStandard>({std::nullopt, *table.standardRayleigh}) : request.given,
-      own ? StandardRule::Given : StandardRule::StandsFor);
+  m.data = DeriveDataSet(ReadingsOf(values, request.label), request.label, request.ask,
+                         own ? std::optional<GivenStandard>(
+                                   {std::nullopt, *table.standardRayleigh, StandardOrigin::File})
+                             : request.given,
+                         own ? StandardRule::Given : StandardRule::StandsFor, request.settings);
   m.carried = std::move(table);
   return m;
 }
+
+namespace {
+
+// A text as a key line holds it: on one line.
+std::string OneLineKey(std::string s) {
+  std::replace(s.begin(), s.end(), '\n', ' ');
+  std::replace(s.begin(), s.end(), '\r', ' ');
+  return s;
+}
+
+}  // namespace
 
 std::string OpenTableText(const DataSet& d) {
   std::string out;
@@ -274,6 +313,23 @@ std::string OpenTableText(const DataSet& d) {
   out += "# volume_exponent: " + std::to_string(d.volumeExponent) + "\n";
   out += "# standard_angle_deg: " + text::ShortestFloatText(d.standardAngle) + "\n";
   out += "# dark_count: " + text::ShortestFloatText(d.darkCount) + "\n";
+  // What the raw data file's items do not hold: the polarisation where it was stated or matters,
+  // the standard's temperature where the library's ratio follows it, and the solvent's name.
+  const StandardRecord& r = d.standard;
+  const bool unpolarised = r.incidence == optics::Incidence::Unpolarised;
+  if (r.origin != StandardOrigin::None) {
+    if (r.geometryBy != StatedBy::Default || unpolarised) {
+      out += "# geometry: " + std::string(optics::GeometryName(r.geometry)) + "\n";
+    }
+    if (r.incidenceBy != StatedBy::Default || unpolarised) {
+      out += "# incident: " + std::string(optics::IncidenceName(r.incidence)) + "\n";
+    }
+    if (r.temperatureC &&
+        (r.origin == StandardOrigin::Library || r.origin == StandardOrigin::Laboratory)) {
+      out += "# standard_temperature_c: " + text::NineDigits(*r.temperatureC) + "\n";
+    }
+  }
+  if (!d.solvent.name.empty()) out += "# solvent: " + OneLineKey(d.solvent.name) + "\n";
   std::string text = d.headerLine1;
   std::replace(text.begin(), text.end(), '\n', ' ');
   if (!text.empty()) out += "# text: " + text + "\n";

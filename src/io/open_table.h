@@ -32,7 +32,9 @@ bool LooksLikeOpenTable(std::string_view text);
 
 // The table is read by the reader table (io/measurement.h): keys in any order (wavelength_nm,
 // solvent_ri, standard, standard_ri, standard_rayleigh, standard_reading, standard_reading_err,
-// standard_angle_deg, dark_count, volume_exponent (2 when not given), text), rows in any order; a
+// standard_angle_deg, dark_count, volume_exponent (2 when not given), text, and for the standard
+// and solvent geometry (VV or VU), incident (vertical or unpolarised), standard_temperature_c and
+// solvent; without standard_rayleigh toluene takes the library's ratio), rows in any order; a
 // negative reading is a deleted one, as in a raw data file. The angles and concentrations are those
 // the rows hold, each sorted; every angle needs a reading of every concentration. Faults throw
 // RawDataError naming the line.

@@ -10,6 +10,7 @@
 #include "io/csv_items.h"
 #include "io/format_reads.h"
 #include "io/raw_readings.h"
+#include "optics/toluene_rayleigh.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 
@@ -304,7 +305,7 @@ Measurement ReadRawDataFormat(std::string_view text, const ReadRequest& request)
   try {
     Measurement m{"gal", request.label, std::nullopt, {}, {}};
     m.data = DeriveDataSet(ParseRawDataText(text, request.label), request.label, request.ask,
-                           request.given, StandardRule::OwnFile);
+                           request.given, StandardRule::OwnFile, request.settings);
     return m;
   } catch (const RawDataError& e) {
     // A file that is no raw data file at all, or ends within the first lines, is as likely some
@@ -330,7 +331,10 @@ DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask,
 InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor) {
   return [rayleighFactor](const InputRequest& request) -> std::optional<std::string> {
     if (request.what == InputRequest::What::StandardName) return request.fileValue;
-    if (!rayleighFactor) return std::nullopt;
+    if (!rayleighFactor) {
+      if (request.offered) return request.defaultText;
+      return std::nullopt;
+    }
     return text::NineDigits(double{*rayleighFactor});
   };
 }
@@ -385,6 +389,20 @@ float EquivalentStandardReading(const DataSet& d, float tableRayleigh) {
   return nearest;
 }
 
+// The ratio a raw data file's reading takes without the user's say: the table's for toluene at a
+// tabled wavelength, else the library's value its question offers (which the batch tool takes).
+std::optional<float> ReadBackRatio(const DataSet& d) {
+  if (d.standardName == "TOLUENE") {
+    if (const std::optional<float> table = TolueneRayleigh(d.wavelength)) return table;
+  }
+  DataSet header = d;
+  header.standardName = StandardNameAsRead(d.standardName);
+  const std::optional<StandardOffer> offer =
+      OfferFor(header.standardName, header, {}, {}, StandardRule::OwnFile);
+  if (offer) return offer->value;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string RawDataText(const DataSet& d) {
@@ -392,18 +410,35 @@ std::string RawDataText(const DataSet& d) {
   float standardReading = d.standardIntensity;
   float standardReadingErr = d.standardIntensityErr;
   std::string line2 = d.headerLine2;
-  if (const std::optional<float> table =
-          d.standardName == "TOLUENE" ? TolueneRayleigh(d.wavelength) : std::nullopt;
-      table && *table != d.standardRayleigh) {
+  // A raw data file knows vertical incidence only: the readings of unpolarised light are written
+  // divided by what it carries at each angle, so that they give the same ratios.
+  const bool unpolarised = d.standard.incidence == optics::Incidence::Unpolarised;
+  AngleFloats factor{};
+  factor.fill(1);
+  if (unpolarised) {
+    for (int a = 1; a <= LastAngle(d); ++a) {
+      factor[a] = static_cast<float>(
+          optics::IncidenceFactor(d.standard.geometry, d.standard.incidence, d.angleDeg[a]));
+    }
+    line2 +=
+        "; the readings divided by the factor of unpolarised incident light (" +
+        std::string(d.standard.geometry == optics::Geometry::VV ? "1/2, behind a vertical analyser"
+                                                                : "(1 + cos^2 theta)/2") +
+        ")";
+  }
+  if (const std::optional<float> table = ReadBackRatio(d); table && *table != d.standardRayleigh) {
     standardReading = EquivalentStandardReading(d, *table);
     // Its uncertainty goes with it, so that the reading's relative uncertainty stays as it was.
     if (d.standardIntensity != 0) {
       standardReadingErr = static_cast<float>(double{d.standardIntensityErr} * standardReading /
                                               d.standardIntensity);
     }
-    line2 += "; written with the table's Rayleigh ratio " + Written(*table) + " for " +
-             Written(d.standardRayleigh) + ", the standard's reading " +
-             Written(d.standardIntensity) + " scaled to match";
+    line2 +=
+        "; written with the " +
+        std::string(d.standardName == "TOLUENE" && TolueneRayleigh(d.wavelength) ? "table's"
+                                                                                 : "library's") +
+        " Rayleigh ratio " + Written(*table) + " for " + Written(d.standardRayleigh) +
+        ", the standard's reading " + Written(d.standardIntensity) + " scaled to match";
   }
   std::string out = QuotedItem(d.dataFileName) + "," + QuotedItem(d.startTime) + "," +
                     QuotedItem(d.startDate) + "," + QuotedItem(d.endTime) + "," +
@@ -421,7 +456,7 @@ std::string RawDataText(const DataSet& d) {
     out += Written(d.angleDeg[a]);
     for (int c = 0; c < d.numConcs; ++c) {
       const float reading = d.excluded[c][a] ? std::fabs(d.intensity[c][a]) : d.intensity[c][a];
-      out += "," + Written(reading);
+      out += "," + Written(unpolarised ? static_cast<float>(reading / double{factor[a]}) : reading);
     }
     for (int c = 0; c < d.numConcs; ++c) out += "," + Written(d.intensityAux[c][a]);
     out += eol;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/standard_choice.h"
 #include "state/app_state.h"
 
 namespace vorlane::io {
@@ -21,6 +22,9 @@ struct InputRequest {
   std::string title;
   std::string defaultText;
   std::string fileValue;  // for StandardName: the name as the file gives it
+  // For RayleighFactor: the default is the laboratory's or the library's value (the one the
+  // text shows), not a mere placeholder; an unattended reading takes it.
+  std::optional<float> offered;
 };
 
 // Returns the user's answer, or std::nullopt when the question was cancelled.
@@ -36,17 +40,6 @@ inline constexpr const char* kFormatsRead =
     "Vorlane reads raw data files (.GAL), goniometer intensity exports, open tables "
     "(angle_deg,conc_g_per_ml,intensity) and measurement sets (file,role,concentration).";
 
-// The standard's Rayleigh ratio (cm^-1) as the user gives it, and its name when that is given
-// too (std::nullopt keeps the file's). It is the ratio the data set is read with, in place of
-// the built-in table's, the file's own (an export's, an open table's, a set file's) or a
-// question. A raw data file that names toluene at a tabled wavelength is the exception: the
-// table fixes its ratio, and a different one given refuses the file (RawDataError of kind
-// RayleighFixed) rather than being passed over.
-struct GivenStandard {
-  std::optional<std::string> name;
-  float rayleigh = 0;
-};
-
 // Reads the whole file text. fileLabel names the file in error messages. Never returns a
 // partly read data set: any problem throws RawDataError naming the line and what was expected.
 DataSet ReadRawData(std::istream& in, const std::string& fileLabel, const InputCallback& ask,
@@ -57,7 +50,8 @@ DataSet ReadRawDataFile(const std::string& path, const InputCallback& ask,
                         const std::optional<GivenStandard>& given = std::nullopt);
 
 // An answer source for unattended use: keeps the file's standard name and answers the factor
-// question with the given value (or cancels when there is none).
+// question with the given value, or else with the laboratory's or library's value it offers
+// (cancels when it offers none).
 InputCallback FixedRayleighAnswers(std::optional<float> rayleighFactor);
 
 // The readings the reader set aside (equal to the solvent's), as (concentration, angle) pairs

@@ -5,6 +5,7 @@
 
 #include "io/concentration_check.h"
 #include "io/csv_items.h"
+#include "optics/toluene_rayleigh.h"
 #include "text/number_text.h"
 
 namespace vorlane::io {
@@ -14,16 +15,32 @@ namespace {
 using Kind = RawDataError::Kind;
 using std::to_string;
 
+// What a data set is derived with: the standard's name (when it replaces the file's), its ratio,
+// the polarisation the excess ratios are corrected for, and what is recorded of both.
+struct Calibration {
+  std::optional<std::string> name;
+  float ratio = 1;
+  optics::Geometry geometry = optics::Geometry::VU;
+  optics::Incidence incidence = optics::Incidence::Vertical;
+  StandardRecord record;
+  SolventRecord solvent;
+};
+
 // The derivation of one data set from its values with one standard's ratio.
 class Derivation {
  public:
   Derivation(const RawReadings& read, const std::string& label, bool checkConcentrations)
       : read_(read), label_(label), checkConcentrations_(checkConcentrations), d_(read.values) {}
 
-  // Without a ratio, the table's for toluene at a tabled wavelength; any other standard is
-  // derived with a stand-in ratio of 1 and NeedsStandard() says so.
-  DataSet Derive(const std::optional<GivenStandard>& given) {
-    SetStandardRayleigh(given);
+  // Derived with the calibration's ratio, polarisation and record.
+  DataSet Derive(const Calibration& calibration) {
+    calibration_ = &calibration;
+    if (calibration.name) d_.standardName = *calibration.name;
+    d_.standardRayleigh = calibration.ratio;
+    d_.standard = calibration.record;
+    d_.standard.name = d_.standardName;
+    d_.standard.ratio = d_.standardRayleigh;
+    d_.solvent = calibration.solvent;
     const ReadExtent& e = read_.extent;
     if (!e.header) Fail();
     DeriveCalibration();
@@ -33,8 +50,6 @@ class Derivation {
     if (read_.failure) Fail();
     return std::move(d_);
   }
-
-  bool NeedsStandard() const { return needsStandard_; }
 
   // Where a failure came from: the read's own, the calibration, or what follows the counts.
   enum class Stage { Read, Calibration, AfterCounts };
@@ -60,25 +75,6 @@ class Derivation {
 
   float Store(double value, int line, const char* what) const {
     return Store(value, line, [what] { return std::string(what); });
-  }
-
-  void SetStandardRayleigh(const std::optional<GivenStandard>& given) {
-    if (given) {
-      // A ratio given with no name of its own is the standard the file names.
-      if (given->name) d_.standardName = *given->name;
-      d_.standardRayleigh = given->rayleigh;
-      return;
-    }
-    if (d_.standardName == "TOLUENE") {
-      if (const std::optional<float> r = TolueneRayleigh(d_.wavelength)) {
-        d_.standardRayleigh = *r;
-        return;
-      }
-    }
-    // Any other standard, and toluene at a wavelength the table lacks, needs the user's value,
-    // asked once the whole file is known to be sound.
-    needsStandard_ = true;
-    d_.standardRayleigh = 1;
   }
 
   void DeriveCalibration() {
@@ -140,6 +136,11 @@ class Derivation {
                       [&] { return "the scattering vector of " + angleText(); });
       if (d_.angleDeg[a] == 90) d_.idx90 = static_cast<int16_t>(a);
       const double sine = std::sin(double{d_.angleRad[a]});
+      const bool unpolarised = calibration_->incidence == optics::Incidence::Unpolarised;
+      const double incidenceFactor =
+          unpolarised ? optics::IncidenceFactor(calibration_->geometry, calibration_->incidence,
+                                                double{d_.angleDeg[a]})
+                      : 1.0;
       for (int c = 0; c < d_.numConcs; ++c) {
         if (a == e.angles && c >= e.readings) Fail();
         if (c == 0) {
@@ -148,9 +149,12 @@ class Derivation {
         }
         const int readingLine = at.reading[c][a];
         const auto point = [&] { return "concentration " + to_string(c) + " at " + angleText(); };
-        d_.rayleigh[c][a] = Store((double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) *
-                                      sine * double{d_.calibration},
-                                  readingLine, [&] { return "the Rayleigh ratio of " + point(); });
+        double excess =
+            (double{d_.intensity[c][a]} - double{d_.solventIntensity[a]}) * sine * d_.calibration;
+        // Unpolarised incident light: the ratio vertical incidence would give, which K takes.
+        if (unpolarised) excess /= incidenceFactor;
+        d_.rayleigh[c][a] =
+            Store(excess, readingLine, [&] { return "the Rayleigh ratio of " + point(); });
         if (d_.rayleigh[c][a] == 0) {
           if (SetAside(c, a, sine)) continue;
           ZeroRayleigh(c, a, sine, readingLine);
@@ -207,7 +211,7 @@ class Derivation {
   const RawReadings& read_;
   const std::string& label_;
   bool checkConcentrations_ = false;
-  bool needsStandard_ = false;
+  const Calibration* calibration_ = nullptr;
   Stage stage_ = Stage::Read;
   DataSet d_;
 };
@@ -217,18 +221,30 @@ class Derivation {
 }
 
 // The standard's name and Rayleigh ratio from the user, for a file read with a stand-in ratio.
-GivenStandard AskStandard(const DataSet& read, const std::string& label, const InputCallback& ask) {
+// The ratio's question offers the laboratory's or the library's value for the standard named,
+// and says what it is.
+Calibration AskStandard(const DataSet& read, const RawReadings& values, const std::string& label,
+                        const InputCallback& ask, const StandardSettings& settings,
+                        StandardRule rule) {
   const std::string fileName = read.standardName;
   const std::optional<std::string> name =
       ask ? ask({InputRequest::What::StandardName, "Enter Name of Rayleigh Standard Manually",
-                 kManualEntryTitle, "TOLUENE", fileName})
+                 kManualEntryTitle, "TOLUENE", fileName, std::nullopt})
           : std::nullopt;
   if (!name) NoFactor(label, "no name of the Rayleigh standard was given");
-  const std::string prompt =
+  // The file's standard, named as the file names it, is offered its laboratory's or library's
+  // value; a standard the user names instead is not.
+  const std::optional<StandardOffer> offer =
+      SameStandard(*name, fileName) ? OfferFor(fileName, read, values.stated, settings, rule)
+                                    : std::nullopt;
+  std::string prompt =
       "Enter Rayleigh Factor for " + *name + " @ " + text::DisplayForm(read.standardAngle) +
       " degrees angle\rWavelength = " + text::DisplayForm(read.wavelength) + " Angstroms";
+  if (offer) prompt += "\rThe default is " + offer->account + ".";
   const std::optional<std::string> answer =
-      ask({InputRequest::What::RayleighFactor, prompt, kManualEntryTitle, "3.208E-05", fileName});
+      ask({InputRequest::What::RayleighFactor, prompt, kManualEntryTitle,
+           offer ? offer->text : std::string("3.208E-05"), fileName,
+           offer ? std::optional<float>(offer->value) : std::nullopt});
   if (!answer) NoFactor(label, "no Rayleigh factor was given");
   std::optional<double> value = text::StrictNumber(*answer);
   // The factor may be typed with a decimal comma, as many locales write it.
@@ -240,7 +256,13 @@ GivenStandard AskStandard(const DataSet& read, const std::string& label, const I
   }
   const std::optional<float> factor = value ? text::ToFloat(*value) : std::nullopt;
   if (!factor) NoFactor(label, "the Rayleigh factor " + ShownItem(*answer) + " is not a number");
-  return {*name, *factor};
+  Calibration out;
+  out.name = *name;
+  out.ratio = *factor;
+  out.geometry = AnalyserOf(values.stated, settings);
+  out.incidence = IncidenceOf(values.stated, settings);
+  out.record = AnsweredRecord(*name, *factor, offer, read, values.stated, settings, rule);
+  return out;
 }
 
 // A refusal of a file that shows no sign of the format (binary bytes, or text where the header
@@ -265,15 +287,55 @@ RawDataError NotRawDataWhenSo(const RawDataError& e, const NotRawSign& sign,
   return e;
 }
 
+// The calibration of a ratio settled without a question.
+Calibration Chosen(const StandardChoice& choice, const RawReadings& read,
+                   const StandardSettings& settings, const std::optional<GivenStandard>& given) {
+  Calibration c;
+  if (given && given->name) c.name = *given->name;
+  c.ratio = choice.record.ratio;
+  c.geometry = AnalyserOf(read.stated, settings);
+  c.incidence = IncidenceOf(read.stated, settings);
+  c.record = choice.record;
+  return c;
+}
+
+// A session's record, as it stands.
+Calibration Recorded(const StandardRecord& r) {
+  Calibration c;
+  c.name = r.name;
+  c.ratio = r.ratio;
+  c.geometry = r.geometry;
+  c.incidence = r.incidence;
+  c.record = r;
+  return c;
+}
+
 // Reads the values with the table's ratio (or a stand-in) first; only a sound file whose
-// standard the table does not cover has the user asked for it. A ratio given is derived with
-// once the file is known to be sound.
+// standard the rule does not settle has the user asked for it. A ratio given, the laboratory's
+// or the library's is derived with once the file is known to be sound.
 DataSet Settled(const RawReadings& read, const std::string& label, const InputCallback& ask,
-                const std::optional<GivenStandard>& given, bool ownFile) {
+                const std::optional<GivenStandard>& given, StandardRule rule,
+                const StandardSettings& settings) {
+  const SolventRecord solvent = CheckSolvent(read.values, read.stated);
+  const bool recorded = settings.recorded && settings.recorded->origin != StandardOrigin::None;
+  // The ratio given is used as it is, the file's soundness seen as it is derived.
+  if (rule == StandardRule::Given) {
+    Calibration c =
+        recorded ? Recorded(*settings.recorded)
+                 : Chosen(ChooseStandard(read.values, read.stated, settings, given, rule, label),
+                          read, settings, given);
+    c.solvent = solvent;
+    return Derivation(read, label, false).Derive(c);
+  }
+  const bool ownFile = rule == StandardRule::OwnFile;
   Derivation probe(read, label, ownFile);
+  Calibration stand;
+  if (read.values.standardName == "TOLUENE") {
+    if (const std::optional<float> r = TolueneRayleigh(read.values.wavelength)) stand.ratio = *r;
+  }
   DataSet checked;
   try {
-    checked = probe.Derive(std::nullopt);
+    checked = probe.Derive(stand);
   } catch (const RawDataError& e) {
     using Stage = Derivation::Stage;
     const NotRawSign& sign = probe.stage() == Stage::Read          ? read.atFailure
@@ -281,38 +343,42 @@ DataSet Settled(const RawReadings& read, const std::string& label, const InputCa
                                                                    : read.afterCounts;
     throw NotRawDataWhenSo(e, sign, label);
   }
-  if (given) {
-    if (ownFile && !probe.NeedsStandard() && given->rayleigh != checked.standardRayleigh) {
-      throw RawDataError(
-          Kind::RayleighFixed,
-          label + ": a raw data file that names TOLUENE at " +
-              text::DisplayForm(checked.wavelength) +
-              " Angstrom takes the built-in table's Rayleigh ratio, " +
-              text::DisplayForm(checked.standardRayleigh) + " cm^-1, so the ratio given (" +
-              text::DisplayForm(given->rayleigh) +
-              " cm^-1) cannot be used; the file was not read. Written as an open table, whose "
-              "standard_rayleigh line gives the ratio, the same data can take it.");
+  if (recorded) {
+    // A raw data file at a tabled wavelength takes the table's ratio, whatever a session says.
+    if (ownFile) {
+      ChooseStandard(checked, read.stated, {},
+                     GivenStandard{std::nullopt, settings.recorded->ratio, StandardOrigin::Given},
+                     rule, label);
     }
-    return Derivation(read, label, false).Derive(given);
+    Calibration c = Recorded(*settings.recorded);
+    c.solvent = solvent;
+    return Derivation(read, label, false).Derive(c);
   }
-  if (!probe.NeedsStandard()) return checked;
-  const GivenStandard answered = AskStandard(checked, label, ask);
+  const StandardChoice choice = ChooseStandard(checked, read.stated, settings, given, rule, label);
+  if (!choice.ask) {
+    Calibration c = Chosen(choice, read, settings, given);
+    c.solvent = solvent;
+    // The table's ratio with nothing given is the probe's own: its data set stands as derived.
+    if (!given && choice.record.origin == StandardOrigin::Table && c.ratio == stand.ratio) {
+      checked.standard = c.record;
+      checked.standard.name = checked.standardName;
+      checked.standard.ratio = checked.standardRayleigh;
+      checked.solvent = solvent;
+      return checked;
+    }
+    return Derivation(read, label, false).Derive(c);
+  }
+  Calibration answered = AskStandard(checked, read, label, ask, settings, rule);
+  answered.solvent = solvent;
   return Derivation(read, label, false).Derive(answered);
 }
 
 }  // namespace
 
 DataSet DeriveDataSet(const RawReadings& read, const std::string& label, const InputCallback& ask,
-                      const std::optional<GivenStandard>& given, StandardRule rule) {
-  switch (rule) {
-    case StandardRule::OwnFile:
-      return Settled(read, label, ask, given, true);
-    case StandardRule::StandsFor:
-      return Settled(read, label, ask, given, false);
-    case StandardRule::Given:
-      break;
-  }
-  return Derivation(read, label, false).Derive(given);
+                      const std::optional<GivenStandard>& given, StandardRule rule,
+                      const StandardSettings& settings) {
+  return Settled(read, label, ask, given, rule, settings);
 }
 
 std::optional<float> ItemFloat(std::string_view item) {
@@ -383,6 +449,7 @@ class StandIn {
     DataSet& d = r_.values;
     d.format = v_.format;
     d.fileDnDc = v_.fileDnDc;
+    r_.stated = v_.stated;
     d.dataFileName = AsQuotedItem(v_.dataFileName);
     d.startTime = AsQuotedItem(v_.startTime);
     d.startDate = AsQuotedItem(v_.startDate);

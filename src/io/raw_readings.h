@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/raw_data_reader.h"
+#include "io/standard_choice.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 
@@ -58,24 +59,20 @@ struct RawReadings {
   // The signs as they stood when the calibration was derived (after the header items), after the
   // counts, and where the read failed.
   NotRawSign atCalibration, afterCounts, atFailure;
+  // What the format states of its standard and solvent beyond the raw data file's items.
+  StatedStandard stated;
 };
 
-// How the standard's Rayleigh ratio is settled.
-enum class StandardRule {
-  // A raw data file read as itself: its concentrations are checked, and toluene at a tabled
-  // wavelength takes the table's ratio (a different one given refuses the file).
-  OwnFile,
-  // The file another format stands for: the ratio given, else the table's, else the user's.
-  StandsFor,
-  // The ratio given is used as it is, without a question (an export's own).
-  Given
-};
-
-// The one derivation of a data set from its values. The ratio is the given one, the table's or
-// the user's answer (asked only once the whole file is known to be sound); a read failure is
-// raised after what precedes it. Any fault throws RawDataError naming label and the line.
+// The one derivation of a data set from its values. The ratio is the given one, the table's, the
+// laboratory's, the library's or the user's answer (asked only once the whole file is known to be
+// sound), as ChooseStandard settles it, and the data set records it (DataSet::standard). With
+// unpolarised incident light each excess ratio is divided by optics::IncidenceFactor, so that
+// every route takes it as a vertical incidence ratio. The solvent's index is checked against the
+// library's (DataSet::solvent). A read failure is raised after what precedes it. Any fault
+// throws RawDataError naming label and the line.
 DataSet DeriveDataSet(const RawReadings& read, const std::string& label, const InputCallback& ask,
-                      const std::optional<GivenStandard>& given, StandardRule rule);
+                      const std::optional<GivenStandard>& given, StandardRule rule,
+                      const StandardSettings& settings = {});
 
 // A raw data file's item as a number: its leading number rounded to a float; std::nullopt when
 // that is beyond the float range.
@@ -127,6 +124,7 @@ struct StandInValues {
   std::vector<std::vector<ItemValue>> readings, aux;  // [angle][conc]
   std::string format;
   float fileDnDc = 0;
+  StatedStandard stated;
 };
 
 // The values as the raw data file reader takes them from such a file's items: each number rounded

@@ -11,7 +11,9 @@
 #include "fit/one_angle.h"
 #include "fit/zero_conc_line.h"
 #include "io/raw_data_reader.h"
+#include "io/standard_text.h"
 #include "text/number_text.h"
+#include "text/one_line.h"
 
 namespace vorlane::io {
 
@@ -64,7 +66,15 @@ std::string ResultsBlock(const AppState& s, std::string_view today) {
   line("End Time..................................." + d.endTime);
   line("End Date..................................." + d.endDate);
   line(d.headerLine1);
-  line(d.headerLine2);
+  // The standard the ratios rest on goes with the free text, whose line is the file's own: the
+  // layout of every other line stays as it is.
+  std::string standard = StandardLine(d.standard);
+  if (!standard.empty()) {
+    standard = "Standard: " + standard + ".";
+    for (const std::string& detail : StandardDetails(d.standard)) standard += " " + detail;
+  }
+  line(d.headerLine2 + (d.headerLine2.empty() || standard.empty() ? "" : "  ") +
+       text::OneLine(standard));
   line("Operator..................................." + d.operatorName);
   line("Wavelength................................." + PrintForm(d.wavelength));
   line("Standard..................................." + d.standardName);

@@ -9,6 +9,7 @@
 
 #include "io/measurement_set.h"
 #include "io/sha256.h"
+#include "io/standard_text.h"
 #include "io/text_file.h"
 #include "state/errors.h"
 #include "state/screening_history.h"
@@ -100,6 +101,7 @@ Session SessionOf(const AppState& s, const std::string& dataBytes, const std::st
   out.dataSha256 = !s.dataSha256.empty() ? s.dataSha256 : DataFileSha256(dataBytes, s.dataFilePath);
   out.standardName = s.data.standardName;
   out.standardRayleigh = s.data.standardRayleigh;
+  if (s.data.standard.origin != StandardOrigin::None) out.standard = s.data.standard;
   out.steps = s.screening.Steps();
 
   // The route of the results: the one in use, else the one the summary's results came from.
@@ -133,6 +135,13 @@ std::string SessionJson(const Session& s) {
   j["dataFile"] = {
       {"path", s.dataPath}, {"relativePath", s.dataRelativePath}, {"sha256", s.dataSha256}};
   j["standard"] = {{"name", s.standardName}, {"rayleigh", s.standardRayleigh}};
+  if (s.standard) {
+    // The record's own name and ratio are the two above.
+    json record = StandardJson(*s.standard);
+    record.erase("name");
+    record.erase("ratio");
+    j["standard"].update(record);
+  }
   json steps = json::array();
   for (const ScreeningStep& step : s.steps) {
     json item = {{"kill", StepWord(step.kind)}};
@@ -224,6 +233,16 @@ Session ParseSession(const std::string& text) {
   const json& standard = Item(j, "standard", json::value_t::object, "standard");
   s.standardName = TextItem(standard, "name", "standard's name");
   s.standardRayleigh = FloatItem(standard, "rayleigh", "standard's Rayleigh ratio");
+  // The record came with the sessions that keep it; one without is an older session's.
+  if (standard.contains("origin")) {
+    json record = standard;
+    record["ratio"] = standard["rayleigh"];
+    std::string why;
+    std::optional<StandardRecord> r = StandardFromJson(record, why);
+    if (!r) Bad(why + ".");
+    r->ratio = s.standardRayleigh;
+    s.standard = std::move(r);
+  }
 
   for (const json& item : Item(j, "screening", json::value_t::array, "screening")) {
     const std::string kill = TextItem(item, "kill", "screening step");

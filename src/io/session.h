@@ -40,6 +40,9 @@ struct Session {
   // The standard as the reading answered its questions (name and Rayleigh ratio).
   std::string standardName;
   float standardRayleigh = 0;
+  // The whole record of it: where the ratio came from, the polarisation, the temperature. A
+  // session saved before it was kept has none, and replays with the name and ratio alone.
+  std::optional<StandardRecord> standard;
   std::vector<ScreeningStep> steps;
   // The route: its method, the radius assumed at one angle, and where Rg comes from with the
   // zero-concentration line's range, order and order in c; its order is the one every range

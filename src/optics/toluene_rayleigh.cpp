@@ -1,6 +1,5 @@
 #include "optics/toluene_rayleigh.h"
 
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -42,33 +41,6 @@ double Rho(double t) {
 }
 
 }  // namespace
-
-std::string_view GeometryName(Geometry g) {
-  switch (g) {
-    case Geometry::VV:
-      return "VV";
-    case Geometry::VU:
-      return "VU";
-    case Geometry::VH:
-      return "VH";
-  }
-  return "VV";
-}
-
-std::optional<Geometry> ParseGeometry(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (Geometry g : {Geometry::VV, Geometry::VU, Geometry::VH}) {
-    if (upper == GeometryName(g)) return g;
-  }
-  return std::nullopt;
-}
 
 SourcedValue TolueneDepolarisationRatio(double temperatureC) {
   if (!std::isfinite(temperatureC)) {
@@ -133,6 +105,61 @@ SourcedValue TolueneRayleighRatio(double wavelengthNm, double temperatureC, Geom
 double UnpolarisedIncidenceFactor(double angleDeg) {
   const double c = std::cos(angleDeg * std::numbers::pi / 180);
   return (1 + c * c) / 2;
+}
+
+namespace {
+
+double Cos2(double angleDeg) {
+  const double c = std::cos(angleDeg * std::numbers::pi / 180);
+  return c * c;
+}
+
+void RequireAnalyser(Geometry analyser) {
+  if (analyser == Geometry::VH) {
+    throw std::invalid_argument(
+        "a standard is measured behind a vertical analyser (VV) or none (VU), not a crossed one");
+  }
+}
+
+}  // namespace
+
+SourcedValue TolueneStandardRatio(double wavelengthNm, double temperatureC, Geometry analyser,
+                                  Incidence incidence, double angleDeg) {
+  RequireAnalyser(analyser);
+  if (!std::isfinite(angleDeg)) {
+    throw std::invalid_argument("the standard's angle is no number");
+  }
+  if (incidence == Incidence::Vertical) {
+    return TolueneRayleighRatio(wavelengthNm, temperatureC, analyser);
+  }
+  const double vv = TolueneRayleighRatio(wavelengthNm, temperatureC, Geometry::VV).value;
+  const double vh = TolueneRayleighRatio(wavelengthNm, temperatureC, Geometry::VH).value;
+  const double c2 = Cos2(angleDeg);
+  SourcedValue v = TolueneRayleighRatio(wavelengthNm, temperatureC, analyser);
+  v.value = analyser == Geometry::VV ? (vv + vh) / 2 : (vv * (1 + c2) + vh * (2 + (1 - c2))) / 2;
+  v.quantity = "R of toluene at " + Conditions(wavelengthNm, temperatureC) +
+               ", unpolarised incident light, " +
+               (analyser == Geometry::VV ? std::string("vertical analyser")
+                                         : "no analyser, at " + Short(angleDeg, 2) + "°");
+  v.source = TolueneRayleighRatio(wavelengthNm, temperatureC, Geometry::VU).source +
+             "; unpolarised light: half vertical, half horizontal incidence, with the Cabannes "
+             "relations";
+  return v;
+}
+
+double TolueneStandardAngularFactor(double temperatureC, Geometry analyser, Incidence incidence,
+                                    double angleDeg) {
+  RequireAnalyser(analyser);
+  if (incidence == Incidence::Vertical || analyser == Geometry::VV) return 1;
+  const double rho = Rho(temperatureC);
+  const double c2 = Cos2(angleDeg);
+  return ((1 + c2) + rho * (2 + (1 - c2))) / (1 + 3 * rho);
+}
+
+double IncidenceFactor(Geometry analyser, Incidence incidence, double angleDeg) {
+  RequireAnalyser(analyser);
+  if (incidence == Incidence::Vertical) return 1;
+  return analyser == Geometry::VV ? 0.5 : UnpolarisedIncidenceFactor(angleDeg);
 }
 
 }  // namespace vorlane::optics

@@ -5,16 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "optics/polarisation.h"
 #include "optics/sourced_value.h"
 
 namespace vorlane::optics {
-
-// Polarisation of a measurement, incident light vertically polarised throughout: VV with a
-// vertical analyser before the detector, VU with no analyser (VV + VH), VH with a crossed one.
-enum class Geometry { VV, VU, VH };
-std::string_view GeometryName(Geometry g);  // "VV", "VU", "VH"
-// "VV", "vu", " VH " -> the geometry; anything else -> std::nullopt.
-std::optional<Geometry> ParseGeometry(std::string_view text);
 
 // The figures the toluene functions are built from (Sivokhin & Kazantsev 2021 as quoted, and
 // Wu 2010 as quoted, for the wavelength law).
@@ -61,5 +55,33 @@ SourcedValue TolueneDepolarisationRatio(double temperatureC);
 // incidence ratio (then K takes 4π²), or keep the factor and use 2π² in K. 1 at 0° and 180°,
 // 1/2 at 90°.
 double UnpolarisedIncidenceFactor(double angleDeg);
+
+// Unpolarised incident light is half vertical, half horizontal. For a scatterer small against
+// the wavelength, with the detector in the horizontal plane, the Cabannes relations give for
+// horizontal incidence I_HH(θ) = I_VH sin²θ + I_VV cos²θ and I_HV = I_VH; vertical incidence
+// gives I_VV and I_VH at every angle. Half of each:
+//   no analyser (VU):        R(θ) = ½ [R_VV (1 + cos²θ) + R_VH (2 + sin²θ)], ½ R_VV (1 + 3ρv)
+//                            at 90°;
+//   vertical analyser (VV):  R = ½ (R_VV + R_VH) at every angle.
+// For an isotropic solute (R_VH = 0) the same gives (1 + cos²θ)/2 and ½ of what vertical
+// incidence gives (IncidenceFactor).
+
+// Toluene as the standard of a measurement with this analyser (VV or VU) and incident light,
+// measured at angleDeg: with vertical incidence TolueneRayleighRatio, with unpolarised light the
+// sums above. Ranges and warnings as TolueneRayleighRatio's; a VH analyser, a wavelength that is
+// not positive or a value that is not finite throws std::invalid_argument.
+SourcedValue TolueneStandardRatio(double wavelengthNm, double temperatureC, Geometry analyser,
+                                  Incidence incidence, double angleDeg);
+
+// The standard's own angular dependence, R_std(θ)/R_std(90°): with unpolarised light and no
+// analyser [(1 + cos²θ) + ρv (2 + sin²θ)] / (1 + 3ρv); 1 otherwise. A reading referred to the
+// standard measured at the same angle takes it into account by this factor.
+double TolueneStandardAngularFactor(double temperatureC, Geometry analyser, Incidence incidence,
+                                    double angleDeg);
+
+// What an isotropic solute's excess scattering carries against vertical incidence: with
+// unpolarised light (1 + cos²θ)/2 without an analyser (VU), ½ with a vertical one (VV); 1 with
+// vertical incidence. Dividing R(θ) by it gives the ratio K = 4π²n²(dn/dc)²/(N_A λ⁴) applies to.
+double IncidenceFactor(Geometry analyser, Incidence incidence, double angleDeg);
 
 }  // namespace vorlane::optics

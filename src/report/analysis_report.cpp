@@ -27,6 +27,7 @@
 #include "geometry/preview_math.h"
 #include "geometry/zimm_geometry.h"
 #include "io/raw_data_reader.h"
+#include "io/standard_text.h"
 #include "plot/palette.h"
 #include "plot/plot_export.h"
 #include "plot/plot_surface.h"
@@ -103,6 +104,20 @@ QString ParameterSection(const DataSet& d) {
   item("Standard", Esc(d.standardName));
   item("Rayleigh ratio of the standard",
        Shown(d.standardRayleigh) + QStringLiteral(" cm\u207b\u00b9"));
+  // Where that ratio came from, with the measurement's polarisation and temperature.
+  if (const std::string line = io::StandardLine(d.standard); !line.empty()) {
+    QString standard = Esc(line);
+    for (const std::string& detail : io::StandardDetails(d.standard)) {
+      standard += QStringLiteral("<br>") + Esc(detail);
+    }
+    if (d.standard.relativeUncertainty && !d.standard.uncertaintyBasis.empty()) {
+      standard += QStringLiteral("<br>") + Esc("Its uncertainty: " + d.standard.uncertaintyBasis);
+    }
+    item("The standard in use", standard);
+  }
+  if (const std::string solvent = io::SolventLine(d.solvent); !solvent.empty()) {
+    item("Solvent's refractive index", Esc(solvent));
+  }
   item("Reading of the standard",
        Shown(d.standardIntensity) +
            (d.standardIntensityErr > 0 ? QStringLiteral(" \u00b1 ") + Shown(d.standardIntensityErr)
@@ -422,6 +437,11 @@ QString MonteCarloSection(const AppState& s, const MonteCarloPart& mc) {
                        : value.toHtmlEscaped() + QStringLiteral(" (not included)")});
   }
   html += Table(inputs);
+  if (!mc.settings.rayleighRelSource.empty()) {
+    html += QStringLiteral("<p>") +
+            Esc("The standard's Rayleigh ratio: " + mc.settings.rayleighRelSource + ".") +
+            QStringLiteral("</p>");
+  }
 
   struct Quantity {
     const char* name;

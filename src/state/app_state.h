@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/route.h"
+#include "state/standard_record.h"
 
 namespace vorlane {
 
@@ -104,6 +105,11 @@ struct DataSet {
   std::string format = "gal";
   // The dn/dc the file gives (mL/g), offered as the analysis' dn/dc; 0 when it gives none.
   float fileDnDc = 0;
+
+  // The standard the ratios are calibrated with, whose ratio standardRayleigh is, and the
+  // solvent's index as checked against the library's.
+  StandardRecord standard;
+  SolventRecord solvent;
 
   bool operator==(const DataSet&) const = default;
 };

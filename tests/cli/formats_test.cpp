@@ -261,8 +261,8 @@ TEST_F(FormatsTool, SessionsAndTheSeriesTakeExportsAndOpenTables) {
   WriteAll(gal, BuildGal(gal_));
   for (const std::string& file : {exported, table}) {
     SCOPED_TRACE(file);
-    const std::vector<std::string> options = {"--method", "berry", "--kill-point", "2:3",
-                                              "--dndc", "0.135"};
+    const std::vector<std::string> options = {"--method", "berry",  "--kill-point",
+                                              "2:3",      "--dndc", "0.135"};
     std::vector<std::string> save = options;
     const std::string session = file + ".vsession";
     save.insert(save.end(), {"--save-session", session, file});

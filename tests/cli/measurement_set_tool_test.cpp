@@ -24,8 +24,10 @@ class SetTool : public ToolTest {
   }
 };
 
-// A set referred per angle gives the raw data file it mirrors (to float rounding), and the raw
-// data file it converts to gives the set's numbers bit for bit; --inspect shows the files.
+// A set referred per angle gives the raw data file it mirrors (to float rounding) but for its
+// standard, the library's toluene where the raw data file has the table's: Mw in proportion, A2
+// inversely. The raw data file it converts to gives the set's numbers bit for bit; --inspect
+// shows the files.
 TEST_F(SetTool, ASetIsAnalysedInspectedAndConvertedLikeAnyFile) {
   GalParams gal = SmallGal();
   gal.solventRI = 1.333;  // water against toluene
@@ -42,9 +44,13 @@ TEST_F(SetTool, ASetIsAnalysedInspectedAndConvertedLikeAnyFile) {
   const json s = Json(with(set));
   ASSERT_GT(g.value("mw", 0.0), 0) << g.dump();
   EXPECT_EQ(s["format"], "set");
-  for (const char* key : {"rgZero", "mw", "a2"}) {
-    EXPECT_NEAR(s[key].get<double>() / g[key].get<double>(), 1, 1e-5) << key;
-  }
+  EXPECT_EQ(s["standard"]["origin"], "library");
+  EXPECT_EQ(g["standard"]["origin"], "table");
+  const double standard = s["standardRayleigh"].get<double>() / g["standardRayleigh"].get<double>();
+  EXPECT_NEAR(standard, 0.9676, 1e-4);  // the library's VU at 632.8 nm, 25 °C, over the table's
+  EXPECT_NEAR(s["rgZero"].get<double>() / g["rgZero"].get<double>(), 1, 1e-5);
+  EXPECT_NEAR(s["mw"].get<double>() / g["mw"].get<double>(), standard, 1e-5);
+  EXPECT_NEAR(s["a2"].get<double>() / g["a2"].get<double>(), 1 / standard, 1e-5);
   const ToolRun readable = Analyze(with(set));
   EXPECT_NE(readable.out.find("a measurement set of correlator files)"), std::string::npos)
       << readable.out;

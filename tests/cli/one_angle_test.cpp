@@ -123,12 +123,12 @@ TEST_F(OneAngleTool, AnAngularRouteOnOneAngleSaysItComputedNothing) {
 
   // Its results file leaves Mw, Rg and A2 empty rather than writing 0.
   const std::string results = Temp("results.txt").string();
-  EXPECT_EQ(Analyze({"--method", "guinier", "--dndc", "0.11", "--results-file", results, file_})
-                .status,
-            batch::kNotComputed);
+  EXPECT_EQ(
+      Analyze({"--method", "guinier", "--dndc", "0.11", "--results-file", results, file_}).status,
+      batch::kNotComputed);
   const std::string block = ReadAll(results);
-  for (const char* empty : {"Molecular Wt:  \r\n", "Rg/Angstrom:  \r\n",
-                            "Virial Coefficient/mL-mol-g^-2:  \r\n"}) {
+  for (const char* empty :
+       {"Molecular Wt:  \r\n", "Rg/Angstrom:  \r\n", "Virial Coefficient/mL-mol-g^-2:  \r\n"}) {
     EXPECT_NE(block.find(empty), std::string::npos) << empty << "\n" << block;
   }
 }
@@ -136,9 +136,8 @@ TEST_F(OneAngleTool, AnAngularRouteOnOneAngleSaysItComputedNothing) {
 // A session replayed without its first solution still names the angle of the route.
 TEST_F(OneAngleTool, TheRouteIsNamedWhenItsFirstSolutionIsDeleted) {
   const std::string session = Temp("k1.vsession").string();
-  ASSERT_EQ(Analyze({"--dndc", "0.11", "--kill-conc", "1", "--save-session", session, file_})
-                .status,
-            0);
+  ASSERT_EQ(
+      Analyze({"--dndc", "0.11", "--kill-conc", "1", "--save-session", session, file_}).status, 0);
   const std::string results = Temp("k1.txt").string();
   ASSERT_EQ(Analyze({"--session", session, "--results-file", results}).status, 0);
   const std::string block = ReadAll(results);

@@ -65,7 +65,8 @@ TEST(ScalingOutput, EachLawCountsAndResolvesItsOwnSamples) {
   const std::string text = ReadableScaling(laws, samples);
   const auto rowOf = [&text](const std::string& name) {
     const size_t at = text.find("\n  " + name + " ");
-    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    return at == std::string::npos ? std::string()
+                                   : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
   };
   for (const fit::SampleResult& s : samples) {
     const std::string row = rowOf(s.name);

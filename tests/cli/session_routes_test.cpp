@@ -21,16 +21,19 @@ TEST_F(SessionRoutes, EachRoutesChoicesReplayToItsOwnNumbers) {
     const char* file;
     std::vector<std::string> route;
   } cases[] = {
-      {"/PS200K.GAL", {"--method", "berry", "--order", "2", "--auto-range", "--rg-from",
-                       "zero-conc", "--zero-conc-order", "2"}},
-      {"/PMMA500K.GAL", {"--method", "zimm", "--angles", "2:11", "--rg-order", "2", "--cr-order",
-                         "2", "--kill-point", "3:4", "--kill-angle", "7"}},
-      {"/PS1200K.GAL", {"--method", "guinier", "--order", "2", "--angles", "1:9", "--dndc-err",
-                        "0.003"}},
-      {"/PS200K.GAL", {"--method", "debye", "--grid", "100:400:2:30", "--rg-from", "zero-conc",
-                       "--kill-conc", "2"}},
-      {"/PMMA500K.GAL", {"--method", "one-angle", "--angle", "66", "--assume-rg", "250",
-                         "--cr-order", "2"}},
+      {"/PS200K.GAL",
+       {"--method", "berry", "--order", "2", "--auto-range", "--rg-from", "zero-conc",
+        "--zero-conc-order", "2"}},
+      {"/PMMA500K.GAL",
+       {"--method", "zimm", "--angles", "2:11", "--rg-order", "2", "--cr-order", "2",
+        "--kill-point", "3:4", "--kill-angle", "7"}},
+      {"/PS1200K.GAL",
+       {"--method", "guinier", "--order", "2", "--angles", "1:9", "--dndc-err", "0.003"}},
+      {"/PS200K.GAL",
+       {"--method", "debye", "--grid", "100:400:2:30", "--rg-from", "zero-conc", "--kill-conc",
+        "2"}},
+      {"/PMMA500K.GAL",
+       {"--method", "one-angle", "--angle", "66", "--assume-rg", "250", "--cr-order", "2"}},
       {"/PS50K.GAL", {"--method", "berry", "--find-dust", "3"}},
   };
   for (const auto& c : cases) {
@@ -39,8 +42,8 @@ TEST_F(SessionRoutes, EachRoutesChoicesReplayToItsOwnNumbers) {
     SCOPED_TRACE(std::string(c.file) + " " + shown);
     const std::string session = Temp("route.vsession").string();
     std::vector<std::string> args = c.route;
-    args.insert(args.end(), {"--dndc", "0.110", "--json", "--save-session", session,
-                             samples + c.file});
+    args.insert(args.end(),
+                {"--dndc", "0.110", "--json", "--save-session", session, samples + c.file});
     const testing::ToolRun direct = Analyze(args);
     ASSERT_EQ(direct.status, 0) << direct.err;
     const testing::ToolRun replay = Analyze({"--session", session, "--json"});

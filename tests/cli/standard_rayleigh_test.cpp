@@ -25,14 +25,17 @@ class StandardRayleighTool : public ToolTest {
 };
 
 // A set at 632.8 nm measured behind a vertical analyser, given its standard's true ratio: the
-// table's 1.402e-5 would give Mw 39 % high.
+// library's VU value would give Mw 35 % high.
 TEST_F(StandardRayleighTool, AnExplicitStandardRayleighOnASetAtATabledWavelengthIsUsed) {
   const std::string set = WriteMeasurementSet(Temp(""), SmallGal()).string();
-  const json table = Json({"--method", "zimm", "--dndc", "0.11", set});
+  const json library = Json({"--method", "zimm", "--dndc", "0.11", set});
   const json given =
       Json({"--method", "zimm", "--dndc", "0.11", "--standard-rayleigh", "1.008e-5", set});
   EXPECT_FLOAT_EQ(given["standardRayleigh"].get<float>(), 1.008e-5f) << given.dump();
-  EXPECT_NEAR(given["mw"].get<double>() / table["mw"].get<double>(), 1.008 / 1.402, 1e-5);
+  EXPECT_EQ(given["standard"]["origin"], "given");
+  EXPECT_EQ(library["standard"]["origin"], "library");
+  EXPECT_NEAR(given["mw"].get<double>() / library["mw"].get<double>(),
+              1.008e-5 / library["standardRayleigh"].get<double>(), 1e-5);
   // The same through an open table and an export, whose own ratios the option replaces.
   const std::string csv = Temp("T.csv").string();
   ASSERT_EQ(Analyze({set, "--convert-to", csv}).status, 0);

@@ -208,7 +208,9 @@ TEST_F(VorlaneAnalyze, JsonHasExactlyItsKeysAndEveryFloatReadsBackBitForBit) {
                                               "angles",
                                               "rgFrom",
                                               "zeroConcLine",
-                                              "rgAppCurvature"};
+                                              "rgAppCurvature",
+                                              "standard",
+                                              "solvent"};
   EXPECT_EQ(keys, expectedKeys);
 
   EXPECT_EQ(j["numAngles"], 13);

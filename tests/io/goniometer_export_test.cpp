@@ -135,8 +135,8 @@ TEST(GoniometerExport, RefusesWhatItCannotReadNamingWhere) {
   Export extraReading;
   std::string extra = extraReading.Text() + "Intensity - Concentration 5 - Angle 1,1000\r\n";
   std::string many = replaced("Number of Angles Measured", "Number of Angles Measured,31");
-  std::string vast = replaced("Number of Angles Measured",
-                              "Number of Angles Measured,277777777777777777777777");
+  std::string vast =
+      replaced("Number of Angles Measured", "Number of Angles Measured,277777777777777777777777");
   std::string huge = Export().Text() + "Intensity - Concentration 99999999999 - Angle 1,5\r\n";
   const struct {
     std::string text;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/raw_data_reader.h"
+#include "optics/toluene_rayleigh.h"
 #include "state/errors.h"
 
 namespace vorlane::io {
@@ -20,7 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kToluene633 = 1.402e-5;
+// A set's standard, unless a ratio is given: the library's toluene at the set's wavelength and its
+// standard files' temperature (25 °C here), with no analyser (VU) as the set states none.
+const double kToluene633 =
+    static_cast<float>(optics::TolueneRayleighRatio(632.8, 25, optics::Geometry::VU).value);
 
 // A single-detector measurement in the real layout: Latin-1 degree sign, CRLF, four channels
 // (the zero ones unused), the monitor line after the count-rate trace.
@@ -147,7 +151,8 @@ TEST_F(MeasurementSetTest, ReferredPerAngleWithTheMonitorGivesTheHandCalculation
   EXPECT_FLOAT_EQ(d.conc[1], 0.001f);
   EXPECT_FLOAT_EQ(d.conc[2], 0.002f);
   EXPECT_FLOAT_EQ(d.wavelength, 6328);
-  EXPECT_FLOAT_EQ(d.standardRayleigh, 1.402e-5f);
+  EXPECT_FLOAT_EQ(d.standardRayleigh, static_cast<float>(kToluene633));
+  EXPECT_EQ(d.standard.origin, StandardOrigin::Library);
   EXPECT_FLOAT_EQ(d.solventRI, 1.496f);
   EXPECT_FLOAT_EQ(d.standardRI, 1.4941f);  // the standard files' own
   EXPECT_EQ(d.volumeExponent, 2);
@@ -300,23 +305,27 @@ TEST_F(MeasurementSetTest, AnglesWithoutTheirOwnStandardAreReferredNearest90With
   }
 }
 
-TEST_F(MeasurementSetTest, AStandardTheTableLacksIsAskedForOnlyOnceTheSetIsSound) {
+// A set at a wavelength the built-in table lacks takes the library's toluene there, without a
+// question; a set that is not sound is refused before anything else.
+TEST_F(MeasurementSetTest, ASetAtAnUntabledWavelengthTakesTheLibrarysToluene) {
   Write("tol.ASC", Text({"toluene", 90, 50, 0, std::nullopt, 1.494, 660}));
   Write("solv.ASC", Text({"solvent", 90, 20, 0, std::nullopt, 1.496, 660}));
   Write("sol.ASC", Text({"PS", 90, 70, 0, std::nullopt, 1.496, 660}));
   int asked = 0;
-  const InputCallback ask = [&](const InputRequest& r) -> std::optional<std::string> {
+  const InputCallback ask = [&](const InputRequest&) -> std::optional<std::string> {
     ++asked;
-    return r.what == InputRequest::What::StandardName ? r.fileValue : "1.2e-5";
+    return std::nullopt;
   };
   EXPECT_THROW(Read("file,role,concentration\ntol.ASC,standard\nsol.ASC,solution,0.001\n", ask),
                RawDataError);
-  EXPECT_EQ(asked, 0);
   const DataSet d = Read(
       "file,role,concentration\ntol.ASC,standard\nsolv.ASC,solvent\nsol.ASC,solution,0.001\n", ask);
-  EXPECT_EQ(asked, 2);
-  EXPECT_FLOAT_EQ(d.standardRayleigh, 1.2e-5f);
-  EXPECT_NEAR(d.rayleigh[1][1], (70.0 - 20) / 50 * 1.2e-5, 1e-11);
+  EXPECT_EQ(asked, 0);
+  const float library =
+      static_cast<float>(optics::TolueneRayleighRatio(660, 25, optics::Geometry::VU).value);
+  EXPECT_EQ(d.standardRayleigh, library);
+  EXPECT_EQ(d.standard.origin, StandardOrigin::Library);
+  EXPECT_NEAR(d.rayleigh[1][1], (70.0 - 20) / 50 * library, library * 1e-6);
 }
 
 // Pure toluene can be both the solvent and the standard: the same files named in both roles.
@@ -490,8 +499,10 @@ TEST_F(MeasurementSetTest, FilesWithoutASampleNameAreGroupedByTheirNames) {
   EXPECT_EQ(groups[1].sample, "toluene");
   EXPECT_NE(groups[1].role, "");
   const std::pair<const char*, const char*> names[] = {
-      {"THF_r2.ASC", "THF"},          {"PS-2gL-90deg.asc", "PS-2gL"},
-      {"sample_run3_045.ASC", "sample"}, {"only.ASC", "only"},
+      {"THF_r2.ASC", "THF"},
+      {"PS-2gL-90deg.asc", "PS-2gL"},
+      {"sample_run3_045.ASC", "sample"},
+      {"only.ASC", "only"},
       {"12_3.ASC", "12"},
   };
   for (const auto& [file, sample] : names) EXPECT_EQ(SampleFromFileName(file), sample) << file;

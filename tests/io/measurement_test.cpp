@@ -232,7 +232,12 @@ TEST(Measurement, AnOpenTablesNumbersAreTheFloatsOfTheirNineDigits) {
     std::istringstream tableIn(table), galIn(testing::BuildGal(g));
     DataSet fromTable = ReadRawData(tableIn, "t.csv", {});
     const DataSet fromGal = ReadRawData(galIn, "t.GAL", {}, GivenStandard{std::nullopt, 1.25e-5f});
+    // The numbers alike; what each records of the ratio's source is its own (the table's own
+    // ratio, the one given to the raw data file).
+    EXPECT_EQ(fromTable.standard.origin, StandardOrigin::File);
+    EXPECT_EQ(fromGal.standard.origin, StandardOrigin::Given);
     fromTable.format = fromGal.format;
+    fromTable.standard = fromGal.standard;
     EXPECT_EQ(fromTable, fromGal) << table;
     ++tables;
   }

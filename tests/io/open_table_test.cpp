@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/raw_data_reader.h"
+#include "optics/toluene_rayleigh.h"
 #include "state/errors.h"
 #include "support/gal_builder.h"
 
@@ -67,14 +68,27 @@ TEST(OpenTable, ReadsAsTheRawDataFileItStandsFor) {
   EXPECT_NEAR(d.rayleigh[1][1] / ((610 - 330) * std::sqrt(0.5) * 1.36e-5 / 2500), 1, 2e-6);
 }
 
-// Without a Rayleigh ratio the table's for toluene at 632.8 nm is used; the table written from a
-// data set reads back as the same data set.
-TEST(OpenTable, WithoutARatioTheBuiltInTableAndWrittenTablesReadBack) {
+// Without a Rayleigh ratio the library's toluene is used: at 632.8 nm, 25 °C (said to be assumed)
+// and VU (the table's convention) when the table says nothing else, at the temperature and
+// geometry its keys give otherwise. The table written from a data set reads back as the same
+// data set.
+TEST(OpenTable, WithoutARatioTheLibrarysTolueneAndWrittenTablesReadBack) {
   std::string text = kTable;
   text.erase(text.find("# standard_rayleigh"),
              std::string("# standard_rayleigh: 1.36e-5\n").size());
   const DataSet d = Read(text);
-  EXPECT_FLOAT_EQ(d.standardRayleigh, 1.402e-5f);
+  EXPECT_EQ(
+      d.standardRayleigh,
+      static_cast<float>(optics::TolueneRayleighRatio(632.8, 25, optics::Geometry::VU).value));
+  EXPECT_EQ(d.standard.origin, StandardOrigin::Library);
+  EXPECT_EQ(d.standard.geometryBy, StatedBy::Default);
+  EXPECT_NE(d.standard.temperatureFrom.find("assumed"), std::string::npos);
+  const DataSet stated = Read("# geometry: VV\n# standard_temperature_c: 40\n" + text);
+  EXPECT_EQ(
+      stated.standardRayleigh,
+      static_cast<float>(optics::TolueneRayleighRatio(632.8, 40, optics::Geometry::VV).value));
+  EXPECT_EQ(stated.standard.geometryBy, StatedBy::File);
+  EXPECT_EQ(stated.standard.temperatureC, 40);
 
   testing::GalParams gal = testing::SmallGal();
   gal.solventRI = 1.41;

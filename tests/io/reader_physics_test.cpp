@@ -17,6 +17,7 @@
 
 #include "io/correlator_file.h"
 #include "io/raw_data_reader.h"
+#include "optics/toluene_rayleigh.h"
 #include "support/data_set_numbers.h"
 #include "support/gal_builder.h"
 #include "support/random_draw.h"
@@ -38,6 +39,14 @@ double TolueneRayleighAt(double angstrom) {
   if (angstrom == 5145) return 3.208e-5;
   if (angstrom == 5320) return 2.807e-5;
   return 3.964e-5;  // 4880
+}
+
+// What an open table or a set without a ratio takes: the library's toluene at its wavelength, 25 °C
+// (a set's standard files give 298.15 K, a table gives none) and VU (it states no geometry).
+double LibraryTolueneAt(double angstrom) {
+  return static_cast<float>(
+      optics::TolueneRayleighRatio(static_cast<float>(angstrom) / 10.0, 25, optics::Geometry::VU)
+          .value);
 }
 
 std::string Num(double v) {
@@ -217,7 +226,7 @@ TEST(ReaderPhysics, AnOpenTableGivesQRAndCOverRByTheirDefinitionsInAnyRowOrder) 
     if (r.Chance(0.5)) rayleigh = r.Uniform(0.8, 1.2) * TolueneRayleighAt(g.wavelength);
     const DataSet d = ReadText(OpenTable(g, rayleigh, r), "table.csv");
     EXPECT_EQ(d.format, "open-table");
-    ExpectPhysics(d, g, rayleigh.value_or(TolueneRayleighAt(g.wavelength)), g.standardIntensity, 2);
+    ExpectPhysics(d, g, rayleigh.value_or(LibraryTolueneAt(g.wavelength)), g.standardIntensity, 2);
     EXPECT_FLOAT_EQ(d.darkCount, static_cast<float>(g.darkCount));
     // The same rows and keys in another order are the same data set.
     const DataSet again = ReadText(OpenTable(g, rayleigh, r), "table.csv");
@@ -521,7 +530,7 @@ void ExpectSet(const DataSet& d, const SetCase& s) {
     if (std::fabs(a - 90) < std::fabs(reference - 90)) reference = a;
   }
   const MeanSd ref = stats("standard", 0, reference);
-  const double rToluene = TolueneRayleighAt(s.nm * 10);
+  const double rToluene = LibraryTolueneAt(s.nm * 10);
 
   ASSERT_EQ(d.numAngles, static_cast<int>(s.angles.size()));
   ASSERT_EQ(d.numConcs, static_cast<int>(s.concs.size() + 1));

@@ -88,5 +88,33 @@ TEST(ResultsFile, AZeroAngleRatioTooSmallForAFloatC_RWritesNoC_R) {
                       text::PrintForm(s.rq0[1]));
 }
 
+// The standard the ratios rest on goes into the second free text line, after the file's own
+// text; every other line stays where the layout has it.
+TEST(ResultsFile, TheStandardInUseJoinsTheSecondFreeTextLine) {
+  AppState s = testing::WriterState();
+  const std::string plain = ResultsBlock(s, "12/13/2026");
+  StandardRecord& r = s.data.standard;
+  r.origin = StandardOrigin::Table;
+  r.name = "TOLUENE";
+  r.ratio = 1.402e-5f;
+  r.source = "the built-in table of raw data files";
+  r.wavelengthNm = 632.8;
+  r.temperatureC = 25.25;
+  r.temperatureFrom = "the mean of the file's low and high temperature";
+  r.relativeUncertainty = 0.04;
+  r.otherGeometry = StandardRecord::OtherGeometry{optics::Geometry::VV, 1.0416e-5, 0.743};
+  const std::string block = ResultsBlock(s, "12/13/2026");
+  const std::string line =
+      "in toluene  Standard: TOLUENE, 1.402E-05 cm^-1, from the built-in table of raw data files; "
+      "632.8 nm, 25.25 \u00b0C (the mean of the file's low and high temperature), VU (assumed: "
+      "the table's convention), incident light vertical (assumed); relative uncertainty 4 %. "
+      "Under VV the ratio would be 1.0416E-05 cm^-1: Mw \u00d7 0.743, A2 \u00d7 1.35.\r\n";
+  EXPECT_NE(block.find("\r\n" + line + "Operator"), std::string::npos) << block;
+  // Line for line the same but for that one.
+  std::string without = block;
+  without.replace(without.find(line), line.size(), "in toluene\r\n");
+  EXPECT_EQ(without, plain);
+}
+
 }  // namespace
 }  // namespace vorlane::io

@@ -2,7 +2,9 @@
 // and the session give the data set or the decisions they were written from, deleted readings
 // and readings set aside included.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +176,15 @@ TEST(WriterRoundTrip, TheRawDataFileOfAMeasurementSetReadsBackAsTheSameDataSet) 
                                     FixedRayleighAnswers({}));
   fs::remove_all(dir);
   const DataSet again = ReadText(RawDataText(d));
-  EXPECT_EQ(NumberDifferences(d, again), std::vector<std::string>{});
+  // The set's standard is the library's toluene, the raw data file's at a tabled wavelength the
+  // table's: the file is written with the standard's reading scaled to the same calibration, and
+  // every other number is the set's.
+  ASSERT_EQ(d.standard.origin, StandardOrigin::Library);
+  const std::vector<std::string> differ = NumberDifferences(d, again);
+  ASSERT_EQ(differ.size(), 2u) << ::testing::PrintToString(differ);
+  EXPECT_EQ(differ[0].rfind("standardIntensity:", 0), 0u);
+  EXPECT_EQ(differ[1].rfind("standardRayleigh:", 0), 0u);
+  EXPECT_EQ(again.calibration, d.calibration);
 }
 
 // A session holds the decisions, and reading it gives each of them back.
@@ -263,6 +273,84 @@ TEST(WriterRoundTrip, ASessionReadsBackWithEveryDecisionItHolds) {
     EXPECT_EQ(back.results.mw, s.results.mw);
     EXPECT_EQ(back.results.a2, s.results.a2);
   }
+}
+
+// A measurement at a wavelength the table lacks, with unpolarised light behind a vertical
+// analyser, written as an open table keeps its polarisation and gives the same ratios bit for
+// bit; written as a raw data file (which knows vertical incidence only) its readings are divided
+// by the light's factor and its standard's reading scaled to the library's value the file is
+// offered, so that it gives the same ratios to the last bits.
+TEST(WriterRoundTrip, UnpolarisedLightAndTheLibrarysRatioSurviveBothWriters) {
+  const std::string table =
+      "# wavelength_nm: 660\n# solvent_ri: 1.496\n# standard: toluene\n# standard_ri: 1.496\n"
+      "# standard_reading: 2500\n# geometry: VV\n# incident: unpolarised\n"
+      "# standard_temperature_c: 21\n# solvent: toluene\n"
+      "angle_deg,conc_g_per_ml,intensity\n"
+      "45,0,330\n90,0,300\n135,0,310\n45,0.001,610\n90,0.001,500\n135,0.001,480\n"
+      "45,0.002,900\n90,0.002,700\n135,0.002,650\n";
+  const DataSet d = ReadText(table, "t.csv");
+  ASSERT_EQ(d.standard.origin, StandardOrigin::Library);
+  ASSERT_EQ(d.standard.incidence, optics::Incidence::Unpolarised);
+  EXPECT_EQ(d.solvent.libraryName, "toluene");
+
+  const DataSet tableBack = ReadText(OpenTableText(d), "back.csv");
+  EXPECT_EQ(tableBack.standard.incidence, optics::Incidence::Unpolarised);
+  EXPECT_EQ(tableBack.standard.geometry, optics::Geometry::VV);
+  EXPECT_EQ(tableBack.solvent.name, "toluene");
+  const DataSet galBack = ReadText(RawDataText(d));
+  EXPECT_EQ(galBack.standard.incidence, optics::Incidence::Vertical);
+  EXPECT_EQ(galBack.standard.origin, StandardOrigin::Library);
+  for (int c = 1; c < d.numConcs; ++c) {
+    for (int a = 1; a <= d.numAngles; ++a) {
+      EXPECT_EQ(tableBack.rayleigh[c][a], d.rayleigh[c][a]) << c << " " << a;
+      EXPECT_EQ(tableBack.cOverR[c][a], d.cOverR[c][a]) << c << " " << a;
+      EXPECT_NEAR(galBack.rayleigh[c][a] / d.rayleigh[c][a], 1, 1e-6) << c << " " << a;
+    }
+  }
+}
+
+// A session keeps the whole record of its standard in its standard object; one saved before the
+// record was kept has the name and ratio alone, and reads so.
+TEST(WriterRoundTrip, ASessionKeepsTheStandardsRecordAndAnOlderOneReadsWithoutIt) {
+  Session s;
+  s.dataPath = "/lab/set.csv";
+  s.dataRelativePath = "set.csv";
+  s.dataSha256 = std::string(64, 'b');
+  s.standardName = "TOLUENE";
+  s.standardRayleigh = 1.0078e-5f;
+  StandardRecord r;
+  r.origin = StandardOrigin::Library;
+  r.name = "TOLUENE";
+  r.ratio = s.standardRayleigh;
+  r.source = "library: Sivokhin & Kazantsev";
+  r.wavelengthNm = 632.8;
+  r.temperatureC = 21.5;
+  r.temperatureFrom = "the standard files' Temperature [K]";
+  r.geometry = optics::Geometry::VV;
+  r.geometryBy = StatedBy::User;
+  r.incidence = optics::Incidence::Unpolarised;
+  r.incidenceBy = StatedBy::File;
+  r.relativeUncertainty = 0.04;
+  r.uncertaintyBasis = "a basis";
+  r.warnings = {"10 \u00b0C below"};
+  r.laboratoryFile = "/lab/standards.csv";
+  r.note = "No row matches.";
+  r.otherGeometry = StandardRecord::OtherGeometry{optics::Geometry::VU, 1.35e-5, 1.3461};
+  r.crossCheck = StandardRecord::LibraryCheck{25, "assumed", 2.8e-5, 2.08e-5, 0.001, 0.35, "lib"};
+  s.standard = r;
+  const Session back = ParseSession(SessionJson(s));
+  ASSERT_TRUE(back.standard);
+  EXPECT_EQ(*back.standard, r);
+
+  nlohmann::json old = nlohmann::json::parse(SessionJson(s));
+  old["standard"] = {{"name", "TOLUENE"}, {"rayleigh", 1.402e-5}};
+  const Session older = ParseSession(old.dump());
+  EXPECT_FALSE(older.standard);
+  EXPECT_EQ(older.standardRayleigh, 1.402e-5f);
+  // A record cut short is refused rather than half taken.
+  nlohmann::json broken = nlohmann::json::parse(SessionJson(s));
+  broken["standard"].erase("geometry");
+  EXPECT_THROW(ParseSession(broken.dump()), SessionError);
 }
 
 }  // namespace

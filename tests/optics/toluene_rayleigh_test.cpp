@@ -146,5 +146,75 @@ TEST(UnpolarisedIncidence, Factor) {
   }
 }
 
+TEST(UnpolarisedIncidence, Names) {
+  EXPECT_EQ(ParseIncidence("vertical"), Incidence::Vertical);
+  EXPECT_EQ(ParseIncidence(" Unpolarised "), Incidence::Unpolarised);
+  EXPECT_EQ(ParseIncidence("unpolarized"), Incidence::Unpolarised);
+  EXPECT_EQ(ParseIncidence("horizontal"), std::nullopt);
+  EXPECT_EQ(IncidenceName(Incidence::Unpolarised), "unpolarised");
+}
+
+// The standard under unpolarised light, against the sums worked out by hand from the vertical
+// ratios at 25 °C (ρv = 0.346): at 0° and 180° both polarisations scatter as vertical light with
+// no analyser, at 90° the horizontal half adds R_VH alone.
+TEST(UnpolarisedIncidence, StandardRatio) {
+  const double vv = TolueneRayleighRatio(632.8, 25, Geometry::VV).value;
+  const double vu = TolueneRayleighRatio(632.8, 25, Geometry::VU).value;
+  const double rho = 0.346;
+  struct Case {
+    double deg;
+    Geometry analyser;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {90, Geometry::VU, 0.5 * vv * (1 + 3 * rho)},
+      {0, Geometry::VU, vu},
+      {180, Geometry::VU, vu},
+      {60, Geometry::VU, 0.5 * (vv * 1.25 + vv * rho * 2.75)},
+      {90, Geometry::VV, 0.5 * vv * (1 + rho)},
+      {30, Geometry::VV, 0.5 * vv * (1 + rho)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deg);
+    const SourcedValue v =
+        TolueneStandardRatio(632.8, 25, c.analyser, Incidence::Unpolarised, c.deg);
+    EXPECT_NEAR(v.value, c.expected, 1e-12 * c.expected);
+    EXPECT_NE(v.quantity.find("unpolarised"), std::string::npos) << v.quantity;
+    EXPECT_EQ(v.relativeUncertainty, TolueneRayleighLaw::kRelativeUncertainty);
+  }
+  // Vertical incidence is the vertical ratio, at any angle.
+  EXPECT_EQ(TolueneStandardRatio(632.8, 25, Geometry::VU, Incidence::Vertical, 40).value, vu);
+  EXPECT_EQ(TolueneStandardRatio(632.8, 25, Geometry::VV, Incidence::Vertical, 40).value, vv);
+  EXPECT_THROW(TolueneStandardRatio(632.8, 25, Geometry::VH, Incidence::Unpolarised, 90),
+               std::invalid_argument);
+}
+
+// The standard's angular dependence is its ratio at the angle over the one at 90°; only
+// unpolarised light without an analyser has one.
+TEST(UnpolarisedIncidence, StandardAngularFactor) {
+  for (double deg : {30.0, 50.0, 90.0, 120.0, 150.0}) {
+    SCOPED_TRACE(deg);
+    const double at =
+        TolueneStandardRatio(532, 20, Geometry::VU, Incidence::Unpolarised, deg).value;
+    const double at90 =
+        TolueneStandardRatio(532, 20, Geometry::VU, Incidence::Unpolarised, 90).value;
+    EXPECT_NEAR(TolueneStandardAngularFactor(20, Geometry::VU, Incidence::Unpolarised, deg),
+                at / at90, 1e-12);
+    EXPECT_EQ(TolueneStandardAngularFactor(20, Geometry::VV, Incidence::Unpolarised, deg), 1);
+    EXPECT_EQ(TolueneStandardAngularFactor(20, Geometry::VU, Incidence::Vertical, deg), 1);
+  }
+}
+
+// An isotropic solute's factor: (1 + cos²θ)/2 without an analyser, ½ behind a vertical one.
+TEST(UnpolarisedIncidence, SoluteFactor) {
+  for (double deg : {0.0, 45.0, 90.0, 135.0}) {
+    SCOPED_TRACE(deg);
+    const double c = std::cos(deg * 3.14159265358979323846 / 180);
+    EXPECT_NEAR(IncidenceFactor(Geometry::VU, Incidence::Unpolarised, deg), (1 + c * c) / 2, 1e-12);
+    EXPECT_EQ(IncidenceFactor(Geometry::VV, Incidence::Unpolarised, deg), 0.5);
+    EXPECT_EQ(IncidenceFactor(Geometry::VU, Incidence::Vertical, deg), 1);
+  }
+}
+
 }  // namespace
 }  // namespace vorlane::optics

@@ -66,5 +66,32 @@ TEST(ReportValues, EachHeaderValueStandsUnderItsOwnLabel) {
   }
 }
 
+// The report names the standard in use with where its ratio came from and what it stood for, and
+// the solvent's index checked, each under its own label.
+TEST(ReportValues, TheStandardInUseAndTheSolventsIndexAreReported) {
+  testing::GalParams gal = testing::SmallGal();
+  gal.wavelength = 5145;
+  std::istringstream in(testing::BuildGal(gal));
+  AppState state;
+  LoadDataSet(state, io::ReadRawData(in, "/data/REPORT.GAL", {}));
+  state.data.solvent.sentence = "The file's n = 1.496 agrees with the library's 1.4960.";
+  ReportInput input;
+  input.state = &state;
+  input.version = QStringLiteral("test");
+  const QString html = ReportHtml(input);
+  const std::string standard = Beside(html, QStringLiteral("The standard in use")).toStdString();
+  EXPECT_EQ(standard.rfind("TOLUENE, 3.208E-05 cm^-1, from the built-in table of raw data files; "
+                           "514.5 nm, 25 \u00b0C",
+                           0),
+            0u)
+      << standard;
+  EXPECT_NE(standard.find("<br>Under VV the ratio would be"), std::string::npos);
+  EXPECT_NE(standard.find("<br>Its uncertainty: the library's for toluene: Takahashi"),
+            std::string::npos)
+      << standard;
+  EXPECT_EQ(Beside(html, QStringLiteral("Solvent's refractive index")).toStdString(),
+            "The file's n = 1.496 agrees with the library's 1.4960.");
+}
+
 }  // namespace
 }  // namespace vorlane::report

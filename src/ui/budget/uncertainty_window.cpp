@@ -22,6 +22,7 @@
 #include <exception>
 #include <utility>
 
+#include "batch/file_run.h"
 #include "geometry/histogram_plot.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
@@ -300,6 +301,11 @@ QGroupBox* UncertaintyWindow::BuildInputsFrame() {
   layout->addLayout(runRow);
   layout->addWidget(lblStatus_);
 
+  // Once changed from what the standard's record gives, the standard's uncertainty is the
+  // user's, whatever the record says (connected first: the notes follow from it).
+  connect(txtRayleighErr_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text != rayleighFromRecord_) rayleighTyped_ = true;
+  });
   for (NumberField* b : Boxes()) {
     connect(b, &QLineEdit::textChanged, this, [this] { ShowInputNotes(); });
   }
@@ -459,7 +465,7 @@ std::optional<fit::McSettings> UncertaintyWindow::ReadSettings() {
   settings.draws = static_cast<int>(number(txtDraws_));
   settings.seed = static_cast<uint64_t>(number(txtSeed_));
   settings.dnDcErr = state_.mw != 0 ? state_.dnDcErr : 0;
-  return settings;
+  return batch::WithStandardUncertainty(settings, state_.data, rayleighTyped_);
 }
 
 void UncertaintyWindow::ShowInputNotes() {
@@ -468,7 +474,25 @@ void UncertaintyWindow::ShowInputNotes() {
     const std::optional<double> v = box->Number();
     note->setText(v && *v == 0 ? notIncluded : QString());
   };
+  // Until the user types one, the standard's uncertainty is the one its record gives: the
+  // library's for a ratio from the library or the table.
+  if (!rayleighTyped_) {
+    const fit::McSettings standard = batch::WithStandardUncertainty({}, state_.data, false);
+    rayleighFromRecord_ = Q(text::DisplayForm(standard.rayleighRel * 100));
+    if (txtRayleighErr_->text() != rayleighFromRecord_)
+      txtRayleighErr_->setText(rayleighFromRecord_);
+  }
   zeroNote(txtRayleighErr_, lblRayleighNote_);
+  if (!rayleighTyped_) {
+    const fit::McSettings standard = batch::WithStandardUncertainty({}, state_.data, false);
+    const bool laboratory = state_.data.standard.origin == StandardOrigin::Laboratory;
+    lblRayleighNote_->setText(standard.rayleighRel == 0 ? QStringLiteral("not included: none known")
+                              : laboratory              ? QStringLiteral("the laboratory's")
+                                           : QStringLiteral("the library's, for toluene"));
+    lblRayleighNote_->setToolTip(Q(standard.rayleighRelSource));
+  } else {
+    lblRayleighNote_->setToolTip(QStringLiteral("As typed."));
+  }
   zeroNote(txtConcErr_, lblConcNote_);
   zeroNote(txtConcEachErr_, lblConcEachNote_);
 

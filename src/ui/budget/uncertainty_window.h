@@ -109,6 +109,8 @@ class UncertaintyWindow : public QWidget, public BudgetView {
 
   QLabel* lblInfo_ = nullptr;
   NumberField* txtRayleighErr_ = nullptr;
+  bool rayleighTyped_ = false;                        // the user changed the standard's uncertainty
+  QString rayleighFromRecord_ = QStringLiteral("0");  // what the standard's record put there
   NumberField* txtConcErr_ = nullptr;
   NumberField* txtConcEachErr_ = nullptr;
   QLineEdit* txtStdReadingErr_ = nullptr;

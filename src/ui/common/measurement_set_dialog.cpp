@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "io/standard_choice.h"
 #include "io/text_file.h"
+#include "optics/polarisation.h"
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "ui/widgets/widget_factory.h"
@@ -124,8 +126,9 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   }
   layout->addWidget(grdGroups_, 1);
 
-  // A standard measured otherwise than the table assumes (behind a vertical analyser, say) has
-  // its own ratio; the set file keeps it.
+  // The standard's ratio is the library's toluene for the set's wavelength, its files'
+  // temperature and the geometry chosen here; a ratio typed here (the laboratory's own) takes its
+  // place, and the set file keeps it.
   auto* ratioRow = new QHBoxLayout;
   auto* ratioLabel =
       new QLabel(QStringLiteral("Standard's Rayleigh ratio (cm\u207b\u00b9):"), this);
@@ -133,7 +136,7 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   txtStandardRayleigh_ = new QLineEdit(this);
   txtStandardRayleigh_->setObjectName(QStringLiteral("txtStandardRayleigh"));
   txtStandardRayleigh_->setPlaceholderText(
-      QStringLiteral("toluene's from the table, or asked for"));
+      QStringLiteral("the library's toluene for the geometry below"));
   txtStandardRayleigh_->setMinimumWidth(txtStandardRayleigh_->fontMetrics().horizontalAdvance(
                                             txtStandardRayleigh_->placeholderText()) +
                                         24);
@@ -142,6 +145,45 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   ratioRow->addWidget(txtStandardRayleigh_);
   ratioRow->addStretch(1);
   layout->addLayout(ratioRow);
+
+  // How the instrument is polarised: the library's ratio follows it, and unpolarised light's
+  // excess ratios are corrected for it. Both go into set.csv.
+  auto* polarisationRow = new QHBoxLayout;
+  auto* geometryLabel = new QLabel(QStringLiteral("&Geometry:"), this);
+  cboGeometry_ = new QComboBox(this);
+  cboGeometry_->setObjectName(QStringLiteral("cboGeometry"));
+  cboGeometry_->addItem(QStringLiteral("VU: no analyser (the default)"), QStringLiteral("VU"));
+  cboGeometry_->addItem(QStringLiteral("VV: a vertical analyser before the detector"),
+                        QStringLiteral("VV"));
+  geometryLabel->setBuddy(cboGeometry_);
+  auto* incidentLabel = new QLabel(QStringLiteral("&Incident light:"), this);
+  cboIncident_ = new QComboBox(this);
+  cboIncident_->setObjectName(QStringLiteral("cboIncident"));
+  cboIncident_->addItem(QStringLiteral("vertical (a laser; the default)"),
+                        QStringLiteral("vertical"));
+  cboIncident_->addItem(QStringLiteral("unpolarised"), QStringLiteral("unpolarised"));
+  incidentLabel->setBuddy(cboIncident_);
+  polarisationRow->addWidget(geometryLabel);
+  polarisationRow->addWidget(cboGeometry_);
+  polarisationRow->addSpacing(16);
+  polarisationRow->addWidget(incidentLabel);
+  polarisationRow->addWidget(cboIncident_);
+  polarisationRow->addStretch(1);
+  layout->addLayout(polarisationRow);
+  auto* geometryNote = new QLabel(
+      QStringLiteral("VU, no analyser, is the built-in table's convention and the default; with "
+                     "VV the library's toluene is 1 + \u03c1v (about 1.35) times smaller, and Mw "
+                     "with it."),
+      this);
+  geometryNote->setObjectName(QStringLiteral("lblGeometryNote"));
+  geometryNote->setWordWrap(true);
+  layout->addWidget(geometryNote);
+  lblSolventIndex_ = new QLabel(this);
+  lblSolventIndex_->setObjectName(QStringLiteral("lblSolventIndex"));
+  lblSolventIndex_->setWordWrap(true);
+  lblSolventIndex_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(lblSolventIndex_);
+  ShowSolventIndex();
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* write =
@@ -156,13 +198,36 @@ MeasurementSetDialog::MeasurementSetDialog(std::string folder,
   // Wide enough for long sample names, whatever the screen.
   const QSize screen =
       this->screen() != nullptr ? this->screen()->availableSize() : QSize(1280, 800);
-  resize(std::max(720, screen.width() * 11 / 20), std::max(400, screen.height() / 2));
+  // Tall enough for the seven rows of a usual set above the standard's boxes.
+  resize(std::max(720, screen.width() * 11 / 20), std::max(520, screen.height() / 2));
 }
 
 void MeasurementSetDialog::RoleChanged(int row) {
   const bool solution =
       roles_[static_cast<size_t>(row)]->currentText() == QLatin1String("solution");
   concs_[static_cast<size_t>(row)]->setEnabled(solution);
+  ShowSolventIndex();
+}
+
+void MeasurementSetDialog::ShowSolventIndex() {
+  if (lblSolventIndex_ == nullptr) return;
+  std::string text;
+  for (size_t i = 0; i < groups_.size() && i < roles_.size(); ++i) {
+    const QString role = roles_[i]->currentText();
+    if (role != QLatin1String("solvent") && role != QLatin1String(io::kStandardAndSolvent)) {
+      continue;
+    }
+    const io::MeasurementGroup& g = groups_[i];
+    if (!g.wavelengthNm) break;
+    const std::optional<double> celsius =
+        g.temperatureK ? std::optional<double>(*g.temperatureK - 273.15) : std::nullopt;
+    const SolventRecord check = io::CheckSolventIndex(g.sample, g.refractiveIndex, *g.wavelengthNm,
+                                                      celsius, "its files' Temperature [K]");
+    if (!check.sentence.empty()) text = "The solvent's refractive index: " + check.sentence;
+    break;
+  }
+  lblSolventIndex_->setText(Q(text));
+  lblSolventIndex_->setVisible(!text.empty());
 }
 
 std::vector<io::SetRow> MeasurementSetDialog::Rows(std::string& problem) const {
@@ -226,8 +291,8 @@ std::optional<double> MeasurementSetDialog::StandardRayleigh(std::string& proble
   const std::optional<double> value = Typed(typed);
   if (!value || !(*value > 0) || !text::ToFloat(*value)) {
     problem = "The standard's Rayleigh ratio \"" + typed +
-              "\" is not a positive number (cm^-1); leave the box empty for toluene's from the "
-              "table.";
+              "\" is not a positive number (cm^-1); leave the box empty for the library's "
+              "toluene.";
     return std::nullopt;
   }
   return value;
@@ -251,6 +316,8 @@ std::optional<std::string> MeasurementSetDialog::SetText() {
     dialogs_.Message(problem, kTitle);
     return std::nullopt;
   }
+  set.geometry = optics::ParseGeometry(cboGeometry_->currentData().toString().toStdString());
+  set.incidence = optics::ParseIncidence(cboIncident_->currentData().toString().toStdString());
   // The set's reader refuses a concentration no dilute solution has: the user corrects it. The
   // rest may be meant, and is asked about.
   const std::vector<io::ConcentrationDoubt> doubts =

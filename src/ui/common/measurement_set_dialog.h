@@ -50,6 +50,8 @@ class MeasurementSetDialog : public QDialog {
 
  private:
   void RoleChanged(int row);
+  // The solvent's index against the library's, for the sample given the solvent's role.
+  void ShowSolventIndex();
   // The solutions' concentrations as typed (mg/mL), each with what its sample's name says.
   std::vector<io::ConcentrationEntry> Concentrations() const;
   // The standard's ratio typed (cm^-1); std::nullopt when the box is empty. A text that is no
@@ -63,6 +65,9 @@ class MeasurementSetDialog : public QDialog {
   std::vector<QComboBox*> roles_;
   std::vector<QLineEdit*> concs_;
   QLineEdit* txtStandardRayleigh_ = nullptr;
+  QComboBox* cboGeometry_ = nullptr;
+  QComboBox* cboIncident_ = nullptr;
+  QLabel* lblSolventIndex_ = nullptr;
 };
 
 }  // namespace vorlane::ui

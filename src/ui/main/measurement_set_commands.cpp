@@ -48,11 +48,12 @@ void SLSMain::OpenMeasurementFolder(const QString& folder) {
     if (!text) return;
     const std::string set = dialog->SetPath();
     bool refused = false;
+    const io::StandardSettings standards = StandardSettingsToRead();
     std::optional<io::Measurement> read = ReadToOpen(
         set,
         [&](const io::InputCallback& ask) {
           std::istringstream in(*text);
-          return io::ReadMeasurement(in, set, ask, std::nullopt, kept.get());
+          return io::ReadMeasurement(in, set, ask, std::nullopt, kept.get(), &standards);
         },
         &refused);
     if (refused) return;  // the reason is shown; the roles can be mended

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,11 +27,13 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "fit/one_angle.h"
 #include "geometry/preview_math.h"
 #include "io/correlator_file.h"
 #include "io/raw_data_reader.h"
+#include "optics/standards_file.h"
 #include "plot/palette.h"
 #include "plot/plot_surface.h"
 #include "text/number_text.h"
@@ -535,10 +539,28 @@ void SLSMain::OpenChosen(const std::function<std::optional<std::string>()>& choo
   // dialog or a refused file leaves the program as it was.
   const std::optional<std::string> chosen = choose();
   if (!chosen) return;
-  std::optional<io::Measurement> read = ReadToOpen(
-      *chosen,
-      [&chosen](const io::InputCallback& ask) { return io::ReadMeasurementFile(*chosen, ask); });
+  const io::StandardSettings standards = StandardSettingsToRead();
+  std::optional<io::Measurement> read =
+      ReadToOpen(*chosen, [&chosen, &standards](const io::InputCallback& ask) {
+        return io::ReadMeasurementFile(*chosen, ask, std::nullopt, &standards);
+      });
   if (read) ShowOpened(*chosen, std::move(*read));
+}
+
+io::StandardSettings SLSMain::StandardSettingsToRead() {
+  io::StandardSettings settings;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (folder.isEmpty()) return settings;
+  const QString path = QDir(folder).filePath(QStringLiteral("standards.csv"));
+  if (!QFileInfo::exists(path)) return settings;
+  try {
+    settings.laboratory = std::make_shared<const optics::StandardsTable>(
+        optics::ReadStandardsFile(path.toStdString()));
+  } catch (const optics::StandardsFileError& e) {
+    dialogs_.Message(std::string("The laboratory's standards file cannot be read:\r") + e.what() +
+                     "\rThe file is read without it.");
+  }
+  return settings;
 }
 
 std::optional<io::Measurement> SLSMain::ReadToOpen(

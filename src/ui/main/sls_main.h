@@ -93,6 +93,10 @@ class SLSMain : public QWidget {
   // the question about results never saved. std::nullopt when the file was refused (the reason
   // shown; refused is set) or the user keeps the results.
   // A measurement without a data set (one correlator file) is refused.
+  // What a file is read with besides its text: the laboratory's standards, where the user's
+  // configuration folder holds a standards.csv (one that cannot be read is said and passed
+  // over).
+  io::StandardSettings StandardSettingsToRead();
   std::optional<io::Measurement> ReadToOpen(
       const std::string& path, const std::function<io::Measurement(const io::InputCallback&)>& read,
       bool* refused = nullptr);

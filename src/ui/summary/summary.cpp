@@ -29,6 +29,7 @@
 #include "fit/uncertainty.h"
 #include "fit/zero_conc_line.h"
 #include "io/results_file.h"
+#include "io/standard_text.h"
 #include "report/analysis_report.h"
 #include "state/errors.h"
 #include "text/number_text.h"
@@ -63,6 +64,19 @@ QString Shown(float value) {
 
 // A label whose text comes from the data file, a path or a sentence of the program: it wraps, and
 // no word of it, however long, makes the window wider than the screen.
+// The standard in use and the solvent's index check, one paragraph each.
+std::string StandardInUseText(const DataSet& d) {
+  std::string out;
+  if (const std::string line = io::StandardLine(d.standard); !line.empty()) {
+    out = "Standard in use: " + line + ".";
+    for (const std::string& detail : io::StandardDetails(d.standard)) out += " " + detail;
+  }
+  if (const std::string solvent = io::SolventLine(d.solvent); !solvent.empty()) {
+    out += (out.empty() ? "" : "\n") + std::string("Solvent: ") + solvent;
+  }
+  return out;
+}
+
 void WrapWithinWindow(QLabel* label) {
   label->setWordWrap(true);
   QSizePolicy policy = label->sizePolicy();
@@ -188,8 +202,14 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   lblLam_ = MakeLabel({}, QStringLiteral("lblLam"), frame);
   lblStdRI_ = MakeLabel({}, QStringLiteral("lblStdRI"), frame);
   lblSolvRI_ = MakeLabel({}, QStringLiteral("lblSolvRI"), frame);
+  // The standard in use: its ratio, where that came from and the measurement it was looked up
+  // for, with the solvent's index check.
+  lblStandardInUse_ = MakeLabel({}, QStringLiteral("lblStandardInUse"), frame);
+  lblStandardInUse_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  for (QLabel* label : {lblFileInfo_, lblDate_, lblOper_, lblRayStd_}) WrapWithinWindow(label);
+  for (QLabel* label : {lblFileInfo_, lblDate_, lblOper_, lblRayStd_, lblStandardInUse_}) {
+    WrapWithinWindow(label);
+  }
 
   QFont methodFont = lblFitMethod_->font();
   methodFont.setBold(true);
@@ -216,6 +236,7 @@ QGroupBox* Summary::BuildGenInfoFrame() {
   grid->addWidget(lblSolvRI_, 4, 2, 1, 2);
   grid->addWidget(lblRIExp_, 5, 2, 1, 2);
   grid->addWidget(lblFitMethod_, 5, 0, 1, 2);
+  grid->addWidget(lblStandardInUse_, 6, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   return frame;
@@ -673,6 +694,7 @@ void Summary::LoadSummary() {
   lblOper_->setText(Q("Operator:  " + d.operatorName));
   lblStdRI_->setText(Q("Standard RI:  " + text::DisplayForm(d.standardRI)));
   lblSolvRI_->setText(Q("Solvent RI:  " + text::DisplayForm(d.solventRI)));
+  lblStandardInUse_->setText(Q(StandardInUseText(d)));
   lblFitMethod_->setText(Q(FitMethodCaption(s.route)));
   ShowUncertainties();
   // The dn/dc the user typed in the comparison that chose this route is this analysis's dn/dc;

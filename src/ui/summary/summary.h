@@ -150,6 +150,7 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   QLabel* lblLam_ = nullptr;
   QLabel* lblStdRI_ = nullptr;
   QLabel* lblSolvRI_ = nullptr;
+  QLabel* lblStandardInUse_ = nullptr;
 
   EntryBox* txtDnDc_ = nullptr;
   EntryBox* txtDnDcErr_ = nullptr;

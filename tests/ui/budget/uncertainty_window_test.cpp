@@ -363,14 +363,20 @@ TEST_F(UncertaintyWindowTest, WithoutDnDcOnlyRgIsDrawn) {
 }
 
 // The boxes that are not the window's own follow the file and the summary; a percentage of 0 is
-// said to leave its source out.
+// said to leave its source out. The standard's uncertainty starts as its record gives it (the
+// table's toluene: the library's 4 %) until the user types one.
 TEST_F(UncertaintyWindowTest, ReadOnlyInputsFollowTheFileAndTheSummary) {
   state.data.standardIntensityErr = 0;
+  ASSERT_EQ(state.data.standard.origin, StandardOrigin::Table);
   Open();
   EXPECT_TRUE(Box("txtStdReadingErr")->isReadOnly());
   EXPECT_TRUE(Box("txtDnDcErr")->isReadOnly());
   EXPECT_TRUE(Text("lblStdReadingNote").contains(QStringLiteral("not in the file")));
   EXPECT_EQ(Box("txtDnDcErr")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Box("txtRayleighErr")->text(), QStringLiteral("4"));
+  EXPECT_EQ(Text("lblRayleighNote"), QStringLiteral("the library's, for toluene"));
+  EXPECT_TRUE(Find<QLabel>("lblRayleighNote")->toolTip().contains(QStringLiteral("12.6 %")));
+  Type(Box("txtRayleighErr"), QStringLiteral("0"));
   EXPECT_EQ(Text("lblRayleighNote"), QStringLiteral("not included"));
   Type(Box("txtRayleighErr"), QStringLiteral("2.5"));
   EXPECT_EQ(Text("lblRayleighNote"), QString());

@@ -1,10 +1,13 @@
 // The measurement set dialog asks about concentrations that cannot be one dilution series in the
-// unit it shows, and writes the standard's Rayleigh ratio the user types into the set file.
+// unit it shows, and writes the standard's Rayleigh ratio the user types, the geometry and the
+// incident light into the set file.
 #include "ui/common/measurement_set_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "io/measurement_set.h"
+#include "optics/toluene_rayleigh.h"
 #include "support/scripted_dialogs.h"
 #include "support/widget_lookup.h"
 #include "ui/main/sls_main.h"
@@ -161,6 +165,39 @@ TEST_F(MeasurementSetDialogTest, AStandardRayleighTypedInTheDialogIsTheOneTheSet
   EXPECT_NE(Slurp(set()).find("PS400K_0.3mgmL_1.ASC,solution,0.3\n"), std::string::npos);
   EXPECT_EQ(state.data.standardRayleigh, 1.008e-5f);
   EXPECT_FLOAT_EQ(state.data.conc[1], 0.0003f);
+}
+
+// The dialog asks for the geometry and the incident light, VU and vertical by default and saying
+// so, and writes both into set.csv; the set is read with the library's ratio for them. The
+// solvent's index is shown against the library's as soon as a sample is the solvent.
+TEST_F(MeasurementSetDialogTest, TheGeometryAndIncidentLightChosenGoIntoTheSetFile) {
+  ASSERT_NE(dialog, nullptr);
+  auto* geometry = testing::Child<QComboBox>(dialog, "cboGeometry");
+  auto* incident = testing::Child<QComboBox>(dialog, "cboIncident");
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_NE(incident, nullptr);
+  EXPECT_EQ(geometry->currentData().toString(), QStringLiteral("VU"));
+  EXPECT_TRUE(geometry->currentText().contains(QStringLiteral("the default")));
+  EXPECT_EQ(incident->currentData().toString(), QStringLiteral("vertical"));
+  EXPECT_TRUE(testing::Child<QLabel>(dialog, "lblGeometryNote")
+                  ->text()
+                  .contains(QStringLiteral("the built-in table's convention and the default")));
+  // THF solvent at 632.8 nm and 298.15 K: its files' n 1.405 against the library's 1.4047.
+  const QString index = testing::Child<QLabel>(dialog, "lblSolventIndex")->text();
+  EXPECT_TRUE(
+      index.contains(QStringLiteral("The file's n = 1.405 agrees with the library's 1.4047")))
+      << index.toStdString();
+
+  geometry->setCurrentIndex(geometry->findData(QStringLiteral("VV")));
+  Write();
+  ASSERT_TRUE(fs::exists(set()));
+  const std::string text = Slurp(set());
+  EXPECT_TRUE(Has(text, "# geometry: VV\n# incident: vertical\n")) << text;
+  EXPECT_EQ(state.data.standard.geometry, optics::Geometry::VV);
+  EXPECT_EQ(state.data.standard.geometryBy, StatedBy::File);
+  EXPECT_EQ(
+      state.data.standardRayleigh,
+      static_cast<float>(optics::TolueneRayleighRatio(632.8, 25, optics::Geometry::VV).value));
 }
 
 }  // namespace

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -20,8 +22,10 @@
 #include <utility>
 
 #include "io/raw_data_reader.h"
+#include "optics/toluene_rayleigh.h"
 #include "plot/palette.h"
 #include "state/errors.h"
+#include "text/number_text.h"
 #include "ui/main/main_window_support.h"
 #include "ui/vudata/vu_data.h"
 #include "ui/widgets/spin_button.h"
@@ -336,6 +340,71 @@ TEST_F(MainWindowTest, AStandardOutsideTheTableIsEnteredThroughTwoInputBoxes) {
   EXPECT_EQ(state.data.standardRayleigh, 2.5e-5f);
   EXPECT_EQ(state.data.numAngles, 2);
   EXPECT_TRUE(Button("cmdGuinier")->isEnabled());
+}
+
+// Toluene at a wavelength the table lacks: the factor's box offers the library's value at the
+// file's wavelength and mean temperature and says what it is; accepted, the data set records it.
+// A laboratory's standards.csv in the user's configuration folder is preferred where a row
+// matches; one that cannot be read is said and passed over.
+TEST_F(MainWindowTest, TolueneOutsideTheTableIsOfferedTheLibrarysOrTheLaboratorysValue) {
+  GalParams gal = SmallGal();
+  gal.wavelength = 6600;
+  const std::string path = WriteGal("T660.GAL", gal);
+  const std::string library = text::DisplayForm(
+      static_cast<float>(optics::TolueneRayleighRatio(660, 25, optics::Geometry::VU).value));
+  dialogs.QueueInput("TOLUENE");
+  dialogs.QueueInput(library);
+  Open(path);
+  ASSERT_GE(dialogs.shown.size(), 3u);
+  const auto& factor = dialogs.shown[2];
+  EXPECT_EQ(factor.defaultText, library);
+  EXPECT_EQ(factor.text.rfind("Enter Rayleigh Factor for TOLUENE @ 90 degrees angle\rWavelength = "
+                              "6600 Angstroms\rThe default is the library's value for toluene at "
+                              "660 nm, 25 \u00b0C, VU",
+                              0),
+            0u)
+      << factor.text;
+  EXPECT_EQ(state.data.standard.origin, StandardOrigin::Library);
+
+  QStandardPaths::setTestModeEnabled(true);
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::string standards =
+      QDir(folder).filePath(QStringLiteral("standards.csv")).toStdString();
+  {
+    std::ofstream out(standards, std::ios::binary);
+    out << "name,wavelength_nm,temperature_c,geometry,ratio_cm-1,source\n"
+           "toluene,660,25,VU,1.25e-5,our own calibration\n";
+  }
+  dialogs.shown.clear();
+  dialogs.QueueInput("TOLUENE");
+  dialogs.QueueInput("1.25E-05");
+  Open(path);
+  const auto it = std::find_if(dialogs.shown.begin(), dialogs.shown.end(), [](const auto& d) {
+    return d.kind == Kind::Input && d.text.rfind("Enter Rayleigh Factor", 0) == 0;
+  });
+  ASSERT_NE(it, dialogs.shown.end());
+  EXPECT_EQ(it->defaultText, "1.25E-05");
+  EXPECT_NE(it->text.find("the laboratory's value for TOLUENE at 660 nm"), std::string::npos)
+      << it->text;
+  EXPECT_EQ(state.data.standard.origin, StandardOrigin::Laboratory);
+  EXPECT_EQ(state.data.standard.laboratoryFile, standards);
+
+  {
+    std::ofstream out(standards, std::ios::binary);
+    out << "name,wavelength_nm\ntoluene,660\n";
+  }
+  dialogs.shown.clear();
+  dialogs.QueueInput("TOLUENE");
+  dialogs.QueueInput(library);
+  Open(path);
+  const std::vector<std::string> messages = dialogs.Messages();
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.rfind("The laboratory's standards file cannot be read:", 0) == 0;
+  }));
+  EXPECT_EQ(state.data.standard.origin, StandardOrigin::Library);
+  std::filesystem::remove(standards);
+  QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(MainWindowTest, CancellingAManualEntryBoxReadsNothing) {

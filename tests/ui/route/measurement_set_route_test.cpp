@@ -215,7 +215,8 @@ TEST_F(MeasurementSetRoute, ACancelLeavesTheAnalysisAsItWas) {
 
 // Polymer in toluene with pure toluene measured once: the user gives the toluene both roles and
 // types the concentrations the names do not give; the set opens with the numbers of the raw data
-// file the measurements mirror.
+// file the measurements mirror, but for the standard: the library's toluene, where the raw data
+// file takes the table's.
 TEST(MeasurementSetFolder, TolueneCanBeTheStandardAndTheSolventAtOnce) {
   QTemporaryDir dir;
   const fs::path folder = dir.path().toStdString();
@@ -255,9 +256,12 @@ TEST(MeasurementSetFolder, TolueneCanBeTheStandardAndTheSolventAtOnce) {
   ASSERT_EQ(state.data.numConcs, 4);
   std::istringstream in(testing::BuildGal(gal));
   const DataSet mirrored = io::ReadRawData(in, "T.GAL", {});
+  EXPECT_EQ(state.data.standard.origin, StandardOrigin::Library);
+  const double standard = double{state.data.standardRayleigh} / mirrored.standardRayleigh;
   for (int c = 1; c < 4; ++c) {
     for (int a = 1; a <= 4; ++a) {
-      EXPECT_NEAR(state.data.rayleigh[c][a] / mirrored.rayleigh[c][a], 1, 1e-5) << c << " " << a;
+      EXPECT_NEAR(state.data.rayleigh[c][a] / mirrored.rayleigh[c][a], standard, 1e-5)
+          << c << " " << a;
     }
   }
 }

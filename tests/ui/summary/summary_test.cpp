@@ -862,5 +862,38 @@ TEST_F(SummaryTest, SaveReportWritesAPdfOfTheAnalysis) {
   EXPECT_EQ(dialogs.Messages().size(), 1u);
 }
 
+// The summary names the standard in use: its ratio and source, the wavelength, temperature,
+// geometry and incident light, what Mw would be under the other geometry, the laboratory's file
+// consulted, and the solvent's index against the library's.
+TEST_F(SummaryTest, TheStandardInUseIsShownWithWhereItCameFrom) {
+  StandardRecord& r = state.data.standard;
+  r.origin = StandardOrigin::Library;
+  r.name = "TOLUENE";
+  r.ratio = 1.356523e-5f;
+  r.source = "library: Sivokhin & Kazantsev 2021";
+  r.wavelengthNm = 632.8;
+  r.temperatureC = 25;
+  r.temperatureFrom = "the standard files' Temperature [K]";
+  r.geometryBy = StatedBy::File;
+  r.relativeUncertainty = 0.04;
+  r.laboratoryFile = "/home/lab/.config/Vorlane/standards.csv";
+  r.note = "No row of /home/lab/.config/Vorlane/standards.csv has toluene VU at 632.8 nm.";
+  r.otherGeometry = StandardRecord::OtherGeometry{optics::Geometry::VV, 1.0078e-5, 0.7429};
+  state.data.solvent.sentence = "The file's n = 1.405 agrees with the library's 1.4047.";
+  Open();
+  const std::string shown = Text("lblStandardInUse");
+  EXPECT_EQ(shown.rfind("Standard in use: TOLUENE, 1.356523E-05 cm^-1, from the library: "
+                        "Sivokhin & Kazantsev 2021; 632.8 nm, 25 \u00b0C (the standard files' "
+                        "Temperature [K]), VU (as the file states), incident light vertical "
+                        "(assumed); relative uncertainty 4 %.",
+                        0),
+            0u)
+      << shown;
+  EXPECT_NE(shown.find("No row of /home/lab/.config/Vorlane/standards.csv"), std::string::npos);
+  EXPECT_NE(shown.find("Under VV the ratio would be 1.0078E-05 cm^-1: Mw \u00d7 0.743"),
+            std::string::npos);
+  EXPECT_NE(shown.find("\nSolvent: The file's n = 1.405 agrees"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace vorlane::ui
