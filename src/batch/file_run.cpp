@@ -93,7 +93,8 @@ void Analyse(FileRun& run, const FileTask& task) {
   if (dnDcFromFile) options.dnDc = state.data.fileDnDc;
   if (task.recommendRoute) {
     fit::RecommendedAnalysis chosen = fit::RunRecommendedAnalysis(state, options);
-    std::optional<MonteCarloRun> drawn = MonteCarloOf(state, task.monteCarlo, state.dnDcErr);
+    std::optional<MonteCarloRun> drawn =
+        MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven);
     RunDescription description{run.path, std::move(chosen.options), std::nullopt, std::move(drawn),
                                dnDcFromFile};
     description.routeChoice = chosen.choice;
