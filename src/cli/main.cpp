@@ -43,6 +43,7 @@
 #include "io/results_file.h"
 #include "io/session.h"
 #include "io/text_file.h"
+#include "optics/listing.h"
 #include "optics/polarisation.h"
 #include "optics/standards_file.h"
 #include "state/app_state.h"
@@ -105,8 +106,9 @@ struct Texts {
   std::string table;  // the CSV table of the files' results
   bool useSessions = false;
   bool scaling = false;
-  std::string convertTo;  // write the file read as a raw data file, and analyse nothing
-  bool inspect = false;   // show what is read from the file, and analyse nothing
+  std::string convertTo;   // write the file read as a raw data file, and analyse nothing
+  bool inspect = false;    // show what is read from the file, and analyse nothing
+  bool standards = false;  // list the standards and solvents library, and analyse nothing
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -827,6 +829,27 @@ int ReadOnly(const Texts& t) {
   return 0;
 }
 
+// --standards: the library, with a laboratory's rows when a standards file is given; nothing else
+// may be asked of the run.
+int ListStandards(const Texts& t) {
+  if (!t.files.empty()) return Refuse("--standards lists the library and reads no data file");
+  std::unique_ptr<optics::StandardsTable> laboratory;
+  if (!t.standardsFile.empty()) {
+    try {
+      laboratory =
+          std::make_unique<optics::StandardsTable>(optics::ReadStandardsFile(t.standardsFile));
+    } catch (const optics::StandardsFileError& e) {
+      return Refuse(std::string("--standards-file: ") + e.what());
+    }
+  }
+  if (t.json) {
+    std::cout << cli::JsonText(optics::LibraryListingJson(laboratory.get())) << "\n";
+  } else {
+    std::cout << optics::LibraryListingText(laboratory.get());
+  }
+  return 0;
+}
+
 int Analyze(int argc, char** argv) {
   CLI::App app{"Static light scattering analysis of raw data files (.GAL): Rg, Mw and A2.",
                "vorlane-analyze"};
@@ -949,6 +972,11 @@ int Analyze(int argc, char** argv) {
                  "Write the file, in any format Vorlane reads, as a raw data file (OUT.GAL) or an "
                  "open table (OUT.csv) that gives the same analysis, and analyse nothing")
       ->type_name("OUT");
+  app.add_flag("--standards", t.standards,
+               "List the library of standards and solvents: toluene's Rayleigh ratio by "
+               "wavelength, temperature and geometry, the solvents' refractive index and "
+               "viscosity, each with its source and range (and a laboratory's standards with "
+               "--standards-file); with --json as one object");
   app.add_flag("--inspect", t.inspect,
                "Show what Vorlane reads from the file (its format, header values, angles and "
                "concentrations) without analysing it; with --json as one object");
@@ -1035,6 +1063,7 @@ int Analyze(int argc, char** argv) {
   }
 
   if (t.files.size() == 1) t.file = t.files.front();
+  if (t.standards) return ListStandards(t);
   if (!t.convertTo.empty() || t.inspect) return ReadOnly(t);
 
   batch::FileTask task;
