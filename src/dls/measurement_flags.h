@@ -1,0 +1,66 @@
+// Measurements of one sample that are not sound, each with the reason in a sentence: an intercept
+// far from the others', an initial decay that is not exponential, a D_app far from the other runs'
+// at its angle.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "dls/correlogram.h"
+#include "dls/cumulants.h"
+#include "dls/stokes_einstein.h"
+
+namespace vorlane::dls {
+
+// How far a value must lie from the median of its group, in robust standard deviations.
+inline constexpr double kFlagSigmas = 4.0;
+// The smallest spread a group is taken to have, relative to its median, so that a few nearly
+// equal values make no suspect of an ordinary one.
+inline constexpr double kInterceptFloor = 0.01;
+inline constexpr double kDiffusionFloor = 0.01;
+// The first part of a decay runs while g2 - 1 stays above this share of the intercept.
+inline constexpr double kFirstPartShare = 0.5;
+// A second-order fit to the first part whose residuals exceed the channel noise this many times
+// (as a root mean square) does not describe it.
+inline constexpr double kMisfitLimit = 3.0;
+
+// What the flags judge of one measurement.
+struct MeasurementFacts {
+  std::string label;  // how the sentences name it, "90° run 2"
+  double angleDeg = 0;
+  double beta = 0, betaErr = 0;  // the intercept: a sum of runs has one above 1
+  double dApp = 0, dAppErr = 0;  // Γ/q², m²/s
+  // The first part's fit: its residuals' root mean square in channel noise, its PDI, the channels.
+  bool firstPartFitted = false;
+  double misfit = 0;
+  double firstPdi = 0, firstPdiErr = 0;
+  int firstChannels = 0;
+};
+
+// The facts of one correlogram from its cumulant fit (β, Γ) and a second-order fit of the first
+// part of its decay, judged against ChannelNoise.
+MeasurementFacts ExamineMeasurement(const std::string& label, const Correlogram& correlogram,
+                                    const CumulantFit& cumulants, const Conditions& conditions);
+
+enum class FlagKind { Intercept, NotExponential, Diffusion };
+
+struct MeasurementFlag {
+  size_t index = 0;  // into the facts
+  FlagKind kind = FlagKind::Intercept;
+  double value = 0;      // β, the misfit, or D_app
+  double reference = 0;  // the group's median (the misfit's limit)
+  double sigmas = 0;     // how far, in robust standard deviations (0 for NotExponential)
+  std::string reason;
+};
+
+// The flags of the measurements of one sample, by measurement and then by kind. The intercept is
+// judged against the median of all of them, with a spread that is the largest of their robust
+// scale (median absolute deviation), the median of their own errors and the floor. D_app is
+// judged against the median of the runs at the same angle (three at least), with a spread that
+// is the largest of the robust scale of every run about its angle's median over the sample, the
+// median of the runs' own errors and the floor; at each angle the farthest run is judged first
+// and the rest again without it, while three remain.
+std::vector<MeasurementFlag> FlagMeasurements(const std::vector<MeasurementFacts>& facts);
+
+}  // namespace vorlane::dls
