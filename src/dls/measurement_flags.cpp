@@ -11,9 +11,6 @@
 namespace vorlane::dls {
 namespace {
 
-// A first part that bends the wrong way by this many of its fit's errors: wide, since the fit's
-// errors understate a scatter that neighbouring channels share.
-constexpr double kNegativeSigmas = 5.0;
 constexpr double kNegativePdi = -0.02;
 
 struct Judged {
@@ -49,25 +46,30 @@ MeasurementFacts ExamineMeasurement(const std::string& label, const Correlogram&
   f.dApp = cumulants.gamma / (q * q);
   f.dAppErr = cumulants.gammaErr / (q * q);
 
-  CumulantSettings first;
-  first.fraction = kFirstPartShare;
-  const CumulantFit part = FitCumulants(c, first);
-  if (!part.fitted || !part.errorsEstimated) return f;
+  // The shape is judged on the decay to half the intercept, where the cumulants of any sample,
+  // broad or of several modes, still follow it; the curvature's sign on the cumulants' own window,
+  // where μ2 is the surer.
+  CumulantSettings settings;
+  settings.fraction = kFirstPartShare;
+  const CumulantFit shape = FitCumulants(c, settings);
+  settings.fraction = kCumulantFraction;
+  const CumulantFit bend = FitCumulants(c, settings);
+  if (!shape.fitted || !shape.errorsEstimated || !bend.fitted || !bend.errorsEstimated) return f;
   const std::vector<double> noise = ChannelNoise(c);
   double sum = 0;
   int n = 0;
-  for (size_t i = part.first; i <= part.last; ++i) {
+  for (size_t i = shape.first; i <= shape.last; ++i) {
     const double y = c.g2m1[i];
     if (!(y > 0) || !(noise[i] > 0)) continue;
-    const double r = (y - CumulantCurve(part, c.lag[i])) / noise[i];
+    const double r = (y - CumulantCurve(shape, c.lag[i])) / noise[i];
     sum += r * r;
     ++n;
   }
   if (n <= 3) return f;
   f.firstPartFitted = true;
   f.misfit = std::sqrt(sum / (n - 3));
-  f.firstPdi = part.pdi;
-  f.firstPdiErr = part.pdiErr;
+  f.bendPdi = bend.pdi;
+  f.bendPdiErr = bend.pdiErr;
   f.firstChannels = n;
   return f;
 }
@@ -105,23 +107,20 @@ std::vector<MeasurementFlag> FlagMeasurements(const std::vector<MeasurementFacts
     }
     if (f.firstPartFitted) {
       const bool misfit = f.misfit > kMisfitLimit;
-      const bool bends = f.firstPdi < kNegativePdi && f.firstPdiErr > 0 &&
-                         f.firstPdi < -kNegativeSigmas * f.firstPdiErr;
+      const bool bends =
+          f.bendPdi < kNegativePdi && f.bendPdiErr > 0 && f.bendPdi < -kBendSigmas * f.bendPdiErr;
       if (misfit || bends) {
         MeasurementFlag flag{i, FlagKind::NotExponential, f.misfit, kMisfitLimit, 0, ""};
-        const std::string part =
-            "its decay to half the intercept (" + std::to_string(f.firstChannels) + " channels)";
         if (misfit) {
-          flag.reason = f.label + ": " + part + " lies off a smooth cumulant curve by " +
-                        Num(f.misfit, 2) +
-                        " times the channels' own scatter: the decay is not "
-                        "exponential in its first part, as dust passing the beam or an unsteady "
-                        "sample leaves it.";
+          flag.reason = f.label + ": its decay to half the intercept (" +
+                        std::to_string(f.firstChannels) + " channels) lies off its cumulant " +
+                        "curve by " + Num(f.misfit, 2) +
+                        " times the channels' own scatter: the decay is not exponential in its "
+                        "first part, as dust passing the beam or an unsteady sample leaves it.";
         } else {
-          flag.reason = f.label + ": " + part +
-                        " bends the wrong way for any mix of "
-                        "exponentials (PDI " +
-                        text::ValueWithError(f.firstPdi, f.firstPdiErr) +
+          flag.reason = f.label + ": its decay to a tenth of the intercept bends the wrong way " +
+                        "for any mix of exponentials (PDI " +
+                        text::ValueWithError(f.bendPdi, f.bendPdiErr) +
                         "): the decay is not exponential in its first part, as flow or "
                         "convection in the cell leaves it.";
         }

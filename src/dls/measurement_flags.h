@@ -19,11 +19,17 @@ inline constexpr double kFlagSigmas = 4.0;
 // equal values make no suspect of an ordinary one.
 inline constexpr double kInterceptFloor = 0.01;
 inline constexpr double kDiffusionFloor = 0.01;
-// The first part of a decay runs while g2 - 1 stays above this share of the intercept.
+// The first part of a decay runs while g2 - 1 stays above this share of the intercept: there a
+// second-order cumulant curve follows any sample, broad or of several modes.
 inline constexpr double kFirstPartShare = 0.5;
-// A second-order fit to the first part whose residuals exceed the channel noise this many times
-// (as a root mean square) does not describe it.
-inline constexpr double kMisfitLimit = 3.0;
+// Residuals of that fit beyond this many times the channel noise (as a root mean square) mean
+// the decay is not exponential there: sound runs stay below about 2.6, broad and two-moded
+// samples' too.
+inline constexpr double kMisfitLimit = 3.5;
+// A curvature of ln(g2 - 1) over the cumulants' window that is negative beyond this many of its
+// errors (and a PDI below -0.02) bends the wrong way for any mix of exponentials. The margin is
+// wide because a fit's errors understate a scatter that neighbouring channels share.
+inline constexpr double kBendSigmas = 5.0;
 
 // What the flags judge of one measurement.
 struct MeasurementFacts {
@@ -31,15 +37,16 @@ struct MeasurementFacts {
   double angleDeg = 0;
   double beta = 0, betaErr = 0;  // the intercept: a sum of runs has one above 1
   double dApp = 0, dAppErr = 0;  // Γ/q², m²/s
-  // The first part's fit: its residuals' root mean square in channel noise, its PDI, the channels.
+  // The first part: the root mean square of its second-order fit's residuals in channel noise,
+  // and its channels; the PDI (with its error) of the second-order fit over the cumulants' window.
   bool firstPartFitted = false;
   double misfit = 0;
-  double firstPdi = 0, firstPdiErr = 0;
   int firstChannels = 0;
+  double bendPdi = 0, bendPdiErr = 0;
 };
 
-// The facts of one correlogram from its cumulant fit (β, Γ) and a second-order fit of the first
-// part of its decay, judged against ChannelNoise.
+// The facts of one correlogram: β and D_app from its cumulant fit, the first part's misfit against
+// ChannelNoise, the curvature from a second-order fit over the cumulants' default window.
 MeasurementFacts ExamineMeasurement(const std::string& label, const Correlogram& correlogram,
                                     const CumulantFit& cumulants, const Conditions& conditions);
 

@@ -171,12 +171,14 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
   }
 
   // The weighted kernel and data, in g1 times sqrt(β): the intercept then comes out of the
-  // amplitudes and no estimate of it shapes the fit.
+  // amplitudes and no estimate of it shapes the fit. One more column, constant and free of the
+  // smoothing, holds what does not decay within the lags at all.
   const std::vector<double> noise = ChannelNoise(c);
   Problem pr;
   pr.n = b + 1 - a;
-  pr.m = m;
-  std::vector<double> kernel(pr.n * m);
+  pr.m = m + 1;
+  const size_t cols = pr.m;
+  std::vector<double> kernel(pr.n * cols);
   std::vector<double> data(pr.n);
   for (size_t i = 0; i < pr.n; ++i) {
     const double y = c.g2m1[a + i];
@@ -184,23 +186,26 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
     const double root = std::copysign(std::sqrt(std::fabs(y)), y);
     const double sigma = s / (2 * std::sqrt(std::fabs(y) + s / 3));
     data[i] = root / sigma;
-    for (size_t j = 0; j < m; ++j) kernel[i * m + j] = std::exp(-d.gamma[j] * c.lag[a + i]) / sigma;
-  }
-  pr.h0.assign(m * m, 0.0);
-  pr.f.assign(m, 0.0);
-  for (size_t i = 0; i < pr.n; ++i) {
-    const double* row = kernel.data() + i * m;
-    pr.bb += data[i] * data[i];
     for (size_t j = 0; j < m; ++j) {
+      kernel[i * cols + j] = std::exp(-d.gamma[j] * c.lag[a + i]) / sigma;
+    }
+    kernel[i * cols + m] = 1 / sigma;
+  }
+  pr.h0.assign(cols * cols, 0.0);
+  pr.f.assign(cols, 0.0);
+  for (size_t i = 0; i < pr.n; ++i) {
+    const double* row = kernel.data() + i * cols;
+    pr.bb += data[i] * data[i];
+    for (size_t j = 0; j < cols; ++j) {
       pr.f[j] += row[j] * data[i];
-      for (size_t k = j; k < m; ++k) pr.h0[j * m + k] += row[j] * row[k];
+      for (size_t k = j; k < cols; ++k) pr.h0[j * cols + k] += row[j] * row[k];
     }
   }
-  for (size_t j = 0; j < m; ++j) {
-    for (size_t k = 0; k < j; ++k) pr.h0[j * m + k] = pr.h0[k * m + j];
+  for (size_t j = 0; j < cols; ++j) {
+    for (size_t k = 0; k < j; ++k) pr.h0[j * cols + k] = pr.h0[k * cols + j];
   }
-  // Second differences with zeros beyond both ends: L^T L, pentadiagonal.
-  pr.penalty.assign(m * m, 0.0);
+  // Second differences over the grid with zeros beyond both ends: L^T L, pentadiagonal.
+  pr.penalty.assign(cols * cols, 0.0);
   for (size_t r = 0; r < m; ++r) {
     const long lo = static_cast<long>(r) - 1;
     const long idx[3] = {lo, lo + 1, lo + 2};
@@ -211,19 +216,19 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
             idx[v] >= static_cast<long>(m)) {
           continue;
         }
-        pr.penalty[static_cast<size_t>(idx[u]) * m + static_cast<size_t>(idx[v])] +=
+        pr.penalty[static_cast<size_t>(idx[u]) * cols + static_cast<size_t>(idx[v])] +=
             coef[u] * coef[v];
       }
     }
   }
   double traceH = 0, traceL = 0;
   for (size_t j = 0; j < m; ++j) {
-    traceH += pr.h0[j * m + j];
-    traceL += pr.penalty[j * m + j];
+    traceH += pr.h0[j * cols + j];
+    traceL += pr.penalty[j * cols + j];
   }
   pr.scale = traceH / traceL;
 
-  std::vector<double> h(m * m);
+  std::vector<double> h(cols * cols);
   std::vector<double> x;
   const double nu = static_cast<double>(pr.n);
   if (settings.smoothing) {
@@ -279,6 +284,7 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
   d.beta = sum * sum;
   d.weight.resize(m);
   for (size_t j = 0; j < m; ++j) d.weight[j] = x[j] / sum;
+  d.constantFraction = x[m] / sum;
   d.peaks = FindPeaks(d.gamma, d.weight);
   double inside = 0;
   for (const RatePeak& p : d.peaks) {

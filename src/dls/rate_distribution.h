@@ -41,8 +41,11 @@ struct RateDistribution {
   bool fitted = false;
   std::string reason;          // why not, when not fitted
   std::vector<double> gamma;   // the grid, s^-1, rising
-  std::vector<double> weight;  // intensity share of each grid rate; they add up to 1
-  double beta = 0;             // the intercept the fit implies, (sum of the g1 amplitudes)^2
+  std::vector<double> weight;  // intensity share of each grid rate
+  // The share that does not decay within the lags at all (a rate of 0); with the weights it adds
+  // up to 1.
+  double constantFraction = 0;
+  double beta = 0;  // the intercept the fit implies, (sum of the g1 amplitudes)^2
   // The intensity-weighted mean rate of the peaks that are measured: inside the grid and with at
   // least 1 % of the intensity. A peak at an end of the grid holds rates the lags cannot measure
   // (faster than the first sound lag resolves, slower than the last one); a smaller one is at the

@@ -1,5 +1,6 @@
 #include "support/dls_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -27,6 +28,9 @@ double ModeG1(double gamma, double pdi, double tau) {
 constexpr double kBetaWobble = 0.008;
 // How strongly the slowly varying part of the noise ties one channel to the next.
 constexpr double kSharedCorrelation = 0.85;
+
+// The runs of the sets last as long as a laboratory's usual three times 30 s each take.
+constexpr double kRunS = 30;
 
 uint32_t EntrySeed(uint32_t seed, size_t index) {
   return seed * 7919u + static_cast<uint32_t>(index) * 104729u + 17u;
@@ -120,7 +124,7 @@ SynthCorrelogram MakeSynthCorrelogram(const SynthMeasurement& m) {
 namespace {
 
 SynthEntry Entry(double conc, double angle, int repeat, const std::vector<SynthMode>& modes,
-                 double countRateKHz, uint32_t seed, double durationS = 10) {
+                 double countRateKHz, uint32_t seed, double durationS = kRunS) {
   SynthEntry e;
   e.concGmL = conc;
   e.angleDeg = angle;
@@ -215,6 +219,59 @@ SynthSet BadRepeat(uint32_t seed) {
     e.bad = true;
   }
   return set;
+}
+
+SetAnalysis AnalyseSet(const SynthSet& set, const dls::CumulantSettings& settings) {
+  SetAnalysis a;
+  std::vector<double> pdis, pdiErrs;
+  for (const SynthEntry& e : set.entries) {
+    SetAnalysis::Run run;
+    run.correlogram = dls::MakeCorrelogram(e.data.lagS, e.data.columns);
+    run.cumulants = dls::FitCumulants(run.correlogram, settings);
+    pdis.push_back(run.cumulants.pdi);
+    pdiErrs.push_back(run.cumulants.pdiErr);
+    a.runs.push_back(std::move(run));
+    if (std::find(a.concs.begin(), a.concs.end(), e.concGmL) == a.concs.end()) {
+      a.concs.push_back(e.concGmL);
+    }
+  }
+  std::sort(a.concs.begin(), a.concs.end());
+  const dls::RepeatMean pdi = dls::CombineRepeats(pdis, pdiErrs);
+  a.meanPdi = pdi.mean;
+  a.meanPdiErr = pdi.error;
+  std::vector<dls::DiffusionAtConc> points;
+  for (double conc : a.concs) {
+    std::vector<double> angles;
+    for (const SynthEntry& e : set.entries) {
+      if (e.concGmL == conc &&
+          std::find(angles.begin(), angles.end(), e.angleDeg) == angles.end()) {
+        angles.push_back(e.angleDeg);
+      }
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<dls::RateAtAngle> rates;
+    for (double angle : angles) {
+      std::vector<double> gammas, errors;
+      dls::Conditions conditions;
+      for (size_t i = 0; i < set.entries.size(); ++i) {
+        const SynthEntry& e = set.entries[i];
+        if (e.concGmL != conc || e.angleDeg != angle) continue;
+        gammas.push_back(a.runs[i].cumulants.gamma);
+        errors.push_back(a.runs[i].cumulants.gammaErr);
+        conditions = e.conditions;
+      }
+      const dls::RepeatMean mean = dls::CombineRepeats(gammas, errors);
+      rates.push_back({angle, dls::ScatteringVector(conditions), mean.mean, mean.error});
+    }
+    const dls::RateLineFit line = dls::FitRateAgainstQ2(rates);
+    points.push_back({conc, line.diffusion, line.diffusionErr});
+    a.rates.push_back(rates);
+    a.lines.push_back(line);
+  }
+  a.concFit = dls::FitDiffusionAgainstConc(points);
+  const dls::Conditions& c = set.entries.front().conditions;
+  a.rh0 = dls::RadiusFromDiffusion(a.concFit.d0, a.concFit.d0Err, c.temperatureK, c.viscosityMPaS);
+  return a;
 }
 
 }  // namespace vorlane::testing

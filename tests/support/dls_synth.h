@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dls/correlogram.h"
+#include "dls/cumulants.h"
+#include "dls/diffusion_fit.h"
 #include "dls/stokes_einstein.h"
 
 namespace vorlane::testing {
@@ -51,6 +54,12 @@ struct SynthCorrelogram {
   std::vector<double> modeGamma;
 };
 
+// g2 - 1 = β g1² (the Siegert relation), β wobbling by 0.8 % from run to run. Each column carries
+// the photon-counting noise (1 + g2 - 1) / (I sqrt(T w)) of a channel of width w at count rate I
+// over a run of T, its own draw in each column, and both share the intensity's slow fluctuation,
+// β sqrt(τc/T) with τc = 1/(2Γ), which runs on from channel to channel (correlation 0.85) and
+// fades as 1/sqrt(1 + τ/(20 τc)): the noise grows against the signal at long lags and with a lower
+// count rate, as in the real files. The same seed gives the same numbers everywhere.
 SynthCorrelogram MakeSynthCorrelogram(const SynthMeasurement& measurement);
 
 // The solvent and instrument of the real measurements: toluene at 293.23 K (0.58951 mPa·s,
@@ -77,6 +86,9 @@ struct SynthSet {
   std::vector<double> modeFraction;  // of the intensity
 };
 
+// The sets' runs last 30 s (the two modes' 60 s) at count rates of 40 to 300 kHz, in toluene
+// (TolueneAt), with the noise MakeSynthCorrelogram gives.
+//
 // A narrow monodisperse sample: Rh 12 nm, PDI 0, at 37, 63, 90 and 117° with three repeats each,
 // 1 mg/mL and no concentration dependence.
 SynthSet NarrowSample(uint32_t seed);
@@ -91,5 +103,24 @@ SynthSet ConcentrationSeries(uint32_t seed);
 // The narrow sample with one bad repeat: run 2 at 90° carries dust, a slow mode of Rh 400 nm with
 // 25 % of the intensity.
 SynthSet BadRepeat(uint32_t seed);
+
+// What the analysis makes of a set: each run's cumulant fit, the runs at each angle combined, Γ
+// against q² per concentration, D against c, and the radius at c -> 0.
+struct SetAnalysis {
+  struct Run {
+    dls::Correlogram correlogram;
+    dls::CumulantFit cumulants;
+  };
+  std::vector<Run> runs;                             // as the set's entries
+  std::vector<double> concs;                         // g/mL, rising
+  std::vector<std::vector<dls::RateAtAngle>> rates;  // per concentration, by angle
+  std::vector<dls::RateLineFit> lines;               // per concentration
+  dls::ConcentrationFit concFit;
+  dls::Radius rh0;
+  double meanPdi = 0;  // of the runs
+  double meanPdiErr = 0;
+};
+
+SetAnalysis AnalyseSet(const SynthSet& set, const dls::CumulantSettings& settings = {});
 
 }  // namespace vorlane::testing
