@@ -87,7 +87,10 @@ NnlsResult SolveNnlsNormal(const std::vector<double>& h, const std::vector<doubl
     if (++result.iterations > maxIterations) break;
     passive[t] = 1;
     bool firstPass = true;
-    while (true) {
+    // Each step drops a variable, so the steps end within the passive set's size; the cap only
+    // guards against rounding that would keep one at its bound.
+    for (size_t step = 0;; ++step) {
+      if (step > n) return result;
       p.clear();
       for (size_t j = 0; j < n; ++j) {
         if (passive[j]) p.push_back(j);
