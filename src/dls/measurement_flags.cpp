@@ -99,7 +99,8 @@ std::vector<MeasurementFlag> FlagMeasurements(const std::vector<MeasurementFacts
             Num(std::round(sigmas * 10) / 10, 2) + " robust SDs " +
             (f.beta < beta.median ? "below" : "above") + " the median " + Num(beta.median, 3) +
             " of the sample's " + std::to_string(n) + " measurements: " +
-            (f.beta < beta.median ? "stray light, a dirty cell or a beam off its path lowers it so."
+            (f.beta < beta.median ? "stray light, a dirty cell, a beam off its path or fewer runs "
+                                    "summed than in the others lowers it so."
                                   : "a narrower aperture, or more runs summed than in the others, "
                                     "raises it so.");
         flags.push_back(flag);

@@ -63,14 +63,18 @@ struct RateDistribution {
   std::string rule;             // how the strength was chosen, in words, with the figures
 };
 
-// Fits g1 = sqrt((g2 - 1)/β) (signed, so noise about 0 stays symmetric) as a sum of exponentials
-// on the grid. The channels run from the first sound one to 1.5 times the lag at which the decay
-// (a running median of five) falls below 1 % of the intercept. Each channel's scatter comes
-// from ChannelNoise, carried into g1 as s/(2 sqrt(|g2 - 1| + s/3)): the first-order propagation
-// where g2 - 1 stands well above its scatter s, and the scatter of a signed square root of pure
-// noise near 0. The smoothing penalises second differences of the weights (zero beyond the
-// grid's ends); its strength is the largest whose χ² stays within one standard deviation of a
-// χ² distribution, sqrt(2/ν) relative, of the best non-negative fit's χ² (ν the channels).
+// Fits g1 = sqrt((g2 - 1)/β) as a sum of exponentials on the grid, plus a part that does not
+// decay at all. The fit is made on sqrt(g2 - 1) = sqrt(β) g1 (signed, so that noise about 0 stays
+// symmetric), so β comes out of the amplitudes and no estimate of it shapes the result. The
+// channels run from the first sound one to 1.5 times the lag at which the decay (a running median
+// of five) falls below 1 % of the intercept. Each channel's scatter s comes from ChannelNoise,
+// carried into the root as s/(2 sqrt(|g2 - 1| + s/3)): the first-order propagation where g2 - 1
+// stands well above s, and the scatter of a signed square root of pure noise near 0. The
+// smoothing penalises the second differences of the grid's weights (taken as zero beyond both
+// ends); its strength is the largest whose χ² exceeds the least-smoothed non-negative fit's by no
+// more than sqrt(2/ν) of it (ν the channels), one standard deviation of a χ² distribution: the
+// smoothest distribution the data cannot tell from the best one. Peaks are runs of weights above
+// 0.1 % of the largest, split where a valley falls below half the lower of its two maxima.
 RateDistribution FitRateDistribution(const Correlogram& correlogram,
                                      const DistributionSettings& settings = {},
                                      const std::optional<Conditions>& conditions = std::nullopt);
