@@ -67,7 +67,8 @@ struct MeasurementFlag {
 // judged against the median of the runs at the same angle (three at least), with a spread that
 // is the largest of the robust scale of every run about its angle's median over the sample, the
 // median of the runs' own errors and the floor; at each angle the farthest run is judged first
-// and the rest again without it, while three remain.
+// and the rest again without it, while three remain. Sums of runs (as averaged files hold) and
+// single runs have intercepts of different sizes: judge each kind among its own.
 std::vector<MeasurementFlag> FlagMeasurements(const std::vector<MeasurementFacts>& facts);
 
 }  // namespace vorlane::dls
