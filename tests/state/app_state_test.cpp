@@ -179,7 +179,7 @@ TEST(AppState, LoadingADataSetMakesTheGuinierRangesAnew) {
 TEST(CoreLayering, NoQtHeaderInTheCore) {
   const std::regex qtInclude(R"(^\s*#\s*include\s*[<"]Q)");
   int files = 0;
-  for (const char* module : {"state", "text", "io", "fit", "geometry", "batch", "optics"}) {
+  for (const char* module : {"state", "text", "io", "fit", "geometry", "batch", "optics", "dls"}) {
     const auto dir = std::filesystem::path(VORLANE_SOURCE_DIR) / "src" / module;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
