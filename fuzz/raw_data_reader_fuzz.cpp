@@ -20,6 +20,7 @@
 #include "io/measurement_set.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
+#include "io/standard_choice.h"
 #include "state/app_state.h"
 #include "state/errors.h"
 
@@ -142,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRefusal(e);
   }
   // Each format's read on whatever text: a read refuses what it does not recognise.
-  const vorlane::io::ReadRequest request{label, answers, none, members};
+  static const vorlane::io::StandardSettings defaults;
+  const vorlane::io::ReadRequest request{label, answers, none, members, defaults};
   for (const vorlane::io::FormatReader& reader : vorlane::io::FormatReaders()) {
     try {
       vorlane::io::Measurement m = reader.read(text, request);
