@@ -20,7 +20,9 @@ for path in ./usr/bin/vorlane ./usr/bin/vorlane-analyze \
             ./usr/share/mime/packages/vorlane-gal.xml \
             ./usr/share/vorlane/samples/PS200K.GAL ./usr/share/vorlane/samples/README.md \
             ./usr/share/vorlane/samples/series/COIL3000K.GAL \
-            ./usr/share/man/man1/vorlane.1 ./usr/share/man/man1/vorlane-analyze.1; do
+            ./usr/share/man/man1/vorlane.1 ./usr/share/man/man1/vorlane-analyze.1 \
+            ./usr/share/doc/Vorlane/README.md ./usr/share/doc/Vorlane/docs/batch-reference.md \
+            ./usr/share/doc/Vorlane/docs/window.md ./usr/share/doc/Vorlane/docs/main-window.png; do
   grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
 done
 if grep -q "_CPack_Packages\|/tests/\|\.a\$" <<<"$contents"; then fail "build leftovers in the package"; fi
