@@ -1,8 +1,9 @@
-// Checks the Monte Carlo intervals against the truth on noisy replicas of a known polymer
-// (README figures): how often the 68 % and 95 % intervals of Mw, A2 and Rg hold the true value,
-// and how the draws' spread compares with the replicas' own spread and with the fits' standard
-// errors. With --calibration X each replica's Rayleigh ratios are also off by a common relative
-// error drawn with standard deviation X, and the Monte Carlo is told that uncertainty.
+// Checks the Monte Carlo intervals against the truth on noisy replicas of a known polymer (the
+// figures in docs/uncertainties.md): how often the 68 % and 95 % intervals of Mw, A2 and Rg hold
+// the true value, and how the draws' spread compares with the replicas' own spread and with the
+// fits' standard errors. With --calibration X each replica's Rayleigh ratios are also off by a
+// common relative error drawn with standard deviation X, and the Monte Carlo is told that
+// uncertainty.
 //   mc_coverage [--replicas 200] [--draws 2000] [--noise 0.01] [--calibration 0] [--threads 0]
 #include <cmath>
 #include <cstdio>

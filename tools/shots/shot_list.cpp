@@ -216,7 +216,7 @@ QWidget* SummaryUncertainties(ShotSession& s) {
   return summary;
 }
 
-// The formalism comparison with dn/dc typed, on a sample (or, for the README, on a real
+// The formalism comparison with dn/dc typed, on a sample (or, for the guide, on a real
 // measurement kept beside the repository).
 QWidget* CompareShot(ShotSession& s, const std::string& file) {
   s.OpenSample(file);
