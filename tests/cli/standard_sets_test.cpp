@@ -3,8 +3,10 @@
 // what the other geometry would make of them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,15 @@ double LiteratureStandard(const StandardSetTruth& t) {
   if (t.incidence == Incidence::Vertical) return analyser ? vv : vv * (1 + rho);
   return analyser ? vv * (1 + rho) / 2 : vv * (1 + 3 * rho) / 2;
 }
+
+}  // namespace
+
+// gtest names a failing case by it.
+void PrintTo(const StandardSetTruth& t, std::ostream* out) {
+  *out << StandardSetName(t);
+}
+
+namespace {
 
 std::string CaseName(const ::testing::TestParamInfo<StandardSetTruth>& info) {
   std::string name = StandardSetName(info.param);
@@ -139,6 +150,38 @@ std::vector<StandardSetTruth> UnpolarisedBehindAnAnalyser() {
 
 INSTANTIATE_TEST_SUITE_P(Analyser, UnpolarisedSets,
                          ::testing::ValuesIn(UnpolarisedBehindAnAnalyser()), CaseName);
+
+class SetsWithoutIndex : public StandardSets {};
+
+// Files that give no refractive index: the standard and the solvent, both toluene at the files'
+// temperature, take the same index from the library, so the volume correction is 1 and the truth
+// comes back at any temperature.
+TEST_P(SetsWithoutIndex, TolueneTakesOneIndexAsStandardAndSolvent) {
+  StandardSetTruth t = GetParam();
+  t.writesIndex = false;
+  const json j = Run(t);
+  EXPECT_EQ(j["solvent"]["indexFromLibrary"], true);
+  EXPECT_NEAR(j["mw"].get<double>() / t.mw, 1, 0.01);
+  EXPECT_NEAR(j["a2"].get<double>() / t.a2, 1, 0.03);
+  const ToolRun inspected =
+      Analyze({"--inspect", "--json", (Temp(StandardSetName(t)) / "set.csv").string()});
+  ASSERT_EQ(inspected.status, 0) << inspected.err;
+  const json read = json::parse(inspected.out);
+  EXPECT_EQ(read["standardRI"], read["solventRI"]);
+  EXPECT_NEAR(read["solventRI"].get<double>(), StandardSetSolventIndex(t), 1e-6);
+}
+
+std::vector<StandardSetTruth> AwayFromRoomTemperature() {
+  std::vector<StandardSetTruth> out;
+  for (const StandardSetTruth& t : StandardSetGrid()) {
+    if (t.temperatureC != 25 && t.incidence == Incidence::Vertical && t.analyser == Geometry::VU)
+      out.push_back(t);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(NoIndex, SetsWithoutIndex, ::testing::ValuesIn(AwayFromRoomTemperature()),
+                         CaseName);
 
 }  // namespace
 }  // namespace vorlane::testing

@@ -85,7 +85,7 @@ std::string CorrelatorText(const StandardSetTruth& t, const std::string& sample,
   for (int m = 0; m < 3; ++m) line("SampMemo(" + std::to_string(m) + ") : \t\"\"");
   line("Temperature [K] :\t" + Fixed(t.temperatureC + 273.15, 5));
   line("Viscosity [cp]  :\t" + Fixed(0.55, 5));
-  line("Refractive Index:\t" + Fixed(n, 5));
+  if (t.writesIndex) line("Refractive Index:\t" + Fixed(n, 5));
   line("Wavelength [nm] :\t" + Fixed(t.wavelengthNm, 5));
   for (size_t i = 0; i < 12; ++i) {
     line("Angle(" + std::to_string(i + 1) + ")[\xB0] :\t" +

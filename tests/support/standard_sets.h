@@ -19,6 +19,7 @@ struct StandardSetTruth {
   optics::Incidence incidence = optics::Incidence::Vertical;
   bool statesGeometry = true;   // the set file says "# geometry:"
   bool statesIncidence = true;  // and "# incident:"
+  bool writesIndex = true;      // the files give the solvent's refractive index
   double mw = 3.5e5;            // g/mol
   double rgA = 230;             // Å
   double a2 = 4.6e-4;           // mL mol g⁻²
