@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -181,6 +182,30 @@ std::vector<StandardSetTruth> AwayFromRoomTemperature() {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoIndex, SetsWithoutIndex, ::testing::ValuesIn(AwayFromRoomTemperature()),
+                         CaseName);
+
+class StandardSamples : public StandardSets {};
+
+// The sets in samples/standards/ are what the generator writes, and with their noise the
+// recommended route still gives Mw within 1 % and A2 within 3 % of their truth.
+TEST_P(StandardSamples, TheSamplesAreTheGeneratorsAndGiveTheirTruth) {
+  const StandardSetTruth& t = GetParam();
+  const std::filesystem::path kept =
+      std::filesystem::path(VORLANE_SAMPLES_DIR) / "standards" / StandardSetName(t);
+  const std::filesystem::path fresh = WriteStandardSet(Temp("fresh"), t).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(fresh)) {
+    EXPECT_EQ(ReadAll(kept / entry.path().filename()), ReadAll(entry.path()))
+        << entry.path().filename();
+  }
+  const ToolRun r =
+      Analyze({"--json", "--dndc", std::to_string(t.dndc), (kept / "set.csv").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  EXPECT_NEAR(j["mw"].get<double>() / t.mw, 1, 0.01);
+  EXPECT_NEAR(j["a2"].get<double>() / t.a2, 1, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, StandardSamples, ::testing::ValuesIn(StandardSetSamples()),
                          CaseName);
 
 }  // namespace

@@ -246,4 +246,41 @@ std::vector<StandardSetTruth> StandardSetGrid() {
   return grid;
 }
 
+std::vector<StandardSetTruth> StandardSetSamples(bool withNoise, uint32_t seedOffset) {
+  struct Pick {
+    double nm, celsius;
+    Geometry analyser;
+    Incidence incidence;
+  };
+  constexpr Pick kPicks[] = {
+      {632.8, 25, Geometry::VU, Incidence::Vertical},
+      {632.8, 25, Geometry::VV, Incidence::Vertical},
+      {632.8, 15, Geometry::VV, Incidence::Vertical},
+      {632.8, 40, Geometry::VU, Incidence::Vertical},
+      {660, 25, Geometry::VV, Incidence::Vertical},
+      {660, 25, Geometry::VU, Incidence::Vertical},
+      {660, 15, Geometry::VU, Incidence::Vertical},
+      {660, 40, Geometry::VV, Incidence::Vertical},
+      {632.8, 25, Geometry::VU, Incidence::Unpolarised},
+      {632.8, 25, Geometry::VV, Incidence::Unpolarised},
+      {660, 40, Geometry::VU, Incidence::Unpolarised},
+      {660, 15, Geometry::VV, Incidence::Unpolarised},
+  };
+  std::vector<StandardSetTruth> out;
+  uint32_t seed = 20250602u + seedOffset;
+  for (const Pick& p : kPicks) {
+    StandardSetTruth t;
+    t.wavelengthNm = p.nm;
+    t.temperatureC = p.celsius;
+    t.analyser = p.analyser;
+    t.incidence = p.incidence;
+    t.dndc = p.nm < 650 ? 0.110 : 0.109;
+    t.noise = withNoise ? 0.003 : 0;
+    t.seed = seed;
+    seed += 10;
+    out.push_back(t);
+  }
+  return out;
+}
+
 }  // namespace vorlane::testing

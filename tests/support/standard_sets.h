@@ -61,4 +61,9 @@ std::filesystem::path WriteStandardSet(const std::filesystem::path& folder,
 // smaller (2.0e5 g/mol, 165 Å) and at 40 °C larger (7.5e5, 350 Å) than the default one.
 std::vector<StandardSetTruth> StandardSetGrid();
 
+// The dozen sets kept in samples/standards/ (each under its StandardSetName): each wavelength and
+// temperature, each polarisation, the default coil, 0.3 % noise on every count rate (none without
+// noise), the seeds moved by seedOffset.
+std::vector<StandardSetTruth> StandardSetSamples(bool withNoise = true, uint32_t seedOffset = 0);
+
 }  // namespace vorlane::testing
