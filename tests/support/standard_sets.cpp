@@ -1,6 +1,5 @@
 #include "support/standard_sets.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -218,13 +217,13 @@ std::vector<StandardSetTruth> StandardSetGrid() {
   uint32_t seed = 20250602u;
   // A smaller and a larger coil than the default, so that a fault the radius hides shows.
   struct Polymer {
-    double mw, rgA, a2;
+    double celsius, mw, rgA, a2;
   };
   constexpr Polymer kPolymers[3] = {
-      {2.0e5, 165, 5.1e-4}, {3.5e5, 230, 4.6e-4}, {7.5e5, 350, 3.8e-4}};
+      {15, 2.0e5, 165, 5.1e-4}, {25, 3.5e5, 230, 4.6e-4}, {40, 7.5e5, 350, 3.8e-4}};
   for (double nm : {632.8, 660.0}) {
-    for (int at = 0; at < 3; ++at) {
-      const double celsius = std::array{15.0, 25.0, 40.0}[at];
+    for (const Polymer& polymer : kPolymers) {
+      const double celsius = polymer.celsius;
       for (Incidence incidence : {Incidence::Vertical, Incidence::Unpolarised}) {
         for (Geometry analyser : {Geometry::VV, Geometry::VU}) {
           StandardSetTruth t;
@@ -232,9 +231,9 @@ std::vector<StandardSetTruth> StandardSetGrid() {
           t.temperatureC = celsius;
           t.analyser = analyser;
           t.incidence = incidence;
-          t.mw = kPolymers[at].mw;
-          t.rgA = kPolymers[at].rgA;
-          t.a2 = kPolymers[at].a2;
+          t.mw = polymer.mw;
+          t.rgA = polymer.rgA;
+          t.a2 = polymer.a2;
           // dn/dc of polystyrene in toluene falls slightly towards the red.
           t.dndc = nm < 650 ? 0.110 : 0.109;
           t.seed = seed++;
