@@ -552,7 +552,11 @@ Common CheckMembers(MeasurementSet& set, const std::string& label) {
     }
   }
   for (const SetMember& m : set.members) {
-    if (m.role != Role::Standard || !m.measurement.refractiveIndex) continue;
+    // An index of 0 is one the instrument was not told: none given.
+    if (m.role != Role::Standard || !m.measurement.refractiveIndex ||
+        !(*m.measurement.refractiveIndex > 0)) {
+      continue;
+    }
     common.standardIndex = *m.measurement.refractiveIndex;
     common.standardIndexGiven = true;
     break;

@@ -172,6 +172,24 @@ TEST_P(SetsWithoutIndex, TolueneTakesOneIndexAsStandardAndSolvent) {
   EXPECT_NEAR(read["solventRI"].get<double>(), StandardSetSolventIndex(t), 1e-6);
 }
 
+// A standard file whose index reads 0 (one the instrument was not told) is taken to give none.
+TEST_P(SetsWithoutIndex, AStandardsIndexOfZeroIsNoneGiven) {
+  const StandardSetTruth& t = GetParam();
+  const std::filesystem::path set = WriteStandardSet(Temp(StandardSetName(t)), t);
+  const std::filesystem::path standard = set.parent_path() / "toluene_standard.ASC";
+  std::string text = ReadAll(standard);
+  const size_t at = text.find("Refractive Index:\t");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find("\r\n", at);
+  text.replace(at, end - at, "Refractive Index:\t       0.00000");
+  WriteAll(standard, text);
+  const ToolRun r = Analyze({"--json", "--dndc", std::to_string(t.dndc), set.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  EXPECT_NEAR(j["mw"].get<double>() / t.mw, 1, 0.001);
+  EXPECT_NEAR(j["a2"].get<double>() / t.a2, 1, 0.001);
+}
+
 std::vector<StandardSetTruth> AwayFromRoomTemperature() {
   std::vector<StandardSetTruth> out;
   for (const StandardSetTruth& t : StandardSetGrid()) {
