@@ -772,6 +772,9 @@ bool WriteLargeSet(const LargeSet& s, const std::filesystem::path& out, bool wit
   return true;
 }
 
+// samples_standard_sets.cpp: the sets of samples/standards/.
+bool WriteStandardSetSamples(const std::filesystem::path& out, bool withNoise, uint32_t seedOffset);
+
 int main(int argc, char** argv) {
   bool with_noise = true;
   bool large_set = false;
@@ -822,5 +825,6 @@ int main(int argc, char** argv) {
     s.seed += seed_offset;
     ok = WriteSetSample(s, dir, with_noise) && ok;
   }
+  ok = WriteStandardSetSamples(dir, with_noise, seed_offset) && ok;
   return ok ? 0 : 1;
 }

@@ -152,11 +152,14 @@ long long AngleKey(double angle) {
   return std::llround(angle * 1000);
 }
 
-// Toluene's refractive index at the wavelength (nm), from its dispersion at room temperature:
-// for sets whose standard files do not give it.
-double TolueneIndex(double nm) {
-  const double l2 = nm * nm;
-  return 1.474775 + 6990.31 / l2 + 2.1776e8 / (l2 * l2);
+// Toluene's refractive index at the wavelength (nm) and the standard's temperature, for sets
+// whose standard files do not give it: the library's, with its temperature term, so that toluene
+// measured as the solvent at that temperature has the very same index.
+double TolueneIndex(double nm, double celsius) {
+  const double n = optics::RefractiveIndex(optics::Solvent::Toluene, nm, celsius)->value;
+  // A temperature no liquid has gives no index: the convention's 25 °C then.
+  if (n > 1 && std::isfinite(n)) return n;
+  return optics::RefractiveIndex(optics::Solvent::Toluene, nm, 25)->value;
 }
 
 // The angle's sine as the raw data reader forms it, so that a reading scaled by its inverse
@@ -549,12 +552,26 @@ Common CheckMembers(MeasurementSet& set, const std::string& label) {
     }
   }
   for (const SetMember& m : set.members) {
-    if (m.role != Role::Standard || !m.measurement.refractiveIndex) continue;
+    // An index of 0 is one the instrument was not told: none given.
+    if (m.role != Role::Standard || !m.measurement.refractiveIndex ||
+        !(*m.measurement.refractiveIndex > 0)) {
+      continue;
+    }
     common.standardIndex = *m.measurement.refractiveIndex;
     common.standardIndexGiven = true;
     break;
   }
-  if (!common.standardIndexGiven) common.standardIndex = TolueneIndex(common.wavelengthNm);
+  if (!common.standardIndexGiven) {
+    double kelvin = 0;
+    int temperatures = 0;
+    for (const SetMember& m : set.members) {
+      if (m.role != Role::Standard || !m.measurement.temperatureK) continue;
+      kelvin += *m.measurement.temperatureK;
+      ++temperatures;
+    }
+    common.standardIndex =
+        TolueneIndex(common.wavelengthNm, temperatures > 0 ? kelvin / temperatures - 273.15 : 25);
+  }
 
   // The laser's drift cancels only when every file records it.
   set.monitorUsed = std::all_of(set.members.begin(), set.members.end(), [](const SetMember& m) {
@@ -821,7 +838,8 @@ StandInValues StandInOf(const MeasurementSet& set, const Common& common, const G
            ? "; the standard's reading is its reading at " + DisplayForm(referral.referenceAngle) +
                  " degrees times sin(theta), as at 90"
            : std::string()) +
-      (common.standardIndexGiven ? "" : "; toluene's n from its dispersion") +
+      (common.standardIndexGiven ? ""
+                                 : "; toluene's n from the library at the standard's temperature") +
       (common.solventIndexFromLibrary ? "; the solvent's n from the library" : "") +
       (copies == 0
            ? std::string()

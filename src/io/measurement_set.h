@@ -97,7 +97,8 @@ std::vector<SetRow> ParseSetRows(std::string_view text, const std::string& label
 // geometry the set states, unless a ratio is given). With unpolarised incident light an angle
 // referred to the standard measured at it takes the standard's own angular dependence into
 // account (optics::TolueneStandardAngularFactor). A set whose files give no refractive index of
-// the solvent takes the library's for the solvent its Samplename names. The reading of a
+// the solvent takes the library's for the solvent its Samplename names; standard files that give
+// none (or 0) take toluene's from the library at their temperature. The reading of a
 // measurement is the mean count rate of the channels in use, less the file's dark count, over the
 // monitor diode reading (times the set's mean one, to keep the count-rate scale) when every file
 // gives one; repeats are averaged (their sample standard deviation is the reading's second value);
