@@ -36,6 +36,8 @@
 #include <system_error>
 #include <vector>
 
+#include "samples_correlator_sets.h"
+
 namespace {
 
 constexpr double kAvogadro = 6.023e23;
@@ -822,5 +824,6 @@ int main(int argc, char** argv) {
     s.seed += seed_offset;
     ok = WriteSetSample(s, dir, with_noise) && ok;
   }
+  ok = WriteCorrelatorSets(dir, with_noise, seed_offset) && ok;
   return ok ? 0 : 1;
 }
