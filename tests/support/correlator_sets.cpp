@@ -70,7 +70,7 @@ double DebyeCoil(double u) {
   return 2 * (std::exp(-u) + u - 1) / (u * u);
 }
 
-// A solution in a set: its concentration, its modes, the static truth of its scatterers.
+// A liquid a set measures: the standard, the solvent, or a solution with its modes of decay.
 struct Liquid {
   std::string stem;    // file names start with it
   std::string sample;  // Samplename
@@ -102,26 +102,8 @@ class SetWriter {
 
   CorrelatorSet& set() { return set_; }
 
-  // The excess Rayleigh ratio of a solution at an angle (cm^-1); a mixture of modes adds its
-  // species' terms, each weighted by its share of the mass.
-  double Excess(const Liquid& l, double angle) const {
-    const StaticTruth& s = set_.statics;
-    const dls::Conditions& c = set_.conditions;
-    const double lambdaCm = c.wavelengthNm * 1e-7;
-    const double k = 4 * kPi * kPi * c.refractiveIndex * c.refractiveIndex * s.dnDc * s.dnDc /
-                     (kAvogadro * std::pow(lambdaCm, 4));
-    const double q = 4 * kPi * c.refractiveIndex * std::sin(angle * kPi / 360) / lambdaCm;
-    if (species_.empty()) {
-      const double p = DebyeCoil(q * q * s.rgNm * s.rgNm * 1e-14);
-      return k * l.conc / (1 / (s.mw * p) + 2 * s.a2 * l.conc);
-    }
-    double r = 0;
-    for (const Species& sp : species_) {
-      r += k * l.conc * sp.massShare * sp.mw * DebyeCoil(q * q * sp.rgNm * sp.rgNm * 1e-14);
-    }
-    return r;
-  }
-
+  // The scatterers of a mixture, each with its share of the mass; without them the set's static
+  // truth describes one polymer.
   struct Species {
     double massShare, mw, rgNm;
   };
@@ -149,6 +131,26 @@ class SetWriter {
   }
 
  private:
+  // The excess Rayleigh ratio of a solution at an angle (cm^-1); a mixture of modes adds its
+  // species' terms, each weighted by its share of the mass (A2 taken as 0).
+  double Excess(const Liquid& l, double angle) const {
+    const StaticTruth& s = set_.statics;
+    const dls::Conditions& c = set_.conditions;
+    const double lambdaCm = c.wavelengthNm * 1e-7;
+    const double k = 4 * kPi * kPi * c.refractiveIndex * c.refractiveIndex * s.dnDc * s.dnDc /
+                     (kAvogadro * std::pow(lambdaCm, 4));
+    const double q = 4 * kPi * c.refractiveIndex * std::sin(angle * kPi / 360) / lambdaCm;
+    if (species_.empty()) {
+      const double p = DebyeCoil(q * q * s.rgNm * s.rgNm * 1e-14);
+      return k * l.conc / (1 / (s.mw * p) + 2 * s.a2 * l.conc);
+    }
+    double r = 0;
+    for (const Species& sp : species_) {
+      r += k * l.conc * sp.massShare * sp.mw * DebyeCoil(q * q * sp.rgNm * sp.rgNm * 1e-14);
+    }
+    return r;
+  }
+
   CorrelatorSetFile Measure(const Run& run) {
     const Liquid& l = *run.liquid;
     const dls::Conditions c = TolueneAt(run.angle);
