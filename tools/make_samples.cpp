@@ -36,6 +36,8 @@
 #include <system_error>
 #include <vector>
 
+#include "samples_correlator_sets.h"
+
 namespace {
 
 constexpr double kAvogadro = 6.023e23;
@@ -826,5 +828,6 @@ int main(int argc, char** argv) {
     ok = WriteSetSample(s, dir, with_noise) && ok;
   }
   ok = WriteStandardSetSamples(dir, with_noise, seed_offset) && ok;
+  ok = WriteCorrelatorSets(dir, with_noise, seed_offset) && ok;
   return ok ? 0 : 1;
 }

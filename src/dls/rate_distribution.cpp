@@ -16,6 +16,10 @@ namespace {
 constexpr double kEndShare = 0.01;
 constexpr double kEndStretch = 1.5;
 constexpr int kMinChannels = 10;
+// The grid reaches this factor below the rate of the last channel fitted: the fit ends soon after
+// the slowest mode has decayed, and a grid ending at 1/(last lag) would leave that mode's
+// smoothed peak lying on the grid's end, read as rates the lags cannot measure.
+constexpr double kGridBelow = 3;
 // Steps of the search for the strength, halving an interval of nine decades.
 constexpr int kSearchSteps = 12;
 // Weights below this share of the largest belong to no peak.
@@ -159,7 +163,7 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
   d.channels = static_cast<int>(b + 1 - a);
 
   const size_t m = static_cast<size_t>(std::max(settings.gridPoints, 8));
-  const double gMin = settings.gammaMin.value_or(1 / c.lag[b]);
+  const double gMin = settings.gammaMin.value_or(1 / (kGridBelow * c.lag[b]));
   const double gMax = settings.gammaMax.value_or(1 / c.lag[a]);
   if (!(gMin > 0) || !(gMax > gMin)) {
     d.reason = "The grid of rates is empty.";

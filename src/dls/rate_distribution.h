@@ -20,7 +20,7 @@ inline constexpr double kSmoothingHighest = 1e3;
 
 struct DistributionSettings {
   int gridPoints = kRateGridPoints;
-  std::optional<double> gammaMin, gammaMax;  // s^-1; by default 1/(last lag) to 1/(first lag)
+  std::optional<double> gammaMin, gammaMax;  // s^-1; by default 1/(3 last lag) to 1/(first lag)
   std::optional<double> lastLagS;            // by default where the decay has ended (see below)
   std::optional<double> smoothing;           // a strength set by hand instead of the rule's
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dls/cumulants.h"
+#include "support/correlator_sets.h"
 #include "support/dls_synth.h"
 
 namespace vorlane::dls {
@@ -71,6 +72,24 @@ TEST(RateDistribution, ResolvesTwoModesAFactorTenApart) {
     const CumulantFit f = FitCumulants(c);
     EXPECT_FALSE(f.meaningful);
     EXPECT_NE(f.reason.find("The PDI of"), std::string::npos) << f.reason;
+  }
+}
+
+TEST(RateDistribution, KeepsTheSlowestModeOffTheGridsEnd) {
+  // The fit ends soon after the slowest mode has decayed; in these draws of two modes (60 nm
+  // decaying at about a third of the last fitted lag's rate) its smoothed peak used to reach the
+  // grid's slow end and was set aside as beyond the lags, leaving one peak.
+  for (uint32_t seed : {16u, 22u, 25u, 28u, 83u}) {
+    testing::CorrelatorSetOptions options;
+    options.seed = seed;
+    const testing::CorrelatorSet set = testing::TwoModeCorrelatorSet(options);
+    for (const auto& run : testing::AnalyseCorrelatorSet(set).runs) {
+      const RateDistribution d = FitRateDistribution(run.correlogram, {}, run.conditions);
+      const auto peaks = MainPeaks(d);
+      ASSERT_EQ(peaks.size(), 2u) << "seed " << seed << " " << run.source->name;
+      EXPECT_NEAR(*peaks[0]->rh / set.modeRh[1], 1, 0.05) << "seed " << seed;
+      EXPECT_NEAR(peaks[0]->fraction, set.modeFraction[1], 0.05) << "seed " << seed;
+    }
   }
 }
 
