@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   xvfb xauth
   poppler-utils
+  pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
 )
 
 as_root() {
@@ -52,7 +53,8 @@ sanitizer_build_and_test() {
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$SANITIZER_FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZER_FLAGS" \
-    -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF -DVORLANE_BUILD_TESTS=ON
+    -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF -DVORLANE_BUILD_TESTS=ON \
+    -DVORLANE_BUILD_PYTHON=OFF
   cmake --build "$dir" --parallel "$(nproc)"
   (
     export_sanitizer_options
@@ -66,7 +68,8 @@ build_fuzz_target() {
   local dir="$1"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVORLANE_BUILD_FUZZ=ON \
-    -DVORLANE_BUILD_TESTS=OFF -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF
+    -DVORLANE_BUILD_TESTS=OFF -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF \
+    -DVORLANE_BUILD_PYTHON=OFF
   cmake --build "$dir" --target raw_data_reader_fuzz --parallel "$(nproc)"
 }
 
