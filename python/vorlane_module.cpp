@@ -36,6 +36,7 @@
 #include "state/errors.h"
 #include "state/screening.h"
 #include "state/screening_history.h"
+#include "text/one_line.h"
 
 namespace py = pybind11;
 using namespace vorlane;
@@ -46,7 +47,8 @@ namespace {
 PyObject* g_readError = nullptr;
 
 [[noreturn]] void RaiseRead(const std::string& message, int line) {
-  py::object error = py::reinterpret_borrow<py::object>(g_readError)(message);
+  // On one line, as the tool says it.
+  py::object error = py::reinterpret_borrow<py::object>(g_readError)(text::OneLine(message));
   error.attr("line") = line;
   PyErr_SetObject(g_readError, error.ptr());
   throw py::error_already_set();
@@ -208,7 +210,7 @@ auto OptionChecked(const F& f) {
   try {
     return f();
   } catch (const batch::OptionError& e) {
-    throw py::value_error(e.what());
+    throw py::value_error(text::OneLine(e.what()));
   }
 }
 
@@ -238,11 +240,9 @@ PyMeasurement Read(const std::optional<std::string>& path, const std::optional<p
       }
     }
   } else {
+    // The file is read as the tool reads it, with its words for one that cannot be.
     if (!path) throw py::type_error("read() needs a path or data=");
     label = *path;
-    std::string why;
-    bytes = batch::FileBytes(*path, why);
-    if (!bytes) RaiseRead(why, 0);
   }
   io::Measurement read;
   {
@@ -409,7 +409,7 @@ PyResult Analyse(const py::object& target, std::vector<std::string> args) {
         comparison = cli::CompareRead(state, options);
       } catch (const fit::BatchOptionError& e) {
         py::gil_scoped_acquire acquire;
-        throw py::value_error(e.what());
+        throw py::value_error(text::OneLine(e.what()));
       }
     }
     const batch::RunDescription run{path, options, std::nullopt, std::nullopt};
