@@ -569,102 +569,127 @@ PYBIND11_MODULE(_vorlane, m) {
   m.attr("ReadError") = readError;
   g_readError = readError.release().ptr();
 
-  py::class_<PyMeasurement>(m, "Measurement")
-      .def_property_readonly("path", [](const PyMeasurement& x) { return x.path; })
-      .def_property_readonly("format", [](const PyMeasurement& x) { return x.read.format; })
-      .def_property_readonly("sha256", [](const PyMeasurement& x) { return x.read.sha256; })
-      .def_property_readonly("has_data_set",
-                             [](const PyMeasurement& x) { return x.state.has_value(); })
-      .def_property_readonly("header", &Header)
+  using M = const PyMeasurement&;
+  // A data set's array, by what it is made from.
+  const auto dataSet = [](auto f) { return [f](M x) { return f(StateOf(x).data); }; };
+  py::class_<PyMeasurement>(m, "Measurement",
+                            "A file read (vorlane.read): its data set, with its screening, and "
+                            "what its format carries.")
+      .def_property_readonly(
+          "path", [](M x) { return x.path; }, "The file as messages name it.")
+      .def_property_readonly(
+          "format", [](M x) { return x.read.format; },
+          "The format that read it: gal, goniometer-export, open-table, set "
+          "or correlator.")
+      .def_property_readonly(
+          "sha256", [](M x) { return x.read.sha256; },
+          "SHA-256 of the file's bytes (and of a set's files), as a session "
+          "records it.")
+      .def_property_readonly(
+          "has_data_set", [](M x) { return x.state.has_value(); },
+          "False for one correlator measurement, a part of a data set only.")
+      .def_property_readonly("header", &Header,
+                             "What vorlane-analyze FILE --inspect --json prints: the format, the "
+                             "header values, the angles and concentrations, a set's files.")
       .def_property_readonly("angles",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
-                               return PerAngle(d, d.angleDeg);
-                             })
-      .def_property_readonly("q",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
-                               return PerAngle(d, d.q);
-                             })
-      .def_property_readonly("concentrations",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
+                             dataSet([](const DataSet& d) { return PerAngle(d, d.angleDeg); }),
+                             "Scattering angles in degrees.")
+      .def_property_readonly("q", dataSet([](const DataSet& d) { return PerAngle(d, d.q); }),
+                             "Scattering vectors in cm^-1.")
+      .def_property_readonly("concentrations", dataSet([](const DataSet& d) {
                                std::vector<double> c;
                                for (int i = 0; i <= LastSolution(d); ++i) c.push_back(d.conc[i]);
                                return Vector(c);
-                             })
-      .def_property_readonly("readings",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
-                               return Readings(d, d.intensity, true);
-                             })
-      .def_property_readonly("solvent_readings",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
+                             }),
+                             "Concentrations in g/mL; [0] is the solvent's 0.")
+      .def_property_readonly(
+          "readings", dataSet([](const DataSet& d) { return Readings(d, d.intensity, true); }),
+          "Readings as read (concentrations x angles, row 0 the solvent); `deleted` says which "
+          "are deleted.")
+      .def_property_readonly("solvent_readings", dataSet([](const DataSet& d) {
                                return PerAngle(d, d.solventIntensity);
-                             })
-      .def_property_readonly("rayleigh",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
-                               return Readings(d, d.rayleigh, false);
-                             })
-      .def_property_readonly("c_over_r",
-                             [](const PyMeasurement& x) {
-                               const DataSet& d = StateOf(x).data;
-                               return Readings(d, d.cOverR, false);
-                             })
-      .def_property_readonly("deleted",
-                             [](const PyMeasurement& x) { return Mask(StateOf(x).data, false); })
-      .def_property_readonly("excluded",
-                             [](const PyMeasurement& x) { return Mask(StateOf(x).data, true); })
+                             }),
+                             "The solvent's readings per angle.")
       .def_property_readonly(
-          "lag_s", [](const PyMeasurement& x) { return Vector(CorrelatorOf(x).correlation.lagS); })
-      .def_property_readonly("correlation",
-                             [](const PyMeasurement& x) {
-                               const io::CorrelationFunction& f = CorrelatorOf(x).correlation;
-                               return Columns(f.channels, f.lagS.size());
-                             })
+          "rayleigh", dataSet([](const DataSet& d) { return Readings(d, d.rayleigh, false); }),
+          "Excess Rayleigh ratios in cm^-1 (concentrations x angles, row 0 zeros).")
       .def_property_readonly(
-          "count_rate_time_s",
-          [](const PyMeasurement& x) { return Vector(CorrelatorOf(x).countRate.timeS); })
-      .def_property_readonly("count_rate",
-                             [](const PyMeasurement& x) {
-                               const io::CountRateTrace& t = CorrelatorOf(x).countRate;
-                               return Columns(t.channels, t.timeS.size());
-                             })
-      .def("kill_point",
-           [](PyMeasurement& x, int c, int a) {
-             Step(x, {ScreeningStep::Kind::Point, c, a});
-           })
-      .def("kill_conc",
-           [](PyMeasurement& x, int c) {
-             Step(x, {ScreeningStep::Kind::Conc, c, 0});
-           })
-      .def("kill_angle",
-           [](PyMeasurement& x, int a) {
-             Step(x, {ScreeningStep::Kind::Angle, 0, a});
-           })
-      .def("restore_all",
-           [](PyMeasurement& x) {
-             Step(x, {ScreeningStep::Kind::RestoreAll, 0, 0});
-           })
-      .def("undo",
-           [](PyMeasurement& x) -> py::object {
-             AppState& s = StateOf(x);
-             const std::vector<ScreeningStep> steps = LastDoneSteps(s.screening);
-             if (!UndoStep(s)) return py::none();
-             return py::str(StepsName(steps));
-           })
-      .def("redo",
-           [](PyMeasurement& x) -> py::object {
-             AppState& s = StateOf(x);
-             const std::vector<ScreeningStep> steps = NextUndoneSteps(s.screening);
-             if (!RedoStep(s)) return py::none();
-             return py::str(StepsName(steps));
-           })
+          "c_over_r", dataSet([](const DataSet& d) { return Readings(d, d.cOverR, false); }),
+          "c/R in g cm mL^-1 (concentrations x angles); 0 for a reading set aside.")
+      .def_property_readonly("deleted", dataSet([](const DataSet& d) { return Mask(d, false); }),
+                             "True where a solution reading is deleted, by the file or the "
+                             "screening.")
+      .def_property_readonly("excluded", dataSet([](const DataSet& d) { return Mask(d, true); }),
+                             "True where the reader set a reading aside (equal to the solvent's).")
       .def_property_readonly(
-          "steps", [](const PyMeasurement& x) { return StepNames(StateOf(x).screening.Steps()); })
-      .def("copy", [](const PyMeasurement& x) { return PyMeasurement(x); });
+          "lag_s", [](M x) { return Vector(CorrelatorOf(x).correlation.lagS); },
+          "One correlator measurement's lag times in s.")
+      .def_property_readonly(
+          "correlation",
+          [](M x) {
+            const io::CorrelationFunction& f = CorrelatorOf(x).correlation;
+            return Columns(f.channels, f.lagS.size());
+          },
+          "Its correlation functions, g2 - 1 (lags x channels or detectors).")
+      .def_property_readonly(
+          "count_rate_time_s", [](M x) { return Vector(CorrelatorOf(x).countRate.timeS); },
+          "Its count-rate trace's times in s.")
+      .def_property_readonly(
+          "count_rate",
+          [](M x) {
+            const io::CountRateTrace& t = CorrelatorOf(x).countRate;
+            return Columns(t.channels, t.timeS.size());
+          },
+          "Its count-rate traces in kHz (times x channels).")
+      .def(
+          "kill_point",
+          [](PyMeasurement& x, int c, int a) {
+            Step(x, {ScreeningStep::Kind::Point, c, a});
+          },
+          py::arg("conc"), py::arg("angle"),
+          "Deletes the reading of a concentration at an angle, numbered from 1 as --kill-point "
+          "numbers them.")
+      .def(
+          "kill_conc",
+          [](PyMeasurement& x, int c) {
+            Step(x, {ScreeningStep::Kind::Conc, c, 0});
+          },
+          py::arg("conc"), "Deletes every angle of a concentration.")
+      .def(
+          "kill_angle",
+          [](PyMeasurement& x, int a) {
+            Step(x, {ScreeningStep::Kind::Angle, 0, a});
+          },
+          py::arg("angle"), "Deletes every solution at an angle.")
+      .def(
+          "restore_all",
+          [](PyMeasurement& x) {
+            Step(x, {ScreeningStep::Kind::RestoreAll, 0, 0});
+          },
+          "Restores every solution reading, the file's own deletions too.")
+      .def(
+          "undo",
+          [](PyMeasurement& x) -> py::object {
+            AppState& s = StateOf(x);
+            const std::vector<ScreeningStep> steps = LastDoneSteps(s.screening);
+            if (!UndoStep(s)) return py::none();
+            return py::str(StepsName(steps));
+          },
+          "Takes back the last screening step; its name, or None when there is none.")
+      .def(
+          "redo",
+          [](PyMeasurement& x) -> py::object {
+            AppState& s = StateOf(x);
+            const std::vector<ScreeningStep> steps = NextUndoneSteps(s.screening);
+            if (!RedoStep(s)) return py::none();
+            return py::str(StepsName(steps));
+          },
+          "Takes the last step undone again; its name, or None.")
+      .def_property_readonly(
+          "steps", [](M x) { return StepNames(StateOf(x).screening.Steps()); },
+          "The screening steps in force, named as the windows name them.")
+      .def(
+          "copy", [](M x) { return PyMeasurement(x); }, "An independent copy.");
 
   py::class_<PyResult>(m, "_Result")
       .def("to_dict", [](const PyResult& r) { return ToPython(r.object); })

@@ -6,7 +6,7 @@ defaults: without ``method`` each file takes the route the comparison of formali
 A result's ``to_dict()`` is the object ``vorlane-analyze --json`` prints for the same options.
 
 Units are the program's: angles in degrees, q in cm^-1, concentrations in g/mL, Rayleigh ratios
-in cm^-1, c/R in mol/g (as K c/R without K: g cm / mL), Rg in Angstrom, Mw in g/mol, A2 in
+in cm^-1, c/R in g cm mL^-1 (g/mL over cm^-1), Rg in Angstrom, Mw in g/mol, A2 in
 mL mol g^-2, dn/dc in mL/g.
 """
 
