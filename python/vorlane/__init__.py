@@ -140,11 +140,19 @@ class Result:
 
     def __init__(self, native: "_vorlane._Result"):
         self._native = native
-        self._dict = native.to_dict()
+        self._kept = None
 
     def to_dict(self) -> dict:
-        """The object vorlane-analyze --json prints, as json.loads gives it."""
+        """The object vorlane-analyze --json prints, as json.loads gives it (a new one each
+        call)."""
         return self._native.to_dict()
+
+    @property
+    def _dict(self) -> dict:
+        # The attributes read the object, converted once when first asked.
+        if self._kept is None:
+            self._kept = self._native.to_dict()
+        return self._kept
 
     def _get(self, key: str) -> Any:
         return self._dict.get(key)
@@ -210,6 +218,7 @@ class Comparison:
         self._dict = native.to_dict()
 
     def to_dict(self) -> dict:
+        """The object vorlane-analyze FILE --compare --json prints."""
         return self._native.to_dict()
 
     rows = property(lambda self: self._dict.get("compare"), doc="one dict per method")
