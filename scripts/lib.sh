@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   xvfb xauth
   poppler-utils
-  pybind11-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
+  pybind11-dev python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
 )
 
 as_root() {
@@ -42,6 +42,7 @@ configure_and_build() {
 # The core's tests and the batch tool built with clang under the address and undefined-behaviour
 # sanitizers, in a build dir of their own; any report fails the run.
 SANITIZER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# The Python module is left out there: the interpreter that would load it has no sanitizer runtime.
 # A report exits with 86, which no test expects of the batch tool (it exits 0, 1, 2 or 3).
 export_sanitizer_options() {
   export ASAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:detect_leaks=1"
