@@ -50,7 +50,8 @@ NA = 6.023e23
 def make_gal(path, *, angles=(32, 41, 55, 67, 78, 86, 99, 113, 127, 141), concs=(
         0.0003, 0.0006, 0.0009, 0.0012, 0.0015), mw=4.2e5, rg=230.0, a2=2.7e-4, dndc=0.185,
         wavelength=6328.0, solvent_ri=1.405, standard_ri=1.496, standard_reading=91234.0,
-        dark=12.0, noise=0.004, dust=(), deleted=(), repeat=None):
+        dark=12.0, noise=0.004, dust=(), deleted=(), repeat=None,
+        note="Made for the Python module's tests"):
     """Writes a raw data file; dust is [(conc, angle, factor)], deleted [(conc, angle)] (1-based,
     written negative), repeat a concentration index written twice."""
     lam_cm = wavelength * 1e-8
@@ -82,7 +83,7 @@ def make_gal(path, *, angles=(32, 41, 55, 67, 78, 86, 99, 113, 127, 141), concs=
     name = pathlib.Path(path).name
     lines = [
         f'"{name}","10:02:00 AM","3/14/2026","10:51:00 AM","3/14/2026"',
-        "Made for the Python module's tests",
+        note,
         "A coil in THF against toluene, angles off 90",
         f'"TST",{wavelength:g},"TOLUENE",{standard_ri},{solvent_ri},2,24,26,{dark},'
         f'{standard_reading},0,90',
@@ -91,7 +92,8 @@ def make_gal(path, *, angles=(32, 41, 55, 67, 78, 86, 99, 113, 127, 141), concs=
     ]
     for row in rows:
         lines.append(",".join(f"{v:.9g}" for v in row))
-    pathlib.Path(path).write_text("\r\n".join(lines) + "\r\n")
+    # Latin-1, as older instruments write their notes: a byte that is not UTF-8 stays one.
+    pathlib.Path(path).write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
     return pathlib.Path(path)
 
 
@@ -103,4 +105,5 @@ def made(tmp_path_factory):
         "coil": make_gal(d / "COIL.GAL", deleted=[(2, 4)], repeat=3),
         "dust": make_gal(d / "DUSTY.GAL", dust=[(3, 2, 1.9), (5, 7, 1.6)]),
         "one-angle": make_gal(d / "ONEANGLE.GAL", angles=(88,)),
+        "latin": make_gal(d / "LATIN.GAL", note="Polystyrène à 25 °C, opérateur Hélène"),
     }

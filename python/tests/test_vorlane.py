@@ -96,6 +96,16 @@ def test_each_route_gives_the_tools_object(made, kind, options, args):
     same(str(made[kind]), ["--dndc", "0.185", *args], dndc=0.185, **options)
 
 
+def test_a_note_that_is_not_utf8_reads_as_the_tool_prints_it(made):
+    path = str(made["latin"])
+    same(path, ["--dndc", "0.185"], dndc=0.185)
+    inspected = tool(path, "--inspect")
+    assert inspected.status == 0, inspected.stderr
+    header = vorlane.read(path).header
+    assert header == inspected.object
+    assert "Polystyr\ufffdne" in json.dumps(header, ensure_ascii=False)
+
+
 def test_one_angle_file(made):
     path = str(made["one-angle"])
     result = same(path, ["--dndc", "0.185"], dndc=0.185)

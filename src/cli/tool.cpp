@@ -789,7 +789,9 @@ int ReadOnly(const Texts& t) {
     }
     try {
       const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
-      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
+      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace) +
+                                 "\n"
                            : cli::CorrelatorText(f, t.file));
       return 0;
     } catch (const RawDataError& e) {
