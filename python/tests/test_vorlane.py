@@ -372,6 +372,17 @@ def test_monte_carlo_stops_on_ctrl_c(made):
         timer.cancel()
 
 
+def test_a_series_stops_on_ctrl_c():
+    paths = sorted(str(p) for p in (SAMPLES / "series").glob("*.GAL")) * 4
+    timer = threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            vorlane.series(paths, jobs=1, monte_carlo=1000000, threads=1)
+    finally:
+        timer.cancel()
+
+
 def test_analyses_run_side_by_side_in_threads(made):
     expected = vorlane.analyse(made["dust"], dndc=0.185).to_dict()
     results = [None] * 4
