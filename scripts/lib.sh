@@ -12,6 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   xvfb xauth
   poppler-utils
+  pybind11-dev python3-dev python3-pybind11 python3-numpy python3-pytest python3-matplotlib
 )
 
 as_root() {
@@ -41,6 +42,7 @@ configure_and_build() {
 # The core's tests and the batch tool built with clang under the address and undefined-behaviour
 # sanitizers, in a build dir of their own; any report fails the run.
 SANITIZER_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# The Python module is left out there: the interpreter that would load it has no sanitizer runtime.
 # A report exits with 86, which no test expects of the batch tool (it exits 0, 1, 2 or 3).
 export_sanitizer_options() {
   export ASAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86:detect_leaks=1"
@@ -52,7 +54,8 @@ sanitizer_build_and_test() {
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$SANITIZER_FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZER_FLAGS" \
-    -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF -DVORLANE_BUILD_TESTS=ON
+    -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF -DVORLANE_BUILD_TESTS=ON \
+    -DVORLANE_BUILD_PYTHON=OFF
   cmake --build "$dir" --parallel "$(nproc)"
   (
     export_sanitizer_options
@@ -66,7 +69,8 @@ build_fuzz_target() {
   local dir="$1"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVORLANE_BUILD_FUZZ=ON \
-    -DVORLANE_BUILD_TESTS=OFF -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF
+    -DVORLANE_BUILD_TESTS=OFF -DVORLANE_BUILD_GUI=OFF -DVORLANE_BUILD_BENCH=OFF \
+    -DVORLANE_BUILD_PYTHON=OFF
   cmake --build "$dir" --target raw_data_reader_fuzz --parallel "$(nproc)"
 }
 

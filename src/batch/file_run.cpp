@@ -38,12 +38,15 @@ using text::OneLine;
 // The analysis in state repeated on drawn inputs, quietly: the tool prints its result alone.
 std::optional<MonteCarloRun> MonteCarloOf(const AppState& state,
                                           const std::optional<fit::McSettings>& settings,
-                                          float dnDcErr, bool rayleighRelGiven) {
+                                          float dnDcErr, bool rayleighRelGiven,
+                                          const std::atomic<bool>* stop) {
   if (!settings) return std::nullopt;
   MonteCarloRun run;
   run.settings = WithStandardUncertainty(*settings, state.data, rayleighRelGiven);
   run.settings.dnDcErr = dnDcErr;
-  run.result = fit::RunMonteCarlo(state, run.settings);
+  fit::McProgress progress;
+  if (stop != nullptr) progress = [stop](int, int) { return !stop->load(); };
+  run.result = fit::RunMonteCarlo(state, run.settings, progress);
   return run;
 }
 
@@ -84,9 +87,7 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
   run.analysed = true;
 }
 
-void Analyse(FileRun& run, const FileTask& task) {
-  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards);
-  state.dataFilePath = run.path;
+void AnalyseRead(FileRun& run, AppState state, const FileTask& task) {
   fit::BatchOptions options = task.options;
   // A file that gives its dn/dc stands in for --dndc.
   const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
@@ -94,7 +95,7 @@ void Analyse(FileRun& run, const FileTask& task) {
   if (task.recommendRoute) {
     fit::RecommendedAnalysis chosen = fit::RunRecommendedAnalysis(state, options);
     std::optional<MonteCarloRun> drawn =
-        MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven);
+        MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven, task.stop);
     RunDescription description{run.path, std::move(chosen.options), std::nullopt, std::move(drawn),
                                dnDcFromFile};
     description.routeChoice = chosen.choice;
@@ -114,9 +115,15 @@ void Analyse(FileRun& run, const FileTask& task) {
   // The deletions and the dust screen are taken as screening steps, which a saved session records.
   fit::BatchOutcome outcome = fit::RunBatchAnalysis(state, options);
   std::optional<MonteCarloRun> drawn =
-      MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven);
+      MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven, task.stop);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
+}
+
+void Analyse(FileRun& run, const FileTask& task) {
+  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards);
+  state.dataFilePath = run.path;
+  AnalyseRead(run, std::move(state), task);
 }
 
 // Where a session's data file was looked for, for a refusal that names the places.
@@ -153,7 +160,7 @@ void Replay(FileRun& run, const std::string& sessionPath,
   std::optional<SessionReplay> replayed = ReplaySessionFile(sessionPath, dataPath, questions);
   SessionReplay& r = *replayed;  // no question of these says no
   std::optional<MonteCarloRun> drawn =
-      MonteCarloOf(r.state, task.monteCarlo, r.state.dnDcErr, task.rayleighRelGiven);
+      MonteCarloOf(r.state, task.monteCarlo, r.state.dnDcErr, task.rayleighRelGiven, task.stop);
   if (r.dataChanged) {
     run.warnings.push_back("warning: the " + OneLine(ChangedText(r.dataPath)) +
                            "; the session is replayed on it as it is now.");
@@ -244,9 +251,9 @@ io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<s
     return io::ReadMeasurement(in, path, answers, given, nullptr, &standards);
   } catch (const RawDataError& e) {
     if (e.kind() == RawDataError::Kind::NoRayleighFactor && !standardRayleigh) {
-      throw FileRefused(std::string(e.what()) + " " + rayleighHint);
+      throw FileRefused(std::string(e.what()) + " " + rayleighHint, e.line());
     }
-    throw FileRefused(e.what());
+    throw FileRefused(e.what(), e.line());
   }
 }
 
@@ -259,7 +266,7 @@ AppState ReadDataFile(const std::string& path, std::optional<float> standardRayl
   try {
     LoadDataSet(state, io::TakeDataSet(std::move(read)));
   } catch (const RawDataError& e) {
-    throw FileRefused(e.what());
+    throw FileRefused(e.what(), e.line());
   }
   return state;
 }
@@ -342,6 +349,13 @@ fit::McSettings WithStandardUncertainty(fit::McSettings settings, const DataSet&
                                             : "none: its source states none";
   }
   return settings;
+}
+
+FileRun RunRead(AppState state, const FileTask& task) {
+  FileRun run;
+  run.path = state.dataFilePath;
+  Guarded(run, [&] { AnalyseRead(run, std::move(state), task); });
+  return run;
 }
 
 FileRun RunFile(const std::string& path, const FileTask& task) {

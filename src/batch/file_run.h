@@ -35,7 +35,13 @@ inline constexpr int kNotRun = 4;
 // A data file or session that cannot be used; what() is the reason for the user.
 class FileRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileRefused(const std::string& what, int line = 0)
+      : std::runtime_error(what), line_(line) {}
+  // The file's line (1-based) where its reading stopped; 0 when no line applies.
+  int line() const { return line_; }
+
+ private:
+  int line_ = 0;
 };
 
 // What a file whose standard's Rayleigh ratio is unknown is told to do, after the reason.
@@ -66,6 +72,8 @@ struct FileTask {
   // Keep each file's analysis (the state and outcome) for outputs written from it; a caller
   // that wants the numbers alone lets them go as each file finishes.
   bool keepAnalysis = true;
+  // Once true, the Monte Carlo draws stop (a caller that can be interrupted).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // A file's row of the table.
@@ -153,6 +161,10 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
 // Analyses one file with the task's options or, with useSessions, replays the session beside it
 // where there is one. Never throws: a file refused comes back with its status and message.
 FileRun RunFile(const std::string& path, const FileTask& task);
+
+// Analyses a file read already (its path in state.dataFilePath, its screening so far kept) with
+// the task's options; the task's reading and sessions are not used. Never throws.
+FileRun RunRead(AppState state, const FileTask& task);
 
 // Replays the session on dataPath, or without one on the data file the session names (looked
 // for as ReplaySessionFile looks). checkData is called with the data file before it is read and

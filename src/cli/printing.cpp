@@ -1239,7 +1239,8 @@ std::string InspectOutput(const io::Measurement& m, const std::string& path, boo
   if (json) {
     nlohmann::json j = InspectJson(d);
     if (set != nullptr) j.update(SetInspectJson(*set));
-    return j.dump(2) + "\n";
+    // A header text that is not UTF-8 has its bad bytes replaced, as in every other object.
+    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   }
   return InspectText(d, path) + (set != nullptr ? SetInspectText(*set) : std::string());
 }

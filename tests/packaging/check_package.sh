@@ -58,6 +58,25 @@ grep -q '\.vsession' "$work/help.txt" || fail "vorlane --help does not say a ses
 for page in vorlane vorlane-analyze; do
   grep -q '^\.TH ' "$work/root/usr/share/man/man1/$page.1" || fail "$page.1 is not a man page"
 done
+# The Python module, where it is built, imports from the package's path and analyses a sample
+# as the tool in the package does.
+if grep -q '^VORLANE_BUILD_PYTHON:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+  for path in ./usr/lib/python3/dist-packages/vorlane/__init__.py \
+              ./usr/lib/python3/dist-packages/vorlane/__init__.pyi; do
+    grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
+  done
+  grep -Eq " ./usr/lib/python3/dist-packages/vorlane/_vorlane\..*\.so$" <<<"$contents" ||
+    fail "the Python module's compiled part is not in the package"
+  sample="$work/root/usr/share/vorlane/samples/PS200K.GAL"
+  "$work/root/usr/bin/vorlane-analyze" "$sample" --dndc 0.110 --json > "$work/tool.json" ||
+    fail "vorlane-analyze --json did not run"
+  PYTHONPATH="$work/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c "
+import json, sys, vorlane
+assert vorlane.__file__.startswith('$work/root/'), vorlane.__file__
+got = vorlane.analyse(sys.argv[1], dndc=0.110).to_dict()
+assert got == json.load(open(sys.argv[2])), 'to_dict() is not the tool object'
+" "$sample" "$work/tool.json" || fail "the installed Python module does not import or analyse"
+fi
 # The version answers without a display.
 version=$(sed -n 's/^project(Vorlane VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [ "$("$work/root/usr/bin/vorlane-analyze" --version)" = "vorlane-analyze $version" ] ||

@@ -57,7 +57,8 @@ TEST(UiLayering, TheWindowsNeitherIncludeNorLinkTheBatchTool) {
   EXPECT_EQ(text.find("vorlane_cli"), std::string::npos) << text;
 }
 
-// The tool's folder holds its entry, its printing and its report module; what it runs is core.
+// The tool's folder holds its entry, its options and their runs (shared with the Python module),
+// its printing and its report module; what it runs is core.
 TEST(UiLayering, TheBatchToolsFolderHoldsItsEntryAndItsPrintingOnly) {
   const std::filesystem::path cli = std::filesystem::path(VORLANE_SOURCE_DIR) / "src" / "cli";
   std::set<std::string> names;
@@ -65,8 +66,8 @@ TEST(UiLayering, TheBatchToolsFolderHoldsItsEntryAndItsPrintingOnly) {
     names.insert(entry.path().filename().string());
   }
   const std::set<std::string> expected = {
-      "CMakeLists.txt",    "main.cpp",          "printing.cpp",   "printing.h",
-      "report_loader.cpp", "report_module.cpp", "report_module.h"};
+      "CMakeLists.txt", "analyze_main.cpp",  "tool.cpp",          "tool.h",         "printing.cpp",
+      "printing.h",     "report_loader.cpp", "report_module.cpp", "report_module.h"};
   EXPECT_EQ(names, expected);
 }
 

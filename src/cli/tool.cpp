@@ -31,6 +31,7 @@
 #include "batch/option_values.h"
 #include "cli/printing.h"
 #include "cli/report_module.h"
+#include "cli/tool.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/formalism_fit.h"
@@ -51,9 +52,7 @@
 #include "text/number_text.h"
 #include "text/one_line.h"
 
-namespace {
-
-using namespace vorlane;
+namespace vorlane::cli {
 
 using batch::kBadInput;
 using batch::kNotComputed;
@@ -110,6 +109,8 @@ struct Texts {
   bool inspect = false;    // show what is read from the file, and analyse nothing
   bool standards = false;  // list the standards and solvents library, and analyse nothing
 };
+
+namespace {
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
 using text::OneLine;
@@ -646,17 +647,30 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   return 0;
 }
 
+nlohmann::json Entry(const batch::FileRun& run, const Texts& t) {
+  nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
+  entry["file"] = run.path;
+  entry["status"] = run.status != 0                 ? run.message
+                    : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
+                                                    : "ok";
+  return entry;
+}
+
+nlohmann::json All(nlohmann::json files, const Texts& t, int jobs,
+                   const std::optional<fit::ScalingLaws>& laws,
+                   const std::vector<fit::SampleResult>& samples) {
+  // --jobs changes no number either: the object says what was given (null without it).
+  nlohmann::json all = {{"files", std::move(files)},
+                        {"jobs", t.jobs.empty() ? nlohmann::json() : nlohmann::json(jobs)}};
+  if (laws) all["scaling"] = cli::JsonScaling(*laws, samples);
+  return all;
+}
+
 // Several files: each one's summary under a line naming it (its message in place of a file
 // refused), or one object listing each one's; with --scaling the laws across them. The results
 // blocks are appended in the order the files were given.
 int Series(const Texts& t, batch::FileTask task, int jobs) {
-  // Files side by side share the cores: each file's draws take its part of them unless
-  // --threads says otherwise (the numbers do not depend on it).
-  if (task.monteCarlo && task.monteCarlo->threads == 0 && jobs > 1) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    task.monteCarlo->threads =
-        std::max(1, cores / std::min<int>(jobs, static_cast<int>(t.files.size())));
-  }
+  ShareCores(task, jobs, t.files.size());
   std::vector<batch::FileRun> runs = batch::RunFiles(t.files, task, jobs);
   int status = 0;
   nlohmann::json files = nlohmann::json::array();
@@ -685,12 +699,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
       if (status == 0) status = kNotComputed;
     }
     if (t.json) {
-      nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
-      entry["file"] = run.path;
-      entry["status"] = run.status != 0                 ? run.message
-                        : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
-                                                        : "ok";
-      files.push_back(std::move(entry));
+      files.push_back(Entry(run, t));
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
                 << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description) +
@@ -705,11 +714,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     laws = fit::FitScalingLaws(samples);
   }
   if (t.json) {
-    // --jobs changes no number either: the object says what was given (null without it).
-    nlohmann::json all = {{"files", std::move(files)},
-                          {"jobs", t.jobs.empty() ? nlohmann::json() : nlohmann::json(jobs)}};
-    if (laws) all["scaling"] = cli::JsonScaling(*laws, samples);
-    std::cout << cli::JsonText(all) << "\n";
+    std::cout << cli::JsonText(All(std::move(files), t, jobs, laws, samples)) << "\n";
   } else if (laws) {
     std::cout << "\n== Scaling laws over the " << samples.size() << " files analysed ==\n"
               << cli::ReadableScaling(*laws, samples);
@@ -720,19 +725,22 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
 
 // Every method on the screened data set, side by side. The deletions are taken once, as the batch
 // analysis takes them, and each method's run starts from the screened data.
+fit::Comparison Screened(AppState& state, fit::BatchOptions& options) {
+  // The kill lists and the grid are checked as a Debye run would check them.
+  options.route.method = AngularMethod::Debye;
+  fit::CheckBatchOptions(state.data, options);
+  fit::TakeScreening(state, options);
+  return fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
+}
+
 int Compare(AppState& state, fit::BatchOptions options, const Texts& t) {
   const AngularMethod method = options.route.method;
+  fit::Comparison comparison;
   try {
-    // The kill lists and the grid are checked as a Debye run would check them.
-    options.route.method = AngularMethod::Debye;
-    fit::CheckBatchOptions(state.data, options);
+    comparison = CompareRead(state, options);
   } catch (const fit::BatchOptionError& e) {
     return Refuse(e.what());
   }
-  fit::TakeScreening(state, options);
-
-  const fit::Comparison comparison =
-      fit::CompareFormalisms(state, {options.dnDc, options.dnDcErr, options.grid});
   bool written = WriteOutputs(state, t);
   if (!t.report.empty()) {
     // The report follows the recommended method (the options' own analysis when none is), with
@@ -781,7 +789,9 @@ int ReadOnly(const Texts& t) {
     }
     try {
       const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
-      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
+      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2, ' ', false,
+                                                         nlohmann::json::error_handler_t::replace) +
+                                 "\n"
                            : cli::CorrelatorText(f, t.file));
       return 0;
     } catch (const RawDataError& e) {
@@ -850,10 +860,15 @@ int ListStandards(const Texts& t) {
   return 0;
 }
 
-int Analyze(int argc, char** argv) {
-  CLI::App app{"Static light scattering analysis of raw data files (.GAL): Rg, Mw and A2.",
-               "vorlane-analyze"};
-  Texts t;
+}  // namespace
+
+Arguments::Arguments()
+    : texts_(std::make_unique<Texts>()),
+      app_(std::make_unique<CLI::App>(
+          "Static light scattering analysis of raw data files (.GAL): Rg, Mw and A2.",
+          "vorlane-analyze")) {
+  CLI::App& app = *app_;
+  Texts& t = *texts_;
   app.add_option("FILE", t.files,
                  "Raw data files (.GAL), each analysed with the same options; not with --session")
       ->type_name("PATH");
@@ -1040,10 +1055,13 @@ int Analyze(int argc, char** argv) {
                "object listing each file's)");
   app.set_version_flag("--version", std::string("vorlane-analyze ") + VORLANE_VERSION,
                        "Print the version and exit");
+}
 
+Arguments::~Arguments() = default;
+
+void Arguments::Parse(std::vector<std::string> args) {
   // K after --find-dust and --suggest-dust may be left out: what follows is then a file or an
   // option, and the flag is given its default.
-  std::vector<std::string> args(argv, argv + argc);
   for (size_t i = 1; i < args.size(); ++i) {
     if ((args[i] == "--find-dust" || args[i] == "--suggest-dust") &&
         (i + 1 == args.size() || !text::StrictNumber(args[i + 1]))) {
@@ -1052,33 +1070,113 @@ int Analyze(int argc, char** argv) {
   }
   std::vector<char*> argp;
   for (std::string& a : args) argp.push_back(a.data());
+  app_->parse(static_cast<int>(argp.size()), argp.data());
+  Texts& t = *texts_;
+  if (t.files.size() == 1) t.file = t.files.front();
+}
+
+const std::vector<std::string>& Arguments::files() const {
+  return texts_->files;
+}
+bool Arguments::compare() const {
+  return texts_->compare;
+}
+const std::string& Arguments::session() const {
+  return texts_->session;
+}
+bool Arguments::Given(const std::string& name) const {
+  return app_->count(name) > 0;
+}
+
+batch::FileTask BaseTask(const Arguments& a, int& jobs) {
+  const Texts& t = a.texts();
+  const CLI::App& app = a.app();
+  batch::FileTask task;
+  task.useSessions = t.useSessions;
+  task.ignoreChangedData = t.ignoreChangedData;
+  CheckSeveralFiles(t, app);
+  CheckSessionOptions(t, app);
+  task.monteCarlo = MonteCarloSettings(t, app);
+  task.rayleighRelGiven = !t.rayleighRel.empty();
+  const unsigned cores = std::thread::hardware_concurrency();
+  jobs = t.jobs.empty()
+             ? static_cast<int>(std::clamp<unsigned>(cores, 1, kMaxThreads))
+             : static_cast<int>(WholeValue(t.jobs, "--jobs", 1, kMaxThreads, "a number of jobs"));
+  return task;
+}
+
+void AddAnalysis(const Arguments& a, batch::FileTask& task) {
+  const Texts& t = a.texts();
+  const CLI::App& app = a.app();
+  task.options = ToOptions(t, app);
+  task.recommendRoute = RouteRecommended(app);
+  if (!t.angle.empty()) task.oneAngleDeg = batch::FloatValue(t.angle, "--angle");
+  task.standardRayleigh = GivenRayleigh(a);
+  task.standards = StandardOptions(t);
+  for (const std::string& file : t.files) {
+    const std::string beside = batch::SessionBeside(file);
+    std::error_code ec;
+    const bool replayed = t.useSessions && std::filesystem::is_regular_file(beside, ec);
+    CheckOutputPaths(t, file, replayed ? beside : std::string());
+  }
+}
+
+io::StandardSettings StandardSettingsOf(const Arguments& a) {
+  return StandardOptions(a.texts());
+}
+
+std::optional<float> GivenRayleigh(const Arguments& a) {
+  const Texts& t = a.texts();
+  if (t.standardRayleigh.empty()) return std::nullopt;
+  return batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
+}
+
+nlohmann::json FileObject(const batch::FileRun& run, const Arguments& a) {
+  return PrintedObject(run, a.texts());
+}
+
+nlohmann::json SeriesEntry(const batch::FileRun& run, const Arguments& a) {
+  return Entry(run, a.texts());
+}
+
+nlohmann::json SeriesObject(nlohmann::json entries, const Arguments& a, int jobs,
+                            const std::optional<fit::ScalingLaws>& laws,
+                            const std::vector<fit::SampleResult>& samples) {
+  return All(std::move(entries), a.texts(), jobs, laws, samples);
+}
+
+void ShareCores(batch::FileTask& task, int jobs, size_t files) {
+  if (task.monteCarlo && task.monteCarlo->threads == 0 && jobs > 1) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    task.monteCarlo->threads = std::max(1, cores / std::min<int>(jobs, static_cast<int>(files)));
+  }
+}
+
+fit::Comparison CompareRead(AppState& state, fit::BatchOptions& options) {
+  // A file that gives its dn/dc stands in for --dndc here too.
+  if (!options.dnDc && state.data.fileDnDc > 0) options.dnDc = state.data.fileDnDc;
+  return Screened(state, options);
+}
+
+int Analyze(int argc, char** argv) {
+  Arguments a;
   try {
-    app.parse(static_cast<int>(argp.size()), argp.data());
+    a.Parse(std::vector<std::string>(argv, argv + argc));
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return a.app().exit(e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return a.app().exit(e);
   } catch (const CLI::ParseError& e) {
     return Refuse(e.what());
   }
-
-  if (t.files.size() == 1) t.file = t.files.front();
+  const Texts& t = a.texts();
   if (t.standards) return ListStandards(t);
   if (!t.convertTo.empty() || t.inspect) return ReadOnly(t);
 
   batch::FileTask task;
-  task.useSessions = t.useSessions;
-  task.ignoreChangedData = t.ignoreChangedData;
   int jobs = 1;
   try {
-    CheckSeveralFiles(t, app);
-    CheckSessionOptions(t, app);
-    task.monteCarlo = MonteCarloSettings(t, app);
-    task.rayleighRelGiven = !t.rayleighRel.empty();
-    const unsigned cores = std::thread::hardware_concurrency();
-    jobs = t.jobs.empty()
-               ? static_cast<int>(std::clamp<unsigned>(cores, 1, kMaxThreads))
-               : static_cast<int>(WholeValue(t.jobs, "--jobs", 1, kMaxThreads, "a number of jobs"));
+    task = BaseTask(a, jobs);
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
@@ -1091,19 +1189,7 @@ int Analyze(int argc, char** argv) {
   }
 
   try {
-    task.options = ToOptions(t, app);
-    task.recommendRoute = RouteRecommended(app);
-    if (!t.angle.empty()) task.oneAngleDeg = batch::FloatValue(t.angle, "--angle");
-    if (!t.standardRayleigh.empty()) {
-      task.standardRayleigh = batch::RayleighValue(t.standardRayleigh, "--standard-rayleigh");
-    }
-    task.standards = StandardOptions(t);
-    for (const std::string& file : t.files) {
-      const std::string beside = batch::SessionBeside(file);
-      std::error_code ec;
-      const bool replayed = t.useSessions && std::filesystem::is_regular_file(beside, ec);
-      CheckOutputPaths(t, file, replayed ? beside : std::string());
-    }
+    AddAnalysis(a, task);
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
@@ -1118,22 +1204,10 @@ int Analyze(int argc, char** argv) {
       return Refuse(e.what());
     }
     state.dataFilePath = t.file;
-    // A file that gives its dn/dc stands in for --dndc here too.
-    fit::BatchOptions options = task.options;
-    if (!options.dnDc && state.data.fileDnDc > 0) options.dnDc = state.data.fileDnDc;
-    return Compare(state, options, t);
+    return Compare(state, task.options, t);
   }
   batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  try {
-    return Analyze(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
-    return kWriteFailed;
-  }
-}
+}  // namespace vorlane::cli
