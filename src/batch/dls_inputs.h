@@ -1,0 +1,46 @@
+// From the correlator files the readers keep to the inputs of the dynamic light scattering
+// analysis: one file, a measurement set's solutions, or the correlator files of a folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dls/set_analysis.h"
+#include "io/correlator_file.h"
+#include "io/file_source.h"
+#include "io/measurement.h"
+
+namespace vorlane::batch {
+
+// The repeat a file's name gives ("..._090_rep2.ASC", "run3"): 0 when it gives none.
+int RepeatFromName(std::string_view fileName);
+// Whether a file's name says it holds the sum of its repeats ("..._avg.ASC", "average").
+bool SumFromName(std::string_view fileName);
+
+// The solvent a sample name or Samplename gives: a word of it that the library knows, or the
+// start of one ("tol" for toluene).
+std::optional<optics::Solvent> SolventFromName(std::string_view name);
+
+// One input per detector with a correlation function: a cross mode's columns averaged, one
+// column per detector on a multi-detector instrument.
+std::vector<dls::DlsInput> DlsInputsOf(const io::CorrelatorFile& file, const std::string& name,
+                                       std::optional<double> concGmL);
+
+// A measurement's inputs: a correlator file's own, or a set's solutions (a member that is a copy
+// of another is left out: it is counted under the other's name). Empty for formats without
+// correlation functions.
+std::vector<dls::DlsInput> DlsInputsOf(const io::Measurement& measurement);
+
+// The correlator files directly in a folder, but for the standard and the solvent, their
+// concentration from the sample's name (or the file's). Names that no correlator file stands
+// behind are passed over.
+std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder);
+std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder);
+
+// Whether any input carries a correlation function with channels.
+bool HasCorrelation(const std::vector<dls::DlsInput>& inputs);
+
+}  // namespace vorlane::batch
