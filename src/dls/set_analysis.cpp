@@ -123,7 +123,8 @@ void FlagGroup(std::vector<DlsMeasurement>& ms, const std::vector<size_t>& membe
       DlsMeasurement& m = ms[i];
       if (m.sumOfRepeats != sums || !m.cumulants.fitted || m.q <= 0) continue;
       std::string label = AngleText(m.angleDeg);
-      label += m.repeat > 0 ? " run " + std::to_string(m.repeat) : std::string(" ") + m.file;
+      if (m.repeat > 0) label += " run " + std::to_string(m.repeat);
+      if (m.sumOfRepeats) label += " (a sum of repeats)";
       facts.push_back(ExamineMeasurement(label, m.correlogram, m.cumulants, m.conditions));
       at.push_back(i);
     }
