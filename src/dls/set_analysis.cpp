@@ -37,7 +37,11 @@ std::string AngleText(double angleDeg) {
   return out.str();
 }
 
+// The mean; values that are all the same give that value exactly, as the files wrote it.
 double Mean(const std::vector<double>& v) {
+  if (!v.empty() && std::all_of(v.begin(), v.end(), [&](double x) { return x == v.front(); })) {
+    return v.front();
+  }
   double s = 0;
   for (double x : v) s += x;
   return v.empty() ? 0 : s / static_cast<double>(v.size());
