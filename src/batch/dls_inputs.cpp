@@ -147,13 +147,15 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::Measurement& measurement) {
   return inputs;
 }
 
-std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
+std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
+                                             std::vector<std::string>* refused) {
   std::vector<io::SourceEntry> entries = folder.List("");
   std::sort(entries.begin(), entries.end(),
             [](const io::SourceEntry& a, const io::SourceEntry& b) { return a.name < b.name; });
   // Each file is read on its own (on a few threads: a folder may hold hundreds), then taken in
   // the order of the names.
   std::vector<std::vector<dls::DlsInput>> each(entries.size());
+  std::vector<std::string> why(entries.size());
   std::atomic<size_t> next{0};
   const auto read = [&] {
     for (size_t i = next++; i < entries.size(); i = next++) {
@@ -164,7 +166,8 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
       io::CorrelatorFile file;
       try {
         file = io::ParseCorrelatorFile(source.bytes(), e.name);
-      } catch (const std::exception&) {
+      } catch (const std::exception& error) {
+        why[i] = error.what();
         continue;
       }
       const std::string sample = file.sample.empty() ? io::SampleFromFileName(e.name) : file.sample;
@@ -182,14 +185,16 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
   read();
   for (std::thread& thread : pool) thread.join();
   std::vector<dls::DlsInput> inputs;
-  for (std::vector<dls::DlsInput>& file : each) {
-    for (dls::DlsInput& in : file) inputs.push_back(std::move(in));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    for (dls::DlsInput& in : each[i]) inputs.push_back(std::move(in));
+    if (refused != nullptr && !why[i].empty()) refused->push_back(why[i]);
   }
   return inputs;
 }
 
-std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder) {
-  return DlsInputsOfFolder(io::FolderSource(folder));
+std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
+                                             std::vector<std::string>* refused) {
+  return DlsInputsOfFolder(io::FolderSource(folder), refused);
 }
 
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs) {

@@ -35,10 +35,13 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::CorrelatorFile& file, const std
 std::vector<dls::DlsInput> DlsInputsOf(const io::Measurement& measurement);
 
 // The correlator files directly in a folder, but for the standard and the solvent, their
-// concentration from the sample's name (or the file's). Names that no correlator file stands
-// behind are passed over.
-std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder);
-std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder);
+// concentration from the sample's name (or the file's). Files that are no correlator files are
+// passed over; a correlator file that cannot be read is too, with the reason added to refused
+// (when given), by name.
+std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
+                                             std::vector<std::string>* refused = nullptr);
+std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
+                                             std::vector<std::string>* refused = nullptr);
 
 // Whether any input carries a correlation function with channels.
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs);

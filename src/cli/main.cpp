@@ -948,7 +948,12 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
   };
   source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
   if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
-    inputs = batch::DlsInputsOfFolder(fs::path(t.file));
+    std::vector<std::string> refused;
+    inputs = batch::DlsInputsOfFolder(fs::path(t.file), &refused);
+    // A file that could not be read is said, not dropped without a word.
+    for (const std::string& why : refused) {
+      std::cerr << "vorlane-analyze: warning: " << OneLine(why) << " The file is passed over.\n";
+    }
     source.kind = "folder";
     std::vector<std::string> names;
     for (const dls::DlsInput& in : inputs) {
