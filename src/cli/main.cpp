@@ -1057,11 +1057,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
       source.kind = "measurement set";
       source.files = static_cast<int>(run.dls->measurements.size());
       const batch::ResultNumbers& r = run.numbers.results;
-      source.rgText = r.rgZero > 0 ? "" : "No Rg from the static analysis: no Rg/Rh.";
-      if (!t.json && r.rgZero > 0) {
-        std::cout << "Rg (static analysis) = " << text::ValueWithError(r.rgZero, r.rgZeroErr)
-                  << " Angstrom\n";
-      }
+      source.rgText = r.rgZero > 0 ? "Rg = " + text::ValueWithError(r.rgZero, r.rgZeroErr) +
+                                         " Angstrom from the set's static analysis."
+                                   : "No Rg from the set's static analysis: no Rg/Rh.";
       return PrintDls(t, *run.dls, source);
     }
   }

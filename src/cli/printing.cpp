@@ -1437,11 +1437,8 @@ std::string DlsText(const dls::DlsAnalysis& a, const DlsSource& source) {
   if (a.hasRh) {
     out += dls::RadiusText(a.rh) + " at " + dls::Num(a.temperatureK, 5) + " K.\n";
   }
-  if (a.rho) {
-    out += a.rho->placement + "\n";
-  } else if (!source.rgText.empty()) {
-    out += source.rgText + "\n";
-  }
+  if (!source.rgText.empty()) out += source.rgText + "\n";
+  if (a.rho) out += a.rho->placement + "\n";
   for (const std::string& note : a.notes) out += note + "\n";
   return out;
 }
