@@ -657,6 +657,17 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   return 0;
 }
 
+// Rh and Rg/Rh of a file whose correlation functions give them, for the series' summaries.
+std::string HydrodynamicLine(const batch::FileRun& run) {
+  const std::optional<batch::DlsNumbers>& d = run.numbers.dls;
+  if (!d) return {};
+  std::string line =
+      "Rh (correlation functions): " + text::ValueWithError(d->rh * 1e10, d->rhErr * 1e10) +
+      " Angstrom";
+  if (d->rho) line += "; Rg/Rh = " + text::ValueWithError(*d->rho, d->rhoErr);
+  return line + "\n";
+}
+
 // Several files: each one's summary under a line naming it (its message in place of a file
 // refused), or one object listing each one's; with --scaling the laws across them. The results
 // blocks are appended in the order the files were given.
@@ -697,6 +708,8 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     }
     if (t.json) {
       nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
+      // A file with correlation functions brings their analysis, as --dls gives it.
+      if (run.analysed && run.dls) entry["dls"] = cli::DlsJson(*run.dls);
       entry["file"] = run.path;
       entry["status"] = run.status != 0                 ? run.message
                         : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
@@ -705,7 +718,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
                 << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description) +
-                                       ReadableDust(run)
+                                       ReadableDust(run) + HydrodynamicLine(run)
                                  : run.message + "\n");
     }
   }

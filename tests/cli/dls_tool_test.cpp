@@ -244,6 +244,13 @@ TEST_F(DlsTool, ASetsRgOverRhTakesItsStaticRgAndTheTableGainsRhColumns) {
   }
   ASSERT_GE(fields.size(), 13u);
   EXPECT_NEAR(std::stod(fields[11]), 2 * rh * 1e10, 0.02 * 2 * rh * 1e10);
+  // The series' summaries and objects bring the light scattering of each set.
+  const ToolRun readable = Analyze({set, set2});
+  ASSERT_EQ(readable.status, 0) << readable.err;
+  EXPECT_NE(readable.out.find("Rh (correlation functions): "), std::string::npos) << readable.out;
+  const json both = Json({set, set2});
+  ASSERT_EQ(both["files"].size(), 2u);
+  EXPECT_EQ(both["files"][0]["dls"]["rh"], dls["rh"]);
   // Files without correlation functions keep the table as it was.
   const std::string gal1 = Temp("p.GAL").string();
   WriteAll(gal1, BuildGal(gal));
