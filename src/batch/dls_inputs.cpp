@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <stdexcept>
 #include <thread>
 
 #include "io/measurement_set.h"
@@ -195,6 +196,34 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
 std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
                                              std::vector<std::string>* refused) {
   return DlsInputsOfFolder(io::FolderSource(folder), refused);
+}
+
+std::vector<CorrelationSummary> SummariseCorrelations(const std::vector<dls::DlsInput>& inputs) {
+  std::vector<CorrelationSummary> out(inputs.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < inputs.size(); i = next++) {
+      const dls::DlsInput& in = inputs[i];
+      CorrelationSummary& s = out[i];
+      if (in.lagS.empty()) continue;
+      s.lagFirstS = in.lagS.front();
+      s.lagLastS = in.lagS.back();
+      s.channels = in.lagS.size();
+      try {
+        const dls::CumulantFit f = dls::FitCumulants(dls::MakeCorrelogram(in.lagS, in.columns));
+        if (f.fitted) s.intercept = f.beta;
+      } catch (const std::invalid_argument&) {
+        // Columns of another length than the lags: there is no intercept to show.
+      }
+    }
+  };
+  const size_t threads =
+      std::min<size_t>({inputs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  return out;
 }
 
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs) {

@@ -43,6 +43,17 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
 std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
                                              std::vector<std::string>* refused = nullptr);
 
+// What --inspect shows of a correlation function: its lag range and channels, and the intercept
+// of the default cumulant fit (none where it cannot be fitted).
+struct CorrelationSummary {
+  double lagFirstS = 0, lagLastS = 0;
+  size_t channels = 0;
+  std::optional<double> intercept;
+};
+
+// One per input, in their order (fitted on a few threads).
+std::vector<CorrelationSummary> SummariseCorrelations(const std::vector<dls::DlsInput>& inputs);
+
 // Whether any input carries a correlation function with channels.
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs);
 

@@ -1397,7 +1397,9 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
   if (!t.session.empty()) {
-    // Outputs over the data file the session names are refused once it is found.
+    // Outputs over the data file the session names are refused once it is found. Without --dls
+    // the replay shows no light scattering, and its recorded choices are checked only with it.
+    task.analyseDls = t.dls;
     batch::FileRun run =
         batch::RunSession(t.session, std::nullopt, task,
                           [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
@@ -1439,6 +1441,8 @@ int Analyze(int argc, char** argv) {
     if (!options.dnDc && state.data.fileDnDc > 0) options.dnDc = state.data.fileDnDc;
     return Compare(state, options, t);
   }
+  // One file's static summary shows no light scattering: its correlation functions are left.
+  task.analyseDls = false;
   batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);
 }
