@@ -324,7 +324,7 @@ py::array_t<double> Columns(const std::vector<std::vector<double>>& channels, si
 
 py::object Header(const PyMeasurement& m) {
   if (const auto* f = std::get_if<io::CorrelatorFile>(&m.read.carried)) {
-    return ToPython(cli::CorrelatorJson(*f));
+    return ToPython(cli::CorrelatorInspectJson(*f, m.path));
   }
   io::Measurement shown = m.read;
   shown.data = StateOf(m).data;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "batch/dls_inputs.h"
 #include "batch/option_values.h"
 #include "fit/one_angle.h"
 #include "fit/recommended_route.h"
@@ -87,7 +88,30 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
   run.analysed = true;
 }
 
-void AnalyseRead(FileRun& run, AppState state, const FileTask& task) {
+// The correlation functions' analysis, Rg taken from the static one just finished.
+void AnalyseDlsOf(FileRun& run, const std::vector<dls::DlsInput>& inputs, const FileTask& task) {
+  if ((!task.analyseDls && !task.dls) || !HasCorrelation(inputs)) return;
+  std::optional<dls::RgInput> rg;
+  const ResultNumbers& r = run.numbers.results;
+  if (r.rgZero > 0) {
+    // The static analysis gives Rg in Angstrom.
+    rg = dls::RgInput{r.rgZero * 1e-10, r.rgZeroErr.value_or(0) * 1e-10,
+                      run.description.routeReason};
+  }
+  dls::DlsAnalysis analysis = dls::AnalyseDls(inputs, task.dls.value_or(DlsChoices{}), rg);
+  if (analysis.hasRh) {
+    DlsNumbers n{analysis.rh.metres, analysis.rh.error, std::nullopt, std::nullopt};
+    if (analysis.rho) {
+      n.rho = analysis.rho->rho;
+      n.rhoErr = analysis.rho->rhoErr;
+    }
+    run.numbers.dls = n;
+  }
+  if (task.keepAnalysis) run.dls = std::move(analysis);
+}
+
+void AnalyseRead(FileRun& run, AppState state, const FileTask& task,
+                 const std::vector<dls::DlsInput>& dlsInputs) {
   fit::BatchOptions options = task.options;
   // A file that gives its dn/dc stands in for --dndc.
   const bool dnDcFromFile = !options.dnDc && state.data.fileDnDc > 0;
@@ -102,6 +126,7 @@ void AnalyseRead(FileRun& run, AppState state, const FileTask& task) {
     description.routeReason = std::move(chosen.reason);
     description.comparison = std::move(chosen.comparison);
     Finish(run, std::move(state), std::move(chosen.outcome), std::move(description), task);
+    AnalyseDlsOf(run, dlsInputs, task);
     return;
   }
   if (options.route.method == AngularMethod::OneAngle && task.oneAngleDeg) {
@@ -118,12 +143,22 @@ void AnalyseRead(FileRun& run, AppState state, const FileTask& task) {
       MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven, task.stop);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
+  AnalyseDlsOf(run, dlsInputs, task);
 }
 
 void Analyse(FileRun& run, const FileTask& task) {
-  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards);
+  io::Measurement read = ReadMeasurementOf(run.path, std::nullopt, task.standardRayleigh,
+                                           task.rayleighHint, task.standards);
+  const std::vector<dls::DlsInput> dlsInputs = DlsInputsOf(read);
+  AppState state;
+  state.dataSha256 = read.sha256;
+  try {
+    LoadDataSet(state, io::TakeDataSet(std::move(read)));
+  } catch (const RawDataError& e) {
+    throw FileRefused(e.what(), e.line());
+  }
   state.dataFilePath = run.path;
-  AnalyseRead(run, std::move(state), task);
+  AnalyseRead(run, std::move(state), task, dlsInputs);
 }
 
 // Where a session's data file was looked for, for a refusal that names the places.
@@ -171,6 +206,21 @@ void Replay(FileRun& run, const std::string& sessionPath,
   RunDescription description{r.dataPath, described,
                              ReplayCheck{sessionPath, std::move(r.differences)}, std::move(drawn)};
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
+  // The session's own choices, where it recorded some, replay its light scattering.
+  FileTask replayTask = task;
+  if (r.session.dls && task.analyseDls) replayTask.dls = r.session.dls->choices;
+  replayTask.keepAnalysis = true;
+  AnalyseDlsOf(run, r.dlsInputs, replayTask);
+  if (r.session.dls && replayTask.dls && run.description.replay) {
+    std::vector<std::string>& differences = run.description.replay->differences;
+    const io::SessionDls recorded = *r.session.dls;
+    const io::SessionDls replayed =
+        run.dls ? SessionDlsOf(*run.dls) : io::SessionDls{recorded.choices, 0, 0, 0};
+    if (replayed.rh != recorded.rh) differences.push_back("dls.rh");
+    if (replayed.rhErr != recorded.rhErr) differences.push_back("dls.rhErr");
+    if (replayed.d0 != recorded.d0) differences.push_back("dls.d0");
+  }
+  if (!task.keepAnalysis) run.dls.reset();
 }
 
 std::string UnforeseenText(const FileRun& run, const std::string& what) {
@@ -229,6 +279,17 @@ std::string CsvField(const std::string& text) {
 }
 
 }  // namespace
+
+io::SessionDls SessionDlsOf(const dls::DlsAnalysis& analysis) {
+  io::SessionDls d;
+  d.choices = analysis.choices;
+  if (analysis.hasRh) {
+    d.rh = analysis.rh.metres;
+    d.rhErr = analysis.rh.error;
+  }
+  if (analysis.concFit.fitted) d.d0 = analysis.concFit.d0;
+  return d;
+}
 
 std::string SessionBeside(const std::string& dataPath) {
   return std::filesystem::path(dataPath).replace_extension(".vsession").string();
@@ -316,10 +377,9 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   // too. An older one has its name and ratio alone.
   io::StandardSettings standard;
   standard.recorded = r.session.standard;
-  r.state = io::ReplaySession(
-      r.session,
-      io::TakeDataSet(io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard)),
-      &r.outcome);
+  io::Measurement read = io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard);
+  r.dlsInputs = DlsInputsOf(read);
+  r.state = io::ReplaySession(r.session, io::TakeDataSet(std::move(read)), &r.outcome);
   r.state.dataFilePath = r.dataPath;
   r.state.dataSha256 = hash;
   r.differences = io::ResultDifferences(r.session.results, r.state);
@@ -354,7 +414,7 @@ fit::McSettings WithStandardUncertainty(fit::McSettings settings, const DataSet&
 FileRun RunRead(AppState state, const FileTask& task) {
   FileRun run;
   run.path = state.dataFilePath;
-  Guarded(run, [&] { AnalyseRead(run, std::move(state), task); });
+  Guarded(run, [&] { AnalyseRead(run, std::move(state), task, {}); });
   return run;
 }
 
@@ -445,15 +505,22 @@ std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs) {
   for (const FileRun& run : runs) {
     if (!run.analysed) continue;
     const ResultNumbers& r = run.numbers.results;
-    samples.push_back({run.path, r.mw, r.mwErr, r.rgZero, r.rgZeroErr, r.a2, r.a2Err});
+    fit::SampleResult sample{run.path, r.mw, r.mwErr, r.rgZero, r.rgZeroErr, r.a2, r.a2Err};
+    if (const std::optional<DlsNumbers>& d = run.numbers.dls) {
+      sample.rh = d->rh * 1e10;  // Angstrom, as Rg
+      sample.rhErr = d->rhErr * 1e10;
+    }
+    samples.push_back(std::move(sample));
   }
   return samples;
 }
 
 std::string TableCsv(const std::vector<FileRun>& runs) {
+  bool withDls = false;
+  for (const FileRun& run : runs) withDls = withDls || run.numbers.dls.has_value();
   std::string out =
-      "file,method,concentrations,liveReadings,qRgMax,mw,mwErr,rgZero,rgZeroErr,a2,a2Err,"
-      "status\n";
+      "file,method,concentrations,liveReadings,qRgMax,mw,mwErr,rgZero,rgZeroErr,a2,a2Err," +
+      std::string(withDls ? "rh,rhErr,rho,rhoErr," : "") + "status\n";
   for (const FileRun& run : runs) {
     std::vector<std::string> fields = {CsvField(run.path)};
     if (run.analysed) {
@@ -466,6 +533,15 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
                      Field(r.a2), Field(r.a2Err)});
     } else {
       fields.resize(11);
+    }
+    if (withDls) {
+      if (const std::optional<DlsNumbers>& d = run.numbers.dls; d && run.analysed) {
+        // In Angstrom, as the table gives Rg.
+        fields.insert(fields.end(), {FullNumber(d->rh * 1e10), FullNumber(d->rhErr * 1e10),
+                                     Field(d->rho), Field(d->rhoErr)});
+      } else {
+        fields.resize(fields.size() + 4);
+      }
     }
     const std::string status = run.status != 0                 ? run.message
                                : run.numbers.notComputed.Any() ? run.numbers.notComputed.Text()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/run_description.h"
+#include "dls/set_analysis.h"
 #include "fit/batch_analysis.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
@@ -74,6 +75,18 @@ struct FileTask {
   bool keepAnalysis = true;
   // Once true, the Monte Carlo draws stop (a caller that can be interrupted).
   const std::atomic<bool>* stop = nullptr;
+  // The choices the correlation functions of a file that has them are analysed with (the
+  // defaults where none are given): its Rh and Rg/Rh join the file's numbers.
+  std::optional<DlsChoices> dls;
+  // Whether a file's correlation functions are analysed without choices given (a series' Rh
+  // columns); a run that shows one file's static analysis alone spares the time.
+  bool analyseDls = true;
+};
+
+// Rh (m) and ρ = Rg/Rh with their standard errors, where the file's correlation functions give Rh.
+struct DlsNumbers {
+  double rh = 0, rhErr = 0;
+  std::optional<double> rho, rhoErr;
 };
 
 // A file's row of the table.
@@ -87,6 +100,7 @@ struct FileNumbers {
   ResultNumbers results;
   NotComputed notComputed;                // what the run was asked for and could not give
   std::vector<fit::DustSuggestion> dust;  // the readings that looked like dust (options' dust)
+  std::optional<DlsNumbers> dls;          // files with correlation functions only
 };
 
 struct FileRun {
@@ -100,6 +114,8 @@ struct FileRun {
   AppState state;
   fit::BatchOutcome outcome;
   RunDescription description;
+  // The dynamic light scattering of a file with correlation functions, Rg from its analysis.
+  std::optional<dls::DlsAnalysis> dls;
   std::string sessionPath;  // the session replayed; empty for an analysis
 };
 
@@ -148,6 +164,7 @@ struct SessionReplay {
   AppState state;            // the screening and the analysis as the session made them
   fit::BatchOutcome outcome;
   std::vector<std::string> differences;  // the recorded results the replay did not give
+  std::vector<dls::DlsInput> dlsInputs;  // the data file's correlation functions, if any
 };
 
 // Reads the session, finds its data file (dataPath, the recorded place, beside the session, or
@@ -158,8 +175,13 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
                                                const std::optional<std::string>& dataPath,
                                                const SessionQuestions& questions);
 
+// What a session records of a run's light scattering: the choices and the numbers they gave.
+io::SessionDls SessionDlsOf(const dls::DlsAnalysis& analysis);
+
 // Analyses one file with the task's options or, with useSessions, replays the session beside it
-// where there is one. Never throws: a file refused comes back with its status and message.
+// where there is one. With analyseDls, a replayed session that recorded light scattering choices
+// analyses the correlation functions with them, and says where the numbers differ from the
+// recorded ones ("dls.rh"). Never throws: a file refused comes back with its status and message.
 FileRun RunFile(const std::string& path, const FileTask& task);
 
 // Analyses a file read already (its path in state.dataFilePath, its screening so far kept) with
@@ -191,8 +213,10 @@ std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileT
 std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs);
 
 // The table: a header, then one row per run (file, method, concentrations, live readings,
-// q Rg max, Mw, Mw error, Rg, Rg error, A2, A2 error, status), numbers in full, empty where the
-// JSON object has null or nothing; fields quoted where CSV needs it. Lines end with LF.
+// q Rg max, Mw, Mw error, Rg, Rg error, A2, A2 error, then, where any file has correlation
+// functions, Rh and its error in Angstrom, ρ and its error, then the status), numbers in full,
+// empty where the JSON object has null or nothing; fields quoted where CSV needs it. Lines end
+// with LF.
 std::string TableCsv(const std::vector<FileRun>& runs);
 
 }  // namespace vorlane::batch

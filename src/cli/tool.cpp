@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/dls_inputs.h"
 #include "batch/file_run.h"
 #include "batch/option_values.h"
 #include "cli/printing.h"
@@ -51,6 +52,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/one_line.h"
+#include "text/value_with_error.h"
 
 namespace vorlane::cli {
 
@@ -108,6 +110,11 @@ struct Texts {
   std::string convertTo;   // write the file read as a raw data file, and analyse nothing
   bool inspect = false;    // show what is read from the file, and analyse nothing
   bool standards = false;  // list the standards and solvents library, and analyse nothing
+  bool dls = false;        // analyse the correlation functions
+  std::string dlsOrder;
+  std::string dlsFraction;
+  bool dlsDistribution = false;
+  std::vector<std::string> dlsSetAside;
 };
 
 namespace {
@@ -239,6 +246,10 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
                   {"--use-sessions", "the session given is the one replayed"},
+                  {"--dls-order", "the session gives the light scattering choices"},
+                  {"--dls-fraction", "the session gives the light scattering choices"},
+                  {"--dls-distribution", "the session gives the light scattering choices"},
+                  {"--dls-set-aside", "the session gives the light scattering choices"},
               });
 }
 
@@ -649,6 +660,8 @@ int Conclude(const Texts& t, batch::FileRun& run) {
 
 nlohmann::json Entry(const batch::FileRun& run, const Texts& t) {
   nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
+  // A file with correlation functions brings their analysis, as --dls gives it.
+  if (run.analysed && run.dls) entry["dls"] = cli::DlsJson(*run.dls);
   entry["file"] = run.path;
   entry["status"] = run.status != 0                 ? run.message
                     : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
@@ -664,6 +677,17 @@ nlohmann::json All(nlohmann::json files, const Texts& t, int jobs,
                         {"jobs", t.jobs.empty() ? nlohmann::json() : nlohmann::json(jobs)}};
   if (laws) all["scaling"] = cli::JsonScaling(*laws, samples);
   return all;
+}
+
+// Rh and Rg/Rh of a file whose correlation functions give them, for the series' summaries.
+std::string HydrodynamicLine(const batch::FileRun& run) {
+  const std::optional<batch::DlsNumbers>& d = run.numbers.dls;
+  if (!d) return {};
+  std::string line =
+      "Rh (correlation functions): " + text::ValueWithError(d->rh * 1e10, d->rhErr * 1e10) +
+      " Angstrom";
+  if (d->rho) line += "; Rg/Rh = " + text::ValueWithError(*d->rho, d->rhoErr);
+  return line + "\n";
 }
 
 // Several files: each one's summary under a line naming it (its message in place of a file
@@ -703,7 +727,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
                 << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description) +
-                                       ReadableDust(run)
+                                       ReadableDust(run) + HydrodynamicLine(run)
                                  : run.message + "\n");
     }
   }
@@ -789,10 +813,14 @@ int ReadOnly(const Texts& t) {
     }
     try {
       const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
-      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2, ' ', false,
-                                                         nlohmann::json::error_handler_t::replace) +
-                                 "\n"
-                           : cli::CorrelatorText(f, t.file));
+      if (t.json) {
+        std::cout << cli::CorrelatorInspectJson(f, t.file).dump(
+                         2, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << "\n";
+      } else {
+        std::cout << cli::CorrelatorText(f, t.file)
+                  << cli::CorrelationsText(batch::DlsInputsOf(f, t.file, std::nullopt));
+      }
       return 0;
     } catch (const RawDataError& e) {
       return Refuse(e.what());
@@ -836,6 +864,269 @@ int ReadOnly(const Texts& t) {
     }
   }
   std::cout << cli::InspectOutput(read, t.file, t.json);
+  return 0;
+}
+
+// --dls-order, --dls-fraction, --dls-distribution and --dls-set-aside as the choices; refused
+// without --dls.
+DlsChoices DlsChoicesOf(const Texts& t, const CLI::App& app) {
+  if (!t.dls) {
+    for (const char* name :
+         {"--dls-order", "--dls-fraction", "--dls-distribution", "--dls-set-aside"}) {
+      if (app.count(name) > 0) {
+        throw batch::OptionError(std::string(name) + " applies to --dls only");
+      }
+    }
+    return {};
+  }
+  DlsChoices c;
+  if (!t.dlsOrder.empty()) c.order = batch::DlsOrderValue(t.dlsOrder, "--dls-order");
+  if (!t.dlsFraction.empty()) c.fraction = batch::DlsFractionValue(t.dlsFraction, "--dls-fraction");
+  c.distribution = t.dlsDistribution;
+  for (const std::string& text : t.dlsSetAside) {
+    c.setAside.push_back(batch::DlsSetAsideValue(text, "--dls-set-aside"));
+  }
+  return c;
+}
+
+// The options --dls does not go with, and why.
+void CheckDlsOptions(const CLI::App& app) {
+  constexpr const char* kOne = "it prints the analysis of the correlation functions alone";
+  RefuseAnyOf(app, "--dls",
+              {{"--compare", kOne},
+               {"--monte-carlo", kOne},
+               {"--report", kOne},
+               {"--results-file", kOne},
+               {"--origin-angle", kOne},
+               {"--origin-conc", kOne},
+               {"--table", kOne},
+               {"--scaling", "it analyses one measurement"},
+               {"--use-sessions", "it analyses one measurement"}});
+}
+
+// Every set-aside entry must name a measurement there is: a typing error would otherwise set
+// nothing aside without a word.
+void CheckSetAside(const DlsChoices& choices, const std::vector<dls::DlsInput>& inputs) {
+  for (const DlsSetAside& entry : choices.setAside) {
+    const bool found = std::any_of(inputs.begin(), inputs.end(), [&](const dls::DlsInput& in) {
+      return SetsAside(entry, in.file, in.detector);
+    });
+    if (!found) {
+      throw batch::OptionError("--dls-set-aside: \"" + DlsSetAsideText(entry) +
+                               "\" is no measurement of the files given (name a file as the "
+                               "output lists it, and a detector after a colon)");
+    }
+  }
+}
+
+// The options of a standard mean nothing to correlator files read for their decay.
+void RefuseStandardOptions(const Texts& t, const std::string& what) {
+  for (const auto& [name, text] :
+       {std::pair{"--standard-rayleigh", &t.standardRayleigh}, std::pair{"--geometry", &t.geometry},
+        std::pair{"--incident", &t.incident},
+        std::pair{"--standard-temperature", &t.standardTemperature},
+        std::pair{"--standards-file", &t.standardsFile}, std::pair{"--dndc", &t.dnDc}}) {
+    if (text->empty()) continue;
+    throw batch::OptionError(std::string(name) + ": " + what +
+                             " are analysed for their decay alone; no standard or dn/dc takes "
+                             "part (give a measurement set for Rg/Rh)");
+  }
+}
+
+int PrintDls(const Texts& t, const dls::DlsAnalysis& analysis, const cli::DlsSource& source) {
+  if (t.json) {
+    nlohmann::json object = {{"file", source.path},
+                             {"kind", source.kind},
+                             {"files", source.files},
+                             {"dls", cli::DlsJson(analysis)}};
+    std::cout << cli::JsonText(object) << "\n";
+  } else {
+    std::cout << cli::DlsText(analysis, source);
+  }
+  return 0;
+}
+
+// --dls: a folder of correlator files, correlator files, or one measurement set (whose static
+// analysis, by the route given or recommended, gives Rg for Rg/Rh).
+int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
+  DlsChoices choices;
+  try {
+    CheckDlsOptions(app);
+    choices = DlsChoicesOf(t, app);
+  } catch (const batch::OptionError& e) {
+    return Refuse(e.what());
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<dls::DlsInput> inputs;
+  cli::DlsSource source;
+  const auto refuseSession = [&t](const std::string& what) {
+    return t.saveSession.empty()
+               ? 0
+               : Refuse("--save-session: " + what +
+                        " has no static analysis for a session to hold; give the measurement "
+                        "set of the files");
+  };
+  source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
+  if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
+    std::vector<std::string> refused;
+    inputs = batch::DlsInputsOfFolder(fs::path(t.file), &refused);
+    // A file that could not be read is said, not dropped without a word.
+    for (const std::string& why : refused) {
+      std::cerr << "vorlane-analyze: warning: " << OneLine(why) << " The file is passed over.\n";
+    }
+    source.kind = "folder";
+    std::vector<std::string> names;
+    for (const dls::DlsInput& in : inputs) {
+      if (std::find(names.begin(), names.end(), in.file) == names.end()) names.push_back(in.file);
+    }
+    source.files = static_cast<int>(names.size());
+    source.rgText = "No Rg: a folder has no static analysis; give its measurement set for Rg/Rh.";
+    if (inputs.empty()) {
+      return Refuse(t.file + ": the folder holds no correlator file of a solution");
+    }
+    if (const int refused = refuseSession("a folder"); refused != 0) return refused;
+  } else {
+    // Correlator files are read for their correlation functions alone; anything else must be
+    // one measurement set.
+    bool allCorrelator = true;
+    std::vector<std::pair<std::string, io::CorrelatorFile>> files;
+    for (const std::string& path : t.files) {
+      std::string why;
+      const std::optional<std::string> bytes = batch::FileBytes(path, why);
+      if (!bytes) return Refuse(why);
+      if (!io::LooksLikeCorrelatorFile(*bytes)) {
+        allCorrelator = false;
+        break;
+      }
+      try {
+        files.emplace_back(path, io::ParseCorrelatorFile(*bytes, path));
+      } catch (const RawDataError& e) {
+        return Refuse(e.what());
+      }
+    }
+    if (allCorrelator) {
+      try {
+        RefuseStandardOptions(t, files.size() == 1 ? "a correlator file is" : "correlator files");
+      } catch (const batch::OptionError& e) {
+        return Refuse(e.what());
+      }
+      for (const auto& [path, file] : files) {
+        std::optional<double> conc = io::ConcentrationFromName(file.sample);
+        if (!conc) conc = io::ConcentrationFromName(io::SampleFromFileName(path));
+        for (dls::DlsInput& in : batch::DlsInputsOf(file, path, conc)) {
+          inputs.push_back(std::move(in));
+        }
+      }
+      if (const int refused = refuseSession("a correlator file"); refused != 0) return refused;
+      source.kind = files.size() == 1 ? "correlator file" : "correlator files";
+      source.files = static_cast<int>(files.size());
+      if (files.size() > 1) {
+        source.rgText =
+            "No Rg: correlator files have no static analysis; give their "
+            "measurement set for Rg/Rh.";
+      }
+      if (!batch::HasCorrelation(inputs)) {
+        return Refuse(source.path + ": no correlation function in the file" +
+                      (files.size() == 1 ? "" : "s"));
+      }
+    } else {
+      if (t.files.size() != 1) {
+        return Refuse("--dls takes one measurement set, one folder or correlator files; " +
+                      std::to_string(t.files.size()) +
+                      " files are given and not all are correlator files");
+      }
+      task.dls = choices;
+      task.keepAnalysis = true;
+      batch::FileRun run = batch::RunFile(t.file, task);
+      if (run.status != 0) {
+        std::cerr << "vorlane-analyze: " << run.message << "\n";
+        return run.status;
+      }
+      if (!run.dls) {
+        return Refuse(t.file +
+                      " holds no correlation functions: --dls analyses a measurement "
+                      "set of correlator files, a folder of them or one of them");
+      }
+      try {
+        std::vector<dls::DlsInput> given;
+        for (const dls::DlsMeasurement& m : run.dls->measurements) {
+          dls::DlsInput in;
+          in.file = m.file;
+          in.detector = m.detector;
+          given.push_back(std::move(in));
+        }
+        CheckSetAside(choices, given);
+      } catch (const batch::OptionError& e) {
+        return Refuse(e.what());
+      }
+      if (!t.saveSession.empty()) {
+        // The session of the static analysis, with the light scattering choices and what they
+        // gave, for --session to replay.
+        std::string why;
+        const std::optional<std::string> bytes = batch::FileBytes(run.path, why);
+        if (!bytes) return Refuse(why);
+        io::Session session = io::SessionOf(run.state, *bytes, t.saveSession);
+        session.dls = batch::SessionDlsOf(*run.dls);
+        try {
+          io::WriteSessionFile(t.saveSession, session);
+        } catch (const FileWriteError& e) {
+          std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
+          return kWriteFailed;
+        }
+      }
+      source.kind = "measurement set";
+      source.files = static_cast<int>(run.dls->measurements.size());
+      const batch::ResultNumbers& r = run.numbers.results;
+      source.rgText = r.rgZero > 0 ? "Rg = " + text::ValueWithError(r.rgZero, r.rgZeroErr) +
+                                         " Angstrom from the set's static analysis."
+                                   : "No Rg from the set's static analysis: no Rg/Rh.";
+      return PrintDls(t, *run.dls, source);
+    }
+  }
+  try {
+    CheckSetAside(choices, inputs);
+  } catch (const batch::OptionError& e) {
+    return Refuse(e.what());
+  }
+  return PrintDls(t, dls::AnalyseDls(inputs, choices), source);
+}
+
+// --session with --dls: the light scattering of the session's data file with the choices it
+// recorded, and whether it gives the recorded numbers bit for bit.
+int ReplayDls(const Texts& t, batch::FileRun& run) {
+  if (run.status != 0) {
+    std::cerr << "vorlane-analyze: " << run.message << "\n";
+    return run.status;
+  }
+  for (const std::string& warning : run.warnings) {
+    std::cerr << "vorlane-analyze: " << warning << "\n";
+  }
+  if (!run.dls) {
+    return Refuse("--dls: the data file " + run.path +
+                  " of the session holds no correlation "
+                  "functions");
+  }
+  cli::DlsSource source{run.path, "measurement set, replayed from " + t.session,
+                        static_cast<int>(run.dls->measurements.size()), ""};
+  const std::vector<std::string> differences =
+      run.description.replay ? run.description.replay->differences : std::vector<std::string>();
+  if (t.json) {
+    nlohmann::json object = {{"file", source.path},        {"kind", "measurement set"},
+                             {"session", t.session},       {"matchesRecorded", differences.empty()},
+                             {"differences", differences}, {"dls", cli::DlsJson(*run.dls)}};
+    std::cout << cli::JsonText(object) << "\n";
+  } else {
+    std::string verdict = "the results equal the recorded ones bit for bit.";
+    if (!differences.empty()) {
+      verdict = "these differ from the recorded results:";
+      for (size_t i = 0; i < differences.size(); ++i) {
+        verdict += (i > 0 ? ", " : " ") + differences[i];
+      }
+    }
+    std::cout << cli::DlsText(*run.dls, source) << "Session " << t.session << ": " << verdict
+              << "\n";
+  }
   return 0;
 }
 
@@ -1050,6 +1341,25 @@ Arguments::Arguments()
                "With several files: fit Rg = K Mw^nu and A2 ~ Mw^-gamma across the files "
                "analysed, weighted by their standard errors, and show nu, K and gamma with the "
                "residuals");
+  app.add_flag("--dls", t.dls,
+               "Analyse the correlation functions of a measurement set, a folder of correlator "
+               "files or correlator files: each run's cumulant fit (beta, Gamma, mu2, PDI, "
+               "apparent Rh, flags), Gamma against q^2 per concentration, D against c (D0, kD), "
+               "Rh, and Rg/Rh with Rg from a set's static analysis; one file alone gives its "
+               "Gamma, PDI and apparent Rh");
+  app.add_option("--dls-order", t.dlsOrder, "With --dls: the cumulant order, 2 or 3 (default 2)")
+      ->type_name("2|3");
+  app.add_option("--dls-fraction", t.dlsFraction,
+                 "With --dls: the cumulant window runs from the first sound lag while g2 - 1 "
+                 "stays above this share of the intercept (default 0.1)")
+      ->type_name("X");
+  app.add_flag("--dls-distribution", t.dlsDistribution,
+               "With --dls: also fit each run's distribution of decay rates and show its peaks");
+  app.add_option("--dls-set-aside", t.dlsSetAside,
+                 "With --dls: leave this measurement out of Gamma against q^2, a file as the "
+                 "output lists it and optionally one detector (FILE or FILE:DET); repeatable")
+      ->allow_extra_args(false)
+      ->type_name("FILE[:DET]");
   app.add_flag("--json", t.json,
                "Print one JSON object instead of the readable summary (with several files, one "
                "object listing each file's)");
@@ -1094,6 +1404,9 @@ batch::FileTask BaseTask(const Arguments& a, int& jobs) {
   batch::FileTask task;
   task.useSessions = t.useSessions;
   task.ignoreChangedData = t.ignoreChangedData;
+  // The light scattering options are refused without --dls and checked with it.
+  if (!t.dls) DlsChoicesOf(t, app);
+  if (t.dls) CheckDlsOptions(app);
   CheckSeveralFiles(t, app);
   CheckSessionOptions(t, app);
   task.monteCarlo = MonteCarloSettings(t, app);
@@ -1181,10 +1494,13 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
   if (!t.session.empty()) {
-    // Outputs over the data file the session names are refused once it is found.
+    // Outputs over the data file the session names are refused once it is found. Without --dls
+    // the replay shows no light scattering, and its recorded choices are checked only with it.
+    task.analyseDls = t.dls;
     batch::FileRun run =
         batch::RunSession(t.session, std::nullopt, task,
                           [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
+    if (t.dls) return ReplayDls(t, run);
     return Conclude(t, run);
   }
 
@@ -1193,6 +1509,7 @@ int Analyze(int argc, char** argv) {
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
+  if (t.dls) return Dls(t, a.app(), task);
   if (t.files.size() > 1) return Series(t, task, jobs);
 
   if (t.compare) {
@@ -1206,6 +1523,8 @@ int Analyze(int argc, char** argv) {
     state.dataFilePath = t.file;
     return Compare(state, task.options, t);
   }
+  // One file's static summary shows no light scattering: its correlation functions are left.
+  task.analyseDls = false;
   batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);
 }
