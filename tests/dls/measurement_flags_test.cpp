@@ -88,6 +88,50 @@ TEST(MeasurementFlags, JudgeTheInterceptAgainstTheOthersWhateverItsSize) {
       << FlagMeasurements(facts)[0].reason;
 }
 
+TEST(MeasurementFlags, APairOfRunsAtAnAngleCannotTellWhichIsOff) {
+  // Three runs agreeing closely at 30 and at 60 degrees set a tight scale; at 90 degrees one run
+  // lies 25 % below the others. With a third run at 90 degrees it is the odd one out; with only
+  // two either could be, and neither is named.
+  struct Case {
+    const char* what;
+    std::vector<double> at90;  // D_app, m^2/s
+    int flagged;               // index among the facts, or -1
+  };
+  const Case cases[] = {
+      {"a pair, one off", {4.00e-11, 3.00e-11}, -1},
+      {"a pair, the other one off", {3.00e-11, 4.00e-11}, -1},
+      {"three, one off", {4.00e-11, 4.01e-11, 3.00e-11}, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<MeasurementFacts> facts;
+    const auto add = [&](double angle, double d) {
+      MeasurementFacts f;
+      f.label = std::to_string(static_cast<int>(angle)) + "\u00b0 run " +
+                std::to_string(facts.size() + 1);
+      f.angleDeg = angle;
+      f.beta = 0.385;
+      f.betaErr = 0.001;
+      f.dApp = d;
+      f.dAppErr = 1e-14;
+      facts.push_back(f);
+    };
+    for (double angle : {30.0, 60.0}) {
+      for (double d : {4.000e-11, 4.002e-11, 3.999e-11}) add(angle, d);
+    }
+    for (double d : c.at90) add(90, d);
+    const auto flags = FlagMeasurements(facts);
+    if (c.flagged < 0) {
+      EXPECT_TRUE(flags.empty()) << c.what << ": " << flags[0].reason;
+      continue;
+    }
+    ASSERT_EQ(flags.size(), 1u) << c.what;
+    EXPECT_EQ(flags[0].index, static_cast<size_t>(c.flagged)) << c.what;
+    EXPECT_EQ(flags[0].kind, FlagKind::Diffusion);
+    EXPECT_NE(flags[0].reason.find("of the 3 runs at 90\u00b0"), std::string::npos)
+        << flags[0].reason;
+  }
+}
+
 TEST(MeasurementFlags, FindADecayThatIsNotExponentialInItsFirstPart) {
   // A run through which the sample flowed (the decay bends the wrong way), and one with a burst
   // of light in a few early channels, among sound runs of a narrow sample.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "dls/cumulants.h"
 #include "support/correlator_sets.h"
@@ -89,6 +90,39 @@ TEST(RateDistribution, KeepsTheSlowestModeOffTheGridsEnd) {
       ASSERT_EQ(peaks.size(), 2u) << "seed " << seed << " " << run.source->name;
       EXPECT_NEAR(*peaks[0]->rh / set.modeRh[1], 1, 0.05) << "seed " << seed;
       EXPECT_NEAR(peaks[0]->fraction, set.modeFraction[1], 0.05) << "seed " << seed;
+    }
+  }
+}
+
+TEST(RateDistribution, TheGridRunsFromItsLowerToItsUpperEndEvenlyInLog) {
+  // Ends given, on a number of points other than the default, and the default ends: 1/(3 times
+  // the last lag fitted) to 1/(the first lag fitted). The last rate is the upper end, so a mode
+  // as fast as the first lag still has a rate of its own on the grid.
+  SynthMeasurement m;
+  m.conditions = testing::TolueneAt(60);
+  m.modes = {{1, 25e-9, 0.1, 0}};
+  m.seed = 9;
+  const auto s = MakeSynthCorrelogram(m);
+  const Correlogram c = MakeCorrelogram(s.lagS, s.columns);
+  struct Case {
+    std::optional<double> low, high;
+    int points;
+  };
+  for (const Case& k : {Case{10.0, 1e6, 100}, Case{std::nullopt, std::nullopt, kRateGridPoints}}) {
+    DistributionSettings settings;
+    settings.gammaMin = k.low;
+    settings.gammaMax = k.high;
+    settings.gridPoints = k.points;
+    const RateDistribution d = FitRateDistribution(c, settings);
+    ASSERT_TRUE(d.fitted) << d.reason;
+    const double low = k.low.value_or(1 / (3 * c.lag[d.last]));
+    const double high = k.high.value_or(1 / c.lag[d.first]);
+    ASSERT_EQ(d.gamma.size(), static_cast<size_t>(k.points));
+    EXPECT_NEAR(d.gamma.front() / low, 1, 1e-12) << k.points;
+    EXPECT_NEAR(d.gamma.back() / high, 1, 1e-12) << k.points;
+    const double step = std::pow(high / low, 1.0 / (k.points - 1));
+    for (size_t j = 1; j < d.gamma.size(); ++j) {
+      EXPECT_NEAR(d.gamma[j] / d.gamma[j - 1], step, 1e-9) << k.points << " point " << j;
     }
   }
 }

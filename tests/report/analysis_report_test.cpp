@@ -17,7 +17,10 @@
 
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
+#include "fit/uncertainty.h"
 #include "io/raw_data_reader.h"
+#include "plot/plot_surface.h"
+#include "text/value_with_error.h"
 
 namespace vorlane::report {
 namespace {
@@ -197,7 +200,173 @@ TEST(ReportComparison, OnTheRecommendedRouteTheArrowMarksItAndNoStarStands) {
   }
   EXPECT_EQ(arrows, 1);
   EXPECT_EQ(stars, 0);
-  EXPECT_TRUE(laid.doc->toPlainText().contains(QStringLiteral("which is also the one recommended.")));
+  EXPECT_TRUE(
+      laid.doc->toPlainText().contains(QStringLiteral("which is also the one recommended.")));
+}
+
+// A value rounded to its error as the report writes it, spaces as they are printed.
+QString Rounded(double value, const std::optional<double>& error) {
+  return QString::fromStdString(text::ValueWithError(value, error));
+}
+
+QString Printed(QString cell) {
+  return cell.replace(QChar(0xa0), QLatin1Char(' '));
+}
+
+// The part of the report's HTML from one heading to the next.
+QString Section(const QString& html, const QString& heading) {
+  const qsizetype from = html.indexOf(QStringLiteral("<h2>") + heading + QStringLiteral("</h2>"));
+  if (from < 0) return {};
+  const qsizetype to = html.indexOf(QStringLiteral("<h2>"), from + 4);
+  return html.mid(from, to < 0 ? -1 : to - from);
+}
+
+// The cell beside a label in a part of the report's HTML; empty when the label is not there.
+QString Beside(const QString& html, const QString& label) {
+  const QString start = QStringLiteral("<td>") + label + QStringLiteral("</td><td>");
+  const qsizetype from = html.indexOf(start);
+  if (from < 0) return {};
+  const qsizetype begin = from + start.size();
+  return html.mid(begin, html.indexOf(QStringLiteral("</td>"), begin) - begin);
+}
+
+// The slopes of the segments of the fitted curve a plot draws (its only lines two pixels wide).
+std::vector<double> CurveSlopes(const plot::PlotSurface& plot) {
+  std::vector<double> slopes;
+  for (const plot::PlotOp& op : plot.Ops()) {
+    if (op.kind != plot::PlotOp::Kind::Line || op.drawWidth != 2 || op.x2 == op.x1) continue;
+    slopes.push_back((op.y2 - op.y1) / (op.x2 - op.x1));
+  }
+  return slopes;
+}
+
+// Within the float precision the curve's points are kept in.
+bool Straight(const std::vector<double>& slopes) {
+  for (double slope : slopes) {
+    if (std::abs(slope - slopes.front()) > 1e-3 * std::abs(slopes.front())) return false;
+  }
+  return true;
+}
+
+// Rg,app and c/R(q=0) against c at different orders, each way round: the route's sentence names
+// each order for its own fit, each plot draws its own fit's curve, and the results carry the
+// errors of the fits at those orders.
+TEST(ReportRoute, EachFitAgainstConcentrationKeepsItsOwnOrder) {
+  const struct { int16_t rg, cOverR; } cases[] = {{2, 1}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Rg vs c order " << c.rg << ", c/R vs c order " << c.cOverR);
+    fit::BatchOptions guinier;
+    guinier.route.method = fit::AngularMethod::Guinier;
+    guinier.route.order = 1;
+    guinier.autoRange = true;
+    guinier.dnDc = 0.185f;
+    guinier.rgOrder = c.rg;
+    guinier.cOverROrder = c.cOverR;
+    const Analysed a = AnalyseSet(guinier);
+    ASSERT_EQ(a.state.rgvsCOrder, c.rg);
+    ASSERT_EQ(a.state.ivsCOrder, c.cOverR);
+    ASSERT_NE(a.state.mw, 0);
+    const QString html = ReportHtml(InputOf(a));
+
+    EXPECT_TRUE(html.contains(QStringLiteral("Rg,app against c of order %1, c/R(q=0) against c of "
+                                             "order %2.")
+                                  .arg(c.rg)
+                                  .arg(c.cOverR)))
+        << Section(html, QStringLiteral("Route")).toStdString();
+
+    bool rgDrawn = false, cOverRDrawn = false;
+    for (const auto& plot : ReportPlots(a.state)) {
+      const std::vector<double> slopes = CurveSlopes(*plot);
+      if (plot->objectName() == QStringLiteral("picRgvsC")) {
+        rgDrawn = true;
+        ASSERT_GE(slopes.size(), 3u);
+        EXPECT_EQ(Straight(slopes), c.rg == 1) << "Rg,app against c";
+      } else if (plot->objectName() == QStringLiteral("picIvsC")) {
+        cOverRDrawn = true;
+        ASSERT_GE(slopes.size(), 3u);
+        EXPECT_EQ(Straight(slopes), c.cOverR == 1) << "c/R(q=0) against c";
+      }
+    }
+    EXPECT_TRUE(rgDrawn);
+    EXPECT_TRUE(cOverRDrawn);
+
+    const fit::TwoStepUncertainties own = fit::ComputeUncertainties(a.state, c.rg, c.cOverR);
+    const fit::TwoStepUncertainties swapped = fit::ComputeUncertainties(a.state, c.cOverR, c.rg);
+    ASSERT_NE(Rounded(a.state.rgZero, own.rgZeroErr), Rounded(a.state.rgZero, swapped.rgZeroErr))
+        << "the orders tell the errors apart";
+    ASSERT_NE(Rounded(a.state.mw, own.mwErr), Rounded(a.state.mw, swapped.mwErr));
+    const QString results = Section(html, QStringLiteral("Results"));
+    EXPECT_EQ(Beside(results, QStringLiteral("Rg")),
+              Rounded(a.state.rgZero, own.rgZeroErr).toHtmlEscaped() + QStringLiteral(" \u00c5"));
+    EXPECT_EQ(Beside(results, QStringLiteral("Mw")),
+              Rounded(a.state.mw, own.mwErr).toHtmlEscaped() + QStringLiteral(" g/mol"));
+  }
+}
+
+// Every value of the report is rounded to its own standard error, on a set where the errors of
+// Rg, Mw and A2 lie orders of magnitude apart: in each row of the comparison, in the results and
+// in the global Zimm fit.
+TEST(ReportErrors, EachValueIsRoundedToItsOwnError) {
+  const Analysed a = AnalyseSet(std::nullopt);
+  const Laid laid = LayOut(InputOf(a));
+  const QTextTable* table = ComparisonTable(*laid.doc);
+  ASSERT_NE(table, nullptr);
+  // The table's rows after its header, but for the lines that name a route of Rg, are the
+  // comparison's rows in order.
+  size_t next = 0;
+  for (int r = 1; r < table->rows(); ++r) {
+    if (table->cellAt(r, 1).column() != 1) continue;
+    ASSERT_LT(next, a.comparison.rows.size());
+    const fit::ComparisonRow& row = a.comparison.rows[next++];
+    const QString name = Printed(CellText(*table, r, 1));
+    ASSERT_EQ(name, QString::fromStdString(fit::RowName(row)));
+    if (!row.resultsComputed) continue;
+    ASSERT_TRUE(row.mwErr && row.a2Err);
+    ASSERT_GT(*row.mwErr / *row.a2Err, 1e6) << "errors far apart";
+    const struct {
+      const char* what;
+      int column;
+      double value;
+      std::optional<double> error;
+    } cells[] = {
+        {"Rg", 2, row.rgZero, row.rgZeroErr},
+        {"Mw", 3, row.mw, row.mwErr},
+        {"A2", 4, row.a2, row.a2Err},
+    };
+    for (const auto& cell : cells) {
+      EXPECT_EQ(Printed(CellText(*table, r, cell.column)).toStdString(),
+                Rounded(cell.value, cell.error).toStdString())
+          << name.toStdString() << ", " << cell.what;
+    }
+  }
+  EXPECT_EQ(next, a.comparison.rows.size());
+  const size_t compared = next;
+  EXPECT_GE(compared, 10u);
+
+  const AppState& s = a.state;
+  ASSERT_NE(s.mw, 0);
+  const QString html = ReportHtml(InputOf(a));
+  const fit::TwoStepUncertainties u = fit::ComputeUncertainties(s, s.rgvsCOrder, s.ivsCOrder);
+  const fit::GlobalZimmFit g = fit::FitGlobalZimm(s.data, s.opticalK, s.dnDc, s.dnDcErr);
+  ASSERT_TRUE(g.rg && g.mw && g.a2);
+  const struct {
+    const char* heading;
+    const char* label;
+    double value;
+    std::optional<double> error;
+  } values[] = {
+      {"Results", "Rg", s.rgZero, u.rgZeroErr},
+      {"Results", "Mw", s.mw, u.mwErr},
+      {"Results", "A2", s.a2, u.a2Err},
+      {"Global Zimm fit (cross-check)", "Rg", *g.rg, g.rgErr},
+      {"Global Zimm fit (cross-check)", "Mw", *g.mw, g.mwErr},
+      {"Global Zimm fit (cross-check)", "A2", *g.a2, g.a2Err},
+  };
+  for (const auto& v : values) {
+    const QString cell = Beside(Section(html, QString::fromUtf8(v.heading)), v.label);
+    EXPECT_TRUE(cell.startsWith(Rounded(v.value, v.error).toHtmlEscaped() + QLatin1Char(' ')))
+        << v.heading << ", " << v.label << ": " << cell.toStdString();
+  }
 }
 
 }  // namespace
