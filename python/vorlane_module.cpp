@@ -489,6 +489,30 @@ PySeries Series(const std::vector<std::string>& paths, std::vector<std::string> 
   return series;
 }
 
+// The correlation functions of a measurement set, a folder or correlator files analysed with the
+// tool's arguments: the object vorlane-analyze PATHS --dls ARGS --json prints.
+py::object Dls(const std::vector<std::string>& paths, std::vector<std::string> args) {
+  std::vector<std::string> all = paths;
+  all.insert(all.end(), args.begin(), args.end());
+  all.push_back("--dls");
+  const std::unique_ptr<cli::Arguments> a = ReadArguments(all);
+  int jobs = 1;
+  batch::FileTask task = OptionChecked([&] { return cli::BaseTask(*a, jobs); });
+  OptionChecked([&] {
+    cli::AddAnalysis(*a, task);
+    return 0;
+  });
+  cli::DlsOutcome out;
+  {
+    py::gil_scoped_release release;
+    out = cli::RunDls(*a, std::move(task));
+  }
+  Warn(out.warnings);
+  if (out.status == batch::kBadInput) throw py::value_error(text::OneLine(out.message));
+  if (out.status != 0) throw std::runtime_error(text::OneLine(out.message));
+  return ToPython(cli::DlsObject(*out.analysis, out.source));
+}
+
 void WriteResults(PyResult& r, const std::string& path) {
   if (r.kind != "analysis") {
     throw py::value_error("a results block holds one analysis, and a comparison makes seven");
@@ -719,6 +743,7 @@ PYBIND11_MODULE(_vorlane, m) {
   m.def("analyse", &Analyse, py::arg("target"), py::arg("args"));
   m.def("replay", &Replay, py::arg("session"), py::arg("data"), py::arg("args"));
   m.def("series", &Series, py::arg("paths"), py::arg("args"));
+  m.def("dls", &Dls, py::arg("paths"), py::arg("args"));
   m.def("convert", &Convert, py::arg("target"), py::arg("out"), py::arg("args"));
   m.def("read_session", [](const std::string& path) {
     try {

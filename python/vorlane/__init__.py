@@ -12,6 +12,7 @@ mL mol g^-2, dn/dc in mL/g.
 
 from __future__ import annotations
 
+import copy
 import math
 import os
 from typing import Any, Iterable, Optional, Sequence, Union
@@ -24,7 +25,7 @@ from . import _vorlane
 __all__ = [
     "Measurement", "ReadError", "Result", "Comparison", "Series", "read", "analyse", "compare",
     "find_dust", "monte_carlo", "series", "replay", "read_session", "write_results_file",
-    "convert", "formats", "__version__",
+    "convert", "formats", "dls", "DlsResult", "__version__",
 ]
 
 # The batch tool's options each call takes, by keyword.
@@ -348,5 +349,66 @@ def formats() -> list:
     """The names of the formats Vorlane reads, in the order they are tried."""
     return _vorlane.formats()
 
-# Dynamic light scattering (the correlation functions of a measurement set analysed) will be
-# vorlane.dls, once the batch tool runs it.
+
+class DlsResult:
+    """The correlation functions analysed (``--dls``): ``to_dict()`` is the object
+    ``vorlane-analyze PATH --dls --json`` prints. Radii are in Angstrom (as Rg everywhere),
+    rates in 1/s, diffusion coefficients in m^2/s, kD in mL/g."""
+
+    def __init__(self, object: dict):
+        self._object = object
+        self._dls = object["dls"]
+
+    def to_dict(self) -> dict:
+        """The object vorlane-analyze PATH --dls --json prints."""
+        return copy.deepcopy(self._object)
+
+    def _get(self, key: str) -> Any:
+        return self._dls.get(key)
+
+    kind = property(lambda self: self._object["kind"],
+                    doc="what was analysed: measurement set, folder, correlator file(s)")
+    measurements = property(lambda self: self._get("measurements"),
+                            doc="one dict per run and detector: file, angle, beta, gamma, pdi, "
+                                "rhApp, flag, ...")
+    concentrations = property(lambda self: self._get("concentrations"),
+                              doc="per concentration: Gamma against q^2 (dApp0, intercept)")
+    rh = property(lambda self: self._get("rh"), doc="Rh in Angstrom (None where not given)")
+    rh_err = property(lambda self: self._get("rhErr"), doc="its standard error, Angstrom")
+    rho = property(lambda self: self._get("rho"), doc="Rg/Rh (a measurement set only)")
+    rho_err = property(lambda self: self._get("rhoErr"))
+    d0 = property(lambda self: self._get("d0"), doc="D at zero concentration, m^2/s")
+    kd = property(lambda self: self._get("kD"), doc="kD in mL/g")
+
+    def __repr__(self) -> str:
+        return f"<vorlane.DlsResult {self._object['file']}: Rh={self.rh}, Rg/Rh={self.rho}>"
+
+
+def dls(target: Union[str, os.PathLike, Sequence[Union[str, os.PathLike]]], *,
+        order: Optional[int] = None, fraction: Optional[float] = None,
+        distribution: bool = False, set_aside: Optional[Sequence[str]] = None,
+        **options: Any) -> DlsResult:
+    """Analyses the correlation functions of a measurement set, a folder of correlator files,
+    one correlator file or a list of them, as ``vorlane-analyze PATH --dls --json``: each run's
+    cumulant fit (``order`` 2 or 3, window while g2 - 1 stays above ``fraction`` of the
+    intercept, default 0.1) and flags, with ``distribution`` the decay-rate distribution's
+    peaks, Gamma against q^2 per concentration, D against c, Rh, and for a set Rg/Rh with Rg
+    from its static analysis (analyse's route keywords and dndc apply to it). ``set_aside``
+    names runs ("FILE" or "FILE:DET") left out of Gamma against q^2. A bad value raises
+    ValueError with the tool's message. The work runs without the GIL."""
+    if isinstance(target, (str, os.PathLike)):
+        paths = [os.fspath(target)]
+    else:
+        paths = [os.fspath(p) for p in target]
+    args = _arguments("dls", _ANALYSIS, options)
+    if order is not None:
+        args.append("--dls-order=" + _text(order))
+    if fraction is not None:
+        args.append("--dls-fraction=" + _text(fraction))
+    if distribution:
+        args.append("--dls-distribution")
+    if isinstance(set_aside, str):
+        set_aside = [set_aside]
+    for name in set_aside or ():
+        args.append("--dls-set-aside=" + name)
+    return DlsResult(_vorlane.dls(paths, args))

@@ -112,6 +112,18 @@ class Series:
     k: Optional[float]
     gamma: Optional[float]
 
+class DlsResult:
+    def to_dict(self) -> dict: ...
+    kind: str
+    measurements: list
+    concentrations: Optional[list]
+    rh: Optional[float]
+    rh_err: Optional[float]
+    rho: Optional[float]
+    rho_err: Optional[float]
+    d0: Optional[float]
+    kd: Optional[float]
+
 def read(path: Optional[PathLike] = ..., *, data: Optional[bytes] = ...,
          format: Optional[str] = ..., standard_rayleigh: Optional[float] = ...,
          geometry: Optional[str] = ..., incident: Optional[str] = ...,
@@ -149,3 +161,6 @@ def read_session(path: PathLike) -> dict: ...
 def write_results_file(result: Result, path: PathLike) -> None: ...
 def convert(target: Union[PathLike, Measurement], out: PathLike, **standard: Options) -> str: ...
 def formats() -> list[str]: ...
+def dls(target: Union[PathLike, Sequence[PathLike]], *, order: Optional[int] = ...,
+        fraction: Optional[float] = ..., distribution: bool = ...,
+        set_aside: Union[str, Sequence[str], None] = ..., **options: Options) -> DlsResult: ...

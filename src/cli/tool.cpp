@@ -935,11 +935,7 @@ void RefuseStandardOptions(const Texts& t, const std::string& what) {
 
 int PrintDls(const Texts& t, const dls::DlsAnalysis& analysis, const cli::DlsSource& source) {
   if (t.json) {
-    nlohmann::json object = {{"file", source.path},
-                             {"kind", source.kind},
-                             {"files", source.files},
-                             {"dls", cli::DlsJson(analysis)}};
-    std::cout << cli::JsonText(object) << "\n";
+    std::cout << cli::JsonText(DlsObject(analysis, source)) << "\n";
   } else {
     std::cout << cli::DlsText(analysis, source);
   }
@@ -948,7 +944,13 @@ int PrintDls(const Texts& t, const dls::DlsAnalysis& analysis, const cli::DlsSou
 
 // --dls: a folder of correlator files, correlator files, or one measurement set (whose static
 // analysis, by the route given or recommended, gives Rg for Rg/Rh).
-int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
+DlsOutcome DlsOf(const Texts& t, const CLI::App& app, batch::FileTask task) {
+  DlsOutcome out;
+  const auto Refuse = [&out](const std::string& text) {
+    out.status = kBadInput;
+    out.message = text;
+    return out;
+  };
   DlsChoices choices;
   try {
     CheckDlsOptions(app);
@@ -962,10 +964,10 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
   cli::DlsSource source;
   const auto refuseSession = [&t](const std::string& what) {
     return t.saveSession.empty()
-               ? 0
-               : Refuse("--save-session: " + what +
-                        " has no static analysis for a session to hold; give the measurement "
-                        "set of the files");
+               ? std::string()
+               : "--save-session: " + what +
+                     " has no static analysis for a session to hold; give the measurement set "
+                     "of the files";
   };
   source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
   if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
@@ -973,7 +975,7 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
     inputs = batch::DlsInputsOfFolder(fs::path(t.file), &refused);
     // A file that could not be read is said, not dropped without a word.
     for (const std::string& why : refused) {
-      std::cerr << "vorlane-analyze: warning: " << OneLine(why) << " The file is passed over.\n";
+      out.warnings.push_back(OneLine(why) + " The file is passed over.");
     }
     source.kind = "folder";
     std::vector<std::string> names;
@@ -985,7 +987,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
     if (inputs.empty()) {
       return Refuse(t.file + ": the folder holds no correlator file of a solution");
     }
-    if (const int refused = refuseSession("a folder"); refused != 0) return refused;
+    if (const std::string refused = refuseSession("a folder"); !refused.empty()) {
+      return Refuse(refused);
+    }
   } else {
     // Correlator files are read for their correlation functions alone; anything else must be
     // one measurement set.
@@ -1018,7 +1022,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
           inputs.push_back(std::move(in));
         }
       }
-      if (const int refused = refuseSession("a correlator file"); refused != 0) return refused;
+      if (const std::string refused = refuseSession("a correlator file"); !refused.empty()) {
+        return Refuse(refused);
+      }
       source.kind = files.size() == 1 ? "correlator file" : "correlator files";
       source.files = static_cast<int>(files.size());
       if (files.size() > 1) {
@@ -1040,8 +1046,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
       task.keepAnalysis = true;
       batch::FileRun run = batch::RunFile(t.file, task);
       if (run.status != 0) {
-        std::cerr << "vorlane-analyze: " << run.message << "\n";
-        return run.status;
+        out.status = run.status;
+        out.message = run.message;
+        return out;
       }
       if (!run.dls) {
         return Refuse(t.file +
@@ -1071,8 +1078,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
         try {
           io::WriteSessionFile(t.saveSession, session);
         } catch (const FileWriteError& e) {
-          std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
-          return kWriteFailed;
+          out.status = kWriteFailed;
+          out.message = e.what();
+          return out;
         }
       }
       source.kind = "measurement set";
@@ -1081,7 +1089,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
       source.rgText = r.rgZero > 0 ? "Rg = " + text::ValueWithError(r.rgZero, r.rgZeroErr) +
                                          " Angstrom from the set's static analysis."
                                    : "No Rg from the set's static analysis: no Rg/Rh.";
-      return PrintDls(t, *run.dls, source);
+      out.analysis = std::move(*run.dls);
+      out.source = source;
+      return out;
     }
   }
   try {
@@ -1089,7 +1099,21 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
-  return PrintDls(t, dls::AnalyseDls(inputs, choices), source);
+  out.analysis = dls::AnalyseDls(inputs, choices);
+  out.source = source;
+  return out;
+}
+
+int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
+  const DlsOutcome out = DlsOf(t, app, std::move(task));
+  for (const std::string& warning : out.warnings) {
+    std::cerr << "vorlane-analyze: warning: " << warning << "\n";
+  }
+  if (out.status != 0) {
+    std::cerr << "vorlane-analyze: " << OneLine(out.message) << "\n";
+    return out.status;
+  }
+  return PrintDls(t, *out.analysis, out.source);
 }
 
 // --session with --dls: the light scattering of the session's data file with the choices it
@@ -1450,6 +1474,17 @@ nlohmann::json FileObject(const batch::FileRun& run, const Arguments& a) {
 
 nlohmann::json SeriesEntry(const batch::FileRun& run, const Arguments& a) {
   return Entry(run, a.texts());
+}
+
+DlsOutcome RunDls(const Arguments& a, batch::FileTask task) {
+  return DlsOf(a.texts(), a.app(), std::move(task));
+}
+
+nlohmann::json DlsObject(const dls::DlsAnalysis& analysis, const DlsSource& source) {
+  return {{"file", source.path},
+          {"kind", source.kind},
+          {"files", source.files},
+          {"dls", DlsJson(analysis)}};
 }
 
 nlohmann::json SeriesObject(nlohmann::json entries, const Arguments& a, int jobs,

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "batch/file_run.h"
+#include "cli/printing.h"
+#include "dls/set_analysis.h"
 #include "fit/batch_analysis.h"
 #include "fit/formalism_comparison.h"
 #include "fit/scaling_law.h"
@@ -63,6 +65,23 @@ void AddAnalysis(const Arguments& a, batch::FileTask& task);
 // file is read with them. batch::OptionError for a bad one.
 io::StandardSettings StandardSettingsOf(const Arguments& a);
 std::optional<float> GivenRayleigh(const Arguments& a);
+
+// What --dls gives: its analysis and what it was made from, or the status and message of a
+// refusal or failure (the warnings are said either way).
+struct DlsOutcome {
+  int status = 0;
+  std::string message;
+  std::vector<std::string> warnings;  // e.g. a file of a folder that could not be read
+  std::optional<dls::DlsAnalysis> analysis;
+  DlsSource source;
+};
+
+// --dls on the arguments' files (a measurement set, a folder, correlator files) with the task
+// BaseTask and AddAnalysis made. Never throws.
+DlsOutcome RunDls(const Arguments& a, batch::FileTask task);
+
+// The object --dls --json prints.
+nlohmann::json DlsObject(const dls::DlsAnalysis& analysis, const DlsSource& source);
 
 // A file's object as --json prints it for one file.
 nlohmann::json FileObject(const batch::FileRun& run, const Arguments& a);
