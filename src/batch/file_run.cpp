@@ -1,5 +1,7 @@
 #include "batch/file_run.h"
 
+#include "batch/dls_inputs.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -309,10 +311,11 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   // too. An older one has its name and ratio alone.
   io::StandardSettings standard;
   standard.recorded = r.session.standard;
-  r.state = io::ReplaySession(
-      r.session,
-      io::TakeDataSet(io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard)),
-      &r.outcome);
+  io::Measurement read = io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard);
+  std::vector<dls::DlsInput> dlsInputs = DlsInputsOf(read);
+  r.state = io::ReplaySession(r.session, io::TakeDataSet(std::move(read)), &r.outcome);
+  // The correlation functions the measurement carries, for their own analysis.
+  r.state.dlsInputs = std::move(dlsInputs);
   r.state.dataFilePath = r.dataPath;
   r.state.dataSha256 = hash;
   r.differences = io::ResultDifferences(r.session.results, r.state);

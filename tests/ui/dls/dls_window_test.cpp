@@ -1,0 +1,290 @@
+// A measurement set whose correlator files carry correlation functions, through the windows: the
+// main window offers the dynamic light scattering window, which lists and draws every
+// measurement and sets one aside with undo; the summary shows Rh and Rg/Rh as the batch
+// analysis gives them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "batch/dls_inputs.h"
+#include "batch/dls_state.h"
+#include "fit/batch_analysis.h"
+#include "io/measurement.h"
+#include "plot/plot_surface.h"
+#include "report/analysis_report.h"
+#include "support/coil_series.h"
+#include "support/dls_synth.h"
+#include "support/plot_ops.h"
+#include "support/scripted_dialogs.h"
+#include "support/set_builder.h"
+#include "support/widget_lookup.h"
+#include "text/value_with_error.h"
+#include "ui/dls/dls_window.h"
+#include "ui/main/sls_main.h"
+
+namespace vorlane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRh0 = 15e-9;  // m, at c -> 0
+constexpr double kKd = 30;      // mL/g
+
+QWidget* Window(const char* name) {
+  return testing::ShownWindow(name);
+}
+
+void Press(QWidget* window, const char* button) {
+  ASSERT_NE(window, nullptr) << button;
+  testing::Click(window, button);
+}
+
+// A coil of 5e5 g/mol at five angles off the round ones and three concentrations, each file with
+// the correlation function of a narrow sample whose D falls with c as D0 (1 + kD c).
+fs::path WriteSet(const fs::path& folder) {
+  testing::CoilSeries coil;
+  coil.angles = {35, 55, 75, 95, 115, 133};
+  coil.concs = {0.001, 0.002, 0.003};
+  coil.noise = 0.002;
+  testing::SetCorrelation correlation;
+  correlation.make = [](size_t conc, double angleDeg, const dls::Conditions& at) {
+    testing::SynthMeasurement m;
+    m.conditions = at;
+    const double c = 0.001 * static_cast<double>(conc);
+    m.modes = {{1, kRh0 / (1 + kKd * c), 0, 0}};
+    m.countRateKHz = 150;
+    m.durationS = 60;
+    m.seed = static_cast<uint32_t>(conc * 1000 + static_cast<size_t>(angleDeg));
+    return testing::MakeSynthCorrelogram(m);
+  };
+  return testing::WriteMeasurementSet(folder, testing::CoilSeriesParams(coil), correlation);
+}
+
+// The batch analysis of the same set file: the static route to Rg and the correlation
+// functions' analysis with the default choices and that Rg.
+dls::DlsAnalysis BatchDls(const fs::path& set) {
+  io::Measurement read = io::ReadMeasurementFile(set.string(), {});
+  AppState batch;
+  batch.dlsInputs = batch::DlsInputsOf(read);
+  LoadDataSet(batch, io::TakeDataSet(std::move(read)));
+  fit::BatchOptions options;
+  options.dnDc = 0.110f;
+  fit::RunBatchAnalysis(batch, options);
+  return batch::DlsAnalysisOf(batch);
+}
+
+class DlsWindowTest : public ::testing::Test {
+ protected:
+  DlsWindowTest() : main(state, dialogs) {
+    set = WriteSet(dir.path().toStdString());
+    main.show();
+    main.OpenFile(QString::fromStdString(set.string()));
+  }
+
+  DynamicLightScattering* OpenDls() {
+    Press(&main, "cmdDls");
+    QApplication::processEvents();
+    return qobject_cast<DynamicLightScattering*>(Window("DLS"));
+  }
+
+  QTemporaryDir dir;
+  fs::path set;
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main;
+};
+
+TEST_F(DlsWindowTest, TheSetWalksToRhAndRhoOnTheSummaryWithTheBatchNumbers) {
+  ASSERT_EQ(state.data.format, "set");
+  ASSERT_EQ(state.dlsInputs.size(), 18u);
+  EXPECT_TRUE(testing::Child<QPushButton>(&main, "cmdDls")->isEnabled());
+
+  Press(&main, "cmdGuinier");
+  QWidget* route = Window("Guinier");
+  ASSERT_NE(route, nullptr);
+  for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
+  Press(route, "cmdContinue");
+  QApplication::processEvents();
+  Press(Window("RgvsC"), "cmdGoAhead");
+  QApplication::processEvents();
+  Press(Window("IvsC"), "cmdMw");
+  QApplication::processEvents();
+  QWidget* summary = Window("Summary");
+  ASSERT_NE(summary, nullptr);
+
+  const dls::DlsAnalysis batch = BatchDls(set);
+  ASSERT_TRUE(batch.hasRh);
+  ASSERT_TRUE(batch.rho.has_value());
+  // The synthetic truth, within a few of the analysis's errors.
+  EXPECT_NEAR(batch.rh.metres / kRh0, 1, 0.02);
+  EXPECT_NEAR(batch.concFit.kD / kKd, 1, 0.15);
+  EXPECT_NEAR(batch.rho->rho, state.rgZero * 1e-10 / batch.rh.metres, 1e-12);
+
+  const auto label = [&](const char* name) {
+    return testing::Child<QLabel>(summary, name)->text().toStdString();
+  };
+  EXPECT_TRUE(testing::Child<QLabel>(summary, "lblRh")->isVisibleTo(summary));
+  EXPECT_EQ(label("lblRhQuoted"),
+            text::ValueWithError(batch.rh.Angstroms(), batch.rh.error * 1e10) + " (" +
+                text::ValueWithError(batch.rh.Nanometres(), batch.rh.error * 1e9) + " nm)");
+  EXPECT_EQ(label("lblRhoQuoted"), text::ValueWithError(batch.rho->rho, batch.rho->rhoErr));
+  EXPECT_EQ(label("lblRhoErr"), text::RoundedError(batch.rho->rhoErr));
+  EXPECT_NE(label("lblDlsNote").find(batch.rho->placement), std::string::npos)
+      << label("lblDlsNote");
+
+  // The report has the section and the three plots, the correlogram on its logarithmic axis.
+  report::ReportInput input;
+  input.state = &state;
+  const QString html = report::ReportHtml(input);
+  EXPECT_TRUE(html.contains(QStringLiteral("Dynamic light scattering")));
+  EXPECT_TRUE(html.contains(QString::fromStdString(dls::RadiusText(batch.rh)).toHtmlEscaped()));
+  std::vector<std::string> names;
+  const auto plots = report::ReportPlots(state);
+  for (const auto& p : plots) names.push_back(p->objectName().toStdString());
+  for (const char* name : {"picCorrelogram", "picGammaQ2", "picDvsC"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  for (const auto& p : plots) {
+    if (p->objectName() != QLatin1String("picDvsC")) continue;
+    EXPECT_EQ(testing::OpsOf(p.get(), plot::PlotOp::Kind::Circle).size(), 3u);
+  }
+}
+
+TEST_F(DlsWindowTest, TheWindowListsAndDrawsEveryMeasurement) {
+  DynamicLightScattering* window = OpenDls();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(state.dlsLoaded);
+  auto* table = testing::Child<QTableWidget>(window, "grdDlsRuns");
+  ASSERT_EQ(table->rowCount(), 18);
+  const dls::DlsAnalysis& a = window->Analysis();
+  const dls::DlsMeasurement& first = a.measurements.front();
+  EXPECT_EQ(table->item(0, DynamicLightScattering::kSample)->text().toStdString(), first.sample);
+  EXPECT_EQ(table->item(0, DynamicLightScattering::kAngle)->text(), QString::fromUtf8("35\u00b0"));
+  EXPECT_EQ(table->item(0, DynamicLightScattering::kUse)->text(), QStringLiteral("counted"));
+
+  // The correlogram on a logarithmic lag axis: a mark per channel at log10 of its lag, the fit
+  // drawn over its window.
+  auto* correlogram = testing::Child<plot::PlotSurface>(window, "picCorrelogram");
+  const auto marks = testing::OpsOf(correlogram, plot::PlotOp::Kind::Circle);
+  ASSERT_EQ(marks.size(), first.correlogram.size());
+  EXPECT_DOUBLE_EQ(marks[20].x1, std::log10(first.correlogram.lag[20]));
+  EXPECT_EQ(correlogram->LogAxes().x, true);
+  const auto lines = testing::OpsOf(correlogram, plot::PlotOp::Kind::Line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NEAR(lines.front().y1,
+              dls::CumulantCurve(first.cumulants, first.correlogram.lag[first.cumulants.first]),
+              1e-12);
+  auto* residuals = testing::Child<plot::PlotSurface>(window, "picResiduals");
+  EXPECT_EQ(testing::OpsOf(residuals, plot::PlotOp::Kind::Circle).size(),
+            static_cast<size_t>(first.cumulants.last - first.cumulants.first + 1));
+
+  // Γ against q²: every concentration's six angles and its line; D against c: three points.
+  auto* rates = testing::Child<plot::PlotSurface>(window, "picGammaQ2");
+  EXPECT_EQ(testing::OpsOf(rates, plot::PlotOp::Kind::Circle).size(), 18u);
+  auto* dvsc = testing::Child<plot::PlotSurface>(window, "picDvsC");
+  EXPECT_EQ(testing::OpsOf(dvsc, plot::PlotOp::Kind::Circle).size(), 3u);
+
+  // Another row chosen draws its correlogram.
+  table->selectRow(7);
+  EXPECT_EQ(window->Chosen(), 7);
+  EXPECT_DOUBLE_EQ(testing::OpsOf(correlogram, plot::PlotOp::Kind::Circle)[20].x1,
+                   std::log10(a.measurements[7].correlogram.lag[20]));
+
+  // The distribution asked for: its curve and peak, one peak near the run's own rate.
+  auto* distribution = testing::Child<plot::PlotSurface>(window, "picDistribution");
+  EXPECT_TRUE(testing::OpsOf(distribution, plot::PlotOp::Kind::Line).empty());
+  testing::Child<QCheckBox>(window, "chkDlsDistribution")->setChecked(true);
+  EXPECT_TRUE(state.dlsChoices.distribution);
+  ASSERT_TRUE(window->Analysis().measurements[7].distribution.has_value());
+  EXPECT_FALSE(testing::OpsOf(distribution, plot::PlotOp::Kind::Line).empty());
+  const auto peaks = testing::OpsOf(distribution, plot::PlotOp::Kind::Circle);
+  ASSERT_EQ(peaks.size(), 1u);
+  EXPECT_NEAR(peaks[0].x1, std::log10(window->Analysis().measurements[7].cumulants.gamma), 0.1);
+}
+
+TEST_F(DlsWindowTest, AMeasurementSetAsideComesBackWithUndo) {
+  DynamicLightScattering* window = OpenDls();
+  ASSERT_NE(window, nullptr);
+  const dls::DlsAnalysis before = window->Analysis();
+  auto* table = testing::Child<QTableWidget>(window, "grdDlsRuns");
+  auto* undo = testing::Child<QPushButton>(window, "cmdDlsUndo");
+  EXPECT_FALSE(undo->isEnabled());
+  table->selectRow(4);
+  const std::string file = before.measurements[4].file;
+  Press(window, "cmdDlsSetAside");
+
+  ASSERT_EQ(state.dlsChoices.setAside.size(), 1u);
+  EXPECT_EQ(state.dlsChoices.setAside[0].file, file);
+  EXPECT_EQ(table->item(4, DynamicLightScattering::kUse)->text(), QStringLiteral("set aside"));
+  EXPECT_TRUE(window->Analysis().measurements[4].setAside);
+  EXPECT_NE(window->Analysis().rh.metres, before.rh.metres);
+  // The run set aside stands apart in Γ against q², in grey.
+  auto* rates = testing::Child<plot::PlotSurface>(window, "picGammaQ2");
+  int grey = 0;
+  for (const plot::PlotOp& op : testing::OpsOf(rates, plot::PlotOp::Kind::Circle)) {
+    if (op.colour == QColor(150, 150, 150)) ++grey;
+  }
+  EXPECT_EQ(grey, 1);
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_NE(undo->toolTip().toStdString().find("set aside " + file), std::string::npos);
+
+  Press(window, "cmdDlsUndo");
+  EXPECT_TRUE(state.dlsChoices.setAside.empty());
+  EXPECT_EQ(window->Analysis().rh.metres, before.rh.metres);
+  EXPECT_EQ(window->Analysis().rh.error, before.rh.error);
+  EXPECT_EQ(table->item(4, DynamicLightScattering::kUse)->text(), QStringLiteral("counted"));
+
+  Press(window, "cmdDlsRedo");
+  ASSERT_EQ(state.dlsChoices.setAside.size(), 1u);
+  table->selectRow(4);
+  Press(window, "cmdDlsRestore");
+  EXPECT_TRUE(state.dlsChoices.setAside.empty());
+  EXPECT_EQ(window->Analysis().rh.metres, before.rh.metres);
+  EXPECT_EQ(state.dlsHistory.before.size(), 2u);
+}
+
+TEST_F(DlsWindowTest, TheCumulantOrderAndWindowAreChoicesOfTheState) {
+  DynamicLightScattering* window = OpenDls();
+  ASSERT_NE(window, nullptr);
+  testing::Child<QComboBox>(window, "cboDlsOrder")->setCurrentIndex(1);
+  EXPECT_EQ(state.dlsChoices.order, 3);
+  EXPECT_EQ(window->Analysis().measurements[0].cumulants.order, 3);
+  auto* fraction = testing::Child<QLineEdit>(window, "txtDlsFraction");
+  testing::TypeAndEnter(fraction, QStringLiteral("1.5"));
+  EXPECT_EQ(state.dlsChoices.fraction, 0.1);  // refused: outside (0, 1)
+  testing::TypeAndEnter(fraction, QStringLiteral("0.2"));
+  EXPECT_EQ(state.dlsChoices.fraction, 0.2);
+  Press(window, "cmdDlsUndo");
+  EXPECT_EQ(state.dlsChoices.fraction, 0.1);
+  EXPECT_EQ(fraction->text(), QStringLiteral("0.1"));
+}
+
+// A raw data file carries no correlation functions: the command is not offered.
+TEST(DlsCommand, IsOfferedOnlyForMeasurementsWithCorrelationFunctions) {
+  QTemporaryDir dir;
+  const std::string gal = (fs::path(dir.path().toStdString()) / "COIL.GAL").string();
+  { std::ofstream(gal, std::ios::binary) << testing::CoilSeriesGal(testing::CoilSeries{}); }
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  main.OpenFile(QString::fromStdString(gal));
+  ASSERT_GT(state.data.numAngles, 0);
+  EXPECT_FALSE(testing::Child<QPushButton>(&main, "cmdDls")->isEnabled());
+}
+
+}  // namespace
+}  // namespace vorlane::ui
