@@ -35,10 +35,26 @@ struct Range {
 };
 
 constexpr double kPad = 0.06;
+// The share of a plot's height its bottom tick numbers take.
+constexpr double kTickRoom = 0.1;
 
-// The radius of a mark in x units: about a 110th of the plot's width.
+// The radius of a mark in x units: about a 150th of the plot's width.
 double MarkRadius(const PlotBox& box) {
-  return std::fabs(box.right - box.left) / 110;
+  return std::fabs(box.right - box.left) / 150;
+}
+
+// Where each series' name goes: down the top-left corner, a line apart.
+void PlaceLabels(LinePlot& plot) {
+  const PlotBox& b = plot.box;
+  const double line = (b.top - b.bottom) * 0.07;
+  double y = b.top - line;
+  for (SeriesPlot& s : plot.series) {
+    if (s.label.empty()) continue;
+    // Clear of the y axis's numbers.
+    s.labelX = b.left + (b.right - b.left) * 0.2;
+    s.labelY = y;
+    y -= line;
+  }
 }
 
 }  // namespace
@@ -63,7 +79,9 @@ CorrelogramPlot CorrelogramGeometry(const dls::DlsMeasurement& m) {
     y.Take(0);
   }
   const auto [left, right] = x.Padded(0.02);
-  const auto [bottom, top] = y.Padded(kPad);
+  const auto [low, top] = y.Padded(kPad);
+  // The tick numbers stand inside the bottom edge: the baseline keeps clear of them.
+  const double bottom = low - kTickRoom * (top - low);
   out.box = {left, top, right, bottom};
   for (PlotPoint& p : out.channels) p.y = std::clamp(p.y, bottom, top);
   out.markRadius = MarkRadius(out.box);
@@ -93,7 +111,8 @@ CorrelogramPlot CorrelogramGeometry(const dls::DlsMeasurement& m) {
   ry.Take(0);
   double reach = std::max(std::fabs(ry.low), std::fabs(ry.high));
   if (!(reach > 0)) reach = 0.01;
-  out.residualBox = {left, reach * (1 + kPad), right, -reach * (1 + kPad)};
+  // A short strip: its tick numbers need more of its height than the correlogram's do.
+  out.residualBox = {left, reach * (1 + kPad), right, -reach * (1 + kPad + 12 * kTickRoom)};
   return out;
 }
 
@@ -106,7 +125,7 @@ DistributionPlot DistributionGeometry(const dls::RateDistribution& d) {
   if (!(top > 0)) top = 1;
   const double left = std::log10(d.gamma.front()), right = std::log10(d.gamma.back());
   const double span = right - left;
-  out.box = {left - span * 0.02, top * (1 + kPad), right + span * 0.02, -top * kPad};
+  out.box = {left - span * 0.02, top * (1 + kPad), right + span * 0.02, -top * (kPad + kTickRoom)};
   for (size_t i = 0; i + 1 < d.gamma.size(); ++i) {
     out.curve.push_back(
         {std::log10(d.gamma[i]), d.weight[i], std::log10(d.gamma[i + 1]), d.weight[i + 1]});
@@ -155,7 +174,9 @@ LinePlot RateAgainstQ2Geometry(const dls::DlsAnalysis& a) {
       }
     }
     if (into == nullptr) {
-      out.series.push_back({m.sample, {}, {}});
+      SeriesPlot apart;
+      apart.label = m.sample;
+      out.series.push_back(std::move(apart));
       into = &out.series.back();
     }
     into->points.push_back({q2, m.cumulants.gamma, 0, true});
@@ -164,7 +185,7 @@ LinePlot RateAgainstQ2Geometry(const dls::DlsAnalysis& a) {
   }
   const auto [xl, xh] = x.Padded(kPad);
   const auto [yl, yh] = y.Padded(kPad);
-  out.box = {std::min(xl, 0.0), yh, xh, std::min(yl, 0.0)};
+  out.box = {std::min(xl, 0.0), yh, xh, std::min(yl, 0.0) - kTickRoom * (yh - yl)};
   for (size_t k = 0; k < a.concentrations.size(); ++k) {
     const dls::RateLineFit& line = a.concentrations[k].line;
     if (!line.fitted) continue;
@@ -174,6 +195,7 @@ LinePlot RateAgainstQ2Geometry(const dls::DlsAnalysis& a) {
     out.series[k].line.push_back({0, 0, q2, g});
   }
   out.markRadius = MarkRadius(out.box);
+  PlaceLabels(out);
   return out;
 }
 
@@ -195,7 +217,7 @@ LinePlot DiffusionAgainstCGeometry(const dls::DlsAnalysis& a) {
   if (f.fitted) y.Take(f.d0 * 1e12);
   const auto [xl, xh] = x.Padded(kPad);
   const auto [yl, yh] = y.Padded(0.15);
-  out.box = {std::min(xl, 0.0), yh, xh, yl};
+  out.box = {std::min(xl, 0.0), yh, xh, yl - kTickRoom * (yh - yl)};
   if (f.fitted) {
     // c in mg/mL is c in g/mL times 1000; kD is in mL/g.
     const double k = f.hasKd ? f.kD * 1e-3 : 0;

@@ -50,6 +50,7 @@ DistributionPlot DistributionGeometry(const dls::RateDistribution& distribution)
 // (x in mg/mL, y in µm²/s).
 struct SeriesPlot {
   std::string label;
+  double labelX = 0, labelY = 0;  // where its name is written in a legend
   std::vector<PlotPoint> points;
   std::vector<PlotLine> line;
 };
@@ -58,8 +59,8 @@ struct LinePlot {
   std::vector<SeriesPlot> series;
   double markRadius = 0;
 };
-// Each concentration's angles' mean Γ with its error and the line through the origin, and every
-// single run's Γ marked where it was not counted.
+// Each concentration's angles' mean Γ with its error and the line through the origin, its name
+// placed for a legend, and every single run's Γ marked where it was not counted.
 LinePlot RateAgainstQ2Geometry(const dls::DlsAnalysis& a);
 // D at q -> 0 of each concentration with its error, and D0 (1 + kD c) over them.
 LinePlot DiffusionAgainstCGeometry(const dls::DlsAnalysis& a);

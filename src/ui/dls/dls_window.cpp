@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <set>
@@ -126,7 +125,7 @@ void DynamicLightScattering::BuildControls() {
       MakePlot("picResiduals", QStringLiteral("Residuals of the cumulant fit"),
                QStringLiteral("lag / s (log)"), QStringLiteral("ln(g2 - 1) - fit"), this);
   picResiduals_->SetLogAxes({true, false});
-  picResiduals_->setMinimumHeight(70);
+  picResiduals_->setMinimumHeight(90);
   picDistribution_ =
       MakePlot("picDistribution", QStringLiteral("Distribution of decay rates"),
                QString::fromUtf8("\u0393 / s\u207b\u00b9 (log)"), QStringLiteral("share"), this);
@@ -186,6 +185,8 @@ void DynamicLightScattering::BuildControls() {
       1, 1);
   plots->setRowStretch(0, 3);
   plots->setRowStretch(1, 2);
+  plots->setColumnStretch(0, 3);
+  plots->setColumnStretch(1, 2);
 
   auto* left = new QWidget(this);
   auto* leftColumn = new QVBoxLayout(left);
@@ -201,16 +202,14 @@ void DynamicLightScattering::BuildControls() {
   auto* right = new QWidget(this);
   right->setLayout(plots);
 
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 3);
-  split->setChildrenCollapsible(false);
+  // The table wants about as much room as the plots: ten columns of numbers and the flags.
+  auto* body = new QHBoxLayout;
+  body->addWidget(left, 9);
+  body->addWidget(right, 11);
 
   auto* root = new QVBoxLayout(this);
   root->addWidget(BuildChoicesRow());
-  root->addWidget(split, 1);
+  root->addLayout(body, 1);
   resize(1200, 760);
 }
 
@@ -384,8 +383,8 @@ void DynamicLightScattering::DrawCorrelogram(const dls::DlsMeasurement& m) {
   if (f.fitted) {
     text = "\u0393 = " + dls::Num(f.gamma, 4) + " \u00b1 " + dls::Num(f.gammaErr, 2) +
            " s\u207b\u00b9, PDI = " + dls::Num(f.pdi, 2) + ", \u03b2 = " + dls::Num(f.beta, 3) +
-           " (order " + std::to_string(f.order) + ", " + std::to_string(f.channels) +
-           " channels, " + f.window + ").";
+           "; order " + std::to_string(f.order) + " over " + std::to_string(f.channels) +
+           " channels. " + f.window;
     if (!f.meaningful) text += " " + f.reason;
   } else {
     text = f.reason;
@@ -438,6 +437,11 @@ void DynamicLightScattering::DrawRateAgainstQ2() {
     const QColor colour = plot::PaletteColour(static_cast<int>(k % 7));
     DrawLines(picGammaQ2_, g.series[k].line, colour);
     DrawMarks(picGammaQ2_, g.series[k].points, g.markRadius, colour, kGrey);
+    if (!g.series[k].label.empty()) {
+      picGammaQ2_->SetForeColour(colour);
+      picGammaQ2_->Text(g.series[k].labelX, g.series[k].labelY, Cell(g.series[k].label));
+      picGammaQ2_->SetForeColour(Qt::black);
+    }
   }
 }
 
