@@ -101,6 +101,10 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::CorrelatorFile& file, const std
   base.solvent = SolventFromName(base.sample);
   const bool multi = file.detectors.size() > 1 ||
                      (file.detectors.size() == 1 && file.detectors.front().number > 0);
+  size_t highest = 0;
+  for (const io::CorrelatorDetector& d : file.detectors) {
+    highest = std::max(highest, static_cast<size_t>(std::max(d.number, 0)));
+  }
   for (const io::CorrelatorDetector& d : file.detectors) {
     dls::DlsInput in = base;
     in.detector = d.number;
@@ -108,9 +112,10 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::CorrelatorFile& file, const std
     if (!multi) {
       in.columns = columns;  // the channels of one detector, averaged where two cross
     } else {
-      // One column per detector: by its number where every detector has one, else in order.
+      // One column per detector: by its number where there are columns for every number up
+      // to the highest in use (the unused ones' too), else one per detector in use, in order.
       size_t k = static_cast<size_t>(&d - file.detectors.data());
-      if (columns.size() >= 12 && d.number >= 1) k = static_cast<size_t>(d.number - 1);
+      if (columns.size() >= highest && d.number >= 1) k = static_cast<size_t>(d.number - 1);
       if (k >= columns.size()) continue;
       in.columns = {columns[k]};
     }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "batch/dls_inputs.h"
 #include "batch/option_values.h"
 #include "fit/one_angle.h"
 #include "fit/recommended_route.h"
@@ -86,8 +87,39 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
   run.analysed = true;
 }
 
+// The correlation functions' analysis, Rg taken from the static one just finished.
+void AnalyseDlsOf(FileRun& run, const std::vector<dls::DlsInput>& inputs, const FileTask& task) {
+  if (!HasCorrelation(inputs)) return;
+  std::optional<dls::RgInput> rg;
+  const ResultNumbers& r = run.numbers.results;
+  if (r.rgZero > 0) {
+    // The static analysis gives Rg in Angstrom.
+    rg = dls::RgInput{r.rgZero * 1e-10, r.rgZeroErr.value_or(0) * 1e-10,
+                      run.description.routeReason};
+  }
+  dls::DlsAnalysis analysis = dls::AnalyseDls(inputs, task.dls.value_or(DlsChoices{}), rg);
+  if (analysis.hasRh) {
+    DlsNumbers n{analysis.rh.metres, analysis.rh.error, std::nullopt, std::nullopt};
+    if (analysis.rho) {
+      n.rho = analysis.rho->rho;
+      n.rhoErr = analysis.rho->rhoErr;
+    }
+    run.numbers.dls = n;
+  }
+  if (task.keepAnalysis) run.dls = std::move(analysis);
+}
+
 void Analyse(FileRun& run, const FileTask& task) {
-  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards);
+  io::Measurement read = ReadMeasurementOf(run.path, std::nullopt, task.standardRayleigh,
+                                           task.rayleighHint, task.standards);
+  const std::vector<dls::DlsInput> dlsInputs = DlsInputsOf(read);
+  AppState state;
+  state.dataSha256 = read.sha256;
+  try {
+    LoadDataSet(state, io::TakeDataSet(std::move(read)));
+  } catch (const RawDataError& e) {
+    throw FileRefused(e.what());
+  }
   state.dataFilePath = run.path;
   fit::BatchOptions options = task.options;
   // A file that gives its dn/dc stands in for --dndc.
@@ -103,6 +135,7 @@ void Analyse(FileRun& run, const FileTask& task) {
     description.routeReason = std::move(chosen.reason);
     description.comparison = std::move(chosen.comparison);
     Finish(run, std::move(state), std::move(chosen.outcome), std::move(description), task);
+    AnalyseDlsOf(run, dlsInputs, task);
     return;
   }
   if (options.route.method == AngularMethod::OneAngle && task.oneAngleDeg) {
@@ -119,6 +152,7 @@ void Analyse(FileRun& run, const FileTask& task) {
       MonteCarloOf(state, task.monteCarlo, state.dnDcErr, task.rayleighRelGiven);
   Finish(run, std::move(state), std::move(outcome),
          RunDescription{run.path, options, std::nullopt, std::move(drawn), dnDcFromFile}, task);
+  AnalyseDlsOf(run, dlsInputs, task);
 }
 
 // Where a session's data file was looked for, for a refusal that names the places.
@@ -434,15 +468,22 @@ std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs) {
   for (const FileRun& run : runs) {
     if (!run.analysed) continue;
     const ResultNumbers& r = run.numbers.results;
-    samples.push_back({run.path, r.mw, r.mwErr, r.rgZero, r.rgZeroErr, r.a2, r.a2Err});
+    fit::SampleResult sample{run.path, r.mw, r.mwErr, r.rgZero, r.rgZeroErr, r.a2, r.a2Err};
+    if (const std::optional<DlsNumbers>& d = run.numbers.dls) {
+      sample.rh = d->rh * 1e10;  // Angstrom, as Rg
+      sample.rhErr = d->rhErr * 1e10;
+    }
+    samples.push_back(std::move(sample));
   }
   return samples;
 }
 
 std::string TableCsv(const std::vector<FileRun>& runs) {
+  bool withDls = false;
+  for (const FileRun& run : runs) withDls = withDls || run.numbers.dls.has_value();
   std::string out =
-      "file,method,concentrations,liveReadings,qRgMax,mw,mwErr,rgZero,rgZeroErr,a2,a2Err,"
-      "status\n";
+      "file,method,concentrations,liveReadings,qRgMax,mw,mwErr,rgZero,rgZeroErr,a2,a2Err," +
+      std::string(withDls ? "rh,rhErr,rho,rhoErr," : "") + "status\n";
   for (const FileRun& run : runs) {
     std::vector<std::string> fields = {CsvField(run.path)};
     if (run.analysed) {
@@ -455,6 +496,15 @@ std::string TableCsv(const std::vector<FileRun>& runs) {
                      Field(r.a2), Field(r.a2Err)});
     } else {
       fields.resize(11);
+    }
+    if (withDls) {
+      if (const std::optional<DlsNumbers>& d = run.numbers.dls; d && run.analysed) {
+        // In Angstrom, as the table gives Rg.
+        fields.insert(fields.end(), {FullNumber(d->rh * 1e10), FullNumber(d->rhErr * 1e10),
+                                     Field(d->rho), Field(d->rhoErr)});
+      } else {
+        fields.resize(fields.size() + 4);
+      }
     }
     const std::string status = run.status != 0                 ? run.message
                                : run.numbers.notComputed.Any() ? run.numbers.notComputed.Text()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/run_description.h"
+#include "dls/set_analysis.h"
 #include "fit/batch_analysis.h"
 #include "fit/monte_carlo.h"
 #include "fit/scaling_law.h"
@@ -66,6 +67,15 @@ struct FileTask {
   // Keep each file's analysis (the state and outcome) for outputs written from it; a caller
   // that wants the numbers alone lets them go as each file finishes.
   bool keepAnalysis = true;
+  // The choices the correlation functions of a file that has them are analysed with (the
+  // defaults where none are given): its Rh and Rg/Rh join the file's numbers.
+  std::optional<DlsChoices> dls;
+};
+
+// Rh (m) and ρ = Rg/Rh with their standard errors, where the file's correlation functions give Rh.
+struct DlsNumbers {
+  double rh = 0, rhErr = 0;
+  std::optional<double> rho, rhoErr;
 };
 
 // A file's row of the table.
@@ -79,6 +89,7 @@ struct FileNumbers {
   ResultNumbers results;
   NotComputed notComputed;                // what the run was asked for and could not give
   std::vector<fit::DustSuggestion> dust;  // the readings that looked like dust (options' dust)
+  std::optional<DlsNumbers> dls;          // files with correlation functions only
 };
 
 struct FileRun {
@@ -92,6 +103,8 @@ struct FileRun {
   AppState state;
   fit::BatchOutcome outcome;
   RunDescription description;
+  // The dynamic light scattering of a file with correlation functions, Rg from its analysis.
+  std::optional<dls::DlsAnalysis> dls;
   std::string sessionPath;  // the session replayed; empty for an analysis
 };
 
@@ -179,8 +192,10 @@ std::vector<FileRun> RunFiles(const std::vector<std::string>& paths, const FileT
 std::vector<fit::SampleResult> Samples(const std::vector<FileRun>& runs);
 
 // The table: a header, then one row per run (file, method, concentrations, live readings,
-// q Rg max, Mw, Mw error, Rg, Rg error, A2, A2 error, status), numbers in full, empty where the
-// JSON object has null or nothing; fields quoted where CSV needs it. Lines end with LF.
+// q Rg max, Mw, Mw error, Rg, Rg error, A2, A2 error, then, where any file has correlation
+// functions, Rh and its error in Angstrom, ρ and its error, then the status), numbers in full,
+// empty where the JSON object has null or nothing; fields quoted where CSV needs it. Lines end
+// with LF.
 std::string TableCsv(const std::vector<FileRun>& runs);
 
 }  // namespace vorlane::batch

@@ -157,4 +157,25 @@ std::vector<fit::PointIndex> PointListValue(const std::vector<std::string>& text
   return points;
 }
 
+int DlsOrderValue(std::string_view text, std::string_view option) {
+  const int order = IntValue(text, option);
+  if (order != 2 && order != 3) Bad(option, text, "is not 2 or 3");
+  return order;
+}
+
+double DlsFractionValue(std::string_view text, std::string_view option) {
+  const std::optional<double> value = text::StrictNumber(text);
+  if (!value) Bad(option, text, "is not a number");
+  if (!(*value > 0 && *value < 1)) {
+    Bad(option, text, "is not a share of the intercept between 0 and 1 (0.1 for 10 %)");
+  }
+  return *value;
+}
+
+DlsSetAside DlsSetAsideValue(std::string_view text, std::string_view option) {
+  const std::optional<DlsSetAside> entry = ParseDlsSetAside(Trimmed(text));
+  if (!entry) Bad(option, text, "names no file (FILE or FILE:DET)");
+  return *entry;
+}
+
 }  // namespace vorlane::batch

@@ -10,6 +10,7 @@
 
 #include "fit/batch_analysis.h"
 #include "fit/debye_grid_fit.h"
+#include "state/dls_choices.h"
 
 namespace vorlane::batch {
 
@@ -62,5 +63,15 @@ std::vector<int> IndexListValue(const std::vector<std::string>& texts, std::stri
 // C:A[,C:A...].
 std::vector<fit::PointIndex> PointListValue(const std::vector<std::string>& texts,
                                             std::string_view option);
+
+// The cumulant order of the correlation functions' fit: 2 or 3.
+int DlsOrderValue(std::string_view text, std::string_view option);
+
+// The share of the intercept where the cumulant window ends: a number between 0 and 1 (both
+// excluded), kept as the double it reads as.
+double DlsFractionValue(std::string_view text, std::string_view option);
+
+// A measurement to set aside: FILE or FILE:DET.
+DlsSetAside DlsSetAsideValue(std::string_view text, std::string_view option);
 
 }  // namespace vorlane::batch

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "batch/dls_inputs.h"
 #include "batch/file_run.h"
 #include "batch/option_values.h"
 #include "cli/printing.h"
@@ -50,6 +51,7 @@
 #include "state/errors.h"
 #include "text/number_text.h"
 #include "text/one_line.h"
+#include "text/value_with_error.h"
 
 namespace {
 
@@ -109,6 +111,11 @@ struct Texts {
   std::string convertTo;   // write the file read as a raw data file, and analyse nothing
   bool inspect = false;    // show what is read from the file, and analyse nothing
   bool standards = false;  // list the standards and solvents library, and analyse nothing
+  bool dls = false;        // analyse the correlation functions
+  std::string dlsOrder;
+  std::string dlsFraction;
+  bool dlsDistribution = false;
+  std::vector<std::string> dlsSetAside;
 };
 
 // Messages may carry CR line breaks (as the windows show them); stderr gets one line.
@@ -781,8 +788,14 @@ int ReadOnly(const Texts& t) {
     }
     try {
       const io::CorrelatorFile f = io::ParseCorrelatorFile(*bytes, t.file);
-      std::cout << (t.json ? cli::CorrelatorJson(f).dump(2) + "\n"
-                           : cli::CorrelatorText(f, t.file));
+      const std::vector<dls::DlsInput> inputs = batch::DlsInputsOf(f, t.file, std::nullopt);
+      if (t.json) {
+        nlohmann::json j = cli::CorrelatorJson(f);
+        if (!inputs.empty()) j["correlations"] = cli::CorrelationsJson(inputs);
+        std::cout << j.dump(2) << "\n";
+      } else {
+        std::cout << cli::CorrelatorText(f, t.file) << cli::CorrelationsText(inputs);
+      }
       return 0;
     } catch (const RawDataError& e) {
       return Refuse(e.what());
@@ -827,6 +840,206 @@ int ReadOnly(const Texts& t) {
   }
   std::cout << cli::InspectOutput(read, t.file, t.json);
   return 0;
+}
+
+// --dls-order, --dls-fraction, --dls-distribution and --dls-set-aside as the choices; refused
+// without --dls.
+DlsChoices DlsChoicesOf(const Texts& t, const CLI::App& app) {
+  if (!t.dls) {
+    for (const char* name :
+         {"--dls-order", "--dls-fraction", "--dls-distribution", "--dls-set-aside"}) {
+      if (app.count(name) > 0) {
+        throw batch::OptionError(std::string(name) + " applies to --dls only");
+      }
+    }
+    return {};
+  }
+  DlsChoices c;
+  if (!t.dlsOrder.empty()) c.order = batch::DlsOrderValue(t.dlsOrder, "--dls-order");
+  if (!t.dlsFraction.empty()) c.fraction = batch::DlsFractionValue(t.dlsFraction, "--dls-fraction");
+  c.distribution = t.dlsDistribution;
+  for (const std::string& text : t.dlsSetAside) {
+    c.setAside.push_back(batch::DlsSetAsideValue(text, "--dls-set-aside"));
+  }
+  return c;
+}
+
+// The options --dls does not go with, and why.
+void CheckDlsOptions(const CLI::App& app) {
+  constexpr const char* kOne = "it prints the analysis of the correlation functions alone";
+  RefuseAnyOf(app, "--dls",
+              {{"--compare", kOne},
+               {"--monte-carlo", kOne},
+               {"--report", kOne},
+               {"--results-file", kOne},
+               {"--origin-angle", kOne},
+               {"--origin-conc", kOne},
+               {"--table", kOne},
+               {"--scaling", "it analyses one measurement"},
+               {"--use-sessions", "it analyses one measurement"},
+               {"--session", "a session replays the static analysis"},
+               {"--save-session", "a session records the static analysis"}});
+}
+
+// Every set-aside entry must name a measurement there is: a typing error would otherwise set
+// nothing aside without a word.
+void CheckSetAside(const DlsChoices& choices, const std::vector<dls::DlsInput>& inputs) {
+  for (const DlsSetAside& entry : choices.setAside) {
+    const bool found = std::any_of(inputs.begin(), inputs.end(), [&](const dls::DlsInput& in) {
+      return SetsAside(entry, in.file, in.detector);
+    });
+    if (!found) {
+      throw batch::OptionError("--dls-set-aside: \"" + DlsSetAsideText(entry) +
+                               "\" is no measurement of the files given (name a file as the "
+                               "output lists it, and a detector after a colon)");
+    }
+  }
+}
+
+// The options of a standard mean nothing to correlator files read for their decay.
+void RefuseStandardOptions(const Texts& t, const std::string& what) {
+  for (const auto& [name, text] :
+       {std::pair{"--standard-rayleigh", &t.standardRayleigh}, std::pair{"--geometry", &t.geometry},
+        std::pair{"--incident", &t.incident},
+        std::pair{"--standard-temperature", &t.standardTemperature},
+        std::pair{"--standards-file", &t.standardsFile}, std::pair{"--dndc", &t.dnDc}}) {
+    if (text->empty()) continue;
+    throw batch::OptionError(std::string(name) + ": " + what +
+                             " are analysed for their decay alone; no standard or dn/dc takes "
+                             "part (give a measurement set for Rg/Rh)");
+  }
+}
+
+int PrintDls(const Texts& t, const dls::DlsAnalysis& analysis, const cli::DlsSource& source) {
+  if (t.json) {
+    nlohmann::json object = {{"file", source.path},
+                             {"kind", source.kind},
+                             {"files", source.files},
+                             {"dls", cli::DlsJson(analysis)}};
+    std::cout << cli::JsonText(object) << "\n";
+  } else {
+    std::cout << cli::DlsText(analysis, source);
+  }
+  return 0;
+}
+
+// --dls: a folder of correlator files, correlator files, or one measurement set (whose static
+// analysis, by the route given or recommended, gives Rg for Rg/Rh).
+int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
+  DlsChoices choices;
+  try {
+    CheckDlsOptions(app);
+    choices = DlsChoicesOf(t, app);
+  } catch (const batch::OptionError& e) {
+    return Refuse(e.what());
+  }
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<dls::DlsInput> inputs;
+  cli::DlsSource source;
+  source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
+  if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
+    inputs = batch::DlsInputsOfFolder(fs::path(t.file));
+    source.kind = "folder";
+    std::vector<std::string> names;
+    for (const dls::DlsInput& in : inputs) {
+      if (std::find(names.begin(), names.end(), in.file) == names.end()) names.push_back(in.file);
+    }
+    source.files = static_cast<int>(names.size());
+    source.rgText = "No Rg: a folder has no static analysis; give its measurement set for Rg/Rh.";
+    if (inputs.empty()) {
+      return Refuse(t.file + ": the folder holds no correlator file of a solution");
+    }
+  } else {
+    // Correlator files are read for their correlation functions alone; anything else must be
+    // one measurement set.
+    bool allCorrelator = true;
+    std::vector<std::pair<std::string, io::CorrelatorFile>> files;
+    for (const std::string& path : t.files) {
+      std::string why;
+      const std::optional<std::string> bytes = batch::FileBytes(path, why);
+      if (!bytes) return Refuse(why);
+      if (!io::LooksLikeCorrelatorFile(*bytes)) {
+        allCorrelator = false;
+        break;
+      }
+      try {
+        files.emplace_back(path, io::ParseCorrelatorFile(*bytes, path));
+      } catch (const RawDataError& e) {
+        return Refuse(e.what());
+      }
+    }
+    if (allCorrelator) {
+      try {
+        RefuseStandardOptions(t, files.size() == 1 ? "a correlator file is" : "correlator files");
+      } catch (const batch::OptionError& e) {
+        return Refuse(e.what());
+      }
+      for (const auto& [path, file] : files) {
+        std::optional<double> conc = io::ConcentrationFromName(file.sample);
+        if (!conc) conc = io::ConcentrationFromName(io::SampleFromFileName(path));
+        for (dls::DlsInput& in : batch::DlsInputsOf(file, path, conc)) {
+          inputs.push_back(std::move(in));
+        }
+      }
+      source.kind = files.size() == 1 ? "correlator file" : "correlator files";
+      source.files = static_cast<int>(files.size());
+      if (files.size() > 1) {
+        source.rgText =
+            "No Rg: correlator files have no static analysis; give their "
+            "measurement set for Rg/Rh.";
+      }
+      if (!batch::HasCorrelation(inputs)) {
+        return Refuse(source.path + ": no correlation function in the file" +
+                      (files.size() == 1 ? "" : "s"));
+      }
+    } else {
+      if (t.files.size() != 1) {
+        return Refuse("--dls takes one measurement set, one folder or correlator files; " +
+                      std::to_string(t.files.size()) +
+                      " files are given and not all are correlator files");
+      }
+      task.dls = choices;
+      task.keepAnalysis = true;
+      batch::FileRun run = batch::RunFile(t.file, task);
+      if (run.status != 0) {
+        std::cerr << "vorlane-analyze: " << run.message << "\n";
+        return run.status;
+      }
+      if (!run.dls) {
+        return Refuse(t.file +
+                      " holds no correlation functions: --dls analyses a measurement "
+                      "set of correlator files, a folder of them or one of them");
+      }
+      try {
+        std::vector<dls::DlsInput> given;
+        for (const dls::DlsMeasurement& m : run.dls->measurements) {
+          dls::DlsInput in;
+          in.file = m.file;
+          in.detector = m.detector;
+          given.push_back(std::move(in));
+        }
+        CheckSetAside(choices, given);
+      } catch (const batch::OptionError& e) {
+        return Refuse(e.what());
+      }
+      source.kind = "measurement set";
+      source.files = static_cast<int>(run.dls->measurements.size());
+      const batch::ResultNumbers& r = run.numbers.results;
+      source.rgText = r.rgZero > 0 ? "" : "No Rg from the static analysis: no Rg/Rh.";
+      if (!t.json && r.rgZero > 0) {
+        std::cout << "Rg (static analysis) = " << text::ValueWithError(r.rgZero, r.rgZeroErr)
+                  << " Angstrom\n";
+      }
+      return PrintDls(t, *run.dls, source);
+    }
+  }
+  try {
+    CheckSetAside(choices, inputs);
+  } catch (const batch::OptionError& e) {
+    return Refuse(e.what());
+  }
+  return PrintDls(t, dls::AnalyseDls(inputs, choices), source);
 }
 
 // --standards: the library, with a laboratory's rows when a standards file is given; nothing else
@@ -1035,6 +1248,25 @@ int Analyze(int argc, char** argv) {
                "With several files: fit Rg = K Mw^nu and A2 ~ Mw^-gamma across the files "
                "analysed, weighted by their standard errors, and show nu, K and gamma with the "
                "residuals");
+  app.add_flag("--dls", t.dls,
+               "Analyse the correlation functions of a measurement set, a folder of correlator "
+               "files or correlator files: each run's cumulant fit (beta, Gamma, mu2, PDI, "
+               "apparent Rh, flags), Gamma against q^2 per concentration, D against c (D0, kD), "
+               "Rh, and Rg/Rh with Rg from a set's static analysis; one file alone gives its "
+               "Gamma, PDI and apparent Rh");
+  app.add_option("--dls-order", t.dlsOrder, "With --dls: the cumulant order, 2 or 3 (default 2)")
+      ->type_name("2|3");
+  app.add_option("--dls-fraction", t.dlsFraction,
+                 "With --dls: the cumulant window runs from the first sound lag while g2 - 1 "
+                 "stays above this share of the intercept (default 0.1)")
+      ->type_name("X");
+  app.add_flag("--dls-distribution", t.dlsDistribution,
+               "With --dls: also fit each run's distribution of decay rates and show its peaks");
+  app.add_option("--dls-set-aside", t.dlsSetAside,
+                 "With --dls: leave this measurement out of Gamma against q^2, a file as the "
+                 "output lists it and optionally one detector (FILE or FILE:DET); repeatable")
+      ->allow_extra_args(false)
+      ->type_name("FILE[:DET]");
   app.add_flag("--json", t.json,
                "Print one JSON object instead of the readable summary (with several files, one "
                "object listing each file's)");
@@ -1071,6 +1303,8 @@ int Analyze(int argc, char** argv) {
   task.ignoreChangedData = t.ignoreChangedData;
   int jobs = 1;
   try {
+    if (!t.dls) DlsChoicesOf(t, app);
+    if (t.dls) CheckDlsOptions(app);
     CheckSeveralFiles(t, app);
     CheckSessionOptions(t, app);
     task.monteCarlo = MonteCarloSettings(t, app);
@@ -1107,6 +1341,7 @@ int Analyze(int argc, char** argv) {
   } catch (const batch::OptionError& e) {
     return Refuse(e.what());
   }
+  if (t.dls) return Dls(t, app, task);
   if (t.files.size() > 1) return Series(t, task, jobs);
 
   if (t.compare) {

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "batch/dls_inputs.h"
+#include "dls/words.h"
 #include "fit/concentration_fit.h"
 #include "fit/formalism_fit.h"
 #include "fit/one_angle.h"
@@ -975,15 +978,21 @@ bool Usable(const std::optional<double>& v) {
 // A sample's residuals in log10 under each law; none where the law left it out.
 struct SampleResiduals {
   std::string name;
-  std::optional<double> rg, a2;
+  std::optional<double> rg, a2, rh;
 };
+
+// Whether any sample has an Rh: only then do the scaling outputs show the Rh law.
+bool AnyRh(const std::vector<fit::SampleResult>& samples) {
+  return std::any_of(samples.begin(), samples.end(),
+                     [](const fit::SampleResult& s) { return s.rh.has_value(); });
+}
 
 // The fits list the samples they kept in the order given, so each list is walked once beside
 // the samples.
 std::vector<SampleResiduals> ResidualsBySample(const fit::ScalingLaws& laws,
                                                const std::vector<fit::SampleResult>& samples) {
   std::vector<SampleResiduals> rows;
-  size_t rg = 0, a2 = 0;
+  size_t rg = 0, a2 = 0, rh = 0;
   const auto take = [](const fit::LogLogFit& fit, size_t& next, const std::string& name,
                        bool kept) -> std::optional<double> {
     if (!kept || next >= fit.residuals.size() || fit.residuals[next].first != name) {
@@ -994,7 +1003,8 @@ std::vector<SampleResiduals> ResidualsBySample(const fit::ScalingLaws& laws,
   for (const fit::SampleResult& sample : samples) {
     const bool withMw = Usable(sample.mw);
     rows.push_back({sample.name, take(laws.rg, rg, sample.name, withMw && Usable(sample.rg)),
-                    take(laws.a2, a2, sample.name, withMw && Usable(sample.a2))});
+                    take(laws.a2, a2, sample.name, withMw && Usable(sample.a2)),
+                    take(laws.rh, rh, sample.name, withMw && Usable(sample.rh))});
   }
   return rows;
 }
@@ -1023,11 +1033,22 @@ std::string ReadableScaling(const fit::ScalingLaws& laws,
                   a2.fitted ? "gamma = " + text::ValueWithError(laws.Gamma(), a2.exponentErr) +
                                   "   " + Fitted(a2)
                             : "no fit: " + OneLine(a2.reason)});
+  const bool withRh = AnyRh(samples);
+  const fit::LogLogFit& rh = laws.rh;
+  if (withRh) {
+    rows.push_back({"Rh = K_h Mw^nu_h:",
+                    rh.fitted
+                        ? "nu_h = " + text::ValueWithError(rh.exponent, rh.exponentErr) +
+                              ", K_h = " + text::ValueWithError(rh.prefactor, rh.prefactorErr) +
+                              " Angstrom   " + Fitted(rh)
+                        : "no fit: " + OneLine(rh.reason)});
+  }
   out += Table(rows, "");
-  if (!rg.fitted && !a2.fitted) return out;
+  if (!rg.fitted && !a2.fitted && !(withRh && rh.fitted)) return out;
   line("");
   line("Residuals, log10(value / fitted value):");
   std::vector<std::vector<std::string>> residuals = {{"File", "Rg", "A2"}};
+  if (withRh) residuals.front().push_back("Rh");
   const auto cell = [](const std::optional<double>& v) {
     if (!v) return std::string("-");
     char buf[32];
@@ -1036,6 +1057,7 @@ std::string ReadableScaling(const fit::ScalingLaws& laws,
   };
   for (const SampleResiduals& row : ResidualsBySample(laws, samples)) {
     residuals.push_back({row.name, cell(row.rg), cell(row.a2)});
+    if (withRh) residuals.back().push_back(cell(row.rh));
   }
   out += Table(residuals, "  ");
   return out;
@@ -1061,9 +1083,21 @@ nlohmann::json JsonScaling(const fit::ScalingLaws& laws,
   j["weightedA2"] = a2.fitted ? nlohmann::json(a2.weighted) : nlohmann::json();
   j["reason"] = rg.fitted ? nlohmann::json() : nlohmann::json(rg.reason);
   j["reasonA2"] = a2.fitted ? nlohmann::json() : nlohmann::json(a2.reason);
+  const bool withRh = AnyRh(samples);
+  if (withRh) {
+    const fit::LogLogFit& rh = laws.rh;
+    j["nuH"] = number(rh.fitted, rh.exponent);
+    j["nuHErr"] = number(rh.fitted, rh.exponentErr);
+    j["kH"] = number(rh.fitted, rh.prefactor);
+    j["kHErr"] = number(rh.fitted, rh.prefactorErr);
+    j["nRh"] = rh.n;
+    j["weightedRh"] = rh.fitted ? nlohmann::json(rh.weighted) : nlohmann::json();
+    j["reasonRh"] = rh.fitted ? nlohmann::json() : nlohmann::json(rh.reason);
+  }
   nlohmann::json residuals = nlohmann::json::array();
   for (const SampleResiduals& row : ResidualsBySample(laws, samples)) {
     residuals.push_back({{"file", row.name}, {"rg", OrNull(row.rg)}, {"a2", OrNull(row.a2)}});
+    if (withRh) residuals.back()["rh"] = OrNull(row.rh);
   }
   j["residuals"] = residuals;
   return j;
@@ -1236,12 +1270,327 @@ nlohmann::json SetInspectJson(const io::MeasurementSet& set) {
 std::string InspectOutput(const io::Measurement& m, const std::string& path, bool json) {
   const DataSet& d = *m.data;
   const io::MeasurementSet* set = std::get_if<io::MeasurementSet>(&m.carried);
+  const std::vector<dls::DlsInput> correlations = batch::DlsInputsOf(m);
   if (json) {
     nlohmann::json j = InspectJson(d);
     if (set != nullptr) j.update(SetInspectJson(*set));
+    if (!correlations.empty()) j["correlations"] = CorrelationsJson(correlations);
     return j.dump(2) + "\n";
   }
-  return InspectText(d, path) + (set != nullptr ? SetInspectText(*set) : std::string());
+  return InspectText(d, path) + (set != nullptr ? SetInspectText(*set) : std::string()) +
+         CorrelationsText(correlations);
+}
+
+namespace {
+
+// Metres to Angstrom, the unit of the program's radii.
+constexpr double kAngstrom = 1e10;
+
+nlohmann::json DlsNumber(double v) {
+  return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json();
+}
+nlohmann::json DlsNumberIf(bool has, double v) {
+  return has ? DlsNumber(v) : nlohmann::json();
+}
+
+std::string DlsFixed(double v, const char* format) {
+  if (!std::isfinite(v)) return "-";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+// Columns padded to their widest cell, separated by two blanks.
+std::string DlsTable(const std::vector<std::vector<std::string>>& rows, const std::string& indent) {
+  std::vector<size_t> widths;
+  // UTF-8 characters count once each.
+  const auto width = [](const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  };
+  for (const auto& row : rows) {
+    if (widths.size() < row.size()) widths.resize(row.size(), 0);
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], width(row[i]));
+  }
+  std::string out;
+  for (const auto& row : rows) {
+    std::string line = indent;
+    for (size_t i = 0; i < row.size(); ++i) {
+      line += row[i];
+      if (i + 1 < row.size()) line += std::string(widths[i] - width(row[i]) + 2, ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string DlsConcLabel(const std::optional<double>& conc, const std::string& sample) {
+  if (conc) return dls::Num(*conc * 1e3, 3) + " mg/mL";
+  return sample.empty() ? std::string("(no concentration)") : sample;
+}
+
+std::string DlsChoicesText(const DlsChoices& c) {
+  std::string s = "Cumulants of order " + std::to_string(c.order) +
+                  " of ln(g2 - 1), weighted by (g2 - 1)^2, from the first sound lag while g2 - 1 "
+                  "stays above " +
+                  dls::Num(c.fraction, 3) + " of the intercept";
+  if (c.distribution) s += "; the distribution of decay rates fitted";
+  s += ".";
+  if (!c.setAside.empty()) {
+    s += " Set aside:";
+    for (size_t i = 0; i < c.setAside.size(); ++i) {
+      s += (i > 0 ? ", " : " ") + DlsSetAsideText(c.setAside[i]);
+    }
+    s += ".";
+  }
+  return s;
+}
+
+nlohmann::json DlsChoicesJson(const DlsChoices& c) {
+  nlohmann::json aside = nlohmann::json::array();
+  for (const DlsSetAside& e : c.setAside) aside.push_back(DlsSetAsideText(e));
+  return {{"order", c.order},
+          {"fraction", c.fraction},
+          {"distribution", c.distribution},
+          {"setAside", aside}};
+}
+
+std::string DlsPeaksText(const dls::RateDistribution& d) {
+  if (!d.fitted) return "no distribution: " + d.reason;
+  std::string s;
+  for (const dls::RatePeak& p : d.peaks) {
+    if (!s.empty()) s += "; ";
+    s += "\u0393 " + dls::Num(p.gamma, 3) + " s\u207b\u00b9 (" + dls::Percent(p.fraction) + ")";
+    if (p.rh) s += " Rh " + dls::Num(*p.rh * 1e9, 3) + " nm";
+    if (p.atEdge) s += " at the grid's edge";
+  }
+  return s.empty() ? std::string("no peak") : s;
+}
+
+}  // namespace
+
+std::string DlsText(const dls::DlsAnalysis& a, const DlsSource& source) {
+  std::string out = "Dynamic light scattering: " + source.path + " (" + source.kind;
+  if (source.files > 1) out += ", " + std::to_string(source.files) + " files";
+  out += ", " + std::to_string(a.measurements.size()) +
+         (a.measurements.size() == 1 ? " measurement)\n" : " measurements)\n");
+  out += DlsChoicesText(a.choices) + "\n" + a.pdiConvention + "\n\n";
+
+  std::vector<std::vector<std::string>> rows = {
+      {"File", "Det", "Angle", "beta", "Gamma (1/s)", "mu2 (1/s^2)", "PDI", "Rh_app (nm)", "Used"}};
+  for (const dls::DlsMeasurement& m : a.measurements) {
+    const bool fitted = m.cumulants.fitted;
+    rows.push_back({m.file, std::to_string(m.detector), DlsFixed(m.angleDeg, "%.4g"),
+                    fitted ? DlsFixed(m.cumulants.beta, "%.3f") : "-",
+                    fitted ? DlsFixed(m.cumulants.gamma, "%.5g") : "-",
+                    fitted ? DlsFixed(m.cumulants.mu2, "%.3g") : "-",
+                    fitted ? DlsFixed(m.cumulants.pdi, "%.3f") : "-",
+                    m.rhApp > 0 ? DlsFixed(m.rhApp * 1e9, "%.2f") : "-",
+                    a.single     ? "-"
+                    : m.counted  ? "yes"
+                    : m.setAside ? "set aside"
+                                 : "no"});
+  }
+  out += DlsTable(rows, "");
+  bool anyNote = false;
+  for (const dls::DlsMeasurement& m : a.measurements) {
+    const std::string flag = m.Flag();
+    const bool passed = !a.single && !m.counted && !m.setAside && !m.notCounted.empty();
+    if (flag.empty() && !passed) continue;
+    if (!anyNote) out += "\n";
+    anyNote = true;
+    if (!flag.empty()) out += "  Flag " + m.Name() + ": " + flag + "\n";
+    if (passed) out += "  Not used " + m.Name() + ": " + m.notCounted + "\n";
+  }
+  if (a.choices.distribution) {
+    out += "\nDistributions of decay rates:\n";
+    for (const dls::DlsMeasurement& m : a.measurements) {
+      if (m.distribution) out += "  " + m.Name() + ": " + DlsPeaksText(*m.distribution) + "\n";
+    }
+  }
+  if (a.single) {
+    const dls::DlsMeasurement& m = a.measurements.front();
+    if (m.cumulants.fitted) {
+      out += "\nOne measurement: \u0393 = " +
+             text::ValueWithError(m.cumulants.gamma, m.cumulants.gammaErr) +
+             " s\u207b\u00b9, PDI = " + dls::Num(m.cumulants.pdi, 3);
+      if (m.rhApp > 0) {
+        out += ", apparent Rh at " + DlsFixed(m.angleDeg, "%g") +
+               "\u00b0 = " + dls::Num(m.rhApp * 1e9, 4) + " nm";
+      }
+      out += ". " + m.cumulants.window + "\n";
+    }
+    return out;
+  }
+  if (!a.repeats.empty()) out += "\n" + a.repeats + "\n";
+
+  out += "\nGamma against q^2:\n";
+  for (const dls::DlsConcentration& c : a.concentrations) {
+    out += "  " + DlsConcLabel(c.concGmL, c.sample) + ": " +
+           (c.line.fitted ? c.line.summary : "no fit: " + c.line.reason) + "\n";
+  }
+  out += "\n" + (a.concFit.fitted ? a.concFit.summary : "D against c: " + a.concFit.reason) + "\n";
+  if (a.viscosity) out += a.viscosity->text + "\n";
+  if (a.indexCheck) out += a.indexCheck->sentence + "\n";
+  if (a.hasRh) {
+    out += dls::RadiusText(a.rh) + " at " + dls::Num(a.temperatureK, 5) + " K.\n";
+  }
+  if (a.rho) {
+    out += a.rho->placement + "\n";
+  } else if (!source.rgText.empty()) {
+    out += source.rgText + "\n";
+  }
+  for (const std::string& note : a.notes) out += note + "\n";
+  return out;
+}
+
+nlohmann::json DlsJson(const dls::DlsAnalysis& a) {
+  nlohmann::json measurements = nlohmann::json::array();
+  for (const dls::DlsMeasurement& m : a.measurements) {
+    const dls::CumulantFit& f = m.cumulants;
+    nlohmann::json j = {
+        {"file", m.file},
+        {"detector", m.detector},
+        {"angle", m.angleDeg},
+        {"sample", m.sample},
+        {"concentration", m.concGmL ? DlsNumber(*m.concGmL) : nlohmann::json()},
+        {"repeat", m.repeat},
+        {"sumOfRepeats", m.sumOfRepeats},
+        {"beta", DlsNumberIf(f.fitted, f.beta)},
+        {"gamma", DlsNumberIf(f.fitted, f.gamma)},
+        {"gammaErr", DlsNumberIf(f.fitted && f.errorsEstimated, f.gammaErr)},
+        {"mu2", DlsNumberIf(f.fitted, f.mu2)},
+        {"mu3", DlsNumberIf(f.fitted && f.order == 3, f.mu3)},
+        {"pdi", DlsNumberIf(f.fitted, f.pdi)},
+        {"pdiErr", DlsNumberIf(f.fitted && f.errorsEstimated, f.pdiErr)},
+        {"rhApp", DlsNumberIf(m.rhApp > 0, m.rhApp * kAngstrom)},
+        {"flag", m.Flag().empty() ? nlohmann::json() : nlohmann::json(m.Flag())},
+        {"meaningful", f.meaningful},
+        {"window", f.window},
+        {"setAside", m.setAside},
+        {"counted", m.counted},
+        {"notCounted", m.notCounted.empty() ? nlohmann::json() : nlohmann::json(m.notCounted)}};
+    if (m.distribution) {
+      nlohmann::json peaks = nlohmann::json::array();
+      for (const dls::RatePeak& p : m.distribution->peaks) {
+        peaks.push_back({{"gamma", p.gamma},
+                         {"gammaSd", p.gammaSd},
+                         {"fraction", p.fraction},
+                         {"rh", p.rh ? DlsNumber(*p.rh * kAngstrom) : nlohmann::json()},
+                         {"atEdge", p.atEdge}});
+      }
+      j["peaks"] = peaks;
+      j["distribution"] = {
+          {"fitted", m.distribution->fitted},
+          {"meanGamma", DlsNumberIf(m.distribution->fitted, m.distribution->meanGamma)},
+          {"rule", m.distribution->rule}};
+    }
+    measurements.push_back(std::move(j));
+  }
+  nlohmann::json concentrations = nlohmann::json::array();
+  for (const dls::DlsConcentration& c : a.concentrations) {
+    const dls::RateLineFit& l = c.line;
+    const bool free = l.fitted && l.points > 1;
+    nlohmann::json angles = nlohmann::json::array();
+    for (size_t i = 0; i < c.rates.size(); ++i) {
+      angles.push_back({{"angle", c.rates[i].angleDeg},
+                        {"q", c.rates[i].q},
+                        {"gamma", c.rates[i].gamma},
+                        {"gammaErr", c.rates[i].gammaErr},
+                        {"runs", c.runsAtAngle[i]}});
+    }
+    concentrations.push_back(
+        {{"concentration", c.concGmL ? DlsNumber(*c.concGmL) : nlohmann::json()},
+         {"sample", c.sample},
+         {"dApp0", DlsNumberIf(l.fitted, l.diffusion)},
+         {"dApp0Err", DlsNumberIf(l.fitted, l.diffusionErr)},
+         {"intercept", DlsNumberIf(free, l.intercept)},
+         {"interceptErr", DlsNumberIf(free, l.interceptErr)},
+         {"interceptShare", DlsNumberIf(free, l.interceptRatio)},
+         {"meanGamma", DlsNumberIf(l.fitted, l.meanGamma)},
+         {"trendSlope", DlsNumberIf(l.points > 2, l.trendSlope)},
+         {"trendSlopeErr", DlsNumberIf(l.points > 2, l.trendSlopeErr)},
+         {"trendSignificant", l.trendSignificant},
+         {"angles", angles},
+         {"summary", l.fitted ? l.summary : l.reason}});
+  }
+  nlohmann::json j;
+  j["choices"] = DlsChoicesJson(a.choices);
+  j["single"] = a.single;
+  j["pdiConvention"] = a.pdiConvention;
+  j["measurements"] = measurements;
+  j["concentrations"] = concentrations;
+  const dls::ConcentrationFit& cf = a.concFit;
+  j["d0"] = DlsNumberIf(cf.fitted, cf.d0);
+  j["d0Err"] = DlsNumberIf(cf.fitted, cf.d0Err);
+  j["kD"] = DlsNumberIf(cf.hasKd, cf.kD);
+  j["kDErr"] = DlsNumberIf(cf.hasKd, cf.kDErr);
+  j["rh"] = DlsNumberIf(a.hasRh, a.rh.metres * kAngstrom);
+  j["rhErr"] = DlsNumberIf(a.hasRh, a.rh.error * kAngstrom);
+  j["rho"] = a.rho ? DlsNumber(a.rho->rho) : nlohmann::json();
+  j["rhoErr"] = a.rho ? DlsNumber(a.rho->rhoErr) : nlohmann::json();
+  j["rhoText"] = a.rho ? nlohmann::json(a.rho->placement) : nlohmann::json();
+  j["temperatureK"] = DlsNumberIf(a.temperatureK > 0, a.temperatureK);
+  j["viscosity"] = a.viscosity ? nlohmann::json({{"value", a.viscosity->mPaS},
+                                                 {"unit", "mPa s"},
+                                                 {"source", a.viscosity->source},
+                                                 {"text", a.viscosity->text}})
+                               : nlohmann::json();
+  j["indexCheck"] = a.indexCheck ? nlohmann::json(a.indexCheck->sentence) : nlohmann::json();
+  j["repeats"] = a.repeats;
+  j["notes"] = a.notes;
+  j["units"] = {{"radius", "Angstrom"}, {"rate", "1/s"}, {"mu2", "1/s^2"},
+                {"diffusion", "m^2/s"}, {"kD", "mL/g"},  {"concentration", "g/mL"}};
+  return j;
+}
+
+std::string CorrelationText(const dls::DlsInput& input) {
+  if (input.lagS.empty()) return "no correlation function";
+  dls::CumulantFit f;
+  try {
+    f = dls::FitCumulants(dls::MakeCorrelogram(input.lagS, input.columns));
+  } catch (const std::invalid_argument&) {
+    // Columns of another length than the lags: there is no intercept to show.
+  }
+  return "lags " + dls::LagText(input.lagS.front()) + " to " + dls::LagText(input.lagS.back()) +
+         ", " + std::to_string(input.lagS.size()) + " channels, intercept " +
+         (f.fitted ? dls::Num(f.beta, 3) : std::string("-"));
+}
+
+nlohmann::json CorrelationJson(const dls::DlsInput& input) {
+  if (input.lagS.empty()) return nullptr;
+  dls::CumulantFit f;
+  try {
+    f = dls::FitCumulants(dls::MakeCorrelogram(input.lagS, input.columns));
+  } catch (const std::invalid_argument&) {
+  }
+  return {{"lagFirstS", input.lagS.front()},
+          {"lagLastS", input.lagS.back()},
+          {"channels", input.lagS.size()},
+          {"intercept", DlsNumberIf(f.fitted, f.beta)}};
+}
+
+std::string CorrelationsText(const std::vector<dls::DlsInput>& inputs) {
+  if (inputs.empty()) return "";
+  std::string out = "Correlation functions (" + std::to_string(inputs.size()) + "):\n";
+  for (const dls::DlsInput& in : inputs) {
+    out += "  " + in.file + (in.detector > 0 ? " detector " + std::to_string(in.detector) : "") +
+           " at " + DlsFixed(in.angleDeg, "%g") + " deg: " + CorrelationText(in) + "\n";
+  }
+  return out;
+}
+
+nlohmann::json CorrelationsJson(const std::vector<dls::DlsInput>& inputs) {
+  nlohmann::json all = nlohmann::json::array();
+  for (const dls::DlsInput& in : inputs) {
+    nlohmann::json j = {{"file", in.file}, {"detector", in.detector}, {"angle", in.angleDeg}};
+    const nlohmann::json c = CorrelationJson(in);
+    if (c.is_object()) j.update(c);
+    all.push_back(std::move(j));
+  }
+  return all;
 }
 
 }  // namespace vorlane::cli

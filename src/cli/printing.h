@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/run_description.h"
+#include "dls/set_analysis.h"
 #include "fit/batch_analysis.h"
 #include "fit/dust_screen.h"
 #include "fit/formalism_comparison.h"
@@ -98,5 +99,36 @@ nlohmann::json DustJson(const std::vector<fit::DustSuggestion>& dust);
 // A head line, then one line per reading; deleted says whether they were deleted before the
 // analysis (--find-dust) or only reported (--suggest-dust).
 std::string DustText(const std::vector<fit::DustSuggestion>& dust, bool deleted, double sigmas);
+
+// The dynamic light scattering of a measurement (--dls).
+
+// What the analysis was made of, for the heading: "ps290k-toluene/ (folder, 14 files)".
+struct DlsSource {
+  std::string path;
+  std::string kind;  // "folder", "measurement set", "correlator file", "correlator files"
+  int files = 0;
+  std::string rgText;  // where Rg came from, or why there is none ("" for one file alone)
+};
+
+// The choices, each run's fit and flags, the concentrations' Γ against q², D against c, the
+// viscosity, Rh and ρ; for one correlator file its Γ, PDI and apparent Rh alone.
+std::string DlsText(const dls::DlsAnalysis& analysis, const DlsSource& source);
+
+// {choices, measurements: [{file, detector, angle, beta, gamma, mu2, pdi, rhApp, flag, ...}],
+// concentrations: [{concentration, dApp0, intercept, ...}], d0, kD, rh, rhErr, rho, rhoErr,
+// viscosity: {value, source, text}, ...}: radii in Angstrom, rates in s^-1, D in m^2/s, kD in
+// mL/g, concentrations in g/mL; null where a number is not there. With the distribution fitted,
+// each measurement's peaks.
+nlohmann::json DlsJson(const dls::DlsAnalysis& analysis);
+
+// What --inspect adds of a correlation function: "lags 25 ns to 3.15 s, 199 channels,
+// intercept 0.385", and the same as {lagFirstS, lagLastS, channels, intercept}.
+std::string CorrelationText(const dls::DlsInput& input);
+nlohmann::json CorrelationJson(const dls::DlsInput& input);
+
+// Those of every input: a heading and a line each ("" for none), or an array of
+// {file, detector, angle, lagFirstS, lagLastS, channels, intercept}.
+std::string CorrelationsText(const std::vector<dls::DlsInput>& inputs);
+nlohmann::json CorrelationsJson(const std::vector<dls::DlsInput>& inputs);
 
 }  // namespace vorlane::cli

@@ -37,7 +37,11 @@ std::string AngleText(double angleDeg) {
   return out.str();
 }
 
+// The mean; values that are all the same give that value exactly, as the files wrote it.
 double Mean(const std::vector<double>& v) {
+  if (!v.empty() && std::all_of(v.begin(), v.end(), [&](double x) { return x == v.front(); })) {
+    return v.front();
+  }
   double s = 0;
   for (double x : v) s += x;
   return v.empty() ? 0 : s / static_cast<double>(v.size());
@@ -123,7 +127,8 @@ void FlagGroup(std::vector<DlsMeasurement>& ms, const std::vector<size_t>& membe
       DlsMeasurement& m = ms[i];
       if (m.sumOfRepeats != sums || !m.cumulants.fitted || m.q <= 0) continue;
       std::string label = AngleText(m.angleDeg);
-      label += m.repeat > 0 ? " run " + std::to_string(m.repeat) : std::string(" ") + m.file;
+      if (m.repeat > 0) label += " run " + std::to_string(m.repeat);
+      if (m.sumOfRepeats) label += " (a sum of repeats)";
       facts.push_back(ExamineMeasurement(label, m.correlogram, m.cumulants, m.conditions));
       at.push_back(i);
     }

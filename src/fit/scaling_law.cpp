@@ -105,6 +105,7 @@ ScalingLaws FitScalingLaws(const std::vector<SampleResult>& samples) {
   ScalingLaws laws;
   laws.rg = FitLogLog(samples, &SampleResult::rg, &SampleResult::rgErr, "Rg");
   laws.a2 = FitLogLog(samples, &SampleResult::a2, &SampleResult::a2Err, "a positive A2");
+  laws.rh = FitLogLog(samples, &SampleResult::rh, &SampleResult::rhErr, "Rh");
   return laws;
 }
 

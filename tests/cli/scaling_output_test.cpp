@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,31 @@ TEST(ScalingOutput, TheA2LawsCountIsItsOwn) {
   const nlohmann::json j = JsonScaling(laws, samples);
   EXPECT_EQ(j["n"], 5);
   EXPECT_EQ(j["nA2"], 3);
+}
+
+// Samples with an Rh add the hydrodynamic law to both outputs; a series without any keeps them as
+// they were.
+TEST(ScalingOutput, TheRhLawJoinsWhereSamplesHaveRh) {
+  std::vector<fit::SampleResult> samples = Series();
+  const nlohmann::json plain = JsonScaling(fit::FitScalingLaws(samples), samples);
+  EXPECT_FALSE(plain.contains("nuH"));
+  EXPECT_EQ(ReadableScaling(fit::FitScalingLaws(samples), samples).find("nu_h"), std::string::npos);
+  const double rhOff[] = {0.01, -0.01, 0.0, 0.02, -0.01, 0.005};
+  for (size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i].mw)
+      samples[i].rh = 0.2 * std::pow(*samples[i].mw, 0.52) * std::pow(10.0, rhOff[i]);
+  }
+  samples[3].rh.reset();
+  const fit::ScalingLaws laws = fit::FitScalingLaws(samples);
+  const nlohmann::json j = JsonScaling(laws, samples);
+  ASSERT_TRUE(j["nuH"].is_number()) << j.dump();
+  EXPECT_NEAR(j["nuH"].get<double>(), 0.52, 0.02);
+  EXPECT_EQ(j["nRh"], 5);
+  EXPECT_TRUE(j["residuals"][3]["rh"].is_null());
+  EXPECT_TRUE(j["residuals"][0]["rh"].is_number());
+  const std::string text = ReadableScaling(laws, samples);
+  EXPECT_NE(text.find("Rh = K_h Mw^nu_h:"), std::string::npos) << text;
+  EXPECT_NE(text.find("nu_h = 0.5"), std::string::npos) << text;
 }
 
 }  // namespace

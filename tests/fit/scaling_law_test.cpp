@@ -41,6 +41,28 @@ TEST(ScalingLaws, RecoverAnExactPowerLaw) {
   EXPECT_EQ(laws.rg.residuals[2].first, "M700000");
 }
 
+// The hydrodynamic law beside the static one, from the samples that have an Rh; without three
+// such samples it says why.
+TEST(ScalingLaws, FitTheHydrodynamicRadiusLawWhereSamplesHaveRh) {
+  std::vector<SampleResult> samples;
+  for (double mw : {5e4, 2e5, 7e5, 3e6}) {
+    SampleResult s = Sample(mw, 0.0125 * std::pow(mw, 0.588));
+    s.rh = 0.021 * std::pow(mw, 0.55);
+    samples.push_back(s);
+  }
+  samples.push_back(Sample(1e7, 0.0125 * std::pow(1e7, 0.588)));  // no correlation functions
+  const ScalingLaws laws = FitScalingLaws(samples);
+  ASSERT_TRUE(laws.rh.fitted);
+  EXPECT_EQ(laws.rh.n, 4);
+  EXPECT_NEAR(laws.rh.exponent, 0.55, 1e-12);
+  EXPECT_NEAR(laws.rh.prefactor, 0.021, 1e-12);
+  EXPECT_EQ(laws.rg.n, 5);
+  samples.resize(2);
+  const ScalingLaws few = FitScalingLaws(samples);
+  EXPECT_FALSE(few.rh.fitted);
+  EXPECT_NE(few.rh.reason.find("Rh"), std::string::npos) << few.rh.reason;
+}
+
 // Three points worked by hand: log Mw 0, 1, 2 and log Rg 0, 1.1, 1.9 give the slope 0.95 and
 // intercept 0.05, residuals -0.05, 0.1, -0.05, a residual variance of 0.015 on one degree of
 // freedom, so sd(slope) = sqrt(0.015 / 2) and sd(intercept) = sqrt(0.015 (1/3 + 1/2)).

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <tuple>
 #include <numbers>
 
 #include "support/random_draw.h"
@@ -272,6 +276,115 @@ SetAnalysis AnalyseSet(const SynthSet& set, const dls::CumulantSettings& setting
   const dls::Conditions& c = set.entries.front().conditions;
   a.rh0 = dls::RadiusFromDiffusion(a.concFit.d0, a.concFit.d0Err, c.temperatureK, c.viscosityMPaS);
   return a;
+}
+
+namespace {
+
+std::string Sci(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%14.5E", v);
+  return buf;
+}
+
+std::string Plain(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+std::string SampleName(double concGmL) { return "PS_" + Plain(concGmL * 1e3) + "g_L_tol"; }
+
+}  // namespace
+
+std::string CorrelatorFileText(const SynthCorrelogram& data, const dls::Conditions& c,
+                               const std::string& sample, bool withViscosity) {
+  std::string t = "ALV-7004/USB\r\nDate :\t\"9/7/2022\"\r\nTime :\t\"6:50:00 PM\"\r\n";
+  t += "Samplename : \t\"" + sample + "\"\r\n";
+  t += "Temperature [K] :\t     " + Plain(c.temperatureK) + "\r\n";
+  if (withViscosity) t += "Viscosity [cp]  :\t       " + Plain(c.viscosityMPaS) + "\r\n";
+  t += "Refractive Index:\t       " + Plain(c.refractiveIndex) + "\r\n";
+  t += "Wavelength [nm] :\t     " + Plain(c.wavelengthNm) + "\r\n";
+  t += "Angle [\xB0]       :\t      " + Plain(c.angleDeg) + "\r\n";
+  t += "Duration [s]    :\t        30\r\nRuns            :\t         1\r\n";
+  t += "Mode            :\t\"C-CH0/1+1/0\"\r\n";
+  t += "MeanCR0 [kHz]   :\t      110.0\r\nMeanCR1 [kHz]   :\t      100.0\r\n";
+  t += "MeanCR2 [kHz]   :\t       0.00000\r\nMeanCR3 [kHz]   :\t       0.00000\r\n\r\n";
+  t += "\"Correlation\"\r\n";
+  for (size_t i = 0; i < data.lagS.size(); ++i) {
+    t += Sci(data.lagS[i] * 1e3);  // the files write ms
+    for (const std::vector<double>& column : data.columns) t += "\t" + Sci(column[i]);
+    t += "\r\n";
+  }
+  t += "\r\n\"Count Rate\"\r\n";
+  for (int k = 1; k <= 5; ++k) {
+    t += Sci(k * 0.1) + "\t" + Sci(110) + "\t" + Sci(100) + "\t" + Sci(110) + "\t" + Sci(100) +
+         "\r\n";
+  }
+  t += "\r\nMonitor Diode\t1614849.31\r\n";
+  return t;
+}
+
+std::string SynthFileName(const std::string& stem, double concGmL, double angleDeg, int repeat,
+                          bool sum) {
+  char angle[16];
+  std::snprintf(angle, sizeof angle, "%03d", static_cast<int>(std::lround(angleDeg)));
+  return stem + "_" + Plain(concGmL * 1e3) + "mgmL_" + angle +
+         (sum ? std::string("_avg") : "_rep" + std::to_string(repeat)) + ".ASC";
+}
+
+std::vector<std::string> WriteCorrelatorFolder(const std::filesystem::path& folder,
+                                               const SynthSet& set, bool sums,
+                                               const std::string& stem) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> names;
+  std::map<std::pair<double, double>, std::vector<size_t>> cells;
+  for (size_t i = 0; i < set.entries.size(); ++i) {
+    const SynthEntry& e = set.entries[i];
+    const std::string name = SynthFileName(stem, e.concGmL, e.angleDeg, e.repeat);
+    std::ofstream(folder / name, std::ios::binary)
+        << CorrelatorFileText(e.data, e.conditions, SampleName(e.concGmL));
+    names.push_back(name);
+    cells[{e.concGmL, e.angleDeg}].push_back(i);
+  }
+  if (!sums) return names;
+  for (const auto& [key, members] : cells) {
+    SynthCorrelogram sum = set.entries[members.front()].data;
+    for (size_t k = 1; k < members.size(); ++k) {
+      const SynthCorrelogram& other = set.entries[members[k]].data;
+      for (size_t col = 0; col < sum.columns.size(); ++col) {
+        for (size_t i = 0; i < sum.columns[col].size(); ++i) {
+          sum.columns[col][i] += other.columns[col][i];
+        }
+      }
+    }
+    const SynthEntry& last = set.entries[members.back()];
+    const std::string name = SynthFileName(stem, key.first, key.second, 0, true);
+    std::ofstream(folder / name, std::ios::binary)
+        << CorrelatorFileText(sum, last.conditions, SampleName(key.first));
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<dls::DlsInput> SynthInputs(const SynthSet& set, const std::string& stem) {
+  std::vector<dls::DlsInput> inputs;
+  for (const SynthEntry& e : set.entries) {
+    dls::DlsInput in;
+    in.file = SynthFileName(stem, e.concGmL, e.angleDeg, e.repeat);
+    in.sample = SampleName(e.concGmL);
+    in.concGmL = e.concGmL;
+    in.angleDeg = e.angleDeg;
+    in.repeat = e.repeat;
+    in.lagS = e.data.lagS;
+    in.columns = e.data.columns;
+    in.temperatureK = e.conditions.temperatureK;
+    in.viscosityMPaS = e.conditions.viscosityMPaS;
+    in.refractiveIndex = e.conditions.refractiveIndex;
+    in.wavelengthNm = e.conditions.wavelengthNm;
+    in.solvent = optics::Solvent::Toluene;
+    inputs.push_back(std::move(in));
+  }
+  return inputs;
 }
 
 }  // namespace vorlane::testing

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dls/correlogram.h"
 #include "dls/cumulants.h"
 #include "dls/diffusion_fit.h"
+#include "dls/set_analysis.h"
 #include "dls/stokes_einstein.h"
 
 namespace vorlane::testing {
@@ -122,5 +124,26 @@ struct SetAnalysis {
 };
 
 SetAnalysis AnalyseSet(const SynthSet& set, const dls::CumulantSettings& settings = {});
+
+// A correlator file's text for one measurement: its conditions in the header (the viscosity left
+// out with withViscosity false), the lag times in ms with the columns of g2 - 1, and a count-rate
+// section, as the real files lay them out.
+std::string CorrelatorFileText(const SynthCorrelogram& data, const dls::Conditions& conditions,
+                               const std::string& sample, bool withViscosity = true);
+
+// The file name an instrument gives a run: "ps_2mgmL_090_rep3.ASC", "ps_2mgmL_090_avg.ASC".
+std::string SynthFileName(const std::string& stem, double concGmL, double angleDeg, int repeat,
+                          bool sum = false);
+
+// The set as a folder of correlator files, one per entry, whose sample names give their
+// concentration in g/L ("PS_2g_L_tol"); with sums, each angle's repeats also summed into an
+// "_avg" file, its header the last repeat's. Returns the names written, in the entries' order
+// (the sums after them).
+std::vector<std::string> WriteCorrelatorFolder(const std::filesystem::path& folder,
+                                               const SynthSet& set, bool sums = false,
+                                               const std::string& stem = "ps");
+
+// The entries as the analysis takes them, named as WriteCorrelatorFolder names them.
+std::vector<dls::DlsInput> SynthInputs(const SynthSet& set, const std::string& stem = "ps");
 
 }  // namespace vorlane::testing

@@ -15,28 +15,15 @@ std::string Num(double v) {
 }
 
 std::string Measurement(const std::string& sample, const GalParams& gal, double index, double angle,
-                        double rate, double monitor, const SetCorrelation* correlation = nullptr,
-                        size_t conc = 0) {
+                        double rate, double monitor, const std::string& header = "",
+                        const std::string& correlation = "") {
   std::string t = "ALV-7004/USB\r\nSamplename : \t\"" + sample + "\"\r\n";
-  const double temperature = correlation != nullptr ? correlation->temperatureK : 298.15;
-  t += "Temperature [K] :\t " + Num(temperature) + "\r\n";
-  if (correlation != nullptr) t += "Viscosity [cp]  :\t " + Num(correlation->viscosityCp) + "\r\n";
-  t += "Refractive Index:\t " + Num(index) + "\r\n";
+  t += "Temperature [K] :\t 298.15\r\nRefractive Index:\t " + Num(index) + "\r\n";
   t += "Wavelength [nm] :\t " + Num(gal.wavelength / 10) + "\r\nAngle [\xB0] :\t " + Num(angle) +
        "\r\n";
+  t += header;
   t += "MeanCR0 [kHz] :\t " + Num(rate) + "\r\nMeanCR1 [kHz] :\t 0\r\n\r\n";
-  if (correlation != nullptr && conc > 0) {
-    const dls::Conditions at{angle, index, gal.wavelength / 10, temperature,
-                             correlation->viscosityCp};
-    const SynthCorrelogram g = correlation->make(conc, angle, at);
-    t += "\"Correlation\"\r\n";
-    for (size_t i = 0; i < g.lagS.size(); ++i) {
-      t += " " + Num(g.lagS[i] * 1e3) + "\t" + Num(g.columns[0][i]) + "\t" + Num(g.columns[1][i]) +
-           "\r\n";
-    }
-  } else {
-    t += "\"Correlation\"\r\n 1.0\t0.5\r\n";
-  }
+  t += "\"Correlation\"\r\n" + (correlation.empty() ? std::string(" 1.0\t0.5\r\n") : correlation);
   t += "\"Count Rate\"\r\n 0.1\t" + Num(rate) + "\r\n";
   t += "Monitor Diode\t" + Num(monitor) + "\r\n";
   return t;
@@ -45,13 +32,8 @@ std::string Measurement(const std::string& sample, const GalParams& gal, double 
 }  // namespace
 
 std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, const GalParams& gal,
-                                          double monitor) {
-  return WriteMeasurementSet(folder, gal, SetCorrelation{}, monitor);
-}
-
-std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, const GalParams& gal,
-                                          const SetCorrelation& correlation, double monitor) {
-  const SetCorrelation* with = correlation.make ? &correlation : nullptr;
+                                          double monitor, const SetCorrelations* correlations) {
+  const std::string header = correlations != nullptr ? correlations->header : std::string();
   std::string set = "file,role,concentration\n";
   const auto write = [&](const std::string& name, const std::string& text) {
     std::ofstream(folder / name, std::ios::binary) << text;
@@ -61,11 +43,14 @@ std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, c
     const std::string at = std::to_string(a + 1);
     const double sine = std::sin(angle * 3.14159265358979323846 / 180);
     write("tol_" + at + ".ASC", Measurement("toluene", gal, gal.standardRI, angle,
-                                            gal.standardIntensity / sine, monitor));
+                                            gal.standardIntensity / sine, monitor, header));
     for (size_t c = 0; c < gal.concs.size(); ++c) {
+      const std::string block = correlations != nullptr && correlations->block && c > 0
+                                    ? correlations->block(c, angle)
+                                    : std::string();
       write("c" + std::to_string(c) + "_" + at + ".ASC",
             Measurement(c == 0 ? "solvent" : "sample " + std::to_string(c), gal, gal.solventRI,
-                        angle, gal.readings[c][a], monitor, with, c));
+                        angle, gal.readings[c][a], monitor, header, block));
     }
   }
   set += "tol_*.ASC,standard\nc0_*.ASC,solvent\n";

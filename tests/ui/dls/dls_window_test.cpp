@@ -15,8 +15,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "batch/dls_inputs.h"
@@ -52,25 +55,41 @@ void Press(QWidget* window, const char* button) {
   testing::Click(window, button);
 }
 
-// A coil of 5e5 g/mol at five angles off the round ones and three concentrations, each file with
-// the correlation function of a narrow sample whose D falls with c as D0 (1 + kD c).
+// The lines under "Correlation" of a file: lag times in ms and the two cross channels.
+std::string CorrelationBlock(const testing::SynthCorrelogram& g) {
+  std::string block;
+  char line[120];
+  for (size_t i = 0; i < g.lagS.size(); ++i) {
+    std::snprintf(line, sizeof line, " %.12g\t%.12g\t%.12g\r\n", g.lagS[i] * 1e3, g.columns[0][i],
+                  g.columns[1][i]);
+    block += line;
+  }
+  return block;
+}
+
+// A coil of 5e5 g/mol at six angles off the round ones and three concentrations in toluene at
+// 25 °C, each solution's file with the correlation function of a narrow sample whose D falls
+// with c as D0 (1 + kD c).
 fs::path WriteSet(const fs::path& folder) {
   testing::CoilSeries coil;
   coil.angles = {35, 55, 75, 95, 115, 133};
   coil.concs = {0.001, 0.002, 0.003};
   coil.noise = 0.002;
-  testing::SetCorrelation correlation;
-  correlation.make = [](size_t conc, double angleDeg, const dls::Conditions& at) {
+  const testing::GalParams gal = testing::CoilSeriesParams(coil);
+  constexpr double kViscosity = 0.554;  // mPa·s
+  testing::SetCorrelations correlations;
+  correlations.header = "Viscosity [cp]  :\t 0.554\r\n";
+  correlations.block = [&gal](size_t conc, double angleDeg) {
     testing::SynthMeasurement m;
-    m.conditions = at;
+    m.conditions = {angleDeg, gal.solventRI, gal.wavelength / 10, 298.15, kViscosity};
     const double c = 0.001 * static_cast<double>(conc);
     m.modes = {{1, kRh0 / (1 + kKd * c), 0, 0}};
     m.countRateKHz = 150;
     m.durationS = 60;
     m.seed = static_cast<uint32_t>(conc * 1000 + static_cast<size_t>(angleDeg));
-    return testing::MakeSynthCorrelogram(m);
+    return CorrelationBlock(testing::MakeSynthCorrelogram(m));
   };
-  return testing::WriteMeasurementSet(folder, testing::CoilSeriesParams(coil), correlation);
+  return testing::WriteMeasurementSet(folder, gal, 1.0, &correlations);
 }
 
 // The batch analysis of the same set file: the static route to Rg and the correlation
@@ -84,6 +103,17 @@ dls::DlsAnalysis BatchDls(const fs::path& set) {
   options.dnDc = 0.110f;
   fit::RunBatchAnalysis(batch, options);
   return batch::DlsAnalysisOf(batch);
+}
+
+// The batch tool run on the set as a user runs it, Guinier's route as the window walk takes it.
+nlohmann::json ToolJson(const fs::path& set) {
+  const fs::path out = set.parent_path() / "tool.json";
+  const std::string command = std::string(VORLANE_ANALYZE) +
+                              " --method guinier --dndc 0.110 --dls --json " + set.string() + " >" +
+                              out.string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(out);
+  return nlohmann::json::parse(in, nullptr, false);
 }
 
 class DlsWindowTest : public ::testing::Test {
@@ -132,6 +162,15 @@ TEST_F(DlsWindowTest, TheSetWalksToRhAndRhoOnTheSummaryWithTheBatchNumbers) {
   EXPECT_NEAR(batch.rh.metres / kRh0, 1, 0.02);
   EXPECT_NEAR(batch.concFit.kD / kKd, 1, 0.15);
   EXPECT_NEAR(batch.rho->rho, state.rgZero * 1e-10 / batch.rh.metres, 1e-12);
+
+  // The batch tool gives the same numbers.
+  const nlohmann::json tool = ToolJson(set);
+  ASSERT_TRUE(tool.contains("dls")) << tool.dump().substr(0, 400);
+  const nlohmann::json& dls = tool["dls"];
+  EXPECT_EQ(dls["rh"].get<double>(), batch.rh.metres * 1e10);
+  EXPECT_EQ(dls["rhErr"].get<double>(), batch.rh.error * 1e10);
+  EXPECT_EQ(dls["rho"].get<double>(), batch.rho->rho);
+  EXPECT_EQ(dls["rhoErr"].get<double>(), batch.rho->rhoErr);
 
   const auto label = [&](const char* name) {
     return testing::Child<QLabel>(summary, name)->text().toStdString();
