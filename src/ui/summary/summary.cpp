@@ -174,6 +174,8 @@ void Summary::hideEvent(QHideEvent* event) {
 
 void Summary::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The DLS choices may have changed while the summary was hidden.
+  if (!event->spontaneous()) ShowDls();
   QWidget* budget = OwnBudget();
   if (event->spontaneous() || !budgetWasShown_ || budget == nullptr) return;
   budgetWasShown_ = false;

@@ -4,6 +4,7 @@
 // analysis gives them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include "io/measurement.h"
 #include "plot/plot_surface.h"
 #include "report/analysis_report.h"
+#include "state/dls_history.h"
 #include "support/coil_series.h"
 #include "support/dls_synth.h"
 #include "support/plot_ops.h"
@@ -124,6 +126,22 @@ class DlsWindowTest : public ::testing::Test {
     main.OpenFile(QString::fromStdString(set.string()));
   }
 
+  // The Guinier route from the main window to the summary, every concentration analysed.
+  QWidget* WalkToSummary() {
+    Press(&main, "cmdGuinier");
+    QWidget* route = Window("Guinier");
+    EXPECT_NE(route, nullptr);
+    if (route == nullptr) return nullptr;
+    for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
+    Press(route, "cmdContinue");
+    QApplication::processEvents();
+    Press(Window("RgvsC"), "cmdGoAhead");
+    QApplication::processEvents();
+    Press(Window("IvsC"), "cmdMw");
+    QApplication::processEvents();
+    return Window("Summary");
+  }
+
   DynamicLightScattering* OpenDls() {
     Press(&main, "cmdDls");
     QApplication::processEvents();
@@ -142,17 +160,7 @@ TEST_F(DlsWindowTest, TheSetWalksToRhAndRhoOnTheSummaryWithTheBatchNumbers) {
   ASSERT_EQ(state.dlsInputs.size(), 18u);
   EXPECT_TRUE(testing::Child<QPushButton>(&main, "cmdDls")->isEnabled());
 
-  Press(&main, "cmdGuinier");
-  QWidget* route = Window("Guinier");
-  ASSERT_NE(route, nullptr);
-  for (int c = 1; c <= state.data.numConcs; ++c) Press(route, "cmdAnalyze");
-  Press(route, "cmdContinue");
-  QApplication::processEvents();
-  Press(Window("RgvsC"), "cmdGoAhead");
-  QApplication::processEvents();
-  Press(Window("IvsC"), "cmdMw");
-  QApplication::processEvents();
-  QWidget* summary = Window("Summary");
+  QWidget* summary = WalkToSummary();
   ASSERT_NE(summary, nullptr);
 
   const dls::DlsAnalysis batch = BatchDls(set);
@@ -293,6 +301,25 @@ TEST_F(DlsWindowTest, AMeasurementSetAsideComesBackWithUndo) {
   EXPECT_TRUE(state.dlsChoices.setAside.empty());
   EXPECT_EQ(window->Analysis().rh.metres, before.rh.metres);
   EXPECT_EQ(state.dlsHistory.before.size(), 2u);
+}
+
+// A run set aside while the summary is hidden: shown again, it gives the Rh of the choices in
+// force.
+TEST_F(DlsWindowTest, TheSummaryFollowsTheChoicesMadeWhileItWasHidden) {
+  QWidget* summary = WalkToSummary();
+  ASSERT_NE(summary, nullptr);
+  auto* rh = testing::Child<QLabel>(summary, "lblRhQuoted");
+  const QString first = rh->text();
+  summary->hide();
+  DlsChoices aside = state.dlsChoices;
+  aside.setAside.push_back({state.dlsInputs[2].file, std::nullopt});
+  ASSERT_TRUE(ChangeDlsChoices(state, aside));
+  summary->show();
+  const dls::DlsAnalysis now = batch::DlsAnalysisOf(state);
+  EXPECT_NE(rh->text(), first);
+  EXPECT_EQ(rh->text().toStdString(),
+            text::ValueWithError(now.rh.Angstroms(), now.rh.error * 1e10) + " (" +
+                text::ValueWithError(now.rh.Nanometres(), now.rh.error * 1e9) + " nm)");
 }
 
 TEST_F(DlsWindowTest, TheCumulantOrderAndWindowAreChoicesOfTheState) {
