@@ -1,7 +1,9 @@
 #include "batch/dls_inputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <thread>
 
 #include "io/measurement_set.h"
 
@@ -149,23 +151,39 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
   std::vector<io::SourceEntry> entries = folder.List("");
   std::sort(entries.begin(), entries.end(),
             [](const io::SourceEntry& a, const io::SourceEntry& b) { return a.name < b.name; });
-  std::vector<dls::DlsInput> inputs;
-  for (const io::SourceEntry& e : entries) {
-    const io::SourceFile source = folder.Open(e.name);
-    if (source.status != io::SourceFile::Status::Read) continue;
-    if (!io::LooksLikeCorrelatorFile(source.bytes())) continue;
-    io::CorrelatorFile file;
-    try {
-      file = io::ParseCorrelatorFile(source.bytes(), e.name);
-    } catch (const std::exception&) {
-      continue;
+  // Each file is read on its own (on a few threads: a folder may hold hundreds), then taken in
+  // the order of the names.
+  std::vector<std::vector<dls::DlsInput>> each(entries.size());
+  std::atomic<size_t> next{0};
+  const auto read = [&] {
+    for (size_t i = next++; i < entries.size(); i = next++) {
+      const io::SourceEntry& e = entries[i];
+      const io::SourceFile source = folder.Open(e.name);
+      if (source.status != io::SourceFile::Status::Read) continue;
+      if (!io::LooksLikeCorrelatorFile(source.bytes())) continue;
+      io::CorrelatorFile file;
+      try {
+        file = io::ParseCorrelatorFile(source.bytes(), e.name);
+      } catch (const std::exception&) {
+        continue;
+      }
+      const std::string sample = file.sample.empty() ? io::SampleFromFileName(e.name) : file.sample;
+      const std::string role = io::RoleFromName(sample);
+      if (role == "standard" || role == "solvent") continue;
+      std::optional<double> conc = io::ConcentrationFromName(sample);
+      if (!conc) conc = io::ConcentrationFromName(io::SampleFromFileName(e.name));
+      each[i] = DlsInputsOf(file, e.name, conc);
     }
-    const std::string sample = file.sample.empty() ? io::SampleFromFileName(e.name) : file.sample;
-    const std::string role = io::RoleFromName(sample);
-    if (role == "standard" || role == "solvent") continue;
-    std::optional<double> conc = io::ConcentrationFromName(sample);
-    if (!conc) conc = io::ConcentrationFromName(io::SampleFromFileName(e.name));
-    for (dls::DlsInput& in : DlsInputsOf(file, e.name, conc)) inputs.push_back(std::move(in));
+  };
+  const size_t threads =
+      std::min<size_t>({entries.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(read);
+  read();
+  for (std::thread& thread : pool) thread.join();
+  std::vector<dls::DlsInput> inputs;
+  for (std::vector<dls::DlsInput>& file : each) {
+    for (dls::DlsInput& in : file) inputs.push_back(std::move(in));
   }
   return inputs;
 }

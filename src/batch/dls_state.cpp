@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "batch/dls_inputs.h"
+#include "batch/file_run.h"
 #include "dls/words.h"
 #include "fit/uncertainty.h"
 #include "text/value_with_error.h"
@@ -26,6 +28,24 @@ dls::DlsAnalysis DlsAnalysisOf(const AppState& state) {
     return none;
   }
   return dls::AnalyseDls(state.dlsInputs, state.dlsChoices, DlsRgOf(state));
+}
+
+std::optional<io::SessionDls> SessionDlsOfState(const AppState& state) {
+  if (!HasCorrelation(state.dlsInputs) || !DlsChoicesProblem(state.dlsChoices).empty()) {
+    return std::nullopt;
+  }
+  return SessionDlsOf(DlsAnalysisOf(state));
+}
+
+std::vector<std::string> DlsReplayDifferences(const io::SessionDls& recorded,
+                                              const AppState& state) {
+  const io::SessionDls replayed = SessionDlsOfState(state).value_or(io::SessionDls{});
+  std::vector<std::string> differ;
+  if (replayed.choices != recorded.choices) differ.push_back("dls.choices");
+  if (replayed.rh != recorded.rh) differ.push_back("dls.rh");
+  if (replayed.rhErr != recorded.rhErr) differ.push_back("dls.rhErr");
+  if (replayed.d0 != recorded.d0) differ.push_back("dls.d0");
+  return differ;
 }
 
 std::optional<size_t> TypicalMeasurement(const dls::DlsAnalysis& a) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dls/set_analysis.h"
+#include "io/session.h"
 #include "state/app_state.h"
 
 namespace vorlane::batch {
@@ -19,6 +20,15 @@ std::optional<dls::RgInput> DlsRgOf(const AppState& state);
 // measurements) when the measurement carries none. Choices that are not sound throw
 // std::invalid_argument.
 dls::DlsAnalysis DlsAnalysisOf(const AppState& state);
+
+// What a session saved from state records of its light scattering: the choices and what they
+// give; none for a measurement without correlation functions or with choices that are not sound.
+std::optional<io::SessionDls> SessionDlsOfState(const AppState& state);
+
+// The recorded light scattering numbers that state's analysis does not give bit for bit, by name
+// ("dls.rh"); empty when all are equal.
+std::vector<std::string> DlsReplayDifferences(const io::SessionDls& recorded,
+                                              const AppState& state);
 
 // The measurement that stands for the set in a report: the first counted one nearest 90°, or the
 // first of all when none is counted; std::nullopt without measurements.

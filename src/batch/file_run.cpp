@@ -200,6 +200,21 @@ void Replay(FileRun& run, const std::string& sessionPath,
   RunDescription description{r.dataPath, described,
                              ReplayCheck{sessionPath, std::move(r.differences)}, std::move(drawn)};
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
+  // The session's own choices, where it recorded some, replay its light scattering.
+  FileTask replayTask = task;
+  if (r.session.dls) replayTask.dls = r.session.dls->choices;
+  replayTask.keepAnalysis = true;
+  AnalyseDlsOf(run, r.dlsInputs, replayTask);
+  if (r.session.dls && run.description.replay) {
+    std::vector<std::string>& differences = run.description.replay->differences;
+    const io::SessionDls recorded = *r.session.dls;
+    const io::SessionDls replayed =
+        run.dls ? SessionDlsOf(*run.dls) : io::SessionDls{recorded.choices, 0, 0, 0};
+    if (replayed.rh != recorded.rh) differences.push_back("dls.rh");
+    if (replayed.rhErr != recorded.rhErr) differences.push_back("dls.rhErr");
+    if (replayed.d0 != recorded.d0) differences.push_back("dls.d0");
+  }
+  if (!task.keepAnalysis) run.dls.reset();
 }
 
 std::string UnforeseenText(const FileRun& run, const std::string& what) {
@@ -258,6 +273,17 @@ std::string CsvField(const std::string& text) {
 }
 
 }  // namespace
+
+io::SessionDls SessionDlsOf(const dls::DlsAnalysis& analysis) {
+  io::SessionDls d;
+  d.choices = analysis.choices;
+  if (analysis.hasRh) {
+    d.rh = analysis.rh.metres;
+    d.rhErr = analysis.rh.error;
+  }
+  if (analysis.concFit.fitted) d.d0 = analysis.concFit.d0;
+  return d;
+}
 
 std::string SessionBeside(const std::string& dataPath) {
   return std::filesystem::path(dataPath).replace_extension(".vsession").string();
@@ -346,10 +372,8 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
   io::StandardSettings standard;
   standard.recorded = r.session.standard;
   io::Measurement read = io::ReadMeasurement(in, r.dataPath, {}, recorded, &beside, &standard);
-  std::vector<dls::DlsInput> dlsInputs = DlsInputsOf(read);
+  r.dlsInputs = DlsInputsOf(read);
   r.state = io::ReplaySession(r.session, io::TakeDataSet(std::move(read)), &r.outcome);
-  // The correlation functions the measurement carries, for their own analysis.
-  r.state.dlsInputs = std::move(dlsInputs);
   r.state.dataFilePath = r.dataPath;
   r.state.dataSha256 = hash;
   r.differences = io::ResultDifferences(r.session.results, r.state);

@@ -153,6 +153,7 @@ struct SessionReplay {
   AppState state;            // the screening and the analysis as the session made them
   fit::BatchOutcome outcome;
   std::vector<std::string> differences;  // the recorded results the replay did not give
+  std::vector<dls::DlsInput> dlsInputs;  // the data file's correlation functions, if any
 };
 
 // Reads the session, finds its data file (dataPath, the recorded place, beside the session, or
@@ -163,8 +164,13 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
                                                const std::optional<std::string>& dataPath,
                                                const SessionQuestions& questions);
 
+// What a session records of a run's light scattering: the choices and the numbers they gave.
+io::SessionDls SessionDlsOf(const dls::DlsAnalysis& analysis);
+
 // Analyses one file with the task's options or, with useSessions, replays the session beside it
-// where there is one. Never throws: a file refused comes back with its status and message.
+// where there is one. A replayed session that recorded light scattering choices analyses the
+// correlation functions with them, and says where the numbers differ from the recorded ones
+// ("dls.rh"). Never throws: a file refused comes back with its status and message.
 FileRun RunFile(const std::string& path, const FileTask& task);
 
 // Replays the session on dataPath, or without one on the data file the session names (looked

@@ -245,6 +245,10 @@ void CheckSessionOptions(const Texts& t, const CLI::App& app) {
                   {"--compare", "a session replays one analysis"},
                   {"--save-session", "the session is saved already"},
                   {"--use-sessions", "the session given is the one replayed"},
+                  {"--dls-order", "the session gives the light scattering choices"},
+                  {"--dls-fraction", "the session gives the light scattering choices"},
+                  {"--dls-distribution", "the session gives the light scattering choices"},
+                  {"--dls-set-aside", "the session gives the light scattering choices"},
               });
 }
 
@@ -876,9 +880,7 @@ void CheckDlsOptions(const CLI::App& app) {
                {"--origin-conc", kOne},
                {"--table", kOne},
                {"--scaling", "it analyses one measurement"},
-               {"--use-sessions", "it analyses one measurement"},
-               {"--session", "a session replays the static analysis"},
-               {"--save-session", "a session records the static analysis"}});
+               {"--use-sessions", "it analyses one measurement"}});
 }
 
 // Every set-aside entry must name a measurement there is: a typing error would otherwise set
@@ -937,6 +939,13 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
   std::error_code ec;
   std::vector<dls::DlsInput> inputs;
   cli::DlsSource source;
+  const auto refuseSession = [&t](const std::string& what) {
+    return t.saveSession.empty()
+               ? 0
+               : Refuse("--save-session: " + what +
+                        " has no static analysis for a session to hold; give the measurement "
+                        "set of the files");
+  };
   source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
   if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
     inputs = batch::DlsInputsOfFolder(fs::path(t.file));
@@ -950,6 +959,7 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
     if (inputs.empty()) {
       return Refuse(t.file + ": the folder holds no correlator file of a solution");
     }
+    if (const int refused = refuseSession("a folder"); refused != 0) return refused;
   } else {
     // Correlator files are read for their correlation functions alone; anything else must be
     // one measurement set.
@@ -982,6 +992,7 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
           inputs.push_back(std::move(in));
         }
       }
+      if (const int refused = refuseSession("a correlator file"); refused != 0) return refused;
       source.kind = files.size() == 1 ? "correlator file" : "correlator files";
       source.files = static_cast<int>(files.size());
       if (files.size() > 1) {
@@ -1023,6 +1034,21 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
       } catch (const batch::OptionError& e) {
         return Refuse(e.what());
       }
+      if (!t.saveSession.empty()) {
+        // The session of the static analysis, with the light scattering choices and what they
+        // gave, for --session to replay.
+        std::string why;
+        const std::optional<std::string> bytes = batch::FileBytes(run.path, why);
+        if (!bytes) return Refuse(why);
+        io::Session session = io::SessionOf(run.state, *bytes, t.saveSession);
+        session.dls = batch::SessionDlsOf(*run.dls);
+        try {
+          io::WriteSessionFile(t.saveSession, session);
+        } catch (const FileWriteError& e) {
+          std::cerr << "vorlane-analyze: " << OneLine(e.what()) << "\n";
+          return kWriteFailed;
+        }
+      }
       source.kind = "measurement set";
       source.files = static_cast<int>(run.dls->measurements.size());
       const batch::ResultNumbers& r = run.numbers.results;
@@ -1040,6 +1066,44 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
     return Refuse(e.what());
   }
   return PrintDls(t, dls::AnalyseDls(inputs, choices), source);
+}
+
+// --session with --dls: the light scattering of the session's data file with the choices it
+// recorded, and whether it gives the recorded numbers bit for bit.
+int ReplayDls(const Texts& t, batch::FileRun& run) {
+  if (run.status != 0) {
+    std::cerr << "vorlane-analyze: " << run.message << "\n";
+    return run.status;
+  }
+  for (const std::string& warning : run.warnings) {
+    std::cerr << "vorlane-analyze: " << warning << "\n";
+  }
+  if (!run.dls) {
+    return Refuse("--dls: the data file " + run.path +
+                  " of the session holds no correlation "
+                  "functions");
+  }
+  cli::DlsSource source{run.path, "measurement set, replayed from " + t.session,
+                        static_cast<int>(run.dls->measurements.size()), ""};
+  const std::vector<std::string> differences =
+      run.description.replay ? run.description.replay->differences : std::vector<std::string>();
+  if (t.json) {
+    nlohmann::json object = {{"file", source.path},        {"kind", "measurement set"},
+                             {"session", t.session},       {"matchesRecorded", differences.empty()},
+                             {"differences", differences}, {"dls", cli::DlsJson(*run.dls)}};
+    std::cout << cli::JsonText(object) << "\n";
+  } else {
+    std::string verdict = "the results equal the recorded ones bit for bit.";
+    if (!differences.empty()) {
+      verdict = "these differ from the recorded results:";
+      for (size_t i = 0; i < differences.size(); ++i) {
+        verdict += (i > 0 ? ", " : " ") + differences[i];
+      }
+    }
+    std::cout << cli::DlsText(*run.dls, source) << "Session " << t.session << ": " << verdict
+              << "\n";
+  }
+  return 0;
 }
 
 // --standards: the library, with a laboratory's rows when a standards file is given; nothing else
@@ -1321,6 +1385,7 @@ int Analyze(int argc, char** argv) {
     batch::FileRun run =
         batch::RunSession(t.session, std::nullopt, task,
                           [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
+    if (t.dls) return ReplayDls(t, run);
     return Conclude(t, run);
   }
 

@@ -1,11 +1,13 @@
 #include "dls/set_analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iomanip>
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "dls/measurement_flags.h"
@@ -13,6 +15,26 @@
 
 namespace vorlane::dls {
 namespace {
+
+// Runs work(i) for i from 0 to n - 1 on a few threads. Each measurement's fits depend on its own
+// data alone, so the results are the same in any order and on any number of threads.
+template <typename Work>
+void ParallelFor(size_t n, const Work& work) {
+  const size_t threads =
+      std::min<size_t>({n, std::max(1u, std::thread::hardware_concurrency()), 8});
+  if (threads <= 1) {
+    for (size_t i = 0; i < n; ++i) work(i);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  const auto run = [&] {
+    for (size_t i = next++; i < n; i = next++) work(i);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+}
 
 // Angles that round to the same hundredth of a degree are the same angle.
 long AngleKey(double angleDeg) {
@@ -121,18 +143,21 @@ DlsMeasurement Examine(const DlsInput& in, const DlsChoices& choices) {
 // The flags of one group, sums and single runs each judged among their own.
 void FlagGroup(std::vector<DlsMeasurement>& ms, const std::vector<size_t>& members) {
   for (bool sums : {false, true}) {
-    std::vector<MeasurementFacts> facts;
     std::vector<size_t> at;
     for (size_t i : members) {
-      DlsMeasurement& m = ms[i];
+      const DlsMeasurement& m = ms[i];
       if (m.sumOfRepeats != sums || !m.cumulants.fitted || m.q <= 0) continue;
+      at.push_back(i);
+    }
+    if (at.empty()) continue;
+    std::vector<MeasurementFacts> facts(at.size());
+    ParallelFor(at.size(), [&](size_t k) {
+      const DlsMeasurement& m = ms[at[k]];
       std::string label = AngleText(m.angleDeg);
       if (m.repeat > 0) label += " run " + std::to_string(m.repeat);
       if (m.sumOfRepeats) label += " (a sum of repeats)";
-      facts.push_back(ExamineMeasurement(label, m.correlogram, m.cumulants, m.conditions));
-      at.push_back(i);
-    }
-    if (facts.empty()) continue;
+      facts[k] = ExamineMeasurement(label, m.correlogram, m.cumulants, m.conditions);
+    });
     for (const MeasurementFlag& flag : FlagMeasurements(facts)) {
       ms[at[flag.index]].flags.push_back(flag.reason);
     }
@@ -226,7 +251,8 @@ DlsAnalysis AnalyseDls(const std::vector<DlsInput>& inputs, const DlsChoices& ch
   DlsAnalysis a;
   a.choices = choices;
   a.single = inputs.size() == 1;
-  for (const DlsInput& in : inputs) a.measurements.push_back(Examine(in, choices));
+  a.measurements.resize(inputs.size());
+  ParallelFor(inputs.size(), [&](size_t i) { a.measurements[i] = Examine(inputs[i], choices); });
   auto& ms = a.measurements;
 
   // The groups, by rising concentration (those without one after, by sample).

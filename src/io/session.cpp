@@ -207,6 +207,15 @@ std::string SessionJson(const Session& s) {
                   {"cOverRSlope", s.results.cOverRSlope},
                   {"mw", s.results.mw},
                   {"a2", s.results.a2}};
+  if (s.dls) {
+    json aside = json::array();
+    for (const DlsSetAside& e : s.dls->choices.setAside) aside.push_back(DlsSetAsideText(e));
+    j["dls"] = {{"order", s.dls->choices.order},
+                {"fraction", s.dls->choices.fraction},
+                {"distribution", s.dls->choices.distribution},
+                {"setAside", aside},
+                {"results", {{"rh", s.dls->rh}, {"rhErr", s.dls->rhErr}, {"d0", s.dls->d0}}}};
+  }
   return j.dump(2) + "\n";
 }
 
@@ -335,6 +344,30 @@ Session ParseSession(const std::string& text) {
   s.results.cOverRSlope = FloatItem(results, "cOverRSlope", "recorded slope");
   s.results.mw = FloatItem(results, "mw", "recorded Mw");
   s.results.a2 = FloatItem(results, "a2", "recorded A2");
+  // Sessions saved without an analysis of the correlation functions have none.
+  if (j.contains("dls") && !j["dls"].is_null()) {
+    const json& d = Item(j, "dls", json::value_t::object, "light scattering choices");
+    SessionDls dls;
+    dls.choices.order = IntItem(d, "order", "cumulant order");
+    dls.choices.fraction =
+        Item(d, "fraction", json::value_t::number_float, "cumulant window").get<double>();
+    dls.choices.distribution =
+        Item(d, "distribution", json::value_t::boolean, "distribution choice").get<bool>();
+    for (const json& e : Item(d, "setAside", json::value_t::array, "measurements set aside")) {
+      if (!e.is_string()) Bad("a measurement set aside is not a text.");
+      const std::optional<DlsSetAside> entry = ParseDlsSetAside(e.get<std::string>());
+      if (!entry) Bad("a measurement set aside names no file.");
+      dls.choices.setAside.push_back(*entry);
+    }
+    if (const std::string problem = DlsChoicesProblem(dls.choices); !problem.empty()) {
+      Bad("its light scattering choices are unsound: " + problem);
+    }
+    const json& r = Item(d, "results", json::value_t::object, "light scattering results");
+    dls.rh = Item(r, "rh", json::value_t::number_float, "recorded Rh").get<double>();
+    dls.rhErr = Item(r, "rhErr", json::value_t::number_float, "recorded Rh error").get<double>();
+    dls.d0 = Item(r, "d0", json::value_t::number_float, "recorded D0").get<double>();
+    s.dls = dls;
+  }
   return s;
 }
 

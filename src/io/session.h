@@ -10,6 +10,7 @@
 
 #include "fit/batch_analysis.h"
 #include "state/app_state.h"
+#include "state/dls_choices.h"
 
 namespace vorlane::io {
 
@@ -30,6 +31,16 @@ struct SessionResults {
   float cOverRSlope = 0;
   float mw = 0;
   float a2 = 0;
+};
+
+// The dynamic light scattering a session recorded: the choices, and what they gave (m, m²/s; 0
+// where there was no radius), to check a replay against.
+struct SessionDls {
+  DlsChoices choices;
+  double rh = 0, rhErr = 0;
+  double d0 = 0;
+
+  bool operator==(const SessionDls&) const = default;
 };
 
 struct Session {
@@ -58,6 +69,9 @@ struct Session {
   std::vector<std::pair<std::string, std::string>> cauchyRows;
   std::string cauchyWavelength;
   SessionResults results;
+  // The correlation functions' analysis; none in a session saved without one (and in every
+  // session from before it was kept).
+  std::optional<SessionDls> dls;
 };
 
 // The session of the analysis in state: the data file at dataPath (with the hash it was read

@@ -244,6 +244,43 @@ TEST_F(DlsTool, ASetsRgOverRhTakesItsStaticRgAndTheTableGainsRhColumns) {
   EXPECT_EQ(ReadAll(table).find("rhErr"), std::string::npos);
 }
 
+// A session saved with --dls records the choices and the numbers; --session with --dls replays
+// them bit for bit, and says when the recorded numbers are not what the replay gives.
+TEST_F(DlsTool, ASessionRecordsTheChoicesAndReplaysThemBitForBit) {
+  const SetCorrelations corr = Correlations(11e-9, 31);
+  fs::create_directories(Temp("s"));
+  const std::string set = WriteMeasurementSet(Temp("s"), SmallGal(), 1.0, &corr).string();
+  const std::string session = Temp("s.vsession").string();
+  const json saved = Json({"--dls", "--dls-order", "3", "--dls-set-aside", "c1_2.ASC",
+                           "--save-session", session, set})["dls"];
+  const json session0 = json::parse(ReadAll(session));
+  ASSERT_TRUE(session0.contains("dls")) << session0.dump();
+  EXPECT_EQ(session0["dls"]["order"], 3);
+  EXPECT_EQ(session0["dls"]["setAside"], json::array({"c1_2.ASC"}));
+  const json replay = Json({"--session", session, "--dls"});
+  EXPECT_TRUE(replay["matchesRecorded"].get<bool>()) << replay["differences"].dump();
+  const json& again = replay["dls"];
+  EXPECT_EQ(again["choices"], saved["choices"]);
+  EXPECT_EQ(again["rh"].get<double>(), saved["rh"].get<double>());
+  EXPECT_EQ(again["measurements"], saved["measurements"]);
+  // A recorded number the replay does not give is named.
+  json edited = session0;
+  edited["dls"]["results"]["rh"] = edited["dls"]["results"]["rh"].get<double>() * 1.01;
+  WriteAll(session, edited.dump(2));
+  const json changed = Json({"--session", session, "--dls"});
+  EXPECT_FALSE(changed["matchesRecorded"].get<bool>());
+  EXPECT_EQ(changed["differences"], json::array({"dls.rh"}));
+  // The session gives the choices: none may be given beside it.
+  const ToolRun refused = Analyze({"--session", session, "--dls", "--dls-order", "2"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("the session gives the light scattering choices"), std::string::npos)
+      << refused.err;
+  // A folder has no static analysis for a session.
+  const ToolRun folder = Analyze({"--dls", "--save-session", session, Folder()});
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("--save-session"), std::string::npos) << folder.err;
+}
+
 // The real files of PS 290 kg/mol in toluene, where this machine has them.
 TEST_F(DlsTool, TheRealPs290kFilesGiveALinearRateAndARadiusInTheLowTeens) {
   const fs::path real = "/work/shared/data/real/correlator/ps290k-toluene";

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "io/raw_data_reader.h"
 #include "io/sha256.h"
@@ -159,6 +160,45 @@ TEST(Session, DamagedSessionsAreRefusedWithTheirReason) {
     } catch (const SessionError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
           << c.label << ": " << e.what();
+    }
+  }
+}
+
+// The light scattering choices and what they gave come back as saved, to the last bit; a session
+// without them (every older one) reads as before, and unsound ones are refused.
+TEST(Session, KeepsTheLightScatteringChoicesBitForBit) {
+  const Analysed a;
+  Session s = SessionOf(a.state, "", "x.vsession");
+  const std::string plain = SessionJson(s);
+  EXPECT_EQ(plain.find("\"dls\""), std::string::npos);
+  EXPECT_FALSE(ParseSession(plain).dls);
+  SessionDls d;
+  d.choices.order = 3;
+  d.choices.fraction = 0.1 + 0.2;  // not a short decimal
+  d.choices.distribution = true;
+  d.choices.setAside = {{"ps_090_rep2.ASC", std::nullopt}, {"multi.ASC", 3}};
+  d.rh = 1.2345678901234567e-8;
+  d.rhErr = 3.0000000000000004e-10;
+  d.d0 = 2.9671234567890123e-11;
+  s.dls = d;
+  const std::string text = SessionJson(s);
+  const Session read = ParseSession(text);
+  ASSERT_TRUE(read.dls);
+  EXPECT_EQ(*read.dls, d);
+  EXPECT_EQ(SessionJson(read), text);
+  for (const auto& [from, to, says] :
+       {std::tuple{"\"order\": 3", "\"order\": 5", "order must be 2 or 3"},
+        std::tuple{"\"multi.ASC:3\"", "\"\"", "names no file"},
+        std::tuple{"\"distribution\": true", "\"distribution\": 1", "wrong type"}}) {
+    std::string bad = text;
+    const size_t at = bad.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    bad.replace(at, std::string(from).size(), to);
+    try {
+      ParseSession(bad);
+      ADD_FAILURE() << from << ": parsed";
+    } catch (const SessionError& e) {
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
     }
   }
 }

@@ -338,6 +338,68 @@ TEST_F(DlsWindowTest, TheCumulantOrderAndWindowAreChoicesOfTheState) {
   EXPECT_EQ(fraction->text(), QStringLiteral("0.1"));
 }
 
+// The DLS choices go into the session saved and come back with it: the window opened on the
+// replayed session shows the same analysis, bit for bit.
+TEST_F(DlsWindowTest, TheChoicesAreSavedWithTheSessionAndReplayedBitForBit) {
+  DynamicLightScattering* window = OpenDls();
+  ASSERT_NE(window, nullptr);
+  testing::Child<QComboBox>(window, "cboDlsOrder")->setCurrentIndex(1);
+  testing::TypeAndEnter(testing::Child<QLineEdit>(window, "txtDlsFraction"),
+                        QStringLiteral("0.15"));
+  testing::Child<QTableWidget>(window, "grdDlsRuns")->selectRow(9);
+  Press(window, "cmdDlsSetAside");
+  const DlsChoices chosen = state.dlsChoices;
+  ASSERT_EQ(chosen.setAside.size(), 1u);
+  const dls::DlsAnalysis before = window->Analysis();
+  Press(window, "cmdReturn");
+  QApplication::processEvents();
+
+  const std::string session = (fs::path(dir.path().toStdString()) / "dls.vsession").string();
+  dialogs.QueueFile(session);
+  testing::Child<QAction>(&main, "actSaveSession")->trigger();
+  ASSERT_TRUE(fs::exists(session));
+
+  AppState again;
+  testing::ScriptedDialogs otherDialogs;
+  SLSMain other(again, otherDialogs);
+  other.show();
+  otherDialogs.QueueFile(session);
+  testing::Child<QAction>(&other, "actOpenSession")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(again.dlsChoices, chosen);
+  ASSERT_EQ(again.dlsInputs.size(), state.dlsInputs.size());
+  EXPECT_TRUE(again.dlsHistory.before.empty());  // a session replayed starts a history afresh
+
+  Press(&other, "cmdDls");
+  QApplication::processEvents();
+  auto* replayed = qobject_cast<DynamicLightScattering*>(Window("DLS"));
+  ASSERT_NE(replayed, nullptr);
+  ASSERT_NE(replayed, window);
+  const dls::DlsAnalysis& after = replayed->Analysis();
+  EXPECT_EQ(after.choices, chosen);
+  ASSERT_EQ(after.measurements.size(), before.measurements.size());
+  for (size_t i = 0; i < before.measurements.size(); ++i) {
+    EXPECT_EQ(after.measurements[i].cumulants.gamma, before.measurements[i].cumulants.gamma) << i;
+    EXPECT_EQ(after.measurements[i].setAside, before.measurements[i].setAside) << i;
+  }
+  EXPECT_EQ(after.rh.metres, before.rh.metres);
+  EXPECT_EQ(after.rh.error, before.rh.error);
+  EXPECT_EQ(testing::Child<QComboBox>(replayed, "cboDlsOrder")->currentText(),
+            QStringLiteral("3rd"));
+  EXPECT_EQ(testing::Child<QLineEdit>(replayed, "txtDlsFraction")->text(), QStringLiteral("0.15"));
+
+  // The batch tool replays the same session to the same numbers and finds nothing different.
+  const fs::path out = fs::path(dir.path().toStdString()) / "replay.json";
+  const std::string command = std::string(VORLANE_ANALYZE) + " --session " + session +
+                              " --dls --json >" + out.string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(out);
+  const nlohmann::json tool = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(tool.contains("dls") && tool["dls"].is_object()) << tool.dump().substr(0, 1500);
+  EXPECT_EQ(tool["dls"]["rh"].get<double>(), before.rh.metres * 1e10);
+  EXPECT_EQ(tool["matchesRecorded"], true) << tool["differences"].dump();
+}
+
 // A raw data file carries no correlation functions: the command is not offered.
 TEST(DlsCommand, IsOfferedOnlyForMeasurementsWithCorrelationFunctions) {
   QTemporaryDir dir;
