@@ -72,7 +72,9 @@ std::string CorrelationBlock(const testing::SynthCorrelogram& g) {
 // A coil of 5e5 g/mol at six angles off the round ones and three concentrations in toluene at
 // 25 °C, each solution's file with the correlation function of a narrow sample whose D falls
 // with c as D0 (1 + kD c).
-fs::path WriteSet(const fs::path& folder) {
+// With dust, the second solution's run at 95° also carries a slow mode of 400 nm with a quarter
+// of the intensity, as a dust particle in the beam gives it.
+fs::path WriteSet(const fs::path& folder, bool dust = false) {
   testing::CoilSeries coil;
   coil.angles = {35, 55, 75, 95, 115, 133};
   coil.concs = {0.001, 0.002, 0.003};
@@ -81,11 +83,13 @@ fs::path WriteSet(const fs::path& folder) {
   constexpr double kViscosity = 0.554;  // mPa·s
   testing::SetCorrelations correlations;
   correlations.header = "Viscosity [cp]  :\t 0.554\r\n";
-  correlations.block = [&gal](size_t conc, double angleDeg) {
+  correlations.block = [&gal, dust](size_t conc, double angleDeg) {
     testing::SynthMeasurement m;
     m.conditions = {angleDeg, gal.solventRI, gal.wavelength / 10, 298.15, kViscosity};
     const double c = 0.001 * static_cast<double>(conc);
     m.modes = {{1, kRh0 / (1 + kKd * c), 0, 0}};
+    if (dust && conc == 2 && angleDeg == 95)
+      m.modes = {{0.75, m.modes[0].rh, 0, 0}, {0.25, 400e-9, 0, 0}};
     m.countRateKHz = 150;
     m.durationS = 60;
     m.seed = static_cast<uint32_t>(conc * 1000 + static_cast<size_t>(angleDeg));
@@ -229,6 +233,15 @@ TEST_F(DlsWindowTest, TheWindowListsAndDrawsEveryMeasurement) {
   ASSERT_EQ(marks.size(), first.correlogram.size());
   EXPECT_DOUBLE_EQ(marks[20].x1, std::log10(first.correlogram.lag[20]));
   EXPECT_EQ(correlogram->LogAxes().x, true);
+  // Its ticks stand at powers of ten, named as such.
+  const geometry::TickLayout ticks = correlogram->TicksOnScreen();
+  ASSERT_GE(ticks.x.size(), 2u);
+  for (const geometry::PlacedTick& tick : ticks.x) {
+    EXPECT_EQ(tick.value, std::round(tick.value));
+    if (tick.label && tick.value < 0) {
+      EXPECT_EQ(tick.label->text.rfind("10\u207b", 0), 0u) << tick.label->text;
+    }
+  }
   const auto lines = testing::OpsOf(correlogram, plot::PlotOp::Kind::Line);
   ASSERT_FALSE(lines.empty());
   EXPECT_NEAR(lines.front().y1,
@@ -398,6 +411,50 @@ TEST_F(DlsWindowTest, TheChoicesAreSavedWithTheSessionAndReplayedBitForBit) {
   ASSERT_TRUE(tool.contains("dls") && tool["dls"].is_object()) << tool.dump().substr(0, 1500);
   EXPECT_EQ(tool["dls"]["rh"].get<double>(), before.rh.metres * 1e10);
   EXPECT_EQ(tool["matchesRecorded"], true) << tool["differences"].dump();
+}
+
+// A run spoilt by dust is flagged in the table, the only one; set aside, it leaves Γ against q²
+// and the radius is formed without it.
+TEST(DlsFlags, ARunSpoiltByDustIsFlaggedAndSetAside) {
+  QTemporaryDir dir;
+  const fs::path set = WriteSet(dir.path().toStdString(), true);
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  main.OpenFile(QString::fromStdString(set.string()));
+  Press(&main, "cmdDls");
+  QApplication::processEvents();
+  auto* window = qobject_cast<DynamicLightScattering*>(Window("DLS"));
+  ASSERT_NE(window, nullptr);
+  auto* table = testing::Child<QTableWidget>(window, "grdDlsRuns");
+  int flagged = -1;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    if (!table->item(r, DynamicLightScattering::kFlags)->text().isEmpty()) {
+      EXPECT_EQ(flagged, -1) << "a second row flagged: " << r;
+      flagged = r;
+    }
+  }
+  ASSERT_GE(flagged, 0);
+  const dls::DlsMeasurement& spoilt = window->Analysis().measurements[static_cast<size_t>(flagged)];
+  EXPECT_EQ(spoilt.file, "c2_4.ASC");
+  EXPECT_EQ(table->item(flagged, DynamicLightScattering::kFlags)->text().toStdString(),
+            spoilt.Flag());
+  const double counted = window->Analysis().rh.metres;
+  table->selectRow(flagged);
+  Press(window, "cmdDlsSetAside");
+  const dls::DlsAnalysis& after = window->Analysis();
+  EXPECT_FALSE(after.measurements[static_cast<size_t>(flagged)].counted);
+  EXPECT_NE(after.rh.metres, counted);
+  EXPECT_NEAR(after.rh.metres / kRh0, 1, 0.02);
+  ASSERT_EQ(after.concentrations.size(), 3u);
+  EXPECT_EQ(after.concentrations[1].rates.size(), 5u);  // the second solution's 95° is gone
+  int grey = 0;
+  for (const plot::PlotOp& op : testing::OpsOf(
+           testing::Child<plot::PlotSurface>(window, "picGammaQ2"), plot::PlotOp::Kind::Circle)) {
+    if (op.colour == QColor(150, 150, 150)) ++grey;
+  }
+  EXPECT_EQ(grey, 1);
 }
 
 // A raw data file carries no correlation functions: the command is not offered.
