@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <stdexcept>
 #include <thread>
 
 #include "io/measurement_set.h"
@@ -147,13 +148,15 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::Measurement& measurement) {
   return inputs;
 }
 
-std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
+std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
+                                             std::vector<std::string>* refused) {
   std::vector<io::SourceEntry> entries = folder.List("");
   std::sort(entries.begin(), entries.end(),
             [](const io::SourceEntry& a, const io::SourceEntry& b) { return a.name < b.name; });
   // Each file is read on its own (on a few threads: a folder may hold hundreds), then taken in
   // the order of the names.
   std::vector<std::vector<dls::DlsInput>> each(entries.size());
+  std::vector<std::string> why(entries.size());
   std::atomic<size_t> next{0};
   const auto read = [&] {
     for (size_t i = next++; i < entries.size(); i = next++) {
@@ -164,7 +167,8 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
       io::CorrelatorFile file;
       try {
         file = io::ParseCorrelatorFile(source.bytes(), e.name);
-      } catch (const std::exception&) {
+      } catch (const std::exception& error) {
+        why[i] = error.what();
         continue;
       }
       const std::string sample = file.sample.empty() ? io::SampleFromFileName(e.name) : file.sample;
@@ -182,14 +186,44 @@ std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder) {
   read();
   for (std::thread& thread : pool) thread.join();
   std::vector<dls::DlsInput> inputs;
-  for (std::vector<dls::DlsInput>& file : each) {
-    for (dls::DlsInput& in : file) inputs.push_back(std::move(in));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    for (dls::DlsInput& in : each[i]) inputs.push_back(std::move(in));
+    if (refused != nullptr && !why[i].empty()) refused->push_back(why[i]);
   }
   return inputs;
 }
 
-std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder) {
-  return DlsInputsOfFolder(io::FolderSource(folder));
+std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
+                                             std::vector<std::string>* refused) {
+  return DlsInputsOfFolder(io::FolderSource(folder), refused);
+}
+
+std::vector<CorrelationSummary> SummariseCorrelations(const std::vector<dls::DlsInput>& inputs) {
+  std::vector<CorrelationSummary> out(inputs.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < inputs.size(); i = next++) {
+      const dls::DlsInput& in = inputs[i];
+      CorrelationSummary& s = out[i];
+      if (in.lagS.empty()) continue;
+      s.lagFirstS = in.lagS.front();
+      s.lagLastS = in.lagS.back();
+      s.channels = in.lagS.size();
+      try {
+        const dls::CumulantFit f = dls::FitCumulants(dls::MakeCorrelogram(in.lagS, in.columns));
+        if (f.fitted) s.intercept = f.beta;
+      } catch (const std::invalid_argument&) {
+        // Columns of another length than the lags: there is no intercept to show.
+      }
+    }
+  };
+  const size_t threads =
+      std::min<size_t>({inputs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+  return out;
 }
 
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs) {

@@ -35,10 +35,24 @@ std::vector<dls::DlsInput> DlsInputsOf(const io::CorrelatorFile& file, const std
 std::vector<dls::DlsInput> DlsInputsOf(const io::Measurement& measurement);
 
 // The correlator files directly in a folder, but for the standard and the solvent, their
-// concentration from the sample's name (or the file's). Names that no correlator file stands
-// behind are passed over.
-std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder);
-std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder);
+// concentration from the sample's name (or the file's). Files that are no correlator files are
+// passed over; a correlator file that cannot be read is too, with the reason added to refused
+// (when given), by name.
+std::vector<dls::DlsInput> DlsInputsOfFolder(const io::FileSource& folder,
+                                             std::vector<std::string>* refused = nullptr);
+std::vector<dls::DlsInput> DlsInputsOfFolder(const std::filesystem::path& folder,
+                                             std::vector<std::string>* refused = nullptr);
+
+// What --inspect shows of a correlation function: its lag range and channels, and the intercept
+// of the default cumulant fit (none where it cannot be fitted).
+struct CorrelationSummary {
+  double lagFirstS = 0, lagLastS = 0;
+  size_t channels = 0;
+  std::optional<double> intercept;
+};
+
+// One per input, in their order (fitted on a few threads).
+std::vector<CorrelationSummary> SummariseCorrelations(const std::vector<dls::DlsInput>& inputs);
 
 // Whether any input carries a correlation function with channels.
 bool HasCorrelation(const std::vector<dls::DlsInput>& inputs);

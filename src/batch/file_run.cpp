@@ -89,7 +89,7 @@ void Finish(FileRun& run, AppState state, fit::BatchOutcome outcome, RunDescript
 
 // The correlation functions' analysis, Rg taken from the static one just finished.
 void AnalyseDlsOf(FileRun& run, const std::vector<dls::DlsInput>& inputs, const FileTask& task) {
-  if (!HasCorrelation(inputs)) return;
+  if ((!task.analyseDls && !task.dls) || !HasCorrelation(inputs)) return;
   std::optional<dls::RgInput> rg;
   const ResultNumbers& r = run.numbers.results;
   if (r.rgZero > 0) {
@@ -202,10 +202,10 @@ void Replay(FileRun& run, const std::string& sessionPath,
   Finish(run, std::move(r.state), std::move(r.outcome), std::move(description), task);
   // The session's own choices, where it recorded some, replay its light scattering.
   FileTask replayTask = task;
-  if (r.session.dls) replayTask.dls = r.session.dls->choices;
+  if (r.session.dls && task.analyseDls) replayTask.dls = r.session.dls->choices;
   replayTask.keepAnalysis = true;
   AnalyseDlsOf(run, r.dlsInputs, replayTask);
-  if (r.session.dls && run.description.replay) {
+  if (r.session.dls && replayTask.dls && run.description.replay) {
     std::vector<std::string>& differences = run.description.replay->differences;
     const io::SessionDls recorded = *r.session.dls;
     const io::SessionDls replayed =

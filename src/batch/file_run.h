@@ -70,6 +70,9 @@ struct FileTask {
   // The choices the correlation functions of a file that has them are analysed with (the
   // defaults where none are given): its Rh and Rg/Rh join the file's numbers.
   std::optional<DlsChoices> dls;
+  // Whether a file's correlation functions are analysed without choices given (a series' Rh
+  // columns); a run that shows one file's static analysis alone spares the time.
+  bool analyseDls = true;
 };
 
 // Rh (m) and ρ = Rg/Rh with their standard errors, where the file's correlation functions give Rh.
@@ -168,9 +171,9 @@ std::optional<SessionReplay> ReplaySessionFile(const std::string& sessionPath,
 io::SessionDls SessionDlsOf(const dls::DlsAnalysis& analysis);
 
 // Analyses one file with the task's options or, with useSessions, replays the session beside it
-// where there is one. A replayed session that recorded light scattering choices analyses the
-// correlation functions with them, and says where the numbers differ from the recorded ones
-// ("dls.rh"). Never throws: a file refused comes back with its status and message.
+// where there is one. With analyseDls, a replayed session that recorded light scattering choices
+// analyses the correlation functions with them, and says where the numbers differ from the
+// recorded ones ("dls.rh"). Never throws: a file refused comes back with its status and message.
 FileRun RunFile(const std::string& path, const FileTask& task);
 
 // Replays the session on dataPath, or without one on the data file the session names (looked

@@ -657,6 +657,17 @@ int Conclude(const Texts& t, batch::FileRun& run) {
   return 0;
 }
 
+// Rh and Rg/Rh of a file whose correlation functions give them, for the series' summaries.
+std::string HydrodynamicLine(const batch::FileRun& run) {
+  const std::optional<batch::DlsNumbers>& d = run.numbers.dls;
+  if (!d) return {};
+  std::string line =
+      "Rh (correlation functions): " + text::ValueWithError(d->rh * 1e10, d->rhErr * 1e10) +
+      " Angstrom";
+  if (d->rho) line += "; Rg/Rh = " + text::ValueWithError(*d->rho, d->rhoErr);
+  return line + "\n";
+}
+
 // Several files: each one's summary under a line naming it (its message in place of a file
 // refused), or one object listing each one's; with --scaling the laws across them. The results
 // blocks are appended in the order the files were given.
@@ -697,6 +708,8 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     }
     if (t.json) {
       nlohmann::json entry = run.analysed ? PrintedObject(run, t) : nlohmann::json::object();
+      // A file with correlation functions brings their analysis, as --dls gives it.
+      if (run.analysed && run.dls) entry["dls"] = cli::DlsJson(*run.dls);
       entry["file"] = run.path;
       entry["status"] = run.status != 0                 ? run.message
                         : run.numbers.notComputed.Any() ? run.numbers.notComputed.Status()
@@ -705,7 +718,7 @@ int Series(const Texts& t, batch::FileTask task, int jobs) {
     } else {
       std::cout << (i > 0 ? "\n" : "") << "== " << run.path << " ==\n"
                 << (run.analysed ? cli::ReadableReport(run.state, run.outcome, run.description) +
-                                       ReadableDust(run)
+                                       ReadableDust(run) + HydrodynamicLine(run)
                                  : run.message + "\n");
     }
   }
@@ -948,7 +961,12 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
   };
   source.path = t.files.size() == 1 ? t.file : std::to_string(t.files.size()) + " files";
   if (t.files.size() == 1 && fs::is_directory(t.file, ec)) {
-    inputs = batch::DlsInputsOfFolder(fs::path(t.file));
+    std::vector<std::string> refused;
+    inputs = batch::DlsInputsOfFolder(fs::path(t.file), &refused);
+    // A file that could not be read is said, not dropped without a word.
+    for (const std::string& why : refused) {
+      std::cerr << "vorlane-analyze: warning: " << OneLine(why) << " The file is passed over.\n";
+    }
     source.kind = "folder";
     std::vector<std::string> names;
     for (const dls::DlsInput& in : inputs) {
@@ -1052,11 +1070,9 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
       source.kind = "measurement set";
       source.files = static_cast<int>(run.dls->measurements.size());
       const batch::ResultNumbers& r = run.numbers.results;
-      source.rgText = r.rgZero > 0 ? "" : "No Rg from the static analysis: no Rg/Rh.";
-      if (!t.json && r.rgZero > 0) {
-        std::cout << "Rg (static analysis) = " << text::ValueWithError(r.rgZero, r.rgZeroErr)
-                  << " Angstrom\n";
-      }
+      source.rgText = r.rgZero > 0 ? "Rg = " + text::ValueWithError(r.rgZero, r.rgZeroErr) +
+                                         " Angstrom from the set's static analysis."
+                                   : "No Rg from the set's static analysis: no Rg/Rh.";
       return PrintDls(t, *run.dls, source);
     }
   }
@@ -1381,7 +1397,9 @@ int Analyze(int argc, char** argv) {
     return Refuse(e.what());
   }
   if (!t.session.empty()) {
-    // Outputs over the data file the session names are refused once it is found.
+    // Outputs over the data file the session names are refused once it is found. Without --dls
+    // the replay shows no light scattering, and its recorded choices are checked only with it.
+    task.analyseDls = t.dls;
     batch::FileRun run =
         batch::RunSession(t.session, std::nullopt, task,
                           [&t](const std::string& data) { CheckOutputPaths(t, data, t.session); });
@@ -1423,6 +1441,8 @@ int Analyze(int argc, char** argv) {
     if (!options.dnDc && state.data.fileDnDc > 0) options.dnDc = state.data.fileDnDc;
     return Compare(state, options, t);
   }
+  // One file's static summary shows no light scattering: its correlation functions are left.
+  task.analyseDls = false;
   batch::FileRun run = batch::RunFile(t.file, task);
   return Conclude(t, run);
 }

@@ -1437,11 +1437,8 @@ std::string DlsText(const dls::DlsAnalysis& a, const DlsSource& source) {
   if (a.hasRh) {
     out += dls::RadiusText(a.rh) + " at " + dls::Num(a.temperatureK, 5) + " K.\n";
   }
-  if (a.rho) {
-    out += a.rho->placement + "\n";
-  } else if (!source.rgText.empty()) {
-    out += source.rgText + "\n";
-  }
+  if (!source.rgText.empty()) out += source.rgText + "\n";
+  if (a.rho) out += a.rho->placement + "\n";
   for (const std::string& note : a.notes) out += note + "\n";
   return out;
 }
@@ -1546,48 +1543,38 @@ nlohmann::json DlsJson(const dls::DlsAnalysis& a) {
   return j;
 }
 
-std::string CorrelationText(const dls::DlsInput& input) {
-  if (input.lagS.empty()) return "no correlation function";
-  dls::CumulantFit f;
-  try {
-    f = dls::FitCumulants(dls::MakeCorrelogram(input.lagS, input.columns));
-  } catch (const std::invalid_argument&) {
-    // Columns of another length than the lags: there is no intercept to show.
-  }
-  return "lags " + dls::LagText(input.lagS.front()) + " to " + dls::LagText(input.lagS.back()) +
-         ", " + std::to_string(input.lagS.size()) + " channels, intercept " +
-         (f.fitted ? dls::Num(f.beta, 3) : std::string("-"));
-}
-
-nlohmann::json CorrelationJson(const dls::DlsInput& input) {
-  if (input.lagS.empty()) return nullptr;
-  dls::CumulantFit f;
-  try {
-    f = dls::FitCumulants(dls::MakeCorrelogram(input.lagS, input.columns));
-  } catch (const std::invalid_argument&) {
-  }
-  return {{"lagFirstS", input.lagS.front()},
-          {"lagLastS", input.lagS.back()},
-          {"channels", input.lagS.size()},
-          {"intercept", DlsNumberIf(f.fitted, f.beta)}};
-}
-
 std::string CorrelationsText(const std::vector<dls::DlsInput>& inputs) {
   if (inputs.empty()) return "";
+  const std::vector<batch::CorrelationSummary> summaries = batch::SummariseCorrelations(inputs);
   std::string out = "Correlation functions (" + std::to_string(inputs.size()) + "):\n";
-  for (const dls::DlsInput& in : inputs) {
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const dls::DlsInput& in = inputs[i];
+    const batch::CorrelationSummary& c = summaries[i];
     out += "  " + in.file + (in.detector > 0 ? " detector " + std::to_string(in.detector) : "") +
-           " at " + DlsFixed(in.angleDeg, "%g") + " deg: " + CorrelationText(in) + "\n";
+           " at " + DlsFixed(in.angleDeg, "%g") + " deg: ";
+    out += c.channels == 0
+               ? std::string("no correlation function")
+               : "lags " + dls::LagText(c.lagFirstS) + " to " + dls::LagText(c.lagLastS) + ", " +
+                     std::to_string(c.channels) + " channels, intercept " +
+                     (c.intercept ? dls::Num(*c.intercept, 3) : std::string("-"));
+    out += "\n";
   }
   return out;
 }
 
 nlohmann::json CorrelationsJson(const std::vector<dls::DlsInput>& inputs) {
+  const std::vector<batch::CorrelationSummary> summaries = batch::SummariseCorrelations(inputs);
   nlohmann::json all = nlohmann::json::array();
-  for (const dls::DlsInput& in : inputs) {
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const dls::DlsInput& in = inputs[i];
+    const batch::CorrelationSummary& c = summaries[i];
     nlohmann::json j = {{"file", in.file}, {"detector", in.detector}, {"angle", in.angleDeg}};
-    const nlohmann::json c = CorrelationJson(in);
-    if (c.is_object()) j.update(c);
+    if (c.channels > 0) {
+      j["lagFirstS"] = c.lagFirstS;
+      j["lagLastS"] = c.lagLastS;
+      j["channels"] = c.channels;
+      j["intercept"] = c.intercept ? nlohmann::json(*c.intercept) : nlohmann::json();
+    }
     all.push_back(std::move(j));
   }
   return all;

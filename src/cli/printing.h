@@ -121,13 +121,9 @@ std::string DlsText(const dls::DlsAnalysis& analysis, const DlsSource& source);
 // each measurement's peaks.
 nlohmann::json DlsJson(const dls::DlsAnalysis& analysis);
 
-// What --inspect adds of a correlation function: "lags 25 ns to 3.15 s, 199 channels,
-// intercept 0.385", and the same as {lagFirstS, lagLastS, channels, intercept}.
-std::string CorrelationText(const dls::DlsInput& input);
-nlohmann::json CorrelationJson(const dls::DlsInput& input);
-
-// Those of every input: a heading and a line each ("" for none), or an array of
-// {file, detector, angle, lagFirstS, lagLastS, channels, intercept}.
+// What --inspect adds of the correlation functions: a heading and a line each ("" for none),
+// "lags 25 ns to 3.15 s, 199 channels, intercept 0.385", or an array of {file, detector, angle,
+// lagFirstS, lagLastS, channels, intercept}.
 std::string CorrelationsText(const std::vector<dls::DlsInput>& inputs);
 nlohmann::json CorrelationsJson(const std::vector<dls::DlsInput>& inputs);
 

@@ -72,6 +72,13 @@ TEST_F(DlsTool, AFolderGivesEveryKeyItsRadiusAndLeavesTheSumsOfCountedRepeatsOut
   EXPECT_TRUE(dls["kD"].is_null());   // one concentration
   EXPECT_TRUE(dls["rho"].is_null());  // a folder has no static Rg
   EXPECT_NEAR(dls["rh"].get<double>(), set.rh0 * 1e10, 0.01 * set.rh0 * 1e10);
+  // A correlator file that cannot be read is passed over with a word, by name.
+  WriteAll(Temp("runs/ps_1mgmL_090_broken.ASC"),
+           "ALV-7004/USB\r\nSamplename : \t\"PS_1g_L_tol\"\r\nMeanCR0 [kHz] :\t 10\r\n");
+  const ToolRun broken = Analyze({"--dls", "--json", Temp("runs").string()});
+  EXPECT_EQ(broken.status, 0) << broken.err;
+  EXPECT_NE(broken.err.find("ps_1mgmL_090_broken.ASC"), std::string::npos) << broken.err;
+  EXPECT_EQ(json::parse(broken.out)["dls"]["measurements"].size(), 16u);
   // The readable output says which were counted.
   const ToolRun r = Analyze({"--dls", Folder()});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -237,6 +244,13 @@ TEST_F(DlsTool, ASetsRgOverRhTakesItsStaticRgAndTheTableGainsRhColumns) {
   }
   ASSERT_GE(fields.size(), 13u);
   EXPECT_NEAR(std::stod(fields[11]), 2 * rh * 1e10, 0.02 * 2 * rh * 1e10);
+  // The series' summaries and objects bring the light scattering of each set.
+  const ToolRun readable = Analyze({set, set2});
+  ASSERT_EQ(readable.status, 0) << readable.err;
+  EXPECT_NE(readable.out.find("Rh (correlation functions): "), std::string::npos) << readable.out;
+  const json both = Json({set, set2});
+  ASSERT_EQ(both["files"].size(), 2u);
+  EXPECT_EQ(both["files"][0]["dls"]["rh"], dls["rh"]);
   // Files without correlation functions keep the table as it was.
   const std::string gal1 = Temp("p.GAL").string();
   WriteAll(gal1, BuildGal(gal));

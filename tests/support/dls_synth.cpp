@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <tuple>
 #include <numbers>
+#include <tuple>
 
 #include "support/random_draw.h"
 
@@ -292,7 +292,9 @@ std::string Plain(double v) {
   return buf;
 }
 
-std::string SampleName(double concGmL) { return "PS_" + Plain(concGmL * 1e3) + "g_L_tol"; }
+std::string SampleName(double concGmL) {
+  return "PS_" + Plain(concGmL * 1e3) + "g_L_tol";
+}
 
 }  // namespace
 
