@@ -272,7 +272,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   cmdOneAngle_->setToolTip(
       QStringLiteral("Mw and A2 from c/R against c at one angle, for polymers too small for an "
                      "angular dependence or files measured at one angle; gives no Rg."));
-  cmdDls_ = button("cmdDls", "Dynamic light scattering", false);
+  cmdDls_ = button("cmdDls", "Dynamic lig&ht scattering", false);
   cmdDls_->setToolTip(
       QStringLiteral("The correlation functions the measurement carries: each one's decay rate, "
                      "Γ against q², D against c, the hydrodynamic radius and Rg/Rh."));

@@ -347,6 +347,8 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   lblDlsNote_ = MakeLabel({}, QStringLiteral("lblDlsNote"), frame);
   WrapWithinWindow(lblDlsNote_);
   lblDlsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The placement of ρ takes two lines on a small screen: never cut to one and a half.
+  lblDlsNote_->setMinimumHeight(2 * lblDlsNote_->fontMetrics().lineSpacing() + 2);
   grid->addWidget(lblDlsNote_, r, 1, 1, 5);
   dlsWidgets_.push_back(lblDlsNote_);
   grid->setColumnStretch(5, 1);
@@ -658,8 +660,11 @@ void Summary::ShowDls() {
     const std::vector<std::string> lines = batch::DlsResultLines(a);
     note = lines.empty() ? "No Rh from the correlation functions." : lines.front();
   }
-  if (a.viscosity) note += (note.empty() ? "" : " ") + a.viscosity->text;
   lblDlsNote_->setText(Q(note));
+  // Where Rh's numbers came from, one hover away: the summary has little room to spare.
+  std::string how;
+  for (const std::string& line : batch::DlsResultLines(a)) how += (how.empty() ? "" : "\n") + line;
+  for (QLabel* l : {lblRh_, lblRhErr_, lblRhQuoted_, lblDlsNote_}) l->setToolTip(Q(how));
 }
 
 void Summary::AnalysisChanged() {
