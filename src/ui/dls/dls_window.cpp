@@ -85,6 +85,20 @@ QString Cell(const std::string& text) {
 
 const QColor kGrey(150, 150, 150);
 
+bool HasPoints(const geometry::LinePlot& plot) {
+  for (const geometry::SeriesPlot& s : plot.series) {
+    if (!s.points.empty()) return true;
+  }
+  return false;
+}
+
+// A plot with nothing to show says so rather than show bare axes.
+void NothingToPlot(plot::PlotSurface* p, const QString& why) {
+  p->SetScale(0, 1, 1, 0);
+  p->SetShowsTicks(false);
+  p->Text(0.05, 0.55, why);
+}
+
 }  // namespace
 
 DynamicLightScattering::DynamicLightScattering(WindowContext context, QWidget* parent)
@@ -353,7 +367,10 @@ void DynamicLightScattering::ShowResults() {
 }
 
 void DynamicLightScattering::DrawChosen() {
-  for (plot::PlotSurface* p : {picCorrelogram_, picResiduals_, picDistribution_}) p->Clear();
+  for (plot::PlotSurface* p : {picCorrelogram_, picResiduals_, picDistribution_}) {
+    p->Clear();
+    p->SetShowsTicks(true);
+  }
   lblFit_->clear();
   lblDistribution_->clear();
   if (chosen_ < 0) {
@@ -402,16 +419,14 @@ void DynamicLightScattering::DrawResiduals(const dls::DlsMeasurement& m) {
 
 void DynamicLightScattering::DrawDistribution(const dls::DlsMeasurement& m) {
   if (!m.distribution) {
-    picDistribution_->SetScale(0, 1, 1, 0);
-    picDistribution_->Text(0.05, 0.55,
-                           QStringLiteral("Tick \"Distribution of decay rates\" to fit one."));
+    NothingToPlot(picDistribution_, QStringLiteral("Not fitted: tick the box above."));
     return;
   }
   const dls::RateDistribution& d = *m.distribution;
   const geometry::DistributionPlot g = geometry::DistributionGeometry(d);
   if (!g.drawn) {
-    picDistribution_->SetScale(0, 1, 1, 0);
-    picDistribution_->Text(0.05, 0.55, Cell("Not fitted: " + d.reason));
+    NothingToPlot(picDistribution_, QStringLiteral("Not fitted."));
+    lblDistribution_->setText(Cell(d.reason));
     return;
   }
   Scale(picDistribution_, g.box);
@@ -431,7 +446,12 @@ void DynamicLightScattering::DrawDistribution(const dls::DlsMeasurement& m) {
 
 void DynamicLightScattering::DrawRateAgainstQ2() {
   picGammaQ2_->Clear();
+  picGammaQ2_->SetShowsTicks(true);
   const geometry::LinePlot g = geometry::RateAgainstQ2Geometry(analysis_);
+  if (!HasPoints(g)) {
+    NothingToPlot(picGammaQ2_, QStringLiteral("No decay rate to plot."));
+    return;
+  }
   Scale(picGammaQ2_, g.box);
   for (size_t k = 0; k < g.series.size(); ++k) {
     const QColor colour = plot::PaletteColour(static_cast<int>(k % 7));
@@ -447,7 +467,12 @@ void DynamicLightScattering::DrawRateAgainstQ2() {
 
 void DynamicLightScattering::DrawDiffusionAgainstC() {
   picDvsC_->Clear();
+  picDvsC_->SetShowsTicks(true);
   const geometry::LinePlot g = geometry::DiffusionAgainstCGeometry(analysis_);
+  if (!HasPoints(g)) {
+    NothingToPlot(picDvsC_, QStringLiteral("No diffusion coefficient to plot."));
+    return;
+  }
   Scale(picDvsC_, g.box);
   for (const geometry::SeriesPlot& s : g.series) {
     DrawLines(picDvsC_, s.line, QColor(200, 0, 0));

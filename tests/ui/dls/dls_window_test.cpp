@@ -457,6 +457,32 @@ TEST(DlsFlags, ARunSpoiltByDustIsFlaggedAndSetAside) {
   EXPECT_EQ(grey, 1);
 }
 
+// The sample set's files carry only a few channels of correlation function: no rate is fitted, and
+// the plots of rates say so instead of showing bare axes.
+TEST(DlsEmpty, PlotsWithoutRatesSaySo) {
+  AppState state;
+  testing::ScriptedDialogs dialogs;
+  SLSMain main(state, dialogs);
+  main.show();
+  main.OpenFile(QString::fromUtf8(VORLANE_SAMPLES_DIR) + QStringLiteral("/PS400K-set/set.csv"));
+  ASSERT_FALSE(state.dlsInputs.empty());
+  Press(&main, "cmdDls");
+  QApplication::processEvents();
+  QWidget* window = Window("DLS");
+  ASSERT_NE(window, nullptr);
+  for (const char* name : {"picGammaQ2", "picDvsC", "picDistribution"}) {
+    auto* p = testing::Child<plot::PlotSurface>(window, name);
+    EXPECT_TRUE(testing::OpsOf(p, plot::PlotOp::Kind::Circle).empty()) << name;
+    const auto texts = testing::OpsOf(p, plot::PlotOp::Kind::Text);
+    ASSERT_EQ(texts.size(), 1u) << name;
+    EXPECT_FALSE(p->ShowsTicks()) << name;
+  }
+  EXPECT_EQ(testing::OpsOf(testing::Child<plot::PlotSurface>(window, "picGammaQ2"),
+                           plot::PlotOp::Kind::Text)[0]
+                .text,
+            QStringLiteral("No decay rate to plot."));
+}
+
 // A raw data file carries no correlation functions: the command is not offered.
 TEST(DlsCommand, IsOfferedOnlyForMeasurementsWithCorrelationFunctions) {
   QTemporaryDir dir;
