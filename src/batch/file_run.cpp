@@ -1,5 +1,7 @@
 #include "batch/file_run.h"
 
+#include "batch/dls_inputs.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>

@@ -52,6 +52,53 @@ AxisTicks NiceTicks(double a, double b, int wanted) {
   return out;
 }
 
+namespace {
+
+// "10⁻⁶", "1" for 10⁰, "10" for 10¹.
+std::string PowerText(int exponent) {
+  if (exponent == 0) return "1";
+  if (exponent == 1) return "10";
+  return ExponentText(exponent).substr(2);  // without the leading "×"
+}
+
+}  // namespace
+
+AxisTicks DecadeTicks(double a, double b, int wanted) {
+  AxisTicks out;
+  const double low = std::min(a, b);
+  const double high = std::max(a, b);
+  if (!std::isfinite(low) || !std::isfinite(high) || !(high > low) || wanted < 1) return out;
+  const int first = static_cast<int>(std::ceil(low - 1e-9));
+  const int last = static_cast<int>(std::floor(high + 1e-9));
+  if (last - first >= 1) {
+    int every = 1;
+    for (int e : {1, 2, 3, 5, 10, 20, 50}) {
+      every = e;
+      if ((last - first) / e + 1 <= std::max(wanted, 2)) break;
+    }
+    out.step = every;
+    // The powers named are multiples of the step, so that a panned axis keeps its ticks.
+    for (int k = first; k <= last && out.values.size() < 100; ++k) {
+      if (k % every != 0) continue;
+      out.values.push_back(k);
+      out.labels.push_back(PowerText(k));
+    }
+    if (out.values.size() >= 2) return out;
+    out.values.clear();
+    out.labels.clear();
+  }
+  for (int k = static_cast<int>(std::floor(low)); k <= static_cast<int>(std::ceil(high)); ++k) {
+    for (int m : {1, 2, 5}) {
+      const double v = k + std::log10(static_cast<double>(m));
+      if (v < low - 1e-9 || v > high + 1e-9) continue;
+      out.values.push_back(v);
+      out.labels.push_back(m == 1 ? PowerText(k) : std::to_string(m) + ExponentText(k));
+    }
+  }
+  out.step = 0;
+  return out;
+}
+
 std::string ExponentText(int exponent) {
   if (exponent == 0) return {};
   static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",

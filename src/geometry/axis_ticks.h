@@ -18,6 +18,11 @@ struct AxisTicks {
 // A range that is empty or not finite gets none.
 AxisTicks NiceTicks(double a, double b, int wanted = 5);
 
+// The ticks of a logarithmic axis whose user coordinate is log10 of the value, from a to b (either
+// order): powers of ten named "10⁻⁶", every second or fifth one where more than `wanted` would
+// crowd; within less than two decades 1, 2 and 5 times the powers, named in full ("2×10⁻⁶").
+AxisTicks DecadeTicks(double a, double b, int wanted = 6);
+
 // "×10⁻⁴" for an exponent, empty for 0.
 std::string ExponentText(int exponent);
 

@@ -60,7 +60,7 @@ class Placer {
 }  // namespace
 
 TickLayout LayOutTicks(double left, double top, double right, double bottom, const PixelBox& area,
-                       const TextMetrics& m, AxisPowers powers) {
+                       const TextMetrics& m, AxisPowers powers, LogAxes logAxes) {
   TickLayout out;
   const double width = area.right - area.left, height = area.bottom - area.top;
   if (!Usable(left, right) || !Usable(top, bottom) || width < 40 || height < 40) return out;
@@ -74,7 +74,8 @@ TickLayout LayOutTicks(double left, double top, double right, double bottom, con
 
   // x along the bottom edge, the numbers centred above their marks (pulled in at the ends).
   const int xWanted = std::clamp(static_cast<int>(width / (m.width("-0.000") * 1.8)), 2, 8);
-  const AxisTicks x = NiceTicks(left, right, xWanted);
+  const AxisTicks x =
+      logAxes.x ? DecadeTicks(left, right, xWanted) : NiceTicks(left, right, xWanted);
   const double xBaseline = area.bottom - mark - gap - m.descent;
   for (size_t i = 0; i < x.values.size(); ++i) {
     const double px = Along(x.values[i], left, right, area.left, width);
@@ -88,7 +89,8 @@ TickLayout LayOutTicks(double left, double top, double right, double bottom, con
   // that keeps it by its mark (within half a line), else it is left out: moved further it would
   // name the wrong mark.
   const int yWanted = std::clamp(static_cast<int>(height / (line * 2.5)), 2, 8);
-  const AxisTicks y = NiceTicks(bottom, top, yWanted);
+  const AxisTicks y =
+      logAxes.y ? DecadeTicks(bottom, top, yWanted) : NiceTicks(bottom, top, yWanted);
   const double yLeft = area.left + mark + gap;
   const double aboveXNumbers = xBaseline - m.ascent - 1 - m.descent;
   for (size_t i = 0; i < y.values.size(); ++i) {

@@ -62,12 +62,18 @@ struct AxisPowers {
   int y = 0;
 };
 
+// Axes whose user coordinate is log10 of the value they show: ticks at powers of ten.
+struct LogAxes {
+  bool x = false;
+  bool y = false;
+};
+
 // The ticks of a plot whose user scale runs from `left` to `right` across the area and from `top`
 // to `bottom` down it (either way round). Marks run inwards from the bottom and left edges, the
 // numbers beside them inside the area, clear of them by the label gap. A number that would overlap
 // another text, or leave the area, is left out; an area too small for any gets none. An axis's
 // power of ten (its own, for tiny or huge values, times the power of its unit) stands at its end.
 TickLayout LayOutTicks(double left, double top, double right, double bottom, const PixelBox& area,
-                       const TextMetrics& metrics, AxisPowers powers = {});
+                       const TextMetrics& metrics, AxisPowers powers = {}, LogAxes logAxes = {});
 
 }  // namespace vorlane::geometry

@@ -45,10 +45,15 @@ Layout MakeLayout(const PlotSurface& surface, const QSizeF& size) {
   layout.lineHeight = metrics.height();
   layout.pad = std::max(3.0, std::round(layout.lineHeight * 0.3));
   const UserScale& scale = surface.Scale();
-  layout.left = AxisLimitText(scale.left);
-  layout.right = AxisLimitText(scale.right);
-  layout.top = AxisLimitText(scale.top);
-  layout.bottom = AxisLimitText(scale.bottom);
+  // A logarithmic axis's user coordinate is log10 of what it shows: its limits are the values.
+  const geometry::LogAxes log = surface.LogAxes();
+  const auto limit = [](double value, bool logarithmic) {
+    return AxisLimitText(logarithmic ? std::pow(10.0, value) : value);
+  };
+  layout.left = limit(scale.left, log.x);
+  layout.right = limit(scale.right, log.x);
+  layout.top = limit(scale.top, log.y);
+  layout.bottom = limit(scale.bottom, log.y);
   layout.xCaption = surface.XCaption();
   layout.yCaption = surface.YCaption();
   layout.yLimitWidth =

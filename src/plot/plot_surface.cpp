@@ -310,7 +310,7 @@ geometry::TickLayout PlotSurface::LayTicks(const QFont& font, const QPaintDevice
   };
   return geometry::LayOutTicks(scale_.left, scale_.top, scale_.right, scale_.bottom,
                                {area.left(), area.top(), area.right(), area.bottom()}, measure,
-                               axisPowers_);
+                               axisPowers_, logAxes_);
 }
 
 geometry::TickLayout PlotSurface::TicksOnScreen() const {

@@ -131,6 +131,12 @@ class PlotSurface : public QWidget {
     update();
   }
   geometry::AxisPowers AxisPowers() const { return axisPowers_; }
+  // Axes drawn in log10 of their values (a lag time, a decay rate): ticks at powers of ten.
+  void SetLogAxes(geometry::LogAxes axes) {
+    logAxes_ = axes;
+    update();
+  }
+  geometry::LogAxes LogAxes() const { return logAxes_; }
   // What the plot shows, in words ("Guinier plot"): the title of an exported drawing.
   void SetCaption(const QString& caption) { caption_ = caption; }
   QString Caption() const { return caption_; }
@@ -179,6 +185,7 @@ class PlotSurface : public QWidget {
   QString caption_;
   bool showsTicks_ = false;
   geometry::AxisPowers axisPowers_;
+  geometry::LogAxes logAxes_;
   int group_ = 0;
   QToolButton* exportButton_ = nullptr;
   ToolTipSource toolTipSource_;

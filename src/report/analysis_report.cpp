@@ -17,12 +17,17 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
+#include "batch/dls_inputs.h"
+#include "batch/dls_state.h"
+#include "dls/words.h"
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "fit/one_angle.h"
 #include "fit/uncertainty.h"
 #include "fit/zero_conc_line.h"
+#include "geometry/dls_plots.h"
 #include "geometry/formalism_plot.h"
 #include "geometry/preview_math.h"
 #include "geometry/zimm_geometry.h"
@@ -314,6 +319,46 @@ QString ResultsSection(const AppState& s) {
             QStringLiteral(".</p>");
   }
   return html;
+}
+
+// The hydrodynamic radius and ρ from the correlation functions, and each measurement's fit.
+QString DlsSection(const AppState& s) {
+  QString html = Heading(QStringLiteral("Dynamic light scattering"));
+  dls::DlsAnalysis a;
+  try {
+    a = batch::DlsAnalysisOf(s);
+  } catch (const std::invalid_argument& e) {
+    return html + QStringLiteral("<p>") + Esc(e.what()) + QStringLiteral("</p>");
+  }
+  for (const std::string& line : batch::DlsResultLines(a)) {
+    html += QStringLiteral("<p>") + Esc(line) + QStringLiteral("</p>");
+  }
+  const DlsChoices& c = a.choices;
+  html += QStringLiteral("<p>") +
+          Esc("Cumulants of order " + std::to_string(c.order) +
+              " of ln(g2 - 1), the window while g2 - 1 stays above " + dls::Num(c.fraction) +
+              " of β; " + a.pdiConvention +
+              (c.setAside.empty()
+                   ? std::string()
+                   : " Set aside: " + std::to_string(c.setAside.size()) +
+                         (c.setAside.size() == 1 ? " measurement." : " measurements."))) +
+          QStringLiteral("</p>");
+  QString rows = Row({QStringLiteral("Measurement"), QStringLiteral("Angle"),
+                      QString::fromUtf8("Γ (s⁻¹)"), QStringLiteral("PDI"), QString::fromUtf8("β"),
+                      QStringLiteral("Rh,app (nm)"), QStringLiteral("Use")},
+                     true);
+  for (const dls::DlsMeasurement& m : a.measurements) {
+    const dls::CumulantFit& f = m.cumulants;
+    const QString dash = QStringLiteral("-");
+    std::string use = m.setAside ? "set aside" : m.counted ? "counted" : "not counted";
+    if (!m.Flag().empty()) use += "; " + m.Flag();
+    rows +=
+        Row({Esc(m.Name()), Esc(text::DisplayForm(m.angleDeg) + "°"),
+             f.fitted ? Esc(dls::Num(f.gamma, 4)) : dash, f.fitted ? Esc(dls::Num(f.pdi, 2)) : dash,
+             f.fitted ? Esc(dls::Num(f.beta, 3)) : dash,
+             f.fitted && m.rhApp > 0 ? Esc(dls::Num(m.rhApp * 1e9, 3)) : dash, Esc(use)});
+  }
+  return html + Table(rows);
 }
 
 QString GlobalSection(const AppState& s) {
@@ -831,11 +876,84 @@ QString ReportHtml(const ReportInput& input) {
   html += RouteSection(s);
   html += ResultsSection(s);
   html += GlobalSection(s);
+  if (batch::HasCorrelation(s.dlsInputs)) html += DlsSection(s);
   if (input.comparison) html += ComparisonSection(*input.comparison, s);
   if (input.monteCarlo) html += MonteCarloSection(s, *input.monteCarlo);
   html += QStringLiteral("<p>The plots of the analysis follow.</p></body></html>");
   return html;
 }
+
+namespace {
+
+// The correlogram that stands for the set, Γ against q² and D against c.
+std::vector<std::unique_ptr<PlotSurface>> DlsPlots(const AppState& s) {
+  std::vector<std::unique_ptr<PlotSurface>> plots;
+  dls::DlsAnalysis a;
+  try {
+    a = batch::DlsAnalysisOf(s);
+  } catch (const std::invalid_argument&) {
+    return plots;
+  }
+  const QColor grey(150, 150, 150), red(200, 0, 0);
+  const auto marks = [&](PlotSurface& p, const std::vector<geometry::PlotPoint>& points,
+                         double radius, const QColor& colour) {
+    for (const geometry::PlotPoint& pt : points) {
+      const QColor c = pt.marked ? grey : colour;
+      if (pt.yErr > 0) p.Line(pt.x, pt.y - pt.yErr, pt.x, pt.y + pt.yErr, c);
+      Dot(p, pt.x, pt.y, radius, c, !pt.marked);
+    }
+  };
+  const auto lines = [](PlotSurface& p, const std::vector<geometry::PlotLine>& ls,
+                        const QColor& colour) {
+    for (const geometry::PlotLine& l : ls) p.Line(l.x1, l.y1, l.x2, l.y2, colour);
+  };
+  if (const std::optional<size_t> typical = batch::TypicalMeasurement(a)) {
+    const dls::DlsMeasurement& m = a.measurements[*typical];
+    const geometry::CorrelogramPlot g = geometry::CorrelogramGeometry(m);
+    auto p = NewPlot("picCorrelogram");
+    p->SetCaption(Q("Correlogram of " + m.Name() + " at " + text::DisplayForm(m.angleDeg) +
+                    "° with its cumulant fit"));
+    p->SetAxisCaptions(QStringLiteral("lag / s"), QStringLiteral("g2 - 1"));
+    p->SetShowsTicks(true);
+    p->SetLogAxes({true, false});
+    p->SetScale(g.box.left, g.box.top, g.box.right, g.box.bottom);
+    marks(*p, g.channels, g.markRadius * 0.6, PaletteColour(1));
+    p->SetDrawWidth(2);
+    lines(*p, g.fit, red);
+    p->SetDrawWidth(1);
+    plots.push_back(std::move(p));
+  }
+  const geometry::LinePlot q2 = geometry::RateAgainstQ2Geometry(a);
+  if (!a.concentrations.empty()) {
+    auto p = NewPlot("picGammaQ2");
+    p->SetCaption(QString::fromUtf8("Γ against q² per concentration"));
+    p->SetAxisCaptions(QString::fromUtf8("q² / µm⁻²"), QString::fromUtf8("Γ / s⁻¹"));
+    p->SetShowsTicks(true);
+    p->SetScale(q2.box.left, q2.box.top, q2.box.right, q2.box.bottom);
+    for (size_t k = 0; k < q2.series.size(); ++k) {
+      const QColor colour = ConcColour(static_cast<int>(k) + 1);
+      lines(*p, q2.series[k].line, colour);
+      marks(*p, q2.series[k].points, q2.markRadius * 0.6, colour);
+    }
+    plots.push_back(std::move(p));
+  }
+  const geometry::LinePlot dc = geometry::DiffusionAgainstCGeometry(a);
+  if (!dc.series.empty() && !dc.series.front().points.empty()) {
+    auto p = NewPlot("picDvsC");
+    p->SetCaption(QStringLiteral("D at q → 0 against c, with D0 (1 + kD c)"));
+    p->SetAxisCaptions(QStringLiteral("c / mg/mL"), QString::fromUtf8("D / µm² s⁻¹"));
+    p->SetShowsTicks(true);
+    p->SetScale(dc.box.left, dc.box.top, dc.box.right, dc.box.bottom);
+    for (const geometry::SeriesPlot& s : dc.series) {
+      lines(*p, s.line, red);
+      marks(*p, s.points, dc.markRadius * 0.6, PaletteColour(1));
+    }
+    plots.push_back(std::move(p));
+  }
+  return plots;
+}
+
+}  // namespace
 
 std::vector<std::unique_ptr<PlotSurface>> ReportPlots(const AppState& s) {
   const DataSet& d = s.data;
@@ -851,6 +969,9 @@ std::vector<std::unique_ptr<PlotSurface>> ReportPlots(const AppState& s) {
   take(RgPlot(s));
   take(COverRPlot(s));
   take(ZimmPlot(s));
+  if (batch::HasCorrelation(s.dlsInputs)) {
+    for (auto& p : DlsPlots(s)) take(std::move(p));
+  }
   return plots;
 }
 

@@ -43,6 +43,9 @@ void ClearForReset(AppState& state) {
   state.rgZero = 0;
   state.cOverRZero = 0;
   state.cOverRSlope = 0;
+  state.dlsInputs.clear();
+  state.dlsChoices = {};
+  state.dlsHistory = {};
   state.ivsCOrder = 0;
   state.rgvsCOrder = 0;
   state.dnDcFromComparison = 0;
@@ -115,6 +118,9 @@ void AdoptAnalysis(AppState& s, const AppState& a) {
   s.dnDcErr = a.dnDcErr;
   s.cauchyRows = a.cauchyRows;
   s.cauchyWavelength = a.cauchyWavelength;
+  s.dlsInputs = a.dlsInputs;
+  s.dlsChoices = a.dlsChoices;
+  s.dlsHistory = {};
 }
 
 bool KeptResultsCurrent(const AppState& state) {

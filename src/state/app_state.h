@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "dls/set_analysis.h"
+#include "state/dls_choices.h"
+#include "state/dls_history.h"
 #include "state/route.h"
 #include "state/standard_record.h"
 
@@ -209,6 +212,7 @@ struct AppState {
   bool zimmLoaded = false;
   bool compareLoaded = false;
   bool oneAngleLoaded = false;
+  bool dlsLoaded = false;
 
   // Counters, shared indices and scratch values.
   int16_t openCount = 0;
@@ -304,6 +308,12 @@ struct AppState {
 
   // The comparison of formalisms was opened on this data set: the report holds it (formed afresh).
   bool comparisonOpened = false;
+
+  // The correlation functions the measurement carries (none for a format without them), what the
+  // user decided about them, and those decisions one by one for undo and redo.
+  std::vector<dls::DlsInput> dlsInputs;
+  DlsChoices dlsChoices;
+  DlsHistory dlsHistory;
 
   // dn/dc typed in the comparison when its Use handed the route on (0: none), for the summary that
   // route leads to: the same quantity, not to be typed twice. The summary takes it once.

@@ -8,6 +8,7 @@
 #include "ui/cauchy/cauchy.h"
 #include "ui/compare/compare_window.h"
 #include "ui/debye/debye.h"
+#include "ui/dls/dls_window.h"
 #include "ui/gridsetup/grid_setup.h"
 #include "ui/guinier/guinier.h"
 #include "ui/ivsc/ivs_c.h"
@@ -52,6 +53,10 @@ ProgramWindows::ProgramWindows(WindowContext context, QWidget* mainWindow)
   windows.Register(
       WindowId::OneAngle, &state.oneAngleLoaded,
       [context]() -> QWidget* { return new OneAngle(context); }, Placement::Maximised);
+  windows.Register(
+      WindowId::Dls, &state.dlsLoaded,
+      [context]() -> QWidget* { return new DynamicLightScattering(context); },
+      Placement::Maximised);
   windows.Register(
       WindowId::GridSetup, &state.gridSetupLoaded,
       [context]() -> QWidget* { return new GridSetup(context); }, Placement::AsBuilt);

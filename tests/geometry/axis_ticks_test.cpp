@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace vorlane::geometry {
 namespace {
@@ -67,8 +68,8 @@ TEST(AxisTicks, LimitsOnAWholeStepHaveTheirTicksAtBothEnds) {
   const struct {
     double low, high;
     int wanted;
-  } cases[] = {{0, 0.3, 3},     {0.1, 0.7, 6},  {0, 0.6, 3},   {0.3, 0.9, 6},
-               {-0.7, -0.1, 6}, {0.6, 2.2, 8},  {0.03, 0.09, 6}, {1.1, 1.7, 6}};
+  } cases[] = {{0, 0.3, 3},     {0.1, 0.7, 6}, {0, 0.6, 3},     {0.3, 0.9, 6},
+               {-0.7, -0.1, 6}, {0.6, 2.2, 8}, {0.03, 0.09, 6}, {1.1, 1.7, 6}};
   for (const auto& c : cases) {
     const AxisTicks t = NiceTicks(c.low, c.high, c.wanted);
     ASSERT_GE(t.values.size(), 2u) << c.low << " .. " << c.high;
@@ -77,6 +78,28 @@ TEST(AxisTicks, LimitsOnAWholeStepHaveTheirTicksAtBothEnds) {
     EXPECT_NEAR(t.values.back(), c.high, 1e-12 * std::max(1.0, std::fabs(c.high)))
         << c.low << " .. " << c.high << " in steps of " << t.step;
   }
+}
+
+}  // namespace
+}  // namespace vorlane::geometry
+
+namespace vorlane::geometry {
+namespace {
+
+// A lag axis of eight decades names every second power of ten; one of less than two decades
+// names 1, 2 and 5 times them.
+TEST(DecadeTicks, NamePowersOfTenAndThinThemOut) {
+  const AxisTicks wide = DecadeTicks(-7.4, 0.6, 6);
+  EXPECT_EQ(wide.values, (std::vector<double>{-6, -4, -2, 0}));
+  EXPECT_EQ(wide.labels,
+            (std::vector<std::string>{"10\u207b\u2076", "10\u207b\u2074", "10\u207b\u00b2", "1"}));
+  const AxisTicks each = DecadeTicks(1.9, 4.2, 6);
+  EXPECT_EQ(each.labels, (std::vector<std::string>{"10\u00b2", "10\u00b3", "10\u2074"}));
+  const AxisTicks narrow = DecadeTicks(-3.1, -2.2, 6);
+  ASSERT_EQ(narrow.values.size(), 3u);
+  EXPECT_NEAR(narrow.values[0], std::log10(1e-3), 1e-12);
+  EXPECT_EQ(narrow.labels[1], "2\u00d710\u207b\u00b3");
+  EXPECT_TRUE(DecadeTicks(1, 1).values.empty());
 }
 
 }  // namespace

@@ -307,6 +307,23 @@ TEST(PlotExport, EmptyOrDegeneratePlotStillExportsAFrameWithLimits) {
   }
 }
 
+// A logarithmic lag axis runs in log10 of the lag: its limits are written as lags.
+TEST(PlotExport, ALogarithmicAxisGivesItsLimitsAsValues) {
+  PlotSurface surface;
+  surface.resize(300, 200);
+  surface.SetLogAxes({true, false});
+  surface.SetScale(-7, 0.4, 0.5, -0.05);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString error;
+  ASSERT_TRUE(ExportSvg(surface, dir.filePath("log.svg"), &error)) << error.toStdString();
+  const SvgContent svg = ReadSvg(ReadAll(dir.filePath("log.svg")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("1E-07")));
+  EXPECT_TRUE(svg.texts.contains(AxisLimitText(std::pow(10.0, 0.5))));
+  EXPECT_FALSE(svg.texts.contains(QStringLiteral("-7")));
+  EXPECT_TRUE(svg.texts.contains(QStringLiteral("0.4")));  // y stays linear
+}
+
 TEST(PlotExport, PictureTooSmallForItsMarginsStillHasAPlotArea) {
   PlotSurface surface;
   surface.resize(200, 150);

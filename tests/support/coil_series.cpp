@@ -48,6 +48,10 @@ std::vector<CoilSeries> PowerLawSeries(double noise, uint32_t seed) {
 }
 
 std::string CoilSeriesGal(const CoilSeries& s) {
+  return BuildGal(CoilSeriesParams(s));
+}
+
+GalParams CoilSeriesParams(const CoilSeries& s) {
   GalParams g;
   g.fileName = "COIL.GAL";
   g.wavelength = kLambda;
@@ -89,7 +93,7 @@ std::string CoilSeriesGal(const CoilSeries& s) {
       g.readings[c].push_back(solvent + excess);
     }
   }
-  return BuildGal(g);
+  return g;
 }
 
 DataSet ReadCoilSeries(const CoilSeries& s) {

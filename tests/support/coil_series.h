@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "support/gal_builder.h"
 
 namespace vorlane::testing {
 
@@ -41,6 +42,8 @@ double CoilRg(const CoilSeries& series);
 
 // The file's text (toluene at 6328 A, its 90 degree reading of 1000 as the standard).
 std::string CoilSeriesGal(const CoilSeries& series);
+// The numbers of that file.
+GalParams CoilSeriesParams(const CoilSeries& series);
 
 // A series of one polymer in a good solvent: eight coils from 5e4 to 3e6 g/mol, evenly spaced in
 // log Mw, with Rg = K Mw^kSeriesNu (60 Angstrom at 5e4 g/mol) and A2 = 5e-4 (Mw /

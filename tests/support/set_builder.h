@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "dls/stokes_einstein.h"
+#include "support/dls_synth.h"
+
 #include "support/gal_builder.h"
 
 namespace vorlane::testing {
@@ -25,5 +28,18 @@ struct SetCorrelations {
 std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, const GalParams& gal,
                                           double monitor = 1.0,
                                           const SetCorrelations* correlations = nullptr);
+
+// The correlation functions of the solutions' files: a solution (1 on) at an angle (degrees),
+// measured in the conditions given (the file's index, wavelength, temperature and viscosity).
+struct SetCorrelation {
+  double temperatureK = 298.15;
+  double viscosityCp = 0.554;  // toluene at 25 °C
+  std::function<SynthCorrelogram(size_t conc, double angleDeg, const dls::Conditions&)> make;
+};
+
+// The same set with the solutions' correlation functions (lags written in ms, the two cross
+// channels as two columns) and the viscosity in every header.
+std::filesystem::path WriteMeasurementSet(const std::filesystem::path& folder, const GalParams& gal,
+                                          const SetCorrelation& correlation, double monitor = 1.0);
 
 }  // namespace vorlane::testing

@@ -1,6 +1,7 @@
 #include "shot_list.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <tuple>
 
+#include "batch/dls_inputs.h"
 #include "io/raw_data_reader.h"
 #include "ui/budget/uncertainty_window.h"
 #include "ui/common/window_registry.h"
@@ -356,6 +360,32 @@ QWidget* OneAngleRoute(ShotSession& s, ui::WindowId stopAt) {
   return summary;
 }
 
+// The dynamic light scattering window on the real PS 290k files in toluene beside the repository
+// (sums of repeats and three repeats at 90 degrees, three concentrations): the 90 degree sum
+// chosen, which its repeats stand in for, and the distribution of decay rates fitted.
+QWidget* DlsShot(ShotSession& s) {
+  const std::string folder = s.SamplesDir() + "/../../shared/data/real/correlator/ps290k-toluene";
+  s.Main();
+  s.state.dlsInputs = batch::DlsInputsOfFolder(std::filesystem::path(folder));
+  if (!batch::HasCorrelation(s.state.dlsInputs)) return nullptr;
+  QWidget* window = s.Main().Windows().Show(ui::WindowId::Dls);
+  auto* distribution =
+      window ? window->findChild<QCheckBox*>(QStringLiteral("chkDlsDistribution")) : nullptr;
+  auto* table = window ? window->findChild<QTableWidget*>(QStringLiteral("grdDlsRuns")) : nullptr;
+  if (distribution == nullptr || table == nullptr) return nullptr;
+  distribution->setChecked(true);
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (table->item(row, 0)->text().endsWith(QStringLiteral("(sum)")) &&
+        table->item(row, 1)->text() == QString::fromUtf8("90\u00b0") &&
+        table->item(row, 0)->text().contains(QStringLiteral("1.5"))) {
+      table->selectRow(row);
+      break;
+    }
+  }
+  ShotSession::Settle();
+  return window;
+}
+
 }  // namespace
 
 const std::vector<Shot>& Shots() {
@@ -481,6 +511,12 @@ const std::vector<Shot>& Shots() {
        "File > Open Measurement Set on the correlator files of samples/PS400K-set",
        MeasurementSetShot},
       {"measurement-set-fhd", {1920, 1080}, "the same on a full HD screen", MeasurementSetShot},
+      {"dls-window",
+       {1280, 800},
+       "the dynamic light scattering window on the real PS 290k correlator files beside the "
+       "repository",
+       DlsShot},
+      {"dls-window-fhd", {1920, 1080}, "the same on a full HD screen", DlsShot},
   };
   return shots;
 }

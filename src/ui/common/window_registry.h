@@ -28,7 +28,8 @@ enum class WindowId {
   Compare,
   Budget,
   Series,
-  OneAngle
+  OneAngle,
+  Dls
 };
 
 // Where a window goes on the screen when it is built.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "batch/dls_state.h"
 #include "batch/file_run.h"
 #include "io/raw_data_reader.h"
 #include "io/session.h"
@@ -135,7 +136,9 @@ void SLSMain::SaveSession() {
     return;
   }
   // The user's inputs (dn/dc's uncertainty, the dn/dc window's pairs) are the state's own.
-  const io::Session session = io::SessionOf(state_, *bytes, *chosen);
+  io::Session session = io::SessionOf(state_, *bytes, *chosen);
+  // The light scattering choices go with it, and what they give, for the replay to check.
+  session.dls = batch::SessionDlsOfState(state_);
   try {
     io::WriteSessionFile(*chosen, session);
   } catch (const FileWriteError& e) {
@@ -223,7 +226,7 @@ void SLSMain::OpenSessionFile(const std::string& path) {
   if (!MayLoseResults("Open a session without saving them?")) return;
   const io::Session& session = replay->session;
   const AppState& replayed = replay->state;
-  const std::vector<std::string>& differ = replay->differences;
+  std::vector<std::string> differ = replay->differences;
 
   // From here on the session replaces the analysis in the program.
   if (state_.openCount < std::numeric_limits<int16_t>::max()) ++state_.openCount;
@@ -232,6 +235,15 @@ void SLSMain::OpenSessionFile(const std::string& path) {
   state_.dataFilePath = replay->dataPath;
   state_.dataSha256 = replayed.dataSha256;
   AdoptAnalysis(state_, replayed);
+  // The correlation functions of the data file, with the choices the session recorded.
+  state_.dlsInputs = replay->dlsInputs;
+  state_.dlsChoices = session.dls ? session.dls->choices : DlsChoices{};
+  state_.dlsHistory = {};
+  if (session.dls) {
+    for (const std::string& d : batch::DlsReplayDifferences(*session.dls, state_)) {
+      differ.push_back(d);
+    }
+  }
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
   DrawIsinPlot();
   ShowAngDepPlot();

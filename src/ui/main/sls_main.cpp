@@ -29,6 +29,7 @@
 #include <limits>
 #include <memory>
 
+#include "batch/dls_inputs.h"
 #include "fit/one_angle.h"
 #include "geometry/preview_math.h"
 #include "io/correlator_file.h"
@@ -204,9 +205,10 @@ SLSMain::SLSMain(AppState& state, Dialogs& dialogs, QWidget* parent)
 
 SLSMain::~SLSMain() {
   // The analysis windows are top-level windows of their own; they go with this one.
-  for (WindowId id : {WindowId::Debye, WindowId::GridSetup, WindowId::Guinier, WindowId::RgvsC,
-                      WindowId::Summary, WindowId::VuData, WindowId::Zimm, WindowId::IvsC,
-                      WindowId::Cauchy, WindowId::SeeZimm, WindowId::Compare, WindowId::Series}) {
+  for (WindowId id :
+       {WindowId::Debye, WindowId::GridSetup, WindowId::Guinier, WindowId::RgvsC, WindowId::Summary,
+        WindowId::VuData, WindowId::Zimm, WindowId::IvsC, WindowId::Cauchy, WindowId::SeeZimm,
+        WindowId::Compare, WindowId::Series, WindowId::OneAngle, WindowId::Dls}) {
     QWidget* window = windows_.Find(id);
     if (window == nullptr) continue;
     windows_.Unload(id);
@@ -270,6 +272,10 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   cmdOneAngle_->setToolTip(
       QStringLiteral("Mw and A2 from c/R against c at one angle, for polymers too small for an "
                      "angular dependence or files measured at one angle; gives no Rg."));
+  cmdDls_ = button("cmdDls", "Dynamic lig&ht scattering", false);
+  cmdDls_->setToolTip(
+      QStringLiteral("The correlation functions the measurement carries: each one's decay rate, "
+                     "Γ against q², D against c, the hydrodynamic radius and Rg/Rh."));
   cmdResults_ = button("cmdResults", "&Results", false);
   cmdFindDust_ = button("cmdFindDust", "Find D&ust", false);
   cmdFindDust_->setToolTip(QString::fromStdString(
@@ -310,6 +316,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   grid->addWidget(cmdOneAngle_, 6, 2);
   grid->addWidget(cmdFindDust_, 7, 0, 1, 2);
   grid->addWidget(cmdDeleteSuggested_, 7, 2);
+  grid->addWidget(cmdDls_, 8, 0, 1, 3);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(2, 1);
 
@@ -330,6 +337,7 @@ QGroupBox* SLSMain::BuildCommandPanel() {
   connect(cmdDebye_, &QPushButton::clicked, this,
           [this] { OpenRoute(AngularMethod::Debye, WindowId::Debye); });
   connect(cmdOneAngle_, &QPushButton::clicked, this, &SLSMain::OpenOneAngle);
+  connect(cmdDls_, &QPushButton::clicked, this, &SLSMain::OpenDls);
   connect(cmdOrigin_, &QPushButton::clicked, this, &SLSMain::MakeOriginWorksheet);
   connect(cmdResults_, &QPushButton::clicked, this, &SLSMain::ShowKeptResults);
   connect(cmdSpecial_, &QPushButton::clicked, this, [this] {
@@ -595,6 +603,10 @@ void SLSMain::ShowOpened(const std::string& path, io::Measurement read) {
   if (state_.openCount > 1) ResetProgram();
   state_.dataFilePath = path;
   state_.dataSha256 = read.sha256;
+  // The correlation functions come with the measurement; the choices about them start afresh.
+  state_.dlsInputs = batch::DlsInputsOf(read);
+  state_.dlsChoices = {};
+  state_.dlsHistory = {};
   setWindowTitle(Q("Vorlane:  " + state_.dataFilePath));
   ShowDataSet(std::move(*read.data));
   UpdateResultsCommand();
@@ -635,6 +647,8 @@ void SLSMain::SetDataCommandsEnabled(bool enabled) {
     w->setEnabled(enabled);
   }
   if (!enabled) cmdDeleteSuggested_->setEnabled(false);
+  // Only a measurement that carries correlation functions has anything to show there.
+  cmdDls_->setEnabled(enabled && batch::HasCorrelation(state_.dlsInputs));
   // One angle holds no angular dependence: its only route is the Debye plot at that angle.
   if (enabled && state_.data.numAngles == 1) {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdGuinier_, cmdDebye_, cmdSpecial_}) {
@@ -682,6 +696,15 @@ void SLSMain::OpenOneAngle() {
   hide();
   windows_.Show(WindowId::OneAngle);
   state_.curConc = 0;
+}
+
+void SLSMain::OpenDls() {
+  if (!batch::HasCorrelation(state_.dlsInputs)) return;
+  hide();
+  if (QWidget* window = windows_.Show(WindowId::Dls)) {
+    window->raise();
+    window->activateWindow();
+  }
 }
 
 // The route window draws every concentration's points when the main window hands over to it.

@@ -145,6 +145,8 @@ class SLSMain : public QWidget {
   void OpenRoute(AngularMethod method, WindowId id);
   // The Debye plot at one angle, loaded afresh for the data as they are screened now.
   void OpenOneAngle();
+  // The dynamic light scattering of the correlation functions the measurement carries.
+  void OpenDls();
   void DrawRoutePreview(QWidget* route);
   void MakeOriginWorksheet();
 
@@ -195,6 +197,7 @@ class SLSMain : public QWidget {
   QPushButton* cmdSpecial_ = nullptr;
   QPushButton* cmdOneAngle_ = nullptr;
   QPushButton* cmdResults_ = nullptr;
+  QPushButton* cmdDls_ = nullptr;
   QPushButton* cmdFindDust_ = nullptr;
   QPushButton* cmdDeleteSuggested_ = nullptr;
   QAction* actOpenSession_ = nullptr;

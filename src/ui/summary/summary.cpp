@@ -21,6 +21,8 @@
 #include <exception>
 #include <optional>
 
+#include "batch/dls_inputs.h"
+#include "batch/dls_state.h"
 #include "fit/batch_analysis.h"
 #include "fit/concentration_fit.h"
 #include "fit/formalism_comparison.h"
@@ -172,6 +174,8 @@ void Summary::hideEvent(QHideEvent* event) {
 
 void Summary::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The DLS choices may have changed while the summary was hidden.
+  if (!event->spontaneous()) ShowDls();
   QWidget* budget = OwnBudget();
   if (event->spontaneous() || !budgetWasShown_ || budget == nullptr) return;
   budgetWasShown_ = false;
@@ -315,6 +319,38 @@ QGroupBox* Summary::BuildFinalResultsFrame() {
   WrapWithinWindow(lblRgRoute_);
   lblRgRoute_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(lblRgRoute_, r, 1, 1, 5);
+  // The hydrodynamic radius and Rg/Rh, where the measurement has correlation functions.
+  ++r;
+  const auto dlsRow = [&](const char* heading, const char* name, QLabel*& value, QLabel*& error,
+                          QLabel*& quoted) {
+    const QString n = QLatin1String(name);
+    QLabel* head = MakeLabel(QString::fromUtf8(heading), n + QStringLiteral("Label"), frame);
+    value = MakeLabel(QStringLiteral("-"), n, frame);
+    value->setFont(resultFont);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* plusMinus = MakeLabel(QStringLiteral("+/-"), n + QStringLiteral("PlusMinus"), frame);
+    error = MakeLabel({}, n + QStringLiteral("Err"), frame);
+    quoted = MakeLabel({}, n + QStringLiteral("Quoted"), frame);
+    quoted->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(head, r, 0);
+    grid->addWidget(value, r, 1);
+    grid->addWidget(plusMinus, r, 2);
+    grid->addWidget(error, r, 3);
+    grid->addWidget(quoted, r, 4);
+    for (QWidget* w : std::initializer_list<QWidget*>{head, value, plusMinus, error, quoted}) {
+      dlsWidgets_.push_back(w);
+    }
+    ++r;
+  };
+  dlsRow("Rh(A)", "lblRh", lblRh_, lblRhErr_, lblRhQuoted_);
+  dlsRow("\u03c1 = Rg/Rh", "lblRho", lblRho_, lblRhoErr_, lblRhoQuoted_);
+  lblDlsNote_ = MakeLabel({}, QStringLiteral("lblDlsNote"), frame);
+  WrapWithinWindow(lblDlsNote_);
+  lblDlsNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The placement of ρ takes two lines on a small screen: never cut to one and a half.
+  lblDlsNote_->setMinimumHeight(2 * lblDlsNote_->fontMetrics().lineSpacing() + 2);
+  grid->addWidget(lblDlsNote_, r, 1, 1, 5);
+  dlsWidgets_.push_back(lblDlsNote_);
   grid->setColumnStretch(5, 1);
 
   connect(txtDnDc_, &EntryBox::EnterPressed, this, &Summary::TakeDnDc);
@@ -583,6 +619,54 @@ void Summary::ShowUncertainties() {
   AnalysisChanged();
 }
 
+void Summary::ShowDls() {
+  const AppState& s = context_.state;
+  const bool shown = batch::HasCorrelation(s.dlsInputs);
+  for (QWidget* w : dlsWidgets_) w->setVisible(shown);
+  if (!shown) return;
+  dls::DlsAnalysis a;
+  try {
+    a = batch::DlsAnalysisOf(s);
+  } catch (const std::invalid_argument& e) {
+    lblDlsNote_->setText(Q(e.what()));
+    return;
+  }
+  if (a.hasRh) {
+    lblRh_->setText(Shown(static_cast<float>(a.rh.Angstroms())));
+    lblRhErr_->setText(Q(text::RoundedError(a.rh.error * 1e10)));
+    lblRhQuoted_->setText(Q(text::ValueWithError(a.rh.Angstroms(), a.rh.error * 1e10) + " (" +
+                            text::ValueWithError(a.rh.Nanometres(), a.rh.error * 1e9) + " nm)"));
+  } else {
+    lblRh_->setText(QStringLiteral("-"));
+    lblRhErr_->clear();
+    lblRhQuoted_->clear();
+  }
+  if (a.rho) {
+    lblRho_->setText(Shown(static_cast<float>(a.rho->rho)));
+    lblRhoErr_->setText(Q(text::RoundedError(a.rho->rhoErr)));
+    lblRhoQuoted_->setText(Q(text::ValueWithError(a.rho->rho, a.rho->rhoErr)));
+  } else {
+    lblRho_->setText(QStringLiteral("-"));
+    lblRhoErr_->clear();
+    lblRhoQuoted_->clear();
+  }
+  std::string note;
+  if (a.rho) {
+    note = a.rho->placement;
+  } else if (a.hasRh) {
+    note = "No ρ without an Rg at c = 0.";
+  }
+  if (!a.hasRh) {
+    const std::vector<std::string> lines = batch::DlsResultLines(a);
+    note = lines.empty() ? "No Rh from the correlation functions." : lines.front();
+  }
+  lblDlsNote_->setText(Q(note));
+  // Where Rh's numbers came from, one hover away: the summary has little room to spare.
+  std::string how;
+  for (const std::string& line : batch::DlsResultLines(a)) how += (how.empty() ? "" : "\n") + line;
+  for (QLabel* l : {lblRh_, lblRhErr_, lblRhQuoted_, lblDlsNote_}) l->setToolTip(Q(how));
+}
+
 void Summary::AnalysisChanged() {
   const AppState& s = context_.state;
   // Something to repeat: an Mw, or at least an Rg at c = 0.
@@ -685,6 +769,7 @@ void Summary::LoadSummary() {
     lblRg_->setText(QStringLiteral("not measured"));
     lblRgErr_->setText({});
   }
+  ShowDls();
   lblFileInfo_->setText(Q("Data File:  " + s.dataFilePath));
   txtLabel_->setPlainText(DisplayLineBreaks(d.headerLine1 + "\r" + d.headerLine2));
   lblRayStd_->setText(Q(d.standardName));

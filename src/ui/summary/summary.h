@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/analysis_report.h"
 #include "state/app_state.h"
@@ -95,6 +96,8 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   // The standard errors of the two-step results and the global Zimm fit, from the state and
   // the uncertainty typed beside dn/dc.
   void ShowUncertainties();
+  // Rh and Rg/Rh from the correlation functions, where the measurement has them (hidden else).
+  void ShowDls();
   // No Mw: 0 in the state and on screen, no Zimm plot, nothing kept.
   void ClearResults();
   // Keeps the results on screen in the state, as unsaved unless they are the kept ones again.
@@ -171,6 +174,14 @@ class Summary : public AnalysisWindow, public DnDcReceiver, public BudgetHost {
   QLabel* lblGlobalA2_ = nullptr;
   QLabel* lblGlobalNote_ = nullptr;
   QLabel* lblRgRoute_ = nullptr;
+  QLabel* lblRh_ = nullptr;
+  QLabel* lblRhErr_ = nullptr;
+  QLabel* lblRhQuoted_ = nullptr;
+  QLabel* lblRho_ = nullptr;
+  QLabel* lblRhoErr_ = nullptr;
+  QLabel* lblRhoQuoted_ = nullptr;
+  QLabel* lblDlsNote_ = nullptr;
+  std::vector<QWidget*> dlsWidgets_;
   QLabel* lblLineRg_ = nullptr;
   QLabel* lblLineNote_ = nullptr;
   QLabel* lblSaved_ = nullptr;
