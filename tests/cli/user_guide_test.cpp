@@ -24,10 +24,6 @@ using testing::ToolRun;
 
 const fs::path kRoot = VORLANE_SOURCE_DIR;
 
-// Pages of the guide written on other branches; until they arrive a link to one is not a
-// broken link. Once a page exists it is checked like every other.
-const std::set<std::string> kPagesToCome = {"docs/python.md", "docs/dls.md", "docs/dls-window.md"};
-
 std::vector<fs::path> GuidePages() {
   std::vector<fs::path> pages{kRoot / "README.md"};
   for (const auto& entry : fs::directory_iterator(kRoot / "docs")) {
@@ -225,7 +221,7 @@ TEST_F(UserGuide, LinksPointToFiles) {
         const std::string where = Relative(page) + ":" + std::to_string(n + 1) + ": " + target;
         ++checked;
         if (!fs::exists(path)) {
-          EXPECT_TRUE(kPagesToCome.count(Relative(path))) << where << " does not exist";
+          ADD_FAILURE() << where << " does not exist";
           continue;
         }
         if (hash != std::string::npos && path.extension() == ".md") {
