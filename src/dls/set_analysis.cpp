@@ -281,8 +281,10 @@ DlsAnalysis AnalyseDls(const std::vector<DlsInput>& inputs, const DlsChoices& ch
   bool everyViscosity = true;
   std::optional<optics::Solvent> solvent;
   double wavelength = 0;
+  bool anyCounted = false;
   for (size_t i = 0; i < ms.size(); ++i) {
     if (!ms[i].counted) continue;
+    anyCounted = true;
     const DlsInput& in = inputs[i];
     if (in.temperatureK) temperatures.push_back(*in.temperatureK);
     if (in.viscosityMPaS && *in.viscosityMPaS > 0) {
@@ -370,6 +372,8 @@ DlsAnalysis AnalyseDls(const std::vector<DlsInput>& inputs, const DlsChoices& ch
   if (a.concFit.fitted && a.concFit.d0 > 0 && a.viscosity && a.temperatureK > 0) {
     a.hasRh = true;
     a.rh = RadiusFromDiffusion(a.concFit.d0, a.concFit.d0Err, a.temperatureK, a.viscosity->mPaS);
+  } else if (!anyCounted) {
+    a.notes.push_back("No run is counted (each is set aside or has no sound fit): no Rh.");
   } else if (!a.viscosity) {
     a.notes.push_back("Neither the files nor the library give the solvent's viscosity: no Rh.");
   }

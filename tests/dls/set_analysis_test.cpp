@@ -135,6 +135,23 @@ TEST(DlsSetAnalysis, FlagsTheBadRepeatAndSetsItAsideWhenTold) {
   EXPECT_TRUE(Named(AnalyseDls(inputs, choices), bad).counted);
 }
 
+// With every run set aside there is no radius, and the notes say that, not that the files lack
+// a viscosity (they give one).
+TEST(DlsSetAnalysis, WithEveryRunSetAsideTheNotesSaySo) {
+  const SynthSet set = testing::NarrowSample(8);
+  const std::vector<DlsInput> inputs = SynthInputs(set);
+  DlsChoices choices;
+  for (const DlsInput& in : inputs) choices.setAside.push_back({in.file, std::nullopt});
+  const DlsAnalysis a = AnalyseDls(inputs, choices);
+  EXPECT_FALSE(a.hasRh);
+  bool said = false;
+  for (const std::string& note : a.notes) {
+    EXPECT_EQ(note.find("viscosity"), std::string::npos) << note;
+    said = said || note.find("No run is counted") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
+}
+
 // One correlogram alone gives its own numbers and nothing that needs several.
 TEST(DlsSetAnalysis, OneMeasurementGivesItsRateItsPdiAndItsApparentRadiusAlone) {
   const SynthSet set = testing::SchulzSample(6);
