@@ -79,7 +79,10 @@ CorrelogramPlot CorrelogramGeometry(const dls::DlsMeasurement& m) {
     y.Take(0);
   }
   const auto [left, right] = x.Padded(0.02);
-  const auto [low, top] = y.Padded(kPad);
+  // Named values, not a structured binding: the fit's lambda below takes top, and clang 14
+  // does not let a lambda capture a binding.
+  const std::pair<double, double> yEnds = y.Padded(kPad);
+  const double low = yEnds.first, top = yEnds.second;
   // The tick numbers stand inside the bottom edge: the baseline keeps clear of them.
   const double bottom = low - kTickRoom * (top - low);
   out.box = {left, top, right, bottom};
