@@ -149,16 +149,9 @@ void AnalyseRead(FileRun& run, AppState state, const FileTask& task,
 }
 
 void Analyse(FileRun& run, const FileTask& task) {
-  io::Measurement read = ReadMeasurementOf(run.path, std::nullopt, task.standardRayleigh,
-                                           task.rayleighHint, task.standards);
-  const std::vector<dls::DlsInput> dlsInputs = DlsInputsOf(read);
-  AppState state;
-  state.dataSha256 = read.sha256;
-  try {
-    LoadDataSet(state, io::TakeDataSet(std::move(read)));
-  } catch (const RawDataError& e) {
-    throw FileRefused(e.what(), e.line());
-  }
+  std::vector<dls::DlsInput> dlsInputs;
+  AppState state = ReadDataFile(run.path, task.standardRayleigh, task.rayleighHint, task.standards,
+                                &dlsInputs);
   state.dataFilePath = run.path;
   AnalyseRead(run, std::move(state), task, dlsInputs);
 }
@@ -321,9 +314,11 @@ io::Measurement ReadMeasurementOf(const std::string& path, const std::optional<s
 }
 
 AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
-                      const std::string& rayleighHint, const io::StandardSettings& standards) {
+                      const std::string& rayleighHint, const io::StandardSettings& standards,
+                      std::vector<dls::DlsInput>* correlations) {
   io::Measurement read =
       ReadMeasurementOf(path, std::nullopt, standardRayleigh, rayleighHint, standards);
+  if (correlations != nullptr) *correlations = DlsInputsOf(read);
   AppState state;
   state.dataSha256 = read.sha256;
   try {

@@ -123,10 +123,12 @@ struct FileRun {
 std::string SessionBeside(const std::string& dataPath);
 
 // The file read as the analysis takes it; FileRefused when it cannot be (with the hint when the
-// standard's Rayleigh ratio is needed and not given).
+// standard's Rayleigh ratio is needed and not given). With correlations, the correlation
+// functions the file holds go there too.
 AppState ReadDataFile(const std::string& path, std::optional<float> standardRayleigh,
                       const std::string& rayleighHint = kRayleighOptionHint,
-                      const io::StandardSettings& standards = {});
+                      const io::StandardSettings& standards = {},
+                      std::vector<dls::DlsInput>* correlations = nullptr);
 
 // The file read as the format it is in, from its bytes where they have been read already; the
 // measurement may hold no data set (one correlator measurement). FileRefused as above.
