@@ -181,6 +181,10 @@ TEST_F(UserGuide, ExampleCommandsRun) {
             line.rfind("vorlane-analyze ", 0) != 0) {
           continue;
         }
+#ifndef VORLANE_ANALYZE_HAS_REPORT
+        // A build without the windows has no report module: its report commands cannot run.
+        if (line.find("--report") != std::string::npos) continue;
+#endif
         int expected = 0;
         static const std::regex status(R"(\s+#\s*exit status (\d+)\s*$)");
         std::smatch m;
