@@ -227,11 +227,15 @@ def test_bad_values_are_refused_in_the_tools_words(keywords, args):
     assert str(refused.value) == run.message()
 
 
-def test_unknown_keywords_are_type_errors_in_the_tools_words():
+def test_unknown_keywords_are_type_errors_as_python_words_them():
     path = SAMPLES / "PS200K.GAL"
-    with pytest.raises(TypeError) as refused:
-        vorlane.analyse(path, colour="red")
-    assert str(refused.value) == tool(path, "--colour=red").message()
+    assert tool(path, "--colour=red").status == 2  # the tool has no such option either
+    for call in (lambda: vorlane.analyse(path, colour="red"),
+                 lambda: vorlane.series([path], colour="red"),
+                 lambda: vorlane.dls(path, colour="red"),
+                 lambda: vorlane.read(path, colour="red")):
+        with pytest.raises(TypeError, match="got an unexpected keyword argument 'colour'"):
+            call()
     with pytest.raises(TypeError, match="analyse\\(\\) does not take table"):
         vorlane.analyse(path, table="t.csv")
     with pytest.raises(TypeError, match="kill_conc: a dict"):

@@ -83,13 +83,16 @@ def _option_value(name: str, value: Any) -> str:
 
 
 def _arguments(function: str, allowed: Sequence[str], keywords: dict) -> list:
-    """The tool's arguments for the keywords; unknown ones go to the tool's own reading, which
-    refuses them as it would on its command line."""
+    """The tool's arguments for the keywords, read then by the tool's own code; a keyword that is
+    none of the function's is refused here, as Python refuses one."""
     args = []
     for name, value in keywords.items():
         if name in _ELSEWHERE or (name not in allowed and name in _ANALYSIS):
             why = _ELSEWHERE.get(name, "it does not apply here")
             raise TypeError(f"{function}() does not take {name}: {why}")
+        if name not in allowed:
+            raise TypeError(f"{function}() got an unexpected keyword argument '{name}' "
+                            f"(vorlane-analyze has no --{name.replace('_', '-')} to give it)")
         option = "--" + name.replace("_", "-")
         if value is None or value is False:
             continue
