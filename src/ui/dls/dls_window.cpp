@@ -327,6 +327,8 @@ void DynamicLightScattering::FillTable() {
     const dls::CumulantFit& f = m.cumulants;
     std::string use = m.setAside ? "set aside" : m.counted ? "counted" : "not counted";
     const std::string flags = m.Flag();
+    // The flags' own column can lie beyond the table's width at 1280 px: the use column says so.
+    if (!flags.empty()) use += " \u26a0";
     const QString cells[kColumns] = {
         Cell(m.sample + (m.sumOfRepeats ? " (sum)" : "")),
         Cell(text::DisplayForm(m.angleDeg) + "\u00b0"),
@@ -344,7 +346,7 @@ void DynamicLightScattering::FillTable() {
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       }
       if (!m.counted) item->setForeground(kGrey);
-      if (col == kFlags && !flags.empty()) item->setForeground(QColor(180, 0, 0));
+      if ((col == kFlags || col == kUse) && !flags.empty()) item->setForeground(QColor(180, 0, 0));
       std::string tip = m.Name();
       if (!m.notCounted.empty()) tip += ": " + m.notCounted;
       if (!flags.empty()) tip += "\n" + flags;

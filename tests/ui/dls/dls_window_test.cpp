@@ -440,6 +440,9 @@ TEST(DlsFlags, ARunSpoiltByDustIsFlaggedAndSetAside) {
   EXPECT_EQ(spoilt.file, "c2_4.ASC");
   EXPECT_EQ(table->item(flagged, DynamicLightScattering::kFlags)->text().toStdString(),
             spoilt.Flag());
+  // The use column says it too, for a table too narrow to show the flags.
+  EXPECT_EQ(table->item(flagged, DynamicLightScattering::kUse)->text(),
+            QString::fromUtf8("counted \u26a0"));
   const double counted = window->Analysis().rh.metres;
   table->selectRow(flagged);
   Press(window, "cmdDlsSetAside");
