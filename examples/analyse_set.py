@@ -2,7 +2,8 @@
 set's table per concentration and its results, draws its Zimm plot, and draws the series'
 Rg against Mw with the scaling law fitted across it.
 
-    python3 examples/analyse_set.py [--set SET.csv] [--series FILE.GAL ...] [--out DIR]
+    python3 examples/analyse_set.py [--set SET.csv] [--set-dndc X] [--series FILE.GAL ...]
+                                    [--dndc X] [--out DIR]
 """
 
 import argparse
@@ -24,13 +25,15 @@ def main():
     parser.add_argument("--set", default=str(SAMPLES / "PS400K-set" / "set.csv"))
     parser.add_argument("--series", nargs="*",
                         default=sorted(str(p) for p in (SAMPLES / "series").glob("*.GAL")))
-    parser.add_argument("--dndc", type=float, default=0.110, help="mL/g")
+    # The set's polystyrene was measured at a dn/dc of 0.185 mL/g, the series' at 0.110.
+    parser.add_argument("--set-dndc", type=float, default=0.185, help="the set's dn/dc, mL/g")
+    parser.add_argument("--dndc", type=float, default=0.110, help="the series' dn/dc, mL/g")
     parser.add_argument("--out", default=".", help="folder for zimm.png and scaling.png")
     args = parser.parse_args()
     out = pathlib.Path(args.out)
 
     # The set, by the route the comparison of formalisms recommends for it.
-    result = vorlane.analyse(args.set, dndc=args.dndc)
+    result = vorlane.analyse(args.set, dndc=args.set_dndc)
     print(f"{args.set}: {result.method} order {result.order}, Rg from {result.rg_from}")
     print(f"{'c (g/mL)':>10} {'Rg,app (A)':>11} {'c/R(q=0)':>10}")
     for c, rg, cr in zip(result.conc[1:], result.rg_app[1:], result.c_over_r_q0[1:]):
@@ -63,7 +66,7 @@ def main():
     mw = np.array([f.get("mw") or np.nan for f in series.files], dtype=float)
     rg = np.array([f.get("rgZero") or np.nan for f in series.files], dtype=float)
     print(f"Series of {len(series.files)} files: nu = {series.nu:.3f}, K = {series.k:.3g}, "
-          f"gamma = {series.gamma}")
+          f"gamma = {series.gamma:.3f}")
     fig, ax = plt.subplots(figsize=(6, 5))
     ax.loglog(mw, rg, "o", label="samples")
     line = np.geomspace(np.nanmin(mw), np.nanmax(mw), 50)

@@ -411,6 +411,9 @@ def test_the_example_draws_its_plots(tmp_path):
                           capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     assert "Mw" in done.stdout and "nu =" in done.stdout
+    # The set's own dn/dc: its Mw is the 4.0e5 g/mol it was made from, within its noise.
+    mw = float(done.stdout.split("Mw = ")[1].split()[0])
+    assert abs(mw / 4.0e5 - 1) < 0.05, done.stdout
     for name in ("zimm.png", "scaling.png"):
         png = tmp_path / name
         assert png.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n"
