@@ -1,6 +1,7 @@
 #include "io/correlator_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -250,7 +251,10 @@ CorrelatorFile ParseCorrelatorFile(std::string_view text, const std::string& lab
     } else if (key.rfind("Duration", 0) == 0) {
       f.durationS = number;
     } else if (key == "Runs") {
-      if (number) f.runs = static_cast<int>(*number);
+      // A count of runs no instrument gives (a fraction, negative, beyond an int) is none.
+      if (number && *number >= 0 && *number <= 1e6 && *number == std::floor(*number)) {
+        f.runs = static_cast<int>(*number);
+      }
     } else if (key == "Mode") {
       f.mode = value;
     } else if (key.rfind("Angle(", 0) == 0) {

@@ -138,5 +138,16 @@ TEST(CorrelatorFile, AnOverlongDetectorNumberIsNoDetector) {
   EXPECT_EQ(f.detectors[0].countRate, 100);
 }
 
+// A count of runs that no instrument writes is no count, not a value out of an int's range.
+TEST(CorrelatorFile, ACountOfRunsNoInstrumentGivesIsNone) {
+  for (const char* runs : {"1.11111e71", "-3", "2.5", "nan"}) {
+    const std::string text = std::string("X\nSamplename : \"s\"\nAngle [\xB0] :\t 90\n") +
+                             "Runs : " + runs + "\nMeanCR0 [kHz] :\t 100\n\"Correlation\"\n";
+    const CorrelatorFile f = ParseCorrelatorFile(text, "x.ASC");
+    EXPECT_FALSE(f.runs.has_value()) << runs;
+    EXPECT_EQ(f.detectors.at(0).countRate, 100) << runs;
+  }
+}
+
 }  // namespace
 }  // namespace vorlane::io
