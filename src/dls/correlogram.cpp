@@ -61,6 +61,24 @@ double StandardisedResidual(const std::vector<double>& lag, const std::vector<do
 
 }  // namespace
 
+double HeadLevel(const std::vector<double>& g2m1, size_t first) {
+  const size_t n = g2m1.size();
+  return Median(
+      std::vector<double>(g2m1.begin() + static_cast<std::ptrdiff_t>(std::min(n, first)),
+                          g2m1.begin() + static_cast<std::ptrdiff_t>(std::min(n, first + 5))));
+}
+
+size_t FallsBelow(const std::vector<double>& g2m1, size_t from, double threshold) {
+  const size_t n = g2m1.size();
+  std::vector<double> five;
+  for (size_t i = from; i + 5 <= n; ++i) {
+    five.assign(g2m1.begin() + static_cast<std::ptrdiff_t>(i),
+                g2m1.begin() + static_cast<std::ptrdiff_t>(i + 5));
+    if (Median(five) < threshold) return i;
+  }
+  return n;
+}
+
 std::vector<double> ChannelNoise(const std::vector<double>& lagS, const std::vector<double>& g2m1,
                                  size_t first) {
   const size_t n = std::min(lagS.size(), g2m1.size());
@@ -98,18 +116,8 @@ std::vector<double> ChannelNoise(const std::vector<double>& lagS, const std::vec
 
   // Past the decay g2 - 1 is noise about 0, and there its whole scatter shows, the slow part
   // too; that level holds (at least) back to the decay, as the intensity's own fluctuation sets it.
-  std::vector<double> head(g2m1.begin() + static_cast<std::ptrdiff_t>(first),
-                           g2m1.begin() + static_cast<std::ptrdiff_t>(std::min(n, first + 5)));
-  const double intercept = Median(head);
-  size_t baseline = n;
-  for (size_t i = first; i + 5 <= n && intercept > 0; ++i) {
-    head.assign(g2m1.begin() + static_cast<std::ptrdiff_t>(i),
-                g2m1.begin() + static_cast<std::ptrdiff_t>(i + 5));
-    if (Median(head) < kBaselineStart * intercept) {
-      baseline = i;
-      break;
-    }
-  }
+  const double intercept = HeadLevel(g2m1, first);
+  const size_t baseline = intercept > 0 ? FallsBelow(g2m1, first, kBaselineStart * intercept) : n;
   if (baseline + 2 * kHalf + 1 <= n) {
     std::vector<double> level(n, 0.0);
     for (size_t i = baseline; i < n; ++i) {

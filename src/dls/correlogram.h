@@ -41,6 +41,15 @@ Correlogram MakeCorrelogram(const std::vector<double>& lagS,
                             const std::vector<std::vector<double>>& columns,
                             const CorrelogramSettings& settings = {});
 
+// The level of g2 - 1 where the decay starts: the median of the five channels from first on (of
+// those there are).
+double HeadLevel(const std::vector<double>& g2m1, size_t first);
+
+// The first channel from `from` on where the median of the five channels starting there lies
+// below threshold, judged so that one low channel does not decide it; g2m1.size() where it never
+// does.
+size_t FallsBelow(const std::vector<double>& g2m1, size_t from, double threshold);
+
 // The scatter (one standard deviation) of g2 - 1 in each channel from first on, in two parts
 // added in quadrature: how far each channel lies from a smooth local curve through its neighbours
 // (a quadratic in ln lag over seven channels, the residuals' robust scale over seventeen), and

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dls/nnls.h"
-#include "dls/robust.h"
 #include "dls/words.h"
 
 namespace vorlane::dls {
@@ -131,9 +130,7 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
     return d;
   }
   const size_t a = c.first;
-  std::vector<double> five(c.g2m1.begin() + static_cast<std::ptrdiff_t>(a),
-                           c.g2m1.begin() + static_cast<std::ptrdiff_t>(std::min(n, a + 5)));
-  const double betaGuess = Median(five);
+  const double betaGuess = HeadLevel(c.g2m1, a);
   if (!(betaGuess > 0)) {
     d.reason = "g2 \u2212 1 is not above 0 at the first sound lags: there is no decay to fit.";
     return d;
@@ -144,13 +141,8 @@ RateDistribution FitRateDistribution(const Correlogram& c, const DistributionSet
     while (b + 1 < n && c.lag[b + 1] <= *settings.lastLagS) ++b;
   } else {
     double endLag = c.lag.back();
-    for (size_t i = a; i + 5 <= n; ++i) {
-      five.assign(c.g2m1.begin() + static_cast<std::ptrdiff_t>(i),
-                  c.g2m1.begin() + static_cast<std::ptrdiff_t>(i + 5));
-      if (Median(five) < kEndShare * betaGuess) {
-        endLag = c.lag[i + 2] * kEndStretch;
-        break;
-      }
+    if (const size_t i = FallsBelow(c.g2m1, a, kEndShare * betaGuess); i < n) {
+      endLag = c.lag[i + 2] * kEndStretch;
     }
     while (b > a && c.lag[b] > endLag) --b;
   }
