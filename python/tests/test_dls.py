@@ -50,6 +50,17 @@ def test_a_run_set_aside_leaves_gamma_against_q2():
     assert aside.rh != first.rh
 
 
+def test_no_radius_is_said_as_the_tool_says_it():
+    folder = DLS / "narrow"
+    names = [p.name for p in sorted(folder.glob("ps*.ASC"))]
+    expected = tool(folder, "--dls", *[f"--dls-set-aside={n}" for n in names])
+    assert expected.status == 3
+    got = vorlane.dls(folder, set_aside=names)
+    assert got.to_dict() == expected.object
+    assert got.rh is None and got.not_computed == expected.object["statusText"]
+    assert vorlane.dls(folder).not_computed is None
+
+
 def test_refusals_carry_the_tools_message():
     folder = DLS / "bad-repeat"
     with pytest.raises(ValueError) as refused:

@@ -382,6 +382,8 @@ class DlsResult:
     rho_err = property(lambda self: self._get("rhoErr"))
     d0 = property(lambda self: self._get("d0"), doc="D at zero concentration, m^2/s")
     kd = property(lambda self: self._get("kD"), doc="kD in mL/g")
+    not_computed = property(lambda self: self._object.get("statusText"),
+                            doc="why several measurements gave no Rh (None where they did)")
 
     def __repr__(self) -> str:
         return f"<vorlane.DlsResult {self._object['file']}: Rh={self.rh}, Rg/Rh={self.rho}>"

@@ -123,6 +123,7 @@ class DlsResult:
     rho_err: Optional[float]
     d0: Optional[float]
     kd: Optional[float]
+    not_computed: Optional[str]
 
 def read(path: Optional[PathLike] = ..., *, data: Optional[bytes] = ...,
          format: Optional[str] = ..., standard_rayleigh: Optional[float] = ...,

@@ -1113,7 +1113,14 @@ int Dls(const Texts& t, const CLI::App& app, batch::FileTask task) {
     std::cerr << "vorlane-analyze: " << OneLine(out.message) << "\n";
     return out.status;
   }
-  return PrintDls(t, *out.analysis, out.source);
+  const int printed = PrintDls(t, *out.analysis, out.source);
+  // Several measurements are asked for Rh: one that does not come is a result not computed, as a
+  // missing Mw is.
+  if (const std::optional<std::string> why = RhNotComputed(*out.analysis)) {
+    std::cerr << "vorlane-analyze: " << OneLine(*why) << "\n";
+    return kNotComputed;
+  }
+  return printed;
 }
 
 // --session with --dls: the light scattering of the session's data file with the choices it
@@ -1480,11 +1487,31 @@ DlsOutcome RunDls(const Arguments& a, batch::FileTask task) {
   return DlsOf(a.texts(), a.app(), std::move(task));
 }
 
+std::optional<std::string> RhNotComputed(const dls::DlsAnalysis& a) {
+  if (a.single || a.hasRh) return std::nullopt;
+  std::string why;
+  for (const std::string& note : a.notes) {
+    if (note.ends_with(": no Rh.")) why = note;
+  }
+  if (why.empty()) {
+    why = !a.concFit.fitted     ? "D against c: " + a.concFit.reason
+          : a.concFit.d0 <= 0   ? std::string("D0 is not positive.")
+          : a.temperatureK <= 0 ? std::string("the files give no temperature.")
+                                : std::string("no viscosity.");
+  }
+  return "Rh: not computed: " + why;
+}
+
 nlohmann::json DlsObject(const dls::DlsAnalysis& analysis, const DlsSource& source) {
-  return {{"file", source.path},
-          {"kind", source.kind},
-          {"files", source.files},
-          {"dls", DlsJson(analysis)}};
+  nlohmann::json object = {{"file", source.path},
+                           {"kind", source.kind},
+                           {"files", source.files},
+                           {"dls", DlsJson(analysis)}};
+  if (const std::optional<std::string> why = RhNotComputed(analysis)) {
+    object["status"] = "rh-not-computed";
+    object["statusText"] = *why;
+  }
+  return object;
 }
 
 nlohmann::json SeriesObject(nlohmann::json entries, const Arguments& a, int jobs,

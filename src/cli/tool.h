@@ -80,7 +80,12 @@ struct DlsOutcome {
 // BaseTask and AddAnalysis made. Never throws.
 DlsOutcome RunDls(const Arguments& a, batch::FileTask task);
 
-// The object --dls --json prints.
+// Why a run of several measurements gives no Rh ("Rh: not computed: ..."); none where it gives
+// one, or for one measurement alone, which is asked for no Rh.
+std::optional<std::string> RhNotComputed(const dls::DlsAnalysis& analysis);
+
+// The object --dls --json prints (with status "rh-not-computed" and its statusText where Rh is
+// not computed).
 nlohmann::json DlsObject(const dls::DlsAnalysis& analysis, const DlsSource& source);
 
 // A file's object as --json prints it for one file.

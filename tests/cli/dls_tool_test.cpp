@@ -108,6 +108,29 @@ TEST_F(DlsTool, OneCorrelatorFileGivesItsOwnNumbersWithoutAStandard) {
   EXPECT_NE(refused.err.find("no standard"), std::string::npos) << refused.err;
 }
 
+// Several runs are asked for Rh: with every run set aside none comes, and the run ends as one
+// whose result could not be computed (status 3, the reason on stderr and in the JSON), never 0.
+TEST_F(DlsTool, ARunThatGivesNoRadiusEndsAsNotComputed) {
+  const std::string folder = Folder();
+  std::vector<std::string> args = {"--dls", folder};
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    args.push_back("--dls-set-aside");
+    args.push_back(entry.path().filename().string());
+  }
+  const ToolRun text = Analyze(args);
+  EXPECT_EQ(text.status, 3) << text.err;
+  EXPECT_NE(text.err.find("Rh: not computed: No run is counted"), std::string::npos) << text.err;
+  EXPECT_EQ(text.out.find("Rh = "), std::string::npos) << text.out;
+  args.push_back("--json");
+  const ToolRun j = Analyze(args);
+  EXPECT_EQ(j.status, 3);
+  const json out = json::parse(j.out);
+  EXPECT_EQ(out["status"], "rh-not-computed");
+  EXPECT_TRUE(out["dls"]["rh"].is_null());
+  // With the runs counted the same folder gives its Rh and no status.
+  EXPECT_FALSE(Json({"--dls", folder}).contains("status"));
+}
+
 TEST_F(DlsTool, RefusesBadChoicesSayingWhy) {
   const std::string folder = Folder();
   struct Case {
