@@ -41,12 +41,20 @@ ui::SLSMain& ShotSession::Main() {
 
 void ShotSession::OpenSample(const std::string& fileName) {
   // Opened from a fixed folder, so the path the windows show does not depend on the checkout.
-  const QString folder = QStringLiteral("/tmp/vorlane-samples");
-  const QString copy =
-      folder + QLatin1Char('/') + QFileInfo(QString::fromStdString(fileName)).fileName();
+  QString folder = QStringLiteral("/tmp/vorlane-samples");
+  const QFileInfo source(QString::fromStdString(samplesDir_ + "/" + fileName));
+  // A measurement set takes the files beside it along.
+  const bool set = source.fileName() == QStringLiteral("set.csv");
+  if (set) folder += QLatin1Char('/') + source.dir().dirName();
   QDir().mkpath(folder);
-  QFile::remove(copy);
-  const bool copied = QFile::copy(QString::fromStdString(samplesDir_ + "/" + fileName), copy);
+  const QStringList names =
+      set ? source.dir().entryList(QDir::Files) : QStringList{source.fileName()};
+  bool copied = true;
+  for (const QString& name : names) {
+    QFile::remove(folder + QLatin1Char('/') + name);
+    copied = QFile::copy(source.dir().filePath(name), folder + QLatin1Char('/') + name) && copied;
+  }
+  const QString copy = folder + QLatin1Char('/') + source.fileName();
   dialogs.QueueFile(copied ? copy.toStdString() : samplesDir_ + "/" + fileName);
   Main().OpenGal();
   Settle();
@@ -237,8 +245,9 @@ QWidget* CompareShot(ShotSession& s, const std::string& file) {
 
 // The comparison's recommendation used on the real PS900K measurement (Rg from the
 // zero-concentration line), walked on as far as the window named by stopAt.
-QWidget* LineRoute(ShotSession& s, ui::WindowId stopAt) {
-  QWidget* compare = CompareShot(s, "../../shared/data/real/PS900K.GAL");
+QWidget* LineRoute(ShotSession& s, ui::WindowId stopAt,
+                   const std::string& file = "../../shared/data/real/PS900K.GAL") {
+  QWidget* compare = CompareShot(s, file);
   if (compare == nullptr || !s.Click(compare, "cmdUse")) return nullptr;
   ui::WindowRegistry& windows = s.Main().Windows();
   QWidget* rgvsc = windows.Find(ui::WindowId::RgvsC);
@@ -517,6 +526,19 @@ const std::vector<Shot>& Shots() {
        "repository",
        DlsShot},
       {"dls-window-fhd", {1920, 1080}, "the same on a full HD screen", DlsShot},
+      {"summary-dls",
+       {1280, 800},
+       "the summary with Rh and Rg/Rh of samples/dls/concentrations (the recommended route, dn/dc "
+       "0.110)",
+       [](ShotSession& s) {
+         return LineRoute(s, ui::WindowId::Summary, "dls/concentrations/set.csv");
+       }},
+      {"summary-dls-fhd",
+       {1920, 1080},
+       "the same on a full HD screen",
+       [](ShotSession& s) {
+         return LineRoute(s, ui::WindowId::Summary, "dls/concentrations/set.csv");
+       }},
   };
   return shots;
 }
